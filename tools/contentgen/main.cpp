@@ -1,7 +1,8 @@
 // contentgen: writes the default content directory that the game runs on.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include "content_tree.h"
 
 int main(int argc, char** argv)
 {
@@ -9,8 +10,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: contentgen <content directory>\n");
         return 2;
     }
-    std::filesystem::path root = argv[1];
-    std::filesystem::create_directories(root / "packages");
-    std::ofstream(root / "version") << "0.8.5\n";
-    return 0;
+    ContentTree tree;
+    AddTextContent(&tree);
+    return WriteContent(tree, argv[1]) ? 0 : 1;
 }

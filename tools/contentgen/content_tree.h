@@ -1,0 +1,32 @@
+// The content being generated: files of the content package, files lying in
+// the content directory itself, and the resource index definitions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct ContentTree {
+    std::map<std::string, std::vector<uint8_t>> package;  // inside the content package
+    std::map<std::string, std::vector<uint8_t>> loose;    // in the content directory
+    std::map<std::string, std::string> definitions;       // key -> "TYPE:data"
+
+    void addPackageFile(const std::string& path, const std::string& text);
+    void addPackageFile(const std::string& path, std::vector<uint8_t> bytes);
+    void addLooseFile(const std::string& path, const std::string& text);
+    void define(const std::string& key, const std::string& typeAndData);
+};
+
+// The name of the content package that start-up mounts.
+inline constexpr const char* kContentPackageName = "qz-0.8.5-content.vrn";
+// The resource index file inside the package.
+inline constexpr const char* kContentIndexName = "vrn.rmp";
+
+// Writes the tree below root: "version", the loose files, the package in
+// "packages" and an empty "addons". Gives false after reporting a failure.
+bool WriteContent(const ContentTree& tree, const std::filesystem::path& root);
+
+// The parts of the default content.
+void AddTextContent(ContentTree* tree);
