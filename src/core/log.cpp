@@ -117,9 +117,9 @@ void InitLog(int keepLines)
 
 void InitLogLock(void)
 {
-    if (g_logLockPresent.load())
-        return;
-    g_logLock = Mutex_create("Logging Lock", 8);
+    // After the exit handler the lock still exists, only marked absent.
+    if (!g_logLock)
+        g_logLock = Mutex_create("Logging Lock", 8);
     g_logLockPresent.store(true);
 }
 

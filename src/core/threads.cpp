@@ -64,6 +64,10 @@ int ThreadEntry(void* arg)
     Thread* thread = start->thread;
     HFree(start);
 
+    // SDL knows a thread's id only once it runs.
+    SDL_LockMutex(g_threadListMutex);
+    thread->id = SDL_ThreadID();
+    SDL_UnlockMutex(g_threadListMutex);
     t_local = thread->localData;
     int result = func(data);
 
@@ -98,6 +102,7 @@ Thread* CreateThread(const SpawnRequest* req)
 {
     Thread* thread = static_cast<Thread*>(HMalloc(sizeof(Thread)));
     thread->name = req->name;
+    thread->id = 0;
     thread->next = nullptr;
     thread->localData = ThreadLocal_create();
 
@@ -116,7 +121,6 @@ Thread* CreateThread(const SpawnRequest* req)
         return nullptr;
     }
     thread->native = native;
-    thread->id = SDL_GetThreadID(native);
     g_unjoined.fetch_add(1);
 
     SDL_LockMutex(g_threadListMutex);
