@@ -2,7 +2,10 @@
 
 #include "core/content_dirs.h"
 #include "core/memory.h"
-#include "core/runtime_startup.h"
+#include "core/alarms.h"
+#include "core/callbacks.h"
+#include "core/log.h"
+#include "core/tasks.h"
 #include "core/startup_globals.h"
 #include "core/startup_services.h"
 #include "core/threads.h"
@@ -42,6 +45,20 @@ bool RunMainLoop(void)
     return g_gameThreadDone.load() != 0;
 }
 
+// The game thread sets its done flag as its last act, a moment before it
+// returns and queues itself to be joined; the thread system must not go away
+// in that moment. Serves joins until every thread is joined, for a bounded
+// time.
+static bool JoinEndedThreads(void)
+{
+    for (int i = 0; Thread_pendingCount() > 0 && i < THREAD_JOIN_PASSES; ++i) {
+        ProcessThreadLifecycle();
+        if (Thread_pendingCount() > 0)
+            Thread_yield();
+    }
+    return Thread_pendingCount() == 0;
+}
+
 void ShutDownSubsystems(void)
 {
     const StartupServices& s = StartupServices_current();
@@ -53,12 +70,18 @@ void ShutDownSubsystems(void)
     CallIfSet(s.closeGraphics);
     CallIfSet(s.netManagerTeardown);
     CallIfSet(s.stopSockets);
-    StopTimedCallbackServices();
+    Callback_uninit();
+    Alarm_uninit();
     CallIfSet(s.luaUninit);
-    StopTaskServices();
+    UninitTaskSystem();
     UninitTimeSystem();
     CloseStartupDirs();
     CallIfSet(s.closeContentRoot);
+    if (!JoinEndedThreads()) {
+        // A thread still runs: the thread system and memory stay up for it.
+        LogMessage(log_Warning, "Warning: %d thread(s) still running at shut-down.", Thread_pendingCount());
+        return;
+    }
     UninitThreadSystem();
     MemUninit();
 }

@@ -12,7 +12,9 @@
 #include "core/main_loop.h"
 #include "core/memory.h"
 #include "core/option_globals.h"
-#include "core/runtime_startup.h"
+#include "core/alarms.h"
+#include "core/callbacks.h"
+#include "core/tasks.h"
 #include "core/screen_setup.h"
 #include "core/startup_globals.h"
 #include "core/startup_services.h"
@@ -144,9 +146,10 @@ ProgramOutcome RunProgram(int argc, char** argv)
     MountAddonShadowContent(g_addonList);
 
     InitTimeSystem();
-    StartTaskServices();
+    InitTaskSystem();
     CallIfSet(s.luaInit);
-    StartTimedCallbackServices();
+    Alarm_init();
+    Callback_init();
     CallIfSet(s.startSockets);
     CallIfSet(s.netManagerSetup);
 
