@@ -2,7 +2,10 @@
 // through a table of recording services.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "core/startup.h"
 #include "core/startup_globals.h"
 #include "core/startup_services.h"
+#include "core/threads.h"
 #include "fakes/manual_clock.h"
 #include "fakes/map_config_source.h"
 
@@ -230,6 +234,51 @@ TEST_F(MainLoop, ProgramHandsTheCorrectedSizeToGraphics)
     EXPECT_EQ(g_graphicsArgs.height, 1000);
     EXPECT_EQ(g_requestedWindowWidth, 1000);
     EXPECT_EQ(g_requestedWindowHeight, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> g_releaseGame{0};
+
+int StuckGame(void*)
+{
+    while (!g_releaseGame.load())
+        SDL_Delay(1);
+    g_gameThreadDone = 1;
+    return 0;
+}
+
+// A quit request the game thread ignores: the program gives up after 2000
+// passes, reports failure and leaves everything up for the running thread.
+TEST_F(MainLoop, ProgramGivesUpOnAStuckGameWithoutShuttingDown)
+{
+    fakes::MapConfigSource source;
+    StartupServices s = RecordingServices();
+    s.gameThread = StuckGame;
+    s.pumpEvents = [] {
+        Record("pumpEvents");
+        QuitRequested = 1;
+    };
+    StartupServices_install(s);
+    g_releaseGame = 0;
+    char prog[] = "vantorix";
+    char* argv[] = {prog, nullptr};
+
+    ProgramOutcome out = RunProgram(1, argv);
+    EXPECT_NE(out.status, 0);
+    EXPECT_TRUE(out.gameThreadAbandoned);
+    EXPECT_EQ(g_abortRequests, QUIT_PASS_LIMIT);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "closeContentRoot"), 0);
+    EXPECT_NE(g_addonList, nullptr);  // the game thread may still read it
+
+    // Let the thread end and tidy up so that the test leaves no thread behind.
+    g_releaseGame = 1;
+    while (!g_gameThreadDone.load())
+        SDL_Delay(1);
+    ShutDownSubsystems();
+    EXPECT_EQ(Thread_pendingCount(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 # Runs PROGRAM with the ;-separated ARGS and checks its exit status (STATUS)
-# and, when given, that standard output matches STDOUT_REGEX exactly-anchored
-# patterns and standard error matches STDERR_REGEX.
+# and, when given, that standard output matches STDOUT_REGEX, standard error
+# matches STDERR_REGEX and the file FILE matches FILE_REGEX. FILE is removed
+# first.
+if(DEFINED FILE)
+  file(REMOVE "${FILE}")
+endif()
 separate_arguments(arg_list UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND ${PROGRAM} ${arg_list}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
@@ -12,4 +16,13 @@ if(DEFINED STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")
 endif()
 if(DEFINED STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
   message(FATAL_ERROR "stderr does not match '${STDERR_REGEX}':\n${err}")
+endif()
+if(DEFINED FILE)
+  if(NOT EXISTS "${FILE}")
+    message(FATAL_ERROR "${FILE} was not written")
+  endif()
+  file(READ "${FILE}" content)
+  if(NOT content MATCHES "${FILE_REGEX}")
+    message(FATAL_ERROR "${FILE} does not match '${FILE_REGEX}':\n${content}")
+  endif()
 endif()
