@@ -3,7 +3,7 @@
 namespace {
 
 void LoadNothing(qio_DirHandle*, const char*, const char*) {}
-int RemoveNothing(const char*) { return 0; }
+bool RemoveNothing(const char*) { return false; }
 bool NoKey(const char*) { return false; }
 int NoInt(const char*) { return 0; }
 bool NoBool(const char*) { return false; }

@@ -11,8 +11,8 @@ struct ConfigSource {
     // Loads a property file of `dir` into the index, every key prefixed with
     // `prefix` (or none when null). A missing file adds nothing.
     void (*loadIndex)(qio_DirHandle* dir, const char* fileName, const char* prefix);
-    // Removes a key; nonzero when it was there.
-    int (*remove)(const char* key);
+    // Removes a key; true when it was there.
+    bool (*remove)(const char* key);
     bool (*isInt)(const char* key);
     int (*getInt)(const char* key);
     bool (*isBool)(const char* key);

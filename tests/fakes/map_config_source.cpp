@@ -14,10 +14,10 @@ static void Load(qio_DirHandle*, const char* file, const char* prefix)
         g_current->index[std::string(prefix ? prefix : "") + key] = value;
 }
 
-static int Remove(const char* key)
+static bool Remove(const char* key)
 {
     g_current->removed.push_back(key);
-    return static_cast<int>(g_current->index.erase(key));
+    return g_current->index.erase(key) != 0;
 }
 
 template <typename T>
