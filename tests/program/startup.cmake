@@ -8,7 +8,7 @@ function(vrn_program_test name args status)
   set_tests_properties(program.${name} PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")
 endfunction()
 
-vrn_program_test(version_only "-v" 0 "-DSTDOUT_REGEX=^0\\.8\\.5 Brimhold\n$")
+vrn_program_test(version_only "-v" 0 "-DSTDOUT_REGEX=^0\\.8\\.5 Brimhold\n$" "-DSTDERR_REGEX=^$")
 vrn_program_test(help "-h" 0
   "-DSTDOUT_REGEX=\nOptions:\n  -r, --res=WIDTHxHEIGHT .*\n  --hyperspacecolor : [^\n]*\n$"
   "-DSTDERR_REGEX=^Vantorix v0\\.8\\.5 Brimhold")
