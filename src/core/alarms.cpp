@@ -44,6 +44,7 @@ Alarm* Alarm_addAt(uint32_t dueMs, AlarmCallback callback, void* arg)
     alarm->due = dueMs;
     alarm->callback = callback;
     alarm->arg = arg;
+    Alarm_init();  // an alarm set before start-up finished still lands in a heap
     Heap_add(g_alarmHeap, alarm);
     return alarm;
 }
@@ -55,6 +56,8 @@ Alarm* Alarm_addAfter(uint32_t delayMs, AlarmCallback callback, void* arg)
 
 void Alarm_cancel(Alarm* alarm)
 {
+    if (!g_alarmHeap)
+        return;
     Heap_remove(g_alarmHeap, alarm);
     HFree(alarm);
 }

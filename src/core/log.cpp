@@ -76,8 +76,9 @@ void Format(char* buf, const char* fmt, va_list args)
 
 void CopyLine(char* dst, const char* src)
 {
-    std::strncpy(dst, src, LOG_LINE_SIZE - 1);
-    dst[LOG_LINE_SIZE - 1] = '\0';
+    size_t n = ::strnlen(src, LOG_LINE_SIZE - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 bool DisplayAvailable(void)
@@ -85,11 +86,13 @@ bool DisplayAvailable(void)
     const char* optOut = std::getenv("VRN_NO_MESSAGE_BOX");
     if (optOut && *optOut)
         return false;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+    auto headless = [](const char* driver) {
+        return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    };
+    if (headless(std::getenv("SDL_VIDEODRIVER")))
         return false;
     if (SDL_WasInit(SDL_INIT_VIDEO))
-        return true;
+        return !headless(SDL_GetCurrentVideoDriver());
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
