@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/resource_config_source.h"
 #include "core/startup.h"
 #include "core/startup_services.h"
 #include "game/comm/dialogue_engine.h"
@@ -37,6 +38,7 @@ static StartupServices ProgramServices(void)
 int main(int argc, char** argv)
 {
     StartupServices_install(ProgramServices());
+    InstallResourceConfigSource();
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors

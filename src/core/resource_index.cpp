@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/resource_types.h"
+#include "core/string_table_resources.h"
 
 struct ResourceIndex {
     std::unordered_map<std::string, ResourceDesc*> map;
@@ -57,6 +58,7 @@ ResourceIndex* Res_initTypes(void)
     Res_registerValueTypes();
     // Types loaded from files register here, in this order: graphics and
     // fonts, string tables, sounds and music, video, ship code.
+    RegisterStringTableTypes();
     return g_resourceIndex;
 }
 

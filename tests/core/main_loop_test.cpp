@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
 
+#include "core/content_dirs.h"
 #include "core/main_loop.h"
 #include "core/option_globals.h"
 #include "core/startup.h"
@@ -77,9 +79,12 @@ StartupServices RecordingServices()
     s.stopAudioDriver = [] { Record("stopAudioDriver"); };
     s.openContentRoot = [] {
         Record("openContentRoot");
-        return 0;
+        return OpenContentRepository();
     };
-    s.closeContentRoot = [] { Record("closeContentRoot"); };
+    s.closeContentRoot = [] {
+        Record("closeContentRoot");
+        CloseContentRepository();
+    };
     s.luaInit = [] {
         Record("luaInit");
         return 0;
@@ -111,6 +116,12 @@ protected:
         QuitRequested = 0;
         g_applicationActive = 1;
         StartupServices_install(RecordingServices());
+        // Start-up finds the generated content as "./content/" and keeps
+        // its configuration inside the build tree.
+        char cwd[4096];
+        oldCwd_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        ASSERT_EQ(chdir(VRN_BINARY_DIR), 0);
+        setenv("VRN_CONFIG_DIR", VRN_BINARY_DIR "/test-config/main-loop/", 1);
     }
     void TearDown() override
     {
@@ -118,8 +129,11 @@ protected:
         g_gameThreadDone = 0;
         QuitRequested = 0;
         g_applicationActive = 1;
+        if (chdir(oldCwd_.c_str()) != 0)
+            ADD_FAILURE() << "cannot return to " << oldCwd_;
     }
     fakes::ManualClock clock;
+    std::string oldCwd_;
 };
 
 TEST_F(MainLoop, PassRunsItsStepsInOrder)

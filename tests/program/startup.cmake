@@ -4,7 +4,8 @@ set(VRN_EXPECT_RUN ${CMAKE_CURRENT_LIST_DIR}/scripts/expect_run.cmake)
 function(vrn_program_test name args status)
   add_test(NAME program.${name}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vantorix> "-DARGS=${args}" -DSTATUS=${status} ${ARGN}
-            -P ${VRN_EXPECT_RUN})
+            -P ${VRN_EXPECT_RUN}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(program.${name} PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")
 endfunction()
 

@@ -1,6 +1,9 @@
-// Stand-in until the virtual file system exists: there is no repository to
-// create and no root to open, so opening succeeds without doing anything.
+// The content root: the virtual file system's repository and its root
+// directory, kept by the content directory code.
 #include "game/kernel/content_root.h"
 
-int OpenContentRoot(void) { return 0; }
-void CloseContentRoot(void) {}
+#include "core/content_dirs.h"
+
+int OpenContentRoot(void) { return OpenContentRepository(); }
+
+void CloseContentRoot(void) { CloseContentRepository(); }
