@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/startup_globals.h"
 
 namespace {
 
@@ -363,12 +364,6 @@ const char* ApplyOffset(const char* text, int16_t* coord, int resolutionFactor, 
 
 }  // namespace
 
-const char* ApplyTextXOffset(const char* text, int16_t* x, int resolutionFactor)
-{
-    return ApplyOffset(text, x, resolutionFactor, '|');
-}
+const char* ApplyTextXOffset(const char* text, int16_t* x) { return ApplyOffset(text, x, ResolutionFactor, '|'); }
 
-const char* ApplyTextYOffset(const char* text, int16_t* y, int resolutionFactor)
-{
-    return ApplyOffset(text, y, resolutionFactor, ':');
-}
+const char* ApplyTextYOffset(const char* text, int16_t* y) { return ApplyOffset(text, y, ResolutionFactor, ':'); }

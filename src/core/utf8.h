@@ -47,7 +47,7 @@ char* CopyStringBounded(char* dest, size_t size, const char* src);
 int CompareStrings(const char* a, const char* b);
 
 // A text beginning "|N|" (exactly two bars in all) moves x by N shifted left
-// by the resolution factor and gives the text after the second bar; ":N:"
-// does the same for y. Otherwise the text comes back unchanged.
-const char* ApplyTextXOffset(const char* text, int16_t* x, int resolutionFactor);
-const char* ApplyTextYOffset(const char* text, int16_t* y, int resolutionFactor);
+// by ResolutionFactor and gives the text after the second bar; ":N:" does
+// the same for y. Otherwise the text comes back unchanged.
+const char* ApplyTextXOffset(const char* text, int16_t* x);
+const char* ApplyTextYOffset(const char* text, int16_t* y);

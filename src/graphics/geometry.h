@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/color.h"
+
 struct Frame;
 
 struct Point {
@@ -30,10 +32,8 @@ struct Stamp {
     Frame* frame;
 };
 
-// Bytes r, g, b, a in memory order; as a word r is the low byte.
-struct Color {
-    uint8_t r, g, b, a;
-};
+// Color (bytes r, g, b, a in memory order; as a word r is the low byte) is
+// shared with the resource index.
 
 constexpr Color BuildColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return Color{r, g, b, a}; }
 constexpr uint32_t ColorToWord(Color c)

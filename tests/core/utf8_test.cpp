@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/startup_globals.h"
 #include "log_capture.h"
 
 namespace {
@@ -209,18 +210,21 @@ TEST(TextOffsets, Markers)
     };
     for (const Case& c : cases) {
         int16_t x = 100;
-        EXPECT_EQ(ApplyTextXOffset(c.text, &x, c.rf), c.text + c.rest) << c.text;
+        ResolutionFactor = c.rf;
+        EXPECT_EQ(ApplyTextXOffset(c.text, &x), c.text + c.rest) << c.text;
         EXPECT_EQ(x, c.expectX) << c.text;
     }
     LogCapture log;
     int16_t x = 5;
     const char* text = "|abc|Hi";
-    EXPECT_EQ(ApplyTextXOffset(text, &x, 0), text);
+    ResolutionFactor = 0;
+    EXPECT_EQ(ApplyTextXOffset(text, &x), text);
     EXPECT_EQ(x, 5);
     EXPECT_TRUE(log.contains("Variable between delimiters is missing, corrupt, or not an integer: |abc|Hi"));
     int16_t y = 0;
-    EXPECT_STREQ(ApplyTextYOffset(":7:go", &y, 0), "go");
+    EXPECT_STREQ(ApplyTextYOffset(":7:go", &y), "go");
     EXPECT_EQ(y, 7);
+    ResolutionFactor = 0;
 }
 
 }  // namespace
