@@ -84,10 +84,13 @@ TEST(StringBank, InternsAndSplits)
     EXPECT_EQ(StringBank_addPrefix(bank, std::string(2000, 'y').c_str(), 1016), nullptr);
     // Many strings spill into further chunks and stay valid.
     std::vector<const char*> kept;
+    std::vector<std::string> texts;
     for (int i = 0; i < 500; ++i)
-        kept.push_back(StringBank_add(bank, ("s" + std::to_string(i)).c_str()));
-    for (int i = 0; i < 500; ++i)
-        EXPECT_EQ(kept[i], "s" + std::to_string(i));
+        texts.push_back(std::to_string(i * 7919));
+    for (const std::string& t : texts)
+        kept.push_back(StringBank_add(bank, t.c_str()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(kept[i], texts[i]);
 
     const char* parts[5];
     EXPECT_EQ(SplitString("a\nb\nc", '\n', 2, parts, bank), 2);
