@@ -105,6 +105,11 @@ bool Res_registerType(const char* resType, ResourceLoadFun loadFun, ResourceFree
 int Res_define(const char* key, const char* text)
 {
     ResourceIndex* index = Index();
+    // Type registrations are made by code, never by definitions from files.
+    if (std::strncmp(key, "sys.", 4) == 0) {
+        LogMessage(log_Warning, "Warning: '%s' names a resource type; definition ignored", key);
+        return 0;
+    }
     char typeName[28];
     const char* data;
     const char* colon = std::strchr(text, ':');
@@ -154,7 +159,9 @@ bool Res_remove(const char* key)
     if (it == index->map.end())
         return false;
     ResourceDesc* d = it->second;
-    if (d->vtable && HasValue(d)) {
+    if (!d->vtable)
+        return false;  // a type registration stays
+    if (HasValue(d)) {
         if (d->refcount != 0)
             LogMessage(log_Warning, "WARNING: Replacing '%s' while it is live", key);
         if (d->vtable->freeFun)

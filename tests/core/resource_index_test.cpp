@@ -129,6 +129,16 @@ TEST_F(ResourceIndexTest, DefinitionsWithoutOrWithUnknownType)
     EXPECT_FALSE(Res_hasKey("k"));
 }
 
+TEST_F(ResourceIndexTest, DefinitionsCannotReplaceTypeRegistrations)
+{
+    LogCapture log;
+    EXPECT_EQ(Res_define("sys.STRING", "INT32:5"), 0);
+    EXPECT_TRUE(log.contains("Warning: 'sys.STRING' names a resource type; definition ignored"));
+    EXPECT_FALSE(Res_remove("sys.STRING"));
+    Res_define("s", "STRING:still works");
+    EXPECT_STREQ(Res_getString("s"), "still works");
+}
+
 TEST_F(ResourceIndexTest, RegisteringATypeTwiceKeepsTheFirst)
 {
     EXPECT_FALSE(Res_registerType("TESTHEAP", nullptr, nullptr, nullptr));
