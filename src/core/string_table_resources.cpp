@@ -136,7 +136,7 @@ void ReadTextEntries(qio_Stream* stream, uint32_t length, TextEntries* entries, 
                 break;
             entries->begin();
             onHeader(line);
-        } else if (entries->count() > 0) {
+        } else if (line[0] != '#' && entries->count() > 0) {
             entries->append(line, std::strlen(line));
         }
         long pos = ResFile_tell(stream);

@@ -55,6 +55,11 @@ TEST_F(ContentTest, TextTableWithoutHeaderIsNull)
     // A line of '#' and parentheses only, without a line break, is no header.
     dir.write("parens.txt", "#()");
     EXPECT_EQ(LoadText("p", "parens.txt"), nullptr);
+    dir.write("tail.txt", "#(A)\na\n#()");
+    StringTable* t = LoadText("tail", "tail.txt");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->entries[0].data, "a");
+    StringTable_destroy(t);
 }
 
 TEST_F(ContentTest, TextTableHolds2048EntriesWithTheirText)
