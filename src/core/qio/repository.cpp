@@ -1,0 +1,78 @@
+// Library start-up and shutdown, repositories and dir handles.
+#include <cerrno>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/qio/repository.h"
+
+void qio_init(void) { qio_registerDefaultFileSystems(); }
+void qio_uninit(void) { qio_unregisterDefaultFileSystems(); }
+
+qio_Repository* qio_createRepository(int flags)
+{
+    auto* repository = static_cast<qio_Repository*>(HCalloc(sizeof(qio_Repository)));
+    repository->ref = 1;
+    repository->flags = flags;
+    repository->numMounts = 0;
+    repository->mounts = static_cast<qio_MountInfo**>(HCalloc(sizeof(qio_MountInfo*)));
+    repository->tree = qio_mountTreeCreate();
+    return repository;
+}
+
+void qio_destroyRepository(qio_Repository* repository)
+{
+    while (repository->numMounts > 0)
+        qio_unmount(repository->mounts[repository->numMounts - 1]->mountHandle);
+    repository->ref--;
+    if (repository->ref > 0)
+        return;
+    qio_mountTreeDelete(repository->tree);
+    HFree(repository->mounts);
+    HFree(repository);
+}
+
+qio_DirHandle* qio_DirHandle_new(qio_Repository* repository, char* path, size_t rootEnd)
+{
+    auto* dir = static_cast<qio_DirHandle*>(HMalloc(sizeof(qio_DirHandle)));
+    dir->ref = 1;
+    dir->repository = repository;
+    dir->path = path;
+    dir->rootEnd = rootEnd;
+    return dir;
+}
+
+qio_DirHandle* qio_openDir(qio_Repository* repository, const char* path, int flags)
+{
+    char empty[] = "";
+    qio_DirHandle base{1, repository, empty, 0};
+    char* resolved = qio_resolveDirPath(&base, path);
+    if (!resolved)
+        return nullptr;
+    size_t rootEnd = (flags & qio_DIR_ROOT) ? std::strlen(resolved) : 0;
+    return qio_DirHandle_new(repository, resolved, rootEnd);
+}
+
+qio_DirHandle* qio_openDirRelative(qio_DirHandle* dir, const char* path, int flags)
+{
+    char* resolved = qio_resolveDirPath(dir, path);
+    if (!resolved)
+        return nullptr;
+    size_t rootEnd = (flags & qio_DIR_ROOT) ? std::strlen(resolved) : dir->rootEnd;
+    return qio_DirHandle_new(dir->repository, resolved, rootEnd);
+}
+
+void qio_closeDir(qio_DirHandle* dir)
+{
+    if (!dir)
+        return;
+    dir->ref--;
+    if (dir->ref > 0)
+        return;
+    HFree(dir->path);
+    HFree(dir);
+}
+
+void qio_refDir(qio_DirHandle* dir) { dir->ref++; }
+qio_Repository* qio_getRepository(const qio_DirHandle* dir) { return dir->repository; }
+const char* qio_dirHandlePath(const qio_DirHandle* dir) { return dir->path; }
+size_t qio_dirHandleRootLength(const qio_DirHandle* dir) { return dir->rootEnd; }

@@ -1,0 +1,12 @@
+// The stdio handler: native directories as a mountable file system. Its
+// instance covers the whole native tree (root "/"); the mount's in-path
+// selects the directory.
+#pragma once
+
+#include "core/qio/handler.h"
+
+extern const qio_FileSystemHandler stdio_fileSystemHandler;
+
+// The name alone for an empty directory path; else the path without one
+// trailing '/', a '/', and the name. Owned result.
+char* qio_joinPaths(const char* dirPath, const char* name);
