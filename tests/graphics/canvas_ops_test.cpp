@@ -270,3 +270,26 @@ TEST(CanvasRotate, KeyedSourceFillsTheTargetWithTheKey)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasMask, LayerBlendsByItsAlphaAndKeepsTheBaseAlpha)
+{
+    KMX_Canvas* l = NewCanvas(2, 1, true);
+    Put(l, 0, 0, BuildColor(255, 0, 0, 128));
+    Put(l, 1, 0, BuildColor(255, 0, 0, 0));
+    KMX_DrawImage* layer = KMX_DrawImage_New(l);
+    SDL_Surface* base = NewCanvas(2, 1, true);
+    Fill(base, BuildColor(0, 0, 0, 90));
+    KMX_DrawCanvas_Mask(layer, MakeDrawMode(DRAWMODE_ALPHA, DRAWMODE_FACTOR_PIXEL_ALPHA), base, nullptr);
+    EXPECT_EQ(Str(At(base, 0, 0)), Str(BuildColor(127, 0, 0, 90)));
+    EXPECT_EQ(Str(At(base, 1, 0)), Str(BuildColor(0, 0, 0, 90)));
+    // With a fill colour the layer only gives the shape and the strength.
+    const Color green = BuildColor(0, 255, 0, 255);
+    KMX_DrawCanvas_Mask(layer, MakeDrawMode(DRAWMODE_REPLACE, 255), base, &green);
+    EXPECT_EQ(Str(At(base, 0, 0)), Str(BuildColor(0, 255, 0, 90)));
+    SDL_FreeSurface(base);
+    KMX_DrawImage_Delete(layer);
+}
+
+}  // namespace
