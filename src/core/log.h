@@ -1,7 +1,15 @@
 // The program's log: levels, the log stream, the ring of kept lines and the
-// message box shown at exit.
+// exit report.
+//
+// Every line goes at once to the log stream (standard error unless changed)
+// and, when its level is at or below the ring level (2: fatal and error
+// lines), into a ring of up to 128 kept lines of at most 1023 characters.
+// At process exit, when the exit box is on, the kept lines are written to
+// standard error and, when a display exists and VRN_NO_MESSAGE_BOX is not
+// set, shown in a message box (after a fatal error with a preamble).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 enum LogLevel {
@@ -12,16 +20,38 @@ enum LogLevel {
     log_Debug = 5,
 };
 
+constexpr int LOG_RING_LINES = 128;
+constexpr size_t LOG_LINE_SIZE = 1024;
+constexpr size_t LOG_EXIT_TEXT_SIZE = 16384;
+
+// Keeps `keepLines` lines (1..128), writes to standard error, empties the
+// ring and the deferred line, and registers the exit handler (once).
 void InitLog(int keepLines);
+// Creates "Logging Lock"; until then no lock is taken.
 void InitLogLock(void);
+// Switches the exit box off and destroys the lock.
 void UninitLog(void);
 void SetLogLevel(int level);
 FILE* SetLogStream(FILE* stream);
+// Clamps to 1..128 and drops the oldest kept lines beyond it.
 void SetLogCaptureLines(int lines);
 
 void LogMessage(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Prints the line but takes no lock; it joins the ring just before the line
+// of the next LogMessage. For the mutex code, which the log's lock uses.
 void LogMessageDeferred(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 void SetLogExitBox(bool show, bool fatal);
+// The exit handler.
 void ShowLogAtExit(void);
+// Shows a message box when a display exists and VRN_NO_MESSAGE_BOX is not
+// set; otherwise does nothing.
 void ShowMessageBox(const char* caption, bool fatal, const char* text);
+
+// Builds the exit text into `out` (at most outSize - 1 characters and a
+// terminating zero): the fatal preamble when `fatalForm`, the kept lines
+// oldest first each with a newline (the line that does not fit is cut so
+// that its last fitting character is the newline), then a pending deferred
+// line as far as it fits (it is taken: the pending flag is cleared).
+// Returns the text's length.
+size_t BuildLogExitText(char* out, size_t outSize, bool fatalForm);

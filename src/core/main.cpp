@@ -1,14 +1,49 @@
-// The program entry.
+// The program entry: wires the game, graphics and media operations into the
+// start-up table and runs the program.
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
+
+#include "core/startup.h"
+#include "core/startup_services.h"
+#include "game/comm/dialogue_engine.h"
+#include "game/fleetbattle/network/net_manager.h"
+#include "game/fleetbattle/network/socket_startup.h"
+#include "game/kernel/content_root.h"
+#include "game/kernel/game_abort.h"
+#include "game/kernel/game_thread.h"
+#include "game/kernel/global_hotkeys.h"
+#include "game/kernel/lua_glue.h"
+
+static StartupServices ProgramServices(void)
+{
+    StartupServices s = DefaultStartupServices();
+    s.openContentRoot = OpenContentRoot;
+    s.closeContentRoot = CloseContentRoot;
+    s.luaInit = luaVrn_init;
+    s.luaUninit = luaVrn_uninit;
+    s.requestGameAbort = RequestGameAbort;
+    s.pollGlobalHotkeys = PollGlobalHotkeys;
+    s.gameThread = Kelvast2Main;
+    s.startSockets = StartWinsock;
+    s.stopSockets = StopWinsock;
+    s.netManagerSetup = NetManager_setup;
+    s.netManagerTeardown = NetManager_teardown;
+    s.initDialogueEngine = InitDialogueEngine;
+    s.uninitDialogueEngine = UninitDialogueEngine;
+    return s;
+}
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-v") == 0) {
-            std::printf("%d.%d.%d %s\n", 0, 8, 5, "Brimhold");
-            return 0;
-        }
+    StartupServices_install(ProgramServices());
+    ProgramOutcome outcome = RunProgram(argc, argv);
+    if (outcome.gameThreadAbandoned) {
+        // The game thread still runs: exit handlers and static destructors
+        // would tear the log and shared state down under it.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(outcome.status);
     }
-    return 0;
+    return outcome.status;
 }

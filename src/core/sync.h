@@ -1,5 +1,9 @@
 // Named synchronisation objects over SDL: mutex, counting semaphore,
-// recursive mutex and condition variable. Sync class bit 0 logs blocking.
+// recursive mutex and condition variable. Every object has a name (the
+// caller's string, not copied) and a sync class; class bit 0 makes the
+// object log its blocking at level 5. Failing to create an object is fatal
+// (exit status 1); native lock, unlock, wait and post errors are retried
+// every millisecond.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +29,34 @@ void RecursiveMutex_lock(RecursiveMutex* m);
 void RecursiveMutex_unlock(RecursiveMutex* m);
 int RecursiveMutex_depth(RecursiveMutex* m);
 
+// Condition variables and lost signals. A CondVar counts the signals and
+// broadcasts sent to it (its generation, kept under its own mutex), so a
+// waiter can say which signals it has already seen:
+//
+//   - CondVar_waitSince(c, gen) returns as soon as the generation differs
+//     from `gen`, at once when a signal was sent after `gen` was read.
+//     Read the generation first, then test your own state, then wait:
+//         for (;;) {
+//             uint32_t gen = CondVar_generation(c);
+//             if (QueueHasRoom()) break;
+//             CondVar_waitSince(c, gen);
+//         }
+//     A signal sent between the test and the wait is then never lost.
+//   - CondVar_waitFor(c, ready, arg) is that loop: it returns once
+//     ready(arg) is true. `ready` runs without any lock of the CondVar held.
+//   - CondVar_wait(c) waits for the next signal or broadcast sent after the
+//     call began (spurious native wake-ups are absorbed). Signals sent while
+//     nobody waits are not remembered by it; use the forms above when the
+//     state may change before the wait.
+//
+// CondVar_signal wakes one waiter and CondVar_broadcast all of them; both
+// advance the generation under the variable's mutex.
 CondVar* CondVar_create(const char* name, uint32_t syncClass);
 void CondVar_destroy(CondVar* c);
 void CondVar_wait(CondVar* c);
+uint32_t CondVar_generation(CondVar* c);
+void CondVar_waitSince(CondVar* c, uint32_t generation);
+void CondVar_waitFor(CondVar* c, bool (*ready)(void* arg), void* arg);
 void CondVar_signal(CondVar* c);
 void CondVar_broadcast(CondVar* c);
 

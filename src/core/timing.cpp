@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "core/alarms.h"
+
 static uint32_t SdlTicks(void) { return SDL_GetTicks(); }
 static void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
 
@@ -17,19 +19,22 @@ void Clock_delayMs(uint32_t ms) { g_clock.load()->delayMs(ms); }
 void InitTimeSystem(void) {}
 void UninitTimeSystem(void) {}
 
-TimeCount TimeCount_now(void)
+TimeCount MsToTimeCount(uint32_t ms) { return ms / 1000 * ONE_SECOND + (ms % 1000) * ONE_SECOND / 1000; }
+
+static uint32_t TicksToMs(TimeCount ticks)
 {
-    uint32_t m = Clock_getTicksMs();
-    return m / 1000 * ONE_SECOND + (m % 1000) * ONE_SECOND / 1000;
+    return static_cast<uint32_t>(static_cast<uint64_t>(ticks) * 1000 / ONE_SECOND);
 }
 
-void Thread_pause(TimeCount ticks) { Clock_delayMs(ticks * 1000 / ONE_SECOND); }
+TimeCount TimeCount_now(void) { return MsToTimeCount(Clock_getTicksMs()); }
+
+void Thread_pause(TimeCount ticks) { Clock_delayMs(TicksToMs(ticks)); }
 
 void Thread_pauseUntil(TimeCount wakeTime)
 {
     TimeCount now = TimeCount_now();
     if (now < wakeTime)
-        Clock_delayMs((wakeTime - now) * 1000 / ONE_SECOND);
+        Clock_delayMs(TicksToMs(wakeTime - now));
     else
         Clock_delayMs(1);
 }
@@ -41,9 +46,13 @@ TimeCount Thread_sleep(TimeCount ticks) { return Thread_sleepUntil(TimeCount_now
 TimeCount Thread_sleepUntil(TimeCount wakeTime)
 {
     for (;;) {
+        Async_process();
         TimeCount now = TimeCount_now();
         if (now >= wakeTime)
             return now;
-        Thread_pauseUntil(wakeTime);
+        // Wake for the next alarm or, with callbacks queued (due time 1 ms,
+        // 0 ticks), after a single millisecond.
+        TimeCount due = MsToTimeCount(Async_nextDueTime());
+        Thread_pauseUntil(due < wakeTime ? due : wakeTime);
     }
 }

@@ -21,9 +21,15 @@ void Clock_delayMs(uint32_t ms);
 void InitTimeSystem(void);
 void UninitTimeSystem(void);
 
+// m milliseconds as ticks: m / 1000 * 840 + (m % 1000) * 840 / 1000.
+TimeCount MsToTimeCount(uint32_t ms);
 TimeCount TimeCount_now(void);
 void Thread_pause(TimeCount ticks);
 void Thread_pauseUntil(TimeCount wakeTime);
 void Thread_yield(void);
+// The sleeps run deferred work (queued callbacks and due alarms, through
+// Async_process) before every wait, never wait past the next alarm, and wait
+// single milliseconds while callbacks are queued. They return the TimeCount
+// reached.
 TimeCount Thread_sleep(TimeCount ticks);
 TimeCount Thread_sleepUntil(TimeCount wakeTime);

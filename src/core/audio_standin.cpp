@@ -1,0 +1,3 @@
+#include "core/audio_standin.h"
+
+void StandinAudio_StopDriver(void) {}

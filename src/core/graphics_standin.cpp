@@ -1,0 +1,14 @@
+#include "core/graphics_standin.h"
+
+#include "core/timing.h"
+
+void StandinGraphics_InitBaseSdl(void) {}
+int StandinGraphics_Open(int, int, const char*, int, int, int*, int*) { return 0; }
+void StandinGraphics_PumpEvents(void) {}
+// The real renderer pass waits on the display; without one, give the
+// game thread the processor for a moment instead of spinning.
+void StandinGraphics_ProcessDrawQueue(void) { Thread_yield(); }
+void StandinGraphics_DiscardDrawQueue(void) {}
+void StandinGraphics_Close(void) {}
+void StandinGraphics_InitColorMaps(void) {}
+void StandinGraphics_UninitColorMaps(void) {}

@@ -1,0 +1,14 @@
+// Stand-ins for the SDL graphics driver, the draw-command queue and the colour
+// maps until the graphics library provides them: they open no window and draw
+// nothing.
+#pragma once
+
+void StandinGraphics_InitBaseSdl(void);
+int StandinGraphics_Open(int driver, int flags, const char* renderer, int width, int height,
+                         int* resolutionFactor, int* windowType);
+void StandinGraphics_PumpEvents(void);
+void StandinGraphics_ProcessDrawQueue(void);
+void StandinGraphics_DiscardDrawQueue(void);
+void StandinGraphics_Close(void);
+void StandinGraphics_InitColorMaps(void);
+void StandinGraphics_UninitColorMaps(void);

@@ -1,0 +1,10 @@
+#include "game/kernel/game_abort.h"
+
+#include "core/timing.h"
+#include "game/kernel/game_activity.h"
+
+void RequestGameAbort(void)
+{
+    GameActivity.fetch_or(CHECK_ABORT);
+    Thread_yield();
+}

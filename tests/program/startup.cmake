@@ -1,0 +1,28 @@
+# The built program: usage, bad options and a whole headless run.
+set(VRN_EXPECT_RUN ${CMAKE_CURRENT_LIST_DIR}/scripts/expect_run.cmake)
+
+function(vrn_program_test name args status)
+  add_test(NAME program.${name}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vantorix> "-DARGS=${args}" -DSTATUS=${status} ${ARGN}
+            -P ${VRN_EXPECT_RUN})
+  set_tests_properties(program.${name} PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")
+endfunction()
+
+vrn_program_test(version_only "-v" 0 "-DSTDOUT_REGEX=^0\\.8\\.5 Brimhold\n$" "-DSTDERR_REGEX=^$")
+vrn_program_test(help "-h" 0
+  "-DSTDOUT_REGEX=\nOptions:\n  -r, --res=WIDTHxHEIGHT .*\n  --hyperspacecolor : [^\n]*\n$"
+  "-DSTDERR_REGEX=^Vantorix v0\\.8\\.5 Brimhold")
+vrn_program_test(question_mark "-?" 0 "-DSTDOUT_REGEX=\nOptions:\n")
+vrn_program_test(bad_option "-Z" 1
+  "-DSTDERR_REGEX=\nInvalid option or its argument\nRun with -h to see the allowed arguments\\.\n$")
+vrn_program_test(bad_value "-M 5x" 1
+  "-DSTDERR_REGEX=Error: Junk characters in argument 'music volume'\\.\nRun with -h")
+vrn_program_test(headless_run "--sound none --safe" 0)
+vrn_program_test(headless_run_with_options "-w -k --addon one --addon two --netdelay 3" 0)
+set(VRN_LOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/program_logfile.log)
+vrn_program_test(logfile "--safe --logfile ${VRN_LOG_FILE}" 0 -DFILE=${VRN_LOG_FILE}
+  "-DFILE_REGEX=argv\\[0\\] = \\[[^]]*vantorix\\]
+argv\\[1\\] = \\[--safe\\]")
+vrn_program_test(logfile_unwritable "-l ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/x.log" 1
+  "-DSTDOUT_REGEX=^Error 2 calling freopen\\(\\) on stderr
+$")
