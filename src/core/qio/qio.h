@@ -46,6 +46,10 @@ enum : int {
 // qio_openDir flag: the handle's whole path becomes its root.
 enum : int { qio_DIR_ROOT = 1 };
 
+// The program's repository: the content, its packages, the addon packs and
+// the configuration directory. Set by whoever creates it at start-up.
+extern qio_Repository* g_repository;
+
 void qio_init(void);
 void qio_uninit(void);
 

@@ -5,6 +5,8 @@
 #include "core/memory.h"
 #include "core/qio/repository.h"
 
+qio_Repository* g_repository;
+
 void qio_init(void) { qio_registerDefaultFileSystems(); }
 void qio_uninit(void) { qio_unregisterDefaultFileSystems(); }
 

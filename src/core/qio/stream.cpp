@@ -277,6 +277,13 @@ char* qio_vasprintf(const char* format, va_list args)
         int n = std::vsnprintf(buf, size, format, copy);
         va_end(copy);
         if (n < 0) {
+            // The formatter refuses the text itself (a bad multibyte
+            // sequence) rather than its length once the block is large.
+            if (size >= (size_t(1) << 24)) {
+                HFree(buf);
+                errno = EOVERFLOW;
+                return nullptr;
+            }
             size *= 2;
         } else if (static_cast<size_t>(n) + 1 > size) {
             size = static_cast<size_t>(n) + 1;

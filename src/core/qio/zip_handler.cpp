@@ -24,11 +24,17 @@ constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kMaxCommentSearch = 65557;   // end record + longest comment
 constexpr size_t kReadAhead = 65536;
 constexpr size_t kInflateChunk = 65536;
+// Bounds on the tree an archive may build: every directory costs memory, so
+// a central directory of deep made-up paths could otherwise claim a hundred
+// times its own size.
+constexpr size_t kMaxPathDepth = 64;
+constexpr size_t kMaxDirectories = 65536;
 
 // What every open member of one archive shares: the archive handle is read
 // through one file position, so each seek and its read run under this lock.
 struct ZipRootData {
     std::mutex lock;
+    size_t directories = 0;   // made while reading the central directory
 };
 
 struct ZipHandle {
@@ -198,6 +204,9 @@ enum class Walk { Ok, FileInWay, Invalid };
 // data). *out is the last directory reached; the tree holds it.
 Walk MakeDirs(qio_GPDir* dir, const std::vector<std::string>& comps, size_t count, qio_GPDir** out)
 {
+    if (count > kMaxPathDepth)
+        return Walk::Invalid;
+    size_t& made = static_cast<ZipRootData*>(qio_GPRoot_of(dir->pRoot)->extra)->directories;
     for (size_t i = 0; i < count; ++i) {
         const std::string& c = comps[i];
         qio_GPDirEntry* e = qio_GPDir_lookup(dir, c.c_str());
@@ -207,8 +216,9 @@ Walk MakeDirs(qio_GPDir* dir, const std::vector<std::string>& comps, size_t coun
             dir = static_cast<qio_GPDir*>(e);
             continue;
         }
-        if (BadComponent(c))
+        if (BadComponent(c) || made >= kMaxDirectories)
             return Walk::Invalid;
+        made++;
         qio_GPDir* sub = qio_GPDir_prepareSubDir(dir, c.c_str());
         sub->flags |= qio_GPDIR_COMPLETE;
         qio_GPDir_commitSubDir(dir, c.c_str(), sub);

@@ -276,6 +276,12 @@ TEST_F(ZipTest, RefusesOrSkipsBadArchives)
          }), 0, "Warning: Skipping 'bad'; not a regular file, nor a directory.\n"},
         {"dot component", withMember([](ZipWriter::Member& m) { m.name = "x/../bad"; }), EINVAL,
          "Warning: file 'x/../bad' has an invalid path - skipped.\n"},
+        {"path too deep", [] {
+             std::string deep;
+             for (int i = 0; i < 65; ++i)
+                 deep += "d/";
+             ZipWriter z; z.add(deep + "f", "x"); return z.build();
+         }, EINVAL, "has an invalid path - skipped.\n"},
         {"file in the way", [] {
              ZipWriter z; z.add("a", "file"); z.add("a/b", "below a file"); return z.build();
          }, EINVAL, "Warning: A component to 'a/b' is not a directory - file skipped.\n"},
@@ -299,6 +305,19 @@ TEST_F(ZipTest, RefusesOrSkipsBadArchives)
         }
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
     }
+}
+
+TEST_F(ZipTest, DeepButBoundedPathsMount)
+{
+    std::string deep;
+    for (int i = 0; i < 63; ++i)
+        deep += "d/";
+    ZipWriter z;
+    z.add(deep + "f", "deep");
+    ASSERT_NE(mountArchive(z.build()), nullptr);
+    std::string text;
+    ASSERT_TRUE(ReadQio(root(), (deep + "f").c_str(), &text));
+    EXPECT_EQ(text, "deep");
 }
 
 TEST_F(ZipTest, SkippedMembersLeaveTheRestReadable)
