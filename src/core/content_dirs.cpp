@@ -15,7 +15,6 @@
 #include "core/resource_index.h"
 #include "core/utils.h"
 
-qio_Repository* g_repository;
 qio_DirHandle* g_contentDir;
 qio_DirHandle* g_configDir;
 qio_DirHandle* g_saveDir;

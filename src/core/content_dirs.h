@@ -8,7 +8,8 @@ struct qio_DirHandle;
 struct qio_MountHandle;
 struct qio_Repository;
 
-// The program's one repository, created with the content root.
+// The program's one repository (defined with the virtual file system),
+// created with the content root.
 extern qio_Repository* g_repository;
 
 // Every dir handle below holds one reference, released by CloseStartupDirs.
