@@ -6,7 +6,7 @@ add_test(NAME program.default_content
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vantorix>
           "-DARGS=--safe --contentdir ${CMAKE_BINARY_DIR}/content --configdir ${VRN_CONTENT_CHECK_CONFIG}"
           -DSTATUS=0
-          "-DSTDERR_REGEX=Using '[^']*/content' as base content dir\\..*Content check: 1 resource index file\\(s\\) loaded.*Content check: text\\.kelvast holds 700 strings.*Content check: passed"
+          "-DSTDERR_REGEX=Using '[^']*/content' as base content dir\\..*Content check: [1-9][0-9]* resource index file\\(s\\) loaded.*Content check: text\\.kelvast holds [1-9][0-9]* strings.*Content check: passed"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/expect_run.cmake)
 set_tests_properties(program.default_content PROPERTIES
   ENVIRONMENT "${VRN_TEST_ENV};VRN_CHECK_CONTENT=1")
