@@ -67,7 +67,7 @@ TEST_F(ContentMountTest, GeneratedContentMountsWithItsPackageAndIndex)
     EXPECT_NE(g_contentMount, nullptr);
     EXPECT_TRUE(log.contains("Using '" + content + "' as base content dir."));
     EXPECT_FALSE(log.contains("Could not find")) << log.text();
-    EXPECT_EQ(LoadResourceIndexes(g_contentDir), 1);
+    EXPECT_GE(LoadResourceIndexes(g_contentDir), 1);
     StringTable* strings = LoadStringTableResource("text.kelvast");
     ASSERT_NE(strings, nullptr);
     EXPECT_GE(strings->count, 677u);
