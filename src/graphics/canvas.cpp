@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/memory.h"
+#include "graphics/image_file.h"
 #include "graphics/pixel_access.h"
 #include "graphics/rotozoom.h"
 #include "graphics/surface_helpers.h"
@@ -97,6 +98,17 @@ KMX_Canvas* KMX_DrawCanvas_New_ScaleTarget(KMX_Canvas* source, KMX_Canvas* previ
     if (previous)
         KMX_DrawCanvas_Delete(previous);
     return CreateScaleTarget(source, newType);
+}
+
+KMX_Canvas* KMX_DrawCanvas_LoadFromFile(qio_DirHandle* dir, const char* fileName)
+{
+    KMX_Canvas* c = KMX_LoadImageFile(dir, fileName);
+    if (c && c->format->BitsPerPixel < 8) {
+        SDL_FreeSurface(c);
+        SDL_SetError("unsupported image format (min 8bpp)");
+        return nullptr;
+    }
+    return c;
 }
 
 const char* KMX_DrawCanvas_GetError(void) { return SDL_GetError(); }

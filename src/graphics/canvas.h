@@ -7,6 +7,8 @@
 #include "graphics/canvas_types.h"
 #include "graphics/geometry.h"
 
+struct qio_DirHandle;
+
 struct KMX_PixelFormat {
     uint32_t bitsPerPixel;
     uint32_t unused;
@@ -19,6 +21,9 @@ KMX_Canvas* KMX_DrawCanvas_New_ForScreen(int width, int height, int withAlpha);
 KMX_Canvas* KMX_DrawCanvas_New_Paletted(int width, int height, const Color* palette, int transparentIndex);
 KMX_Canvas* KMX_DrawCanvas_New_RotationTarget(KMX_Canvas* source, int angle);
 KMX_Canvas* KMX_DrawCanvas_New_ScaleTarget(KMX_Canvas* source, KMX_Canvas* previous, int newType, int previousType);
+// An image file as a canvas of at least 8 bits per pixel, or null (the
+// reason in KMX_DrawCanvas_GetError).
+KMX_Canvas* KMX_DrawCanvas_LoadFromFile(qio_DirHandle* dir, const char* fileName);
 const char* KMX_DrawCanvas_GetError(void);
 void KMX_DrawCanvas_Delete(KMX_Canvas* canvas);
 KMX_Canvas* KMX_DrawCanvas_ToScreenFormat(KMX_Canvas* canvas);

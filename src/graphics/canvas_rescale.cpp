@@ -1,6 +1,7 @@
 #include "graphics/canvas_rescale.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/log.h"
@@ -139,7 +140,12 @@ struct SourceReader {
     {
         if (x < 0 || y < 0 || x >= c->w || y >= c->h)
             return Sample{0, 0, 0, 0};
-        const uint8_t* row = static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch;
+        return inside(static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch, x);
+    }
+
+    // A pixel known to lie inside the canvas, from its row.
+    Sample inside(const uint8_t* row, int x) const
+    {
         if (bpp == 1) {
             const uint32_t i = row[x];
             if (hasKey && i == key)
@@ -148,7 +154,8 @@ struct SourceReader {
                 return Sample{0, 0, 0, 255};
             return Sample{palette[i].r, palette[i].g, palette[i].b, 255};
         }
-        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        uint32_t p;
+        std::memcpy(&p, row + size_t(x) * 4, 4);
         if (amask) {
             if ((p & amask) == 0)
                 return Sample{0, 0, 0, 0};
@@ -157,6 +164,24 @@ struct SourceReader {
         }
         return Sample{int((p >> rs) & 0xFF), int((p >> gs) & 0xFF), int((p >> bs) & 0xFF),
                       amask ? int((p >> as) & 0xFF) : 255};
+    }
+
+    // The 2x2 block at (x, y): one bounds test when it lies wholly inside.
+    void block(int x, int y, Sample out[4]) const
+    {
+        if (x >= 0 && y >= 0 && x + 1 < c->w && y + 1 < c->h) {
+            const uint8_t* row0 = static_cast<const uint8_t*>(c->pixels) + size_t(y) * c->pitch;
+            const uint8_t* row1 = row0 + c->pitch;
+            out[0] = inside(row0, x);
+            out[1] = inside(row0, x + 1);
+            out[2] = inside(row1, x);
+            out[3] = inside(row1, x + 1);
+            return;
+        }
+        out[0] = at(x, y);
+        out[1] = at(x + 1, y);
+        out[2] = at(x, y + 1);
+        out[3] = at(x + 1, y + 1);
     }
 };
 
@@ -174,10 +199,7 @@ struct Neighbourhood {
         w[1] = Product(fx, 255 - fy);
         w[2] = Product(255 - fx, fy);
         w[3] = Product(fx, fy);
-        c[0] = src.at(x0, y0);
-        c[1] = src.at(x0 + 1, y0);
-        c[2] = src.at(x0, y0 + 1);
-        c[3] = src.at(x0 + 1, y0 + 1);
+        src.block(x0, y0, c);
         alpha = (Product(c[0].a, w[0]) + Product(c[1].a, w[1]) + Product(c[2].a, w[2]) + Product(c[3].a, w[3])) & 0xFF;
     }
 

@@ -157,7 +157,7 @@ Frame* SetFontEffectFrame(Frame* frame)
 Frame* SetForegroundFrame(Frame* frame)
 {
     if (!HasContext())
-        return nullptr;
+        return g_frame;
     Frame* old = g_frame;
     if (frame != old) {
         if (g_status & DRAW_STATUS_FRAME)

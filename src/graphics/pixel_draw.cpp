@@ -90,9 +90,37 @@ void CanvasBlitPixels(KMX_Canvas* source, SDL_Rect s, RenderPixelFn renderer, in
         s.h = source->h - s.y;
 
     const SDL_PixelFormat* sf = source->format;
+    const SDL_PixelFormat* tf = target->format;
     const uint32_t alphaMask = sf->Amask;
     uint32_t key = 0;
     const bool hasKey = alphaMask == 0 && KMX_GetColorKey(source, &key) == 0;
+    const bool pixelAlpha = factor == DRAWMODE_FACTOR_PIXEL_ALPHA;
+
+    // Two 32-bit formats with the same colour masks: splitting a pixel into
+    // r, g, b, a and mapping it again only moves the alpha byte, so the
+    // common sprite-onto-screen case skips SDL's per-pixel conversion.
+    const uint32_t rgbMask = sf->Rmask | sf->Gmask | sf->Bmask;
+    if (sf->BytesPerPixel == 4 && tf->BytesPerPixel == 4 && sf->Rmask == tf->Rmask && sf->Gmask == tf->Gmask &&
+        sf->Bmask == tf->Bmask && sf->Rloss == 0 && sf->Gloss == 0 && sf->Bloss == 0 && (!alphaMask || sf->Aloss == 0) &&
+        (!tf->Amask || tf->Aloss == 0)) {
+        for (int row = 0; row < s.h; ++row) {
+            const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source->pixels) +
+                                                                    size_t(s.y + row) * source->pitch) + s.x;
+            for (int col = 0; col < s.w; ++col) {
+                const uint32_t p = src[col];
+                if (alphaMask) {
+                    if ((p & alphaMask) == 0)
+                        continue;
+                } else if (hasKey && p == key) {
+                    continue;
+                }
+                const uint32_t alpha8 = alphaMask ? ((p & alphaMask) >> sf->Ashift) : 255;
+                const uint32_t mapped = (p & rgbMask) | (tf->Amask ? (alpha8 << tf->Ashift) & tf->Amask : 0);
+                renderer(target, d.x + col, d.y + row, mapped, pixelAlpha ? int(alpha8) : factor);
+            }
+        }
+        return;
+    }
 
     for (int row = 0; row < s.h; ++row) {
         for (int col = 0; col < s.w; ++col) {
@@ -105,9 +133,8 @@ void CanvasBlitPixels(KMX_Canvas* source, SDL_Rect s, RenderPixelFn renderer, in
             }
             uint8_t r, g, b, a;
             SDL_GetRGBA(p, sf, &r, &g, &b, &a);
-            const uint32_t mapped = SDL_MapRGBA(target->format, r, g, b, a);
-            const int f = factor == DRAWMODE_FACTOR_PIXEL_ALPHA ? a : factor;
-            renderer(target, d.x + col, d.y + row, mapped, f);
+            const uint32_t mapped = SDL_MapRGBA(tf, r, g, b, a);
+            renderer(target, d.x + col, d.y + row, mapped, pixelAlpha ? a : factor);
         }
     }
 }

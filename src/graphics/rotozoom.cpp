@@ -112,27 +112,29 @@ static uint32_t SmoothPixel(SDL_Surface* src, int dx, int dy, int32_t ex, int32_
 void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos, int smooth)
 {
     const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
-    const int32_t xd = (sw - tw) * 32768, yd = (sh - th) * 32768;
-    const int32_t ax = cx * 65536 - icos * cx;
-    const int32_t ay = cy * 65536 - isin * cx;
+    // Positions are 16.16 fixed point; 64-bit sums keep extreme zooms from
+    // overflowing.
+    const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
+    const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx;
+    const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx;
     for (int y = 0; y < th; ++y) {
-        int32_t sdx = ax + isin * (cy - y) + xd;
-        int32_t sdy = ay - icos * (cy - y) + yd;
+        int64_t sdx = ax + int64_t(isin) * (cy - y) + xd;
+        int64_t sdy = ay - int64_t(icos) * (cy - y) + yd;
         for (int x = 0; x < tw; ++x, sdx += icos, sdy += isin) {
             if (!smooth) {
                 if (sdx < 0 || sdy < 0)
                     continue;
-                const int dx = sdx >> 16, dy = sdy >> 16;
+                const int64_t dx = sdx >> 16, dy = sdy >> 16;
                 if (dx < sw && dy < sh)
-                    Put32(target, x, y, Pixel32(source, dx, dy));
+                    Put32(target, x, y, Pixel32(source, int(dx), int(dy)));
                 continue;
             }
             if (sdx < -65536 || sdy < -65536)
                 continue;
-            const int dx = sdx >> 16, dy = sdy >> 16;
+            const int64_t dx = sdx >> 16, dy = sdy >> 16;
             if (dx >= sw || dy >= sh)
                 continue;
-            Put32(target, x, y, SmoothPixel(source, dx, dy, sdx & 0xFFFF, sdy & 0xFFFF));
+            Put32(target, x, y, SmoothPixel(source, int(dx), int(dy), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
         }
     }
 }
@@ -144,18 +146,20 @@ void TransformSurface8(SDL_Surface* source, SDL_Surface* target, int cx, int cy,
         key = 0;
     std::memset(target->pixels, int(key & 0xFF), size_t(target->pitch) * size_t(target->h));
     const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
-    const int32_t xd = (sw - tw) * 32768, yd = (sh - th) * 32768;
-    const int32_t ax = cx * 65536 - icos * cx;
-    const int32_t ay = cy * 65536 - isin * cx;
+    // Positions are 16.16 fixed point; 64-bit sums keep extreme zooms from
+    // overflowing.
+    const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
+    const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx;
+    const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx;
     const uint8_t* sp = static_cast<const uint8_t*>(source->pixels);
     uint8_t* tp = static_cast<uint8_t*>(target->pixels);
     for (int y = 0; y < th; ++y) {
-        int32_t sdx = ax + isin * (cy - y) + xd;
-        int32_t sdy = ay - icos * (cy - y) + yd;
+        int64_t sdx = ax + int64_t(isin) * (cy - y) + xd;
+        int64_t sdy = ay - int64_t(icos) * (cy - y) + yd;
         for (int x = 0; x < tw; ++x, sdx += icos, sdy += isin) {
             if (sdx < 0 || sdy < 0)
                 continue;
-            const int dx = sdx >> 16, dy = sdy >> 16;
+            const int64_t dx = sdx >> 16, dy = sdy >> 16;
             if (dx < sw && dy < sh)
                 tp[size_t(y) * target->pitch + x] = sp[size_t(dy) * source->pitch + dx];
         }

@@ -5,16 +5,12 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include "core/startup_globals.h"  // ScreenWidth, ScreenHeight, QuitRequested
 
-extern int ScreenWidth;
-extern int ScreenHeight;
 // Screens 0 (main), 1 (extra), 2 (transition), an alias of 2, an alias of 0.
 extern SDL_Surface* KMX_ScreenSurfaces[5];
 // Only its pixel format is used: the display format of images with alpha.
 extern SDL_Surface* KMX_FormatConvSurface;
-// Set when SDL reports a quit request; read by fades and waits.
-extern std::atomic<int> QuitRequested;
 
 SDL_Surface* KMX_GetScreenSurface(int screen);
 // The surface in display format; may return the argument itself.

@@ -1,16 +1,13 @@
 // Stand-in for the SDL2 video driver until the window, renderer and screen
-// layers exist: it holds the screen globals and answers the display-format
+// layers exist: it holds the screen surface slots and answers the display-format
 // questions of the canvas code from the fixed screen formats. Screens stay
 // null unless a test creates them.
 #include <SDL.h>
 
 #include "graphics/video_driver.h"
 
-int ScreenWidth = 320;
-int ScreenHeight = 240;
 SDL_Surface* KMX_ScreenSurfaces[5];
 SDL_Surface* KMX_FormatConvSurface;
-std::atomic<int> QuitRequested{0};
 
 SDL_Surface* KMX_GetScreenSurface(int screen)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "graphics/canvas.h"
 #include "graphics/color_map.h"
 #include "graphics/draw_image.h"
@@ -267,6 +269,68 @@ TEST(CanvasRotate, KeyedSourceFillsTheTargetWithTheKey)
     EXPECT_TRUE(log.contains("Tried to rotate image to size 7 6 when dst_canvas has only dimensions of 6 6"));
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasMask, LayerBlendsByItsAlphaAndKeepsTheBaseAlpha)
+{
+    KMX_Canvas* l = NewCanvas(2, 1, true);
+    Put(l, 0, 0, BuildColor(255, 0, 0, 128));
+    Put(l, 1, 0, BuildColor(255, 0, 0, 0));
+    KMX_DrawImage* layer = KMX_DrawImage_New(l);
+    SDL_Surface* base = NewCanvas(2, 1, true);
+    Fill(base, BuildColor(0, 0, 0, 90));
+    KMX_DrawCanvas_Mask(layer, MakeDrawMode(DRAWMODE_ALPHA, DRAWMODE_FACTOR_PIXEL_ALPHA), base, nullptr);
+    EXPECT_EQ(Str(At(base, 0, 0)), Str(BuildColor(127, 0, 0, 90)));
+    EXPECT_EQ(Str(At(base, 1, 0)), Str(BuildColor(0, 0, 0, 90)));
+    // With a fill colour the layer only gives the shape and the strength.
+    const Color green = BuildColor(0, 255, 0, 255);
+    KMX_DrawCanvas_Mask(layer, MakeDrawMode(DRAWMODE_REPLACE, 255), base, &green);
+    EXPECT_EQ(Str(At(base, 0, 0)), Str(BuildColor(0, 255, 0, 90)));
+    SDL_FreeSurface(base);
+    KMX_DrawImage_Delete(layer);
+}
+
+}  // namespace
+
+namespace {
+
+// A paletted image takes its palette from the colour map it is drawn with,
+// once per map version; a filled draw overwrites the palette and makes the
+// next draw take the map again.
+TEST(CanvasImageColourMap, PaletteFollowsTheMapVersion)
+{
+    InitColorMaps();
+    std::vector<uint8_t> data(2 + COLORMAP_DATA_BYTES, 0);
+    data[0] = 1;
+    data[1] = 1;
+    data[2 + 3 * 4] = 200;  // entry 4 is red-ish
+    SetColorMap(ColorMapData(data));
+    KMX_Canvas* c = KMX_DrawCanvas_New_Paletted(2, 2, nullptr, -1);
+    SDL_FillRect(c, nullptr, 4);
+    KMX_DrawImage* image = KMX_DrawImage_New(c);
+    image->colorMapIndex = 1;
+    SDL_Surface* screen = NewCanvas(4, 4, false);
+
+    KMX_DrawCanvas_Image(image, 0, 0, 256, 1, get_colormap(1), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(screen, 0, 0)), Str(BuildColor(200, 0, 0, 255)));
+    EXPECT_EQ(image->colorMapVersion, 1);
+
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 256, 1, BuildColor(0, 0, 99, 255), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(screen, 0, 0)), Str(BuildColor(0, 0, 99, 255)));
+    EXPECT_EQ(image->colorMapVersion, 0);
+
+    KMX_DrawCanvas_Image(image, 0, 0, 256, 1, get_colormap(1), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(screen, 0, 0)), Str(BuildColor(200, 0, 0, 255)));
+    ColorMap* map = get_colormap(1);
+    EXPECT_EQ(map->refcount, 2);  // the draws released their references
+    ReleaseColorMap(map);
+    SDL_FreeSurface(screen);
+    KMX_DrawImage_Delete(image);
+    UninitColorMaps();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/sync.h"
@@ -221,6 +222,41 @@ TEST_F(ColorMapTest, SeventeenthTransformTakesTheHighestSlot)
     FinishFadesAndTransforms();
     EXPECT_EQ(GetColorMapColor(16, 0).r, 116);
     EXPECT_EQ(PaletteTransformHighestSlot(), -1);
+}
+
+// Colour-map data is content: any bytes of any length are refused or used
+// without reading or writing past them.
+TEST_F(ColorMapTest, ArbitraryDataNeverReadsPastItsBytes)
+{
+    fakes::ManualClock clock(0);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    std::vector<uint8_t> base = MapData(0, 0);
+    SetColorMap(ColorMapData(base));
+    gfxtest::LogCapture log;  // keeps the refusals out of the test output
+    for (int round = 0; round < 300; ++round) {
+        const size_t length = next() % 2400;
+        // An exact-size heap block, so that the sanitizer sees any overrun.
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[length ? length : 1]);
+        for (size_t i = 0; i < length; ++i)
+            bytes[i] = uint8_t(next());
+        if (length >= 2 && next() % 2) {
+            bytes[0] = uint8_t(next() % 4);
+            bytes[1] = uint8_t(bytes[0] + next() % 3);
+        }
+        const ColorMapData data(bytes.get(), length);
+        SetColorMap(data);
+        Color colours[300] = {};
+        SetColorMapColors(colours, data, int(next() % 300) - 20, int(next() % 300));
+        XFormPLUT(data, int(next() % 100));
+        clock.advanceMs(30);
+        XFormColorMap_step();
+        FinishFadesAndTransforms();
+    }
+    SUCCEED();
 }
 
 }  // namespace

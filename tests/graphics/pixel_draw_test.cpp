@@ -197,3 +197,37 @@ TEST(CanvasMask, FillMaskKeepsAlpha)
 }
 
 }  // namespace
+
+namespace {
+
+// The same picture in two pixel layouts blits to the same result in every
+// kind: the direct path for matching layouts agrees with SDL's conversion.
+TEST(CanvasBlitPixels, LayoutDoesNotChangeTheResult)
+{
+    SDL_Surface* same = gfxtest::NewCanvas(4, 1, true);
+    SDL_Surface* other = SDL_CreateRGBSurface(0, 4, 1, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    const Color px[4] = {BuildColor(255, 0, 0, 255), BuildColor(10, 200, 30, 128), BuildColor(1, 2, 3, 0),
+                         BuildColor(90, 90, 250, 1)};
+    for (int i = 0; i < 4; ++i) {
+        gfxtest::Put(same, i, 0, px[i]);
+        gfxtest::Put(other, i, 0, px[i]);
+    }
+    for (int kind = 0; kind < 10; ++kind) {
+        for (int factor : {255, 100, DRAWMODE_FACTOR_PIXEL_ALPHA}) {
+            SDL_Surface* a = gfxtest::NewCanvas(4, 1, false);
+            SDL_Surface* b = gfxtest::NewCanvas(4, 1, false);
+            gfxtest::Fill(a, BuildColor(60, 70, 80, 255));
+            gfxtest::Fill(b, BuildColor(60, 70, 80, 255));
+            CanvasBlitPixels(same, SDL_Rect{0, 0, 4, 1}, RenderPixelTable[kind], factor, a, SDL_Rect{0, 0, 0, 0});
+            CanvasBlitPixels(other, SDL_Rect{0, 0, 4, 1}, RenderPixelTable[kind], factor, b, SDL_Rect{0, 0, 0, 0});
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(gfxtest::Raw(a, i, 0), gfxtest::Raw(b, i, 0)) << "kind " << kind << " factor " << factor;
+            SDL_FreeSurface(a);
+            SDL_FreeSurface(b);
+        }
+    }
+    SDL_FreeSurface(same);
+    SDL_FreeSurface(other);
+}
+
+}  // namespace
