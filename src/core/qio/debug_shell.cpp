@@ -354,7 +354,7 @@ Args SplitWords(const char* line)
 
 void qio_debugShellOn(qio_Repository* repository, FILE* in, FILE* out, FILE* err)
 {
-    qio_ShellState state{false, in, out, err, qio_openDir(repository, "/", 0)};
+    qio_ShellState state{false, in, out, err, repository ? qio_openDir(repository, "/", 0) : nullptr};
     if (!state.cwd) {
         std::fputs("Fatal: Could not open working dir.\n", err);
         std::abort();

@@ -159,6 +159,9 @@ int qio_fgetc(qio_Stream* stream)
 
 int qio_unread(int count, qio_Stream* stream)
 {
+    // Only bytes still in the buffer can be given back.
+    if (count > stream->dataStart - stream->bufStart)
+        count = static_cast<int>(stream->dataStart - stream->bufStart);
     stream->dataStart -= count;
     stream->operation = qio_STREAM_OP_READ;
     return count;
