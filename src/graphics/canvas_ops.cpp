@@ -157,6 +157,12 @@ void KMX_DrawCanvas_Image(KMX_DrawImage* image, int x, int y, int scale, int sca
         return;
     }
     ImageLock lock(image);
+    KMX_DrawCanvas_ImageHeld(image, x, y, scale, scaleType, colorMap, mode, target);
+}
+
+void KMX_DrawCanvas_ImageHeld(KMX_DrawImage* image, int x, int y, int scale, int scaleType, ColorMap* colorMap,
+                              DrawMode mode, KMX_Canvas* target)
+{
     KMX_Canvas* normal = image->normal;
     if (normal->format->palette && colorMap && colorMap->version != image->colorMapVersion)
         ApplyColorMapPalette(normal, colorMap);
@@ -276,9 +282,15 @@ void KMX_DrawCanvas_FilledImage(KMX_DrawImage* image, int x, int y, int scale, i
         LogMessage(log_Warning, "ERROR: KMX_DrawCanvas_FilledImage passed null image ptr");
         return;
     }
+    ImageLock lock(image);
+    KMX_DrawCanvas_FilledImageHeld(image, x, y, scale, scaleType, colour, mode, target);
+}
+
+void KMX_DrawCanvas_FilledImageHeld(KMX_DrawImage* image, int x, int y, int scale, int scaleType, Color colour,
+                                    DrawMode mode, KMX_Canvas* target)
+{
     int kind = mode.kind, factor = mode.factor;
     ApplyColourAlphaRule(target, &colour, &kind, &factor);
-    ImageLock lock(image);
     KMX_Canvas* source;
     SDL_Rect sourceRect;
     SDL_Rect dest{0, 0, 0, 0};
@@ -326,11 +338,17 @@ void KMX_DrawCanvas_FontChar(const Glyph* glyph, KMX_DrawImage* backing, int x, 
         LogMessage(log_Warning, "ERROR: KMX_DrawCanvas_FontChar passed null backing ptr");
         return;
     }
+    ImageLock lock(backing);
+    KMX_DrawCanvas_FontCharHeld(glyph, backing, x, y, mode, target);
+}
+
+void KMX_DrawCanvas_FontCharHeld(const Glyph* glyph, KMX_DrawImage* backing, int x, int y, DrawMode mode,
+                                 KMX_Canvas* target)
+{
     if (glyph->width < 0 || glyph->height < 0) {
         LogMessage(log_Warning, "ERROR: KMX_DrawCanvas_FontChar have invalid dimensions");
         return;
     }
-    ImageLock lock(backing);
     KMX_Canvas* canvas = backing->normal;
     const SDL_PixelFormat* f = canvas->format;
     if (f->BytesPerPixel != 4 || canvas->w < glyph->width || canvas->h < glyph->height) {
@@ -365,6 +383,16 @@ void KMX_DrawCanvas_FontChar(const Glyph* glyph, KMX_DrawImage* backing, int x, 
 
 void KMX_DrawCanvas_Mask(KMX_DrawImage* layer, DrawMode mode, KMX_Canvas* target, const Color* colour)
 {
+    if (!layer) {
+        KMX_DrawCanvas_MaskHeld(nullptr, mode, target, colour);
+        return;
+    }
+    ImageLock lock(layer);
+    KMX_DrawCanvas_MaskHeld(layer, mode, target, colour);
+}
+
+void KMX_DrawCanvas_MaskHeld(KMX_DrawImage* layer, DrawMode mode, KMX_Canvas* target, const Color* colour)
+{
     const int kind = mode.kind;
     int factor = mode.factor;
     if (!layer) {
@@ -384,7 +412,6 @@ void KMX_DrawCanvas_Mask(KMX_DrawImage* layer, DrawMode mode, KMX_Canvas* target
         CanvasFillMask(target, renderer, factor, rgb);
         return;
     }
-    ImageLock lock(layer);
     KMX_Canvas* l = layer->normal;
     if (l->format->palette && layer->colorMapIndex >= 0) {
         // Only an image drawn through a colour map takes its palette from one.

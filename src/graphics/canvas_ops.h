@@ -24,6 +24,16 @@ void KMX_DrawCanvas_FilledImage(KMX_DrawImage* image, int x, int y, int scale, i
 void KMX_DrawCanvas_FontChar(const Glyph* glyph, KMX_DrawImage* backing, int x, int y, DrawMode mode, KMX_Canvas* target);
 // colour: r, g, b bytes or null.
 void KMX_DrawCanvas_Mask(KMX_DrawImage* layer, DrawMode mode, KMX_Canvas* target, const Color* colour);
+// The same four for a caller that already holds the source image's lock
+// (image, backing image or layer, which must not be null): drawing into an
+// image takes the source's lock before the target's.
+void KMX_DrawCanvas_ImageHeld(KMX_DrawImage* image, int x, int y, int scale, int scaleType, ColorMap* colorMap,
+                              DrawMode mode, KMX_Canvas* target);
+void KMX_DrawCanvas_FilledImageHeld(KMX_DrawImage* image, int x, int y, int scale, int scaleType, Color colour,
+                                    DrawMode mode, KMX_Canvas* target);
+void KMX_DrawCanvas_FontCharHeld(const Glyph* glyph, KMX_DrawImage* backing, int x, int y, DrawMode mode,
+                                 KMX_Canvas* target);
+void KMX_DrawCanvas_MaskHeld(KMX_DrawImage* layer, DrawMode mode, KMX_Canvas* target, const Color* colour);
 void KMX_DrawCanvas_CopyRect(KMX_Canvas* source, const Rect* rect, KMX_Canvas* target, Point point);
 void KMX_DrawCanvas_SetClipRect(KMX_Canvas* canvas, const Rect* rect);
 void KMX_DrawCanvas_Rotate(KMX_Canvas* source, KMX_Canvas* target, int angle, Extent extent);

@@ -154,10 +154,10 @@ Frame* SetFontEffectFrame(Frame* frame)
     return old;
 }
 
+// Works without a context too: the frame becomes current and is stored in
+// the context only when one is current.
 Frame* SetForegroundFrame(Frame* frame)
 {
-    if (!HasContext())
-        return g_frame;
     Frame* old = g_frame;
     if (frame != old) {
         if (g_status & DRAW_STATUS_FRAME)
@@ -165,7 +165,8 @@ Frame* SetForegroundFrame(Frame* frame)
         g_frame = frame;
         if (frame)
             g_status |= DRAW_STATUS_FRAME;
-        CurrentContext->foregroundFrame = frame;
+        if (HasContext())
+            CurrentContext->foregroundFrame = frame;
     }
     return old;
 }

@@ -169,6 +169,10 @@ static bool Distinct(const void* a, KMX_DrawImage* target, const char* what)
     return false;
 }
 
+// The four below lock the source image before the target, the order every
+// operation on two images keeps. A missing source goes to the canvas
+// operation unlocked, which reports it.
+
 void KMX_DrawImage_Image(KMX_DrawImage* image, int x, int y, int scale, int scaleMode, ColorMap* colorMap, DrawMode mode,
                          KMX_DrawImage* target)
 {
@@ -176,8 +180,13 @@ void KMX_DrawImage_Image(KMX_DrawImage* image, int x, int y, int scale, int scal
         ReleaseColorMap(colorMap);
         return;
     }
+    if (!image) {
+        KMX_DrawCanvas_Image(nullptr, x, y, scale, scaleMode, colorMap, mode, target->normal);
+        return;
+    }
+    ImageLock source(image);
     ImageLock lock(target);
-    KMX_DrawCanvas_Image(image, x, y, scale, scaleMode, colorMap, mode, target->normal);
+    KMX_DrawCanvas_ImageHeld(image, x, y, scale, scaleMode, colorMap, mode, target->normal);
     target->dirty = 1;
 }
 
@@ -186,8 +195,13 @@ void KMX_DrawImage_FilledImage(KMX_DrawImage* image, int x, int y, int scale, in
 {
     if (!Distinct(image, target, "KMX_DrawImage_FilledImage"))
         return;
+    if (!image) {
+        KMX_DrawCanvas_FilledImage(nullptr, x, y, scale, scaleMode, colour, mode, target->normal);
+        return;
+    }
+    ImageLock source(image);
     ImageLock lock(target);
-    KMX_DrawCanvas_FilledImage(image, x, y, scale, scaleMode, colour, mode, target->normal);
+    KMX_DrawCanvas_FilledImageHeld(image, x, y, scale, scaleMode, colour, mode, target->normal);
     target->dirty = 1;
 }
 
@@ -195,8 +209,13 @@ void KMX_DrawImage_FontChar(const Glyph* glyph, KMX_DrawImage* backing, int x, i
 {
     if (!Distinct(backing, target, "KMX_DrawImage_FontChar"))
         return;
+    if (!glyph || !backing) {
+        KMX_DrawCanvas_FontChar(glyph, backing, x, y, mode, target->normal);
+        return;
+    }
+    ImageLock source(backing);
     ImageLock lock(target);
-    KMX_DrawCanvas_FontChar(glyph, backing, x, y, mode, target->normal);
+    KMX_DrawCanvas_FontCharHeld(glyph, backing, x, y, mode, target->normal);
     target->dirty = 1;
 }
 
@@ -204,7 +223,14 @@ void KMX_DrawImage_Mask(KMX_DrawImage* layer, DrawMode mode, KMX_DrawImage* targ
 {
     if (!Distinct(layer, target, "KMX_DrawImage_Mask"))
         return;
+    if (!layer) {
+        ImageLock lock(target);
+        KMX_DrawCanvas_MaskHeld(nullptr, mode, target->normal, colour);
+        target->dirty = 1;
+        return;
+    }
+    ImageLock source(layer);
     ImageLock lock(target);
-    KMX_DrawCanvas_Mask(layer, mode, target->normal, colour);
+    KMX_DrawCanvas_MaskHeld(layer, mode, target->normal, colour);
     target->dirty = 1;
 }

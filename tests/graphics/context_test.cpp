@@ -159,4 +159,20 @@ TEST_F(ContextTest, CaptureCopiesTheClipAreaOfAnOffscreenFrame)
     EXPECT_EQ(CaptureContextRect(&outside), nullptr);
 }
 
+TEST_F(ContextTest, ForegroundFrameIsSetWithoutAContext)
+{
+    Frame* f = GetFirstFrame(MakeDrawable(4, 4));
+    Frame* g = GetFirstFrame(MakeDrawable(2, 2));
+    EXPECT_EQ(SetForegroundFrame(f), nullptr);
+    EXPECT_EQ(SetForegroundFrame(g), f);  // the previous frame
+    EXPECT_EQ(CurrentDrawFrame(), g);
+    EXPECT_NE(GetDrawStatus() & DRAW_STATUS_FRAME, 0);
+    EXPECT_EQ(GetForegroundFrame(), nullptr);  // the getter needs a context
+    EXPECT_FALSE(DrawingEnabled());
+    GraphicsContext* c = Make();
+    SetGraphicsContext(c);
+    EXPECT_EQ(c->foregroundFrame, nullptr);  // not stored in a context
+    EXPECT_EQ(CurrentDrawFrame(), nullptr);  // loaded from the new context
+}
+
 }  // namespace

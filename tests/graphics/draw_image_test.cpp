@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "core/sync.h"
 #include "graphics/canvas.h"
 #include "graphics/canvas_ops.h"
 #include "graphics/color_map.h"
@@ -120,6 +124,35 @@ TEST(DrawImage, IntersectAndCopyRect)
     EXPECT_TRUE(KMX_DrawImage_Intersect(a, Point{0, 0}, a, Point{0, 0}, &whole));
     KMX_DrawImage_Delete(a);
     KMX_DrawImage_Delete(b);
+}
+
+// Drawing one image into another takes the source's lock before the
+// target's. While another thread holds the source, a drawing thread waits
+// for it without holding the target, so a third thread can still take the
+// target. (Taken the other way round the third thread would wait until the
+// source is released; the test then fails instead of hanging.)
+TEST(DrawImage, DrawingIntoAnImageLocksTheSourceFirst)
+{
+    KMX_DrawImage* source = KMX_DrawImage_New(NewCanvas(4, 4, true));
+    KMX_DrawImage* target = KMX_DrawImage_New(NewCanvas(4, 4, true));
+    Mutex_lock(source->lock);
+    std::thread drawer([&] { KMX_DrawImage_Image(source, 0, 0, 256, 1, nullptr, DRAWMODE_DEFAULT, target); });
+    SDL_Delay(20);  // give the drawer time to block on the first lock it wants
+    std::atomic<bool> targetTaken{false};
+    std::thread other([&] {
+        Mutex_lock(target->lock);
+        targetTaken = true;
+        Mutex_unlock(target->lock);
+    });
+    for (int i = 0; i < 200 && !targetTaken; ++i)
+        SDL_Delay(5);
+    EXPECT_TRUE(targetTaken.load());
+    Mutex_unlock(source->lock);
+    drawer.join();
+    other.join();
+    EXPECT_EQ(target->dirty, 1);
+    KMX_DrawImage_Delete(source);
+    KMX_DrawImage_Delete(target);
 }
 
 }  // namespace
