@@ -196,8 +196,10 @@ void KMX_DrawCanvas_ImageHeld(KMX_DrawImage* image, int x, int y, int scale, int
         ReleaseColorMap(colorMap);
     }
     int kind = mode.kind, factor = mode.factor;
+    // The pixel-alpha factor asks for the source's own alpha, which is what
+    // the replace-mode blit of an alpha canvas blends by: full strength.
     if (kind == DRAWMODE_ALPHA && source->format->Amask) {
-        if (factor != 255) {
+        if (factor != 255 && factor != DRAWMODE_FACTOR_PIXEL_ALPHA) {
             BlitAlphaScaled(source, sourceRectPtr, target, dest, factor);
             return;
         }
@@ -366,7 +368,8 @@ void KMX_DrawCanvas_FontCharHeld(const Glyph* glyph, KMX_DrawImage* backing, int
             for (int col = 0; col < glyph->width; ++col) {
                 uint32_t a = cov[col];
                 if (inKind == DRAWMODE_ALPHA) {
-                    if (factor != 255)
+                    // The pixel-alpha factor keeps the coverage as it is.
+                    if (factor != 255 && factor != DRAWMODE_FACTOR_PIXEL_ALPHA)
                         a = (a * uint32_t(factor)) >> 8;
                 } else if (inKind == DRAWMODE_GREY_OVERLAY) {
                     a = a ? 255 : 0;

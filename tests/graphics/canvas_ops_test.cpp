@@ -147,6 +147,29 @@ TEST_F(CanvasOpsTest, BlendDrawOfAnAlphaImageDoesNotFadeTheImage)
     KMX_DrawImage_Delete(image);
 }
 
+// The pixel-alpha factor with the blend kind draws by each pixel's own
+// alpha, as factor 255 does: an image pixel of alpha 128 lands halfway, and a
+// glyph's coverage is used unscaled.
+TEST_F(CanvasOpsTest, PixelAlphaFactorBlendsByTheSourceAlpha)
+{
+    const DrawMode pixelAlpha = MakeDrawMode(DRAWMODE_ALPHA, DRAWMODE_FACTOR_PIXEL_ALPHA);
+    KMX_Canvas* c = NewCanvas(2, 2, true);
+    Fill(c, BuildColor(200, 0, 0, 128));
+    KMX_DrawImage* image = KMX_DrawImage_New(c);
+    KMX_DrawCanvas_Image(image, 0, 0, 256, 1, nullptr, pixelAlpha, screen);
+    EXPECT_NEAR(At(screen, 0, 0).r, 100, 2);
+    KMX_DrawImage_Delete(image);
+
+    uint8_t coverage[1] = {128};
+    const Glyph glyph{1, 1, 1, 1, 0, 0, coverage, 1};
+    KMX_DrawImage* backing = KMX_DrawImage_New_ForScreen(1, 1, 1);
+    const Rect r = R(0, 0, 1, 1);
+    KMX_DrawImage_Rect(&r, BuildColor(200, 0, 0, 255), DRAWMODE_DEFAULT, backing);
+    KMX_DrawCanvas_FontChar(&glyph, backing, 5, 5, pixelAlpha, screen);
+    EXPECT_NEAR(At(screen, 5, 5).r, 100, 2);
+    KMX_DrawImage_Delete(backing);
+}
+
 TEST_F(CanvasOpsTest, FilledImageCachesItsShape)
 {
     KMX_Canvas* c = NewCanvas(4, 4, true);
