@@ -18,9 +18,11 @@ void GetRotatedSizeTrig(int width, int height, double angle, double zoom, int* o
     const double rad = angle * kDegToRad;
     const double s = std::sin(rad), c = std::cos(rad);
     const double sz = s * zoom, cz = c * zoom;
-    const double x = width / 2, y = height / 2;
-    double w = std::ceil(std::fabs(x * cz) + std::fabs(y * sz));
-    double h = std::ceil(std::fabs(x * sz) + std::fabs(y * cz));
+    // The sums keep extended precision up to the ceiling: at a quarter turn
+    // the tiny cosine still lifts an exact half size to the next pixel.
+    const long double x = width / 2, y = height / 2;
+    long double w = std::ceil(std::fabs(x * cz) + std::fabs(y * sz));
+    long double h = std::ceil(std::fabs(x * sz) + std::fabs(y * cz));
     if (w <= 1)
         w = 1;
     if (h <= 1)

@@ -116,10 +116,11 @@ TEST(CanvasQueries, RotatedExtentAndRotationTarget)
     KMX_DrawCanvas_GetRotatedExtent(c, 45, &e);
     EXPECT_EQ(e.width, 68);
     EXPECT_EQ(e.height, 68);
-    // cos 90 degrees is not exactly 0: the ceiling of 16 + 2e-15 is 17.
+    // cos 90 degrees is not exactly 0: the ceiling of 16 + 2e-15 is 17, and
+    // of 32 + 1e-15 (held wider than a double) 33.
     KMX_Canvas* t = KMX_DrawCanvas_New_RotationTarget(c, 90);
     EXPECT_EQ(t->w, 34);
-    EXPECT_EQ(t->h, 64);
+    EXPECT_EQ(t->h, 66);
     EXPECT_EQ(t->format->Amask, c->format->Amask);
     KMX_DrawCanvas_Delete(t);
     KMX_DrawCanvas_Delete(c);

@@ -135,8 +135,10 @@ TEST(DerivedFrames, RotatedHotSpotTurnsWithThePicture)
     };
     const Case cases[] = {
         {{5, 5}, 45, {8, 8}},    // centre stays the centre of the 16x16 result
-        {{0, 5}, 90, {5, 10}},   // left middle turns to bottom middle
-        {{10, 5}, 90, {5, 0}},   // right middle turns to top middle
+        // A quarter turn of 10x10 gives 12x12 (the ceilings count the tiny
+        // cosine), the picture one pixel in from each edge.
+        {{0, 5}, 90, {6, 11}},   // left middle turns to bottom middle
+        {{10, 5}, 90, {6, 1}},   // right middle turns to top middle
     };
     for (const Case& c : cases) {
         d->frames[0].hotSpot = c.hot;

@@ -18,6 +18,9 @@ TEST(RotatedSize, Table)
     };
     const Case cases[] = {
         {64, 32, 0, 1, 64, 32}, {64, 32, 45, 1, 68, 68}, {1, 1, 45, 1, 2, 2}, {10, 10, 0, 2, 20, 20}, {0, 0, 30, 1, 2, 2},
+        // The ceilings see the sums before any rounding to a double: the
+        // cosine of a quarter turn (about 6e-17) still counts.
+        {2, 32, 90, 1, 34, 4}, {4, 4, 90, 1, 6, 6},
     };
     for (const Case& c : cases) {
         int w, h;
