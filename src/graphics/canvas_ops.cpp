@@ -164,8 +164,11 @@ void KMX_DrawCanvas_ImageHeld(KMX_DrawImage* image, int x, int y, int scale, int
                               DrawMode mode, KMX_Canvas* target)
 {
     KMX_Canvas* normal = image->normal;
-    if (normal->format->palette && colorMap && colorMap->version != image->colorMapVersion)
+    if (normal->format->palette && colorMap && colorMap->version != image->colorMapVersion) {
         ApplyColorMapPalette(normal, colorMap);
+        // A filtered scaled copy holds the old colours in its pixels.
+        image->dirty = 1;
+    }
 
     KMX_Canvas* source;
     SDL_Rect sourceRect;
@@ -217,8 +220,11 @@ static KMX_Canvas* FillShape(KMX_DrawImage* image, KMX_Canvas* source, bool chan
         image->filled = nullptr;
     }
     const SDL_PixelFormat* sf = source->format;
+    // A cache made from the scaled canvas keeps its alpha channel when an
+    // unscaled draw of a colour-keyed picture reuses it.
+    const uint32_t cacheAmask = image->filled ? image->filled->format->Amask : sf->Amask;
     int fillAlpha = 255;
-    if (*kind == DRAWMODE_ALPHA && sf->Amask) {
+    if (*kind == DRAWMODE_ALPHA && cacheAmask) {
         fillAlpha = factor & 0xFF;
         *kind = DRAWMODE_REPLACE;
     }

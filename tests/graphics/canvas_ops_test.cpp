@@ -356,4 +356,61 @@ TEST(CanvasImageColourMap, PaletteFollowsTheMapVersion)
     UninitColorMaps();
 }
 
+// A new map version reaches a picture drawn through the bilinear scaled
+// cache, whose pixels hold the colours of the palette they were made from.
+TEST(CanvasImageColourMap, NewMapVersionRebuildsTheScaledPicture)
+{
+    InitColorMaps();
+    std::vector<uint8_t> data(2 + COLORMAP_DATA_BYTES, 0);
+    data[0] = 1;
+    data[1] = 1;
+    data[2 + 3 * 4] = 200;  // entry 4 red
+    SetColorMap(ColorMapData(data));
+    KMX_Canvas* c = KMX_DrawCanvas_New_Paletted(4, 4, nullptr, -1);
+    SDL_FillRect(c, nullptr, 4);
+    KMX_DrawImage* image = KMX_DrawImage_New(c);
+    image->colorMapIndex = 1;
+    SDL_Surface* screen = NewCanvas(4, 4, false);
+    KMX_DrawCanvas_Image(image, 0, 0, 128, 2, get_colormap(1), DRAWMODE_DEFAULT, screen);
+    EXPECT_NEAR(At(screen, 0, 0).r, 200, 2);
+
+    data[2 + 3 * 4] = 0;
+    data[2 + 3 * 4 + 1] = 200;  // entry 4 green
+    SetColorMap(ColorMapData(data));
+    KMX_DrawCanvas_Image(image, 0, 0, 128, 2, get_colormap(1), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(At(screen, 0, 0).r, 0);
+    EXPECT_NEAR(At(screen, 0, 0).g, 200, 2);
+    SDL_FreeSurface(screen);
+    KMX_DrawImage_Delete(image);
+    UninitColorMaps();
+}
+
+// The fill strength of the blend kind is decided by the cache's own format:
+// a cache made with an alpha channel by a scaled draw and reused by an
+// unscaled draw of a colour-keyed picture carries the strength in its alpha,
+// so it can be drawn onto a target with alpha too.
+TEST(CanvasFilledImage, ReusedAlphaCacheCarriesTheBlendStrength)
+{
+    KMX_Canvas* c = NewCanvas(4, 4, false);
+    Fill(c, kRed);
+    KMX_DrawImage* image = KMX_DrawImage_New(c);
+    KMX_DrawCanvas_SetTransparentColor(image->normal, BuildColor(0, 0, 0, 255), 0);
+    SDL_Surface* screen = NewCanvas(8, 8, false);
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 128, 2, BuildColor(0, 200, 0, 255), DRAWMODE_DEFAULT, screen);
+    ASSERT_NE(image->filled, nullptr);
+    ASSERT_NE(image->filled->format->Amask, 0u);
+
+    SDL_Surface* alphaTarget = NewCanvas(8, 8, true);
+    Fill(alphaTarget, BuildColor(0, 0, 0, 255));
+    gfxtest::LogCapture log;
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 256, 1, BuildColor(0, 200, 0, 255), MakeDrawMode(DRAWMODE_ALPHA, 128),
+                               alphaTarget);
+    EXPECT_FALSE(log.contains("unsupported draw mode"));
+    EXPECT_EQ(image->lastFillColor.a, 128);
+    EXPECT_NEAR(At(alphaTarget, 1, 1).g, 100, 2);
+    SDL_FreeSurface(alphaTarget);
+    SDL_FreeSurface(screen);
+    KMX_DrawImage_Delete(image);
+}
+
 }  // namespace
