@@ -32,6 +32,11 @@ static KMX_DrawImage* NewFrameImage(int width, int height, bool alpha)
 
 Drawable* NewDrawable(uint16_t flags, int width, int height, int count)
 {
+    // The max index is 16-bit: a Drawable holds 1 to 65536 frames.
+    if (count < 1)
+        count = 1;
+    else if (count > 0x10000)
+        count = 0x10000;
     Drawable* d = AllocDrawable(count);
     d->maxIndex = uint16_t(count - 1);
     d->flags = flags & 0x0F;

@@ -64,6 +64,11 @@ TEST(Drawables, ZeroWidthFramesHaveNoImage)
     DeleteDrawable(a);
     EXPECT_FALSE(DeleteDrawable(nullptr));
     EXPECT_EQ(NewPalettedDrawable(nullptr, 0, 3), nullptr);
+    // A count below one still makes one frame, and the accessors stay on it.
+    Drawable* none = NewDrawable(0, 2, 2, 0);
+    EXPECT_EQ(CountFrames(&none->frames[0]), 1);
+    EXPECT_EQ(GetPrevFrame(&none->frames[0]), &none->frames[0]);
+    DeleteDrawable(none);
 }
 
 TEST(Drawables, ScreenDrawableHasNoImage)
