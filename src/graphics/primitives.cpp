@@ -76,26 +76,32 @@ void KMX_Prim_Line(const Line* line, Color colour, DrawMode mode, Point origin, 
         KMX_DrawImage_Line(x1, y1, x2, y2, colour, mode, target->image, thickness);
 }
 
+// The stamp's image, or null (logged with the primitive's name) when the
+// stamp has no frame or the frame no image.
+static KMX_DrawImage* StampImage(const Stamp* stamp, const char* primitive)
+{
+    if (!stamp->frame) {
+        LogMessage(log_Warning, "%s: Tried to draw a NULL frame (Stamp address = %p)", primitive,
+                   static_cast<const void*>(stamp));
+        return nullptr;
+    }
+    if (!stamp->frame->image) {
+        LogMessage(log_Warning, "Non-existent image to %s()", primitive);
+        return nullptr;
+    }
+    return stamp->frame->image;
+}
+
 void KMX_Prim_Stamp(const Stamp* stamp, DrawMode mode, Point origin, bool unscaled)
 {
-    Frame* frame = stamp->frame;
-    if (!frame) {
-        LogMessage(log_Warning, "KMX_Prim_Stamp: Tried to draw a NULL frame (Stamp address = %p)",
-                   static_cast<const void*>(stamp));
-        return;
-    }
-    KMX_DrawImage* image = frame->image;
-    if (!image) {
-        LogMessage(log_Warning, "Non-existent image to KMX_Prim_Stamp()");
-        return;
-    }
+    KMX_DrawImage* image = StampImage(stamp, "KMX_Prim_Stamp");
     Frame* target = CurrentDrawFrame();
-    if (!target)
+    if (!image || !target)
         return;
     ColorMap* map = nullptr;
     {
         ImageLock lock(image);
-        image->hotSpot = frame->hotSpot;
+        image->hotSpot = stamp->frame->hotSpot;
         if (KMX_DrawCanvas_IsPaletted(image->normal) && image->colorMapIndex != -1)
             map = get_colormap(image->colorMapIndex);
     }
@@ -111,23 +117,13 @@ void KMX_Prim_Stamp(const Stamp* stamp, DrawMode mode, Point origin, bool unscal
 
 void KMX_Prim_StampFill(const Stamp* stamp, Color colour, DrawMode mode, Point origin, bool unscaled)
 {
-    Frame* frame = stamp->frame;
-    if (!frame) {
-        LogMessage(log_Warning, "KMX_Prim_StampFill: Tried to draw a NULL frame (Stamp address = %p)",
-                   static_cast<const void*>(stamp));
-        return;
-    }
-    KMX_DrawImage* image = frame->image;
-    if (!image) {
-        LogMessage(log_Warning, "Non-existent image to KMX_Prim_StampFill()");
-        return;
-    }
+    KMX_DrawImage* image = StampImage(stamp, "KMX_Prim_StampFill");
     Frame* target = CurrentDrawFrame();
-    if (!target)
+    if (!image || !target)
         return;
     {
         ImageLock lock(image);
-        image->hotSpot = frame->hotSpot;
+        image->hotSpot = stamp->frame->hotSpot;
     }
     const int scale = unscaled ? 256 : GetDrawScale();
     const int x = int16_t(stamp->origin.x + origin.x), y = int16_t(stamp->origin.y + origin.y);

@@ -302,6 +302,24 @@ static void FinishNew(SDL_Surface* src, SDL_Surface* dst)
     }
 }
 
+// A new surface of w x h like src (locked by the caller) holding src zoomed
+// to fill it, finished with its blend mode or colour key; null when it cannot
+// be made.
+static SDL_Surface* ZoomedCopy(SDL_Surface* src, int w, int h, int smooth)
+{
+    SDL_Surface* dst = NewLike(src, w, h);
+    if (!dst)
+        return nullptr;
+    SDL_LockSurface(dst);
+    if (src->format->BitsPerPixel == 32)
+        ZoomSurface32(src, dst, smooth);
+    else
+        ZoomSurface8(src, dst);
+    SDL_UnlockSurface(dst);
+    FinishNew(src, dst);
+    return dst;
+}
+
 SDL_Surface* RotozoomSurface(SDL_Surface* source, double angle, double zoom, int smooth)
 {
     if (!source)
@@ -327,22 +345,13 @@ SDL_Surface* RotozoomSurface(SDL_Surface* source, double angle, double zoom, int
             else
                 TransformSurface8(src, dst, w / 2, h / 2, isin, icos);
             SDL_UnlockSurface(dst);
+            FinishNew(src, dst);
         }
     } else {
         int w, h;
         GetZoomedSize(src->w, src->h, zoom, zoom, &w, &h);
-        dst = NewLike(src, w, h);
-        if (dst) {
-            SDL_LockSurface(dst);
-            if (src->format->BitsPerPixel == 32)
-                ZoomSurface32(src, dst, smooth);
-            else
-                ZoomSurface8(src, dst);
-            SDL_UnlockSurface(dst);
-        }
+        dst = ZoomedCopy(src, w, h, smooth);
     }
-    if (dst)
-        FinishNew(src, dst);
     SDL_UnlockSurface(src);
     if (temp)
         SDL_FreeSurface(temp);
@@ -360,16 +369,7 @@ SDL_Surface* ZoomSurface(SDL_Surface* source, double zoomX, double zoomY, int sm
     int w, h;
     GetZoomedSize(src->w, src->h, zoomX, zoomY, &w, &h);
     SDL_LockSurface(src);
-    SDL_Surface* dst = NewLike(src, w, h);
-    if (dst) {
-        SDL_LockSurface(dst);
-        if (src->format->BitsPerPixel == 32)
-            ZoomSurface32(src, dst, smooth);
-        else
-            ZoomSurface8(src, dst);
-        SDL_UnlockSurface(dst);
-        FinishNew(src, dst);
-    }
+    SDL_Surface* dst = ZoomedCopy(src, w, h, smooth);
     SDL_UnlockSurface(src);
     if (temp)
         SDL_FreeSurface(temp);
