@@ -188,6 +188,20 @@ TEST_F(CanvasOpsTest, FilledImageCachesItsShape)
     EXPECT_EQ(image->filled, cache);  // rebuilt in place
     EXPECT_NE(gfxtest::Raw(cache, 1, 1), before);
     EXPECT_EQ(Str(At(screen, 1, 1)), Str(BuildColor(0, 0, 255, 255)));
+
+    // Drawing into the picture changes its shape: the cache is rebuilt.
+    const Rect dot = R(2, 2, 1, 1);
+    KMX_DrawImage_Rect(&dot, kRed, DRAWMODE_DEFAULT, image);
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 256, 1, BuildColor(0, 0, 255, 255), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(screen, 2, 2)), Str(BuildColor(0, 0, 255, 255)));
+    // At half scale (nearest) the shape's pixel (1, 1) comes from (3, 3).
+    const Rect corner = R(3, 3, 1, 1);
+    KMX_DrawImage_Rect(&corner, kRed, DRAWMODE_DEFAULT, image);
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 128, 1, BuildColor(0, 0, 255, 255), DRAWMODE_DEFAULT, screen);
+    EXPECT_NE(Str(At(image->filled, 1, 1)), Str(At(image->filled, 0, 0)));
+    KMX_DrawImage_Rect(&corner, BuildColor(0, 0, 0, 0), DRAWMODE_DEFAULT, image);
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 128, 1, BuildColor(0, 0, 255, 255), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(image->filled, 1, 1)), Str(At(image->filled, 0, 0)));  // gone from the shape
     KMX_DrawImage_Delete(image);
 }
 
