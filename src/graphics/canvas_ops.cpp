@@ -306,14 +306,15 @@ void KMX_DrawCanvas_FilledImageHeld(KMX_DrawImage* image, int x, int y, int scal
     if (scale != 0 && scale != 256) {
         if (scaleType == 3)
             scaleType = 2;
-        // A picture drawn into since (dirty) changes the shape as well.
-        changed = image->dirty || scale != image->lastScale || scaleType != image->lastScaleType;
+        changed = scale != image->lastScale || scaleType != image->lastScaleType;
         KMX_DrawImage_Rescale(image, scale, scaleType);
         source = image->scaled;
         sourceRect = SDL_Rect{0, 0, image->extent.width, image->extent.height};
         dest.x = x - image->lastScaledHotSpot.x;
         dest.y = y - image->lastScaledHotSpot.y;
     } else {
+        // A picture drawn into since (dirty) has a new shape too; the scaled
+        // path learns it from the rescale, which drops the filled canvas.
         changed = image->dirty || image->lastScale != 0;
         image->lastScale = 0;
         source = image->normal;

@@ -109,6 +109,11 @@ void KMX_DrawImage_Rescale(KMX_DrawImage* image, int scale, int type)
         return;
     if (type != 1 && type != 2 && !image->mipmap)
         type = 2;
+    if (image->dirty && image->filled) {
+        // The picture was drawn into: the filled shape made from it is stale.
+        KMX_DrawCanvas_Delete(image->filled);
+        image->filled = nullptr;
+    }
     image->dirty = 0;
     image->scaled = KMX_DrawCanvas_New_ScaleTarget(image->normal, image->scaled, type, image->lastScaleType);
     if (type == 1)

@@ -200,6 +200,7 @@ TEST_F(CanvasOpsTest, FilledImageCachesItsShape)
     KMX_DrawCanvas_FilledImage(image, 0, 0, 128, 1, BuildColor(0, 0, 255, 255), DRAWMODE_DEFAULT, screen);
     EXPECT_NE(Str(At(image->filled, 1, 1)), Str(At(image->filled, 0, 0)));
     KMX_DrawImage_Rect(&corner, BuildColor(0, 0, 0, 0), DRAWMODE_DEFAULT, image);
+    KMX_DrawCanvas_Image(image, 0, 0, 128, 1, nullptr, DRAWMODE_DEFAULT, screen);  // the rescale happens here
     KMX_DrawCanvas_FilledImage(image, 0, 0, 128, 1, BuildColor(0, 0, 255, 255), DRAWMODE_DEFAULT, screen);
     EXPECT_EQ(Str(At(image->filled, 1, 1)), Str(At(image->filled, 0, 0)));  // gone from the shape
     KMX_DrawImage_Delete(image);
