@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "core/config_source.h"
 #include "core/netplay_settings.h"
 #include "core/option_globals.h"
+#include "core/random.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ constexpr int NO = no_argument;
 // The long options in the order of the getopt table, then the configuration
 // keys that have no option. Keys are read in this order too; of them only
 // "config.alwaysgl" before "config.usegl" changes the result.
-const OptionRow kRows[] = {
+constexpr OptionRow kRows[] = {
     {.name = "res", .hasArg = REQ, .value = 'r', .action = A::Resolution, .reader = R::Resolution},
     INT("fullscreen", 'f', Fullscreen, "Fullscreen", 0, 2, "\nFullscreen has to be 0, 1, or 2.\n",
         "config.fullscreen"),
@@ -519,5 +521,7 @@ void CopyOptionsToGlobals(OptionSet& options)
     }
     int32_t difficulty = options[OptSlot::Difficulty].value;
     g_difficulty = difficulty < 3 ? difficulty : 0;
+    // The global random generator reads its own copy of the seed type.
+    g_randomSeedType = g_optSeedType;
     g_addonList = options.addons.data();
 }
