@@ -288,7 +288,7 @@ const SlotDefault kSlotDefaults[] = {
 };
 static_assert(std::size(kSlotDefaults) == OPTION_SLOT_COUNT);
 
-const std::array<option, kLongOptionCount + 1> kLongOptions = [] {
+constexpr std::array<option, kLongOptionCount + 1> kLongOptions = [] {
     std::array<option, kLongOptionCount + 1> table{};
     size_t i = 0;
     for (const OptionRow& r : kRows) {

@@ -373,6 +373,59 @@ TEST(LongOptions, EveryRowMatchesTheCatalogue)
     }
 }
 
+// Every ranged number option: the first value past its range gives its own
+// message, the range's top is accepted and an empty text names its label.
+TEST(NumberOptions, EachRefusesValuesPastItsRangeWithItsMessage)
+{
+    struct RangeCase {
+        const char* option;
+        const char* label;  // names the value in the messages about its text
+        const char* top;
+        const char* pastTop;
+        const char* message;
+    };
+    const RangeCase cases[] = {
+        {"--fullscreen", "Fullscreen", "2", "3", "\nFullscreen has to be 0, 1, or 2.\n"},
+        {"--windowtype", "Window Type", "2", "3", "\nWindow type has to be between 0-2\n"},
+        {"--cscan", "Coarse Scans", "3", "4", "\nCoarse Scan has to be 0, 1, 2 or 3.\n"},
+        {"--precursormode", "God Modes", "2", "3", "\nGod Mode has to be 0, 1, or 2.\n"},
+        {"--timedilation", "Time Dilation scale", "2", "3", "\nTime Dilation scale has to be 0, 1, or 2.\n"},
+        {"--dateformat", "Date Format", "3", "4", "\nDate Format has to be 0, 1, 2, or 3.\n"},
+        {"--seedtype", "Seed Type", "3", "4", "\nSeed Type has to be 0, 1, 2, or 3.\n"},
+        {"--customseed", "Custom Seed", "2147483644", "2147483645",
+         "\nCustom Seed can not be less than 3 or greater than 2147483644.\n"},
+        {"--spherecolors", "Sphere Colors", "1", "2", "\nSphere Colors has to 0 or 1.\n"},
+        {"--spacemusic", "Ambient Space Music", "2", "3", "\nAmbient Space Music has to be 0, 1, or 2.\n"},
+        {"--dirjoystick", "Directional Joystick", "4", "5", "\nDirectional Joystick has to be 0, 1, 2, 3, or 4.\n"},
+        {"--difficulty", "Difficulty", "3", "4", "\nDifficulty has to be 0, 1, 2, or 3.\n"},
+        {"--fuelrange", "Fuel range indicator", "3", "4", "\nFuel range indicator has to be 0, 1, 2, or 3.\n"},
+        {"--nomad", "Nomad Mode type", "2", "3", "\nNomad Mode has to be 0, 1, or 2.\n"},
+        {"--controllertype", "Controller Type", "2", "3", "\nController type has to be 0, 1, or 2.\n"},
+        {"--starbackground", "Star Background", "3", "4", "\nStar background has to be between 0-3.\n"},
+        {"--spheretype", "Sphere Type", "2", "3", "\nSphere Type has to be between 0-2\n"},
+        {"--nebulaevol", "Nebulae Volume", "50", "51", "\nNebulae volume has to be between 0-50\n"},
+        {"--musicresume", "Music Resume", "2", "3", "\nMusic Resume has to be between 0-2\n"},
+    };
+    fakes::MapConfigSource source;
+    static OptionSet options;
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::string top = std::string(c.option) + "=" + c.top;
+        std::string past = std::string(c.option) + "=" + c.pastTop;
+        char prog[] = "vantorix";
+        char* topArgv[] = {prog, top.data(), nullptr};
+        EXPECT_TRUE(ParseCommandLine(options, 2, topArgv));
+        EXPECT_STREQ(g_optionErrors, "");
+        char* pastArgv[] = {prog, past.data(), nullptr};
+        EXPECT_FALSE(ParseCommandLine(options, 2, pastArgv));
+        EXPECT_STREQ(g_optionErrors, c.message);
+        std::string empty = std::string(c.option) + "=";
+        char* emptyArgv[] = {prog, empty.data(), nullptr};
+        EXPECT_FALSE(ParseCommandLine(options, 2, emptyArgv));
+        EXPECT_EQ(std::string(g_optionErrors), std::string("Error: Invalid value for '") + c.label + "'.");
+    }
+}
+
 // Every configuration key reaches its own option: each key alone in its file
 // moves its target away from the default.
 struct KeyCase {
