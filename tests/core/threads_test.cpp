@@ -6,59 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 
 #include "core/log.h"
 #include "core/sync.h"
+#include "fakes/thread_system_fixture.h"
 
 namespace {
 
-// Polls `done` for about five seconds, serving lifecycle requests when
-// `serve` is set.
-template <typename Pred>
-bool WaitFor(Pred done, bool serve = true)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (done())
-            return true;
-        if (serve)
-            ProcessThreadLifecycle();
-        SDL_Delay(1);
-    }
-    return done();
-}
-
-class ThreadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitLog(15);
-        log_ = std::tmpfile();
-        SetLogStream(log_);
-        InitThreadSystem();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; })) << "threads left unjoined";
-        UninitThreadSystem();
-        SetLogExitBox(false, false);
-        SetLogLevel(log_Error);
-        SetLogStream(stderr);
-        std::fclose(log_);
-    }
-    std::string Logged()
-    {
-        std::fflush(log_);
-        std::rewind(log_);
-        std::string out;
-        int c;
-        while ((c = std::fgetc(log_)) != EOF)
-            out += static_cast<char>(c);
-        return out;
-    }
-    FILE* log_ = nullptr;
-};
+using fakes::WaitFor;
+using ThreadTest = fakes::ThreadSystemTest;
 
 std::atomic<int> g_childRuns;
 
