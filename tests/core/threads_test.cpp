@@ -233,6 +233,8 @@ TEST(CondVar, SignalSentBeforeTheWaitIsNotLost)
     CondVar_destroy(cv);
 }
 
+using CondVarTest = fakes::ThreadSystemTest;
+
 int Producer(void* data)
 {
     auto* st = static_cast<CondState*>(data);
@@ -243,9 +245,8 @@ int Producer(void* data)
     return 0;
 }
 
-TEST(CondVar, PredicateWaitSeesEveryChange)
+TEST_F(CondVarTest, PredicateWaitSeesEveryChange)
 {
-    InitThreadSystem();
     CondState st;
     st.cv = CondVar_create("progress", 0);
     SpawnThread(Producer, &st, 0, "producer");
@@ -258,7 +259,6 @@ TEST(CondVar, PredicateWaitSeesEveryChange)
         }, &st);
     EXPECT_EQ(st.count.load(), 1000);
     EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
-    UninitThreadSystem();
     CondVar_destroy(st.cv);
 }
 
@@ -270,9 +270,8 @@ int PlainWaiter(void* data)
     return 0;
 }
 
-TEST(CondVar, PlainWaitWakesOnALaterBroadcast)
+TEST_F(CondVarTest, PlainWaitWakesOnALaterBroadcast)
 {
-    InitThreadSystem();
     CondState st;
     st.cv = CondVar_create("plain", 0);
     SpawnThread(PlainWaiter, &st, 0, "waiter");
@@ -281,7 +280,6 @@ TEST(CondVar, PlainWaitWakesOnALaterBroadcast)
         return st.finished.load();
     }));
     EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
-    UninitThreadSystem();
     CondVar_destroy(st.cv);
 }
 
