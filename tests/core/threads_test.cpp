@@ -214,6 +214,28 @@ TEST(Semaphore, CountsPosts)
     Semaphore_destroy(s);
 }
 
+int PostLater(void* sem)
+{
+    SDL_Delay(20);
+    Semaphore_post(static_cast<Semaphore*>(sem));
+    return 0;
+}
+
+TEST_F(ThreadTest, TracedSemaphoreLogsBlockingAndWaking)
+{
+    SetLogLevel(log_Debug);
+    Semaphore* traced = Semaphore_create(1, "traced sem", 1);
+    Semaphore_wait(traced);  // a count to take: no trace
+    EXPECT_EQ(Logged(), "");
+    SpawnThread(PostLater, traced, 0, "poster");
+    Semaphore_wait(traced);
+    EXPECT_EQ(Logged(),
+              "Thread 'Unknown (probably renderer)' blocking on semaphore 'traced sem'\n"
+              "Thread 'Unknown (probably renderer)' awakens, released from semaphore 'traced sem'\n");
+    EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
+    Semaphore_destroy(traced);
+}
+
 struct CondState {
     CondVar* cv;
     std::atomic<int> count{0};
