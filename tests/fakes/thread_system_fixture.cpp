@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "core/log.h"
+#include "core/log_capture.h"
 
 namespace fakes {
 
@@ -18,12 +19,13 @@ bool WaitUntil(bool (*done)(void* arg), void* arg, bool serve)
     return done(arg);
 }
 
+ThreadSystemTest::ThreadSystemTest() = default;
+ThreadSystemTest::~ThreadSystemTest() = default;
+
 void ThreadSystemTest::SetUp()
 {
     InitLog(15);
-    log_ = std::tmpfile();
-    ASSERT_NE(log_, nullptr);
-    SetLogStream(log_);
+    log_ = std::make_unique<LogCapture>();
     InitThreadSystem();
 }
 
@@ -33,31 +35,11 @@ void ThreadSystemTest::TearDown()
     UninitThreadSystem();
     SetLogExitBox(false, false);
     SetLogLevel(log_Error);
-    SetLogStream(stderr);
-    if (log_)
-        std::fclose(log_);
-    log_ = nullptr;
+    log_.reset();
 }
 
-std::string ThreadSystemTest::Logged()
-{
-    std::fflush(log_);
-    std::rewind(log_);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, log_)) > 0)
-        out.append(buf, n);
-    return out;
-}
+std::string ThreadSystemTest::Logged() { return log_->text(); }
 
-int ThreadSystemTest::CountLogged(const std::string& what)
-{
-    const std::string text = Logged();
-    int n = 0;
-    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++n;
-    return n;
-}
+int ThreadSystemTest::CountLogged(const std::string& what) { return static_cast<int>(log_->count(what)); }
 
 }  // namespace fakes

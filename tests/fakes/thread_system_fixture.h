@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/threads.h"
+
+class LogCapture;
 
 namespace fakes {
 
@@ -24,11 +26,13 @@ bool WaitFor(Pred done, bool serve = true)
 
 class ThreadSystemTest : public ::testing::Test {
 protected:
-    // Keeps 15 log lines, logs into the temporary file, starts the thread
+    ThreadSystemTest();
+    ~ThreadSystemTest() override;
+    // Keeps 15 log lines, captures what the log writes, starts the thread
     // system.
     void SetUp() override;
     // Expects every thread to have ended and been joined, then stops the
-    // thread system and puts the log back on standard error.
+    // thread system and puts the log back where it was.
     void TearDown() override;
     // All the log has written so far.
     std::string Logged();
@@ -36,7 +40,7 @@ protected:
     int CountLogged(const std::string& what);
 
 private:
-    FILE* log_ = nullptr;
+    std::unique_ptr<LogCapture> log_;
 };
 
 }  // namespace fakes
