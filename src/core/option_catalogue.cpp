@@ -7,7 +7,6 @@
 #include "core/config_source.h"
 #include "core/netplay_settings.h"
 #include "core/option_globals.h"
-#include "core/random.h"
 
 namespace {
 
@@ -521,7 +520,5 @@ void CopyOptionsToGlobals(OptionSet& options)
     }
     int32_t difficulty = options[OptSlot::Difficulty].value;
     g_difficulty = difficulty < 3 ? difficulty : 0;
-    // The global random generator reads its own copy of the seed type.
-    g_randomSeedType = g_optSeedType;
     g_addonList = options.addons.data();
 }

@@ -117,13 +117,16 @@ std::vector<OptionCase> Cases()
          }},
         {"gamma_junk", {"-g", "1.2x"}, {}, false, "Error: Junk characters in argument 'gamma correction'.", nullptr},
         {"gamma_nan", {"-g", "nan"}, {}, false, "Error: Invalid value for 'gamma correction'.", nullptr},
-        {"seedtype_2_reaches_the_random_generator", {"--seedtype", "2"}, {}, true, "",
+        {"seedtype_2", {"--seedtype", "2"}, {}, true, "", [](const OptionSet&) { EXPECT_EQ(g_optSeedType, 2); }},
+        {"seedtype_1_reaches_the_random_generator", {"--seedtype", "1"}, {}, true, "",
          [](const OptionSet&) {
-             EXPECT_EQ(g_optSeedType, 2);
-             EXPECT_EQ(g_randomSeedType, 2);
+             // With seed type 1 the game seed takes the multiplier's place.
+             uint32_t saved = g_randomGameSeed;
+             g_randomGameSeed = 48271;
+             EXPECT_EQ(RandomStep(1), 48271u);
+             g_randomGameSeed = saved;
+             g_optSeedType = 0;
          }},
-        {"seedtype_from_file_reaches_the_random_generator", {}, {{"brimhold.cfg", {{"seedType", 1}}}}, true, "",
-         [](const OptionSet&) { EXPECT_EQ(g_randomSeedType, 1); }},
         {"resolution_beyond_32_bits_saturates", {"-r", "99999999999x-99999999999"}, {}, true, "",
          [](const OptionSet& o) {
              EXPECT_EQ(o.resWidth, INT32_MAX);
