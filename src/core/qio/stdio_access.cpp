@@ -31,34 +31,7 @@ int qio_copyFile(qio_DirHandle* srcDir, const char* srcPath, qio_DirHandle* dstD
         qio_close(in);
         return -1;
     }
-    constexpr size_t kBufferSize = 65536;
-    char* buf = static_cast<char*>(HMalloc(kBufferSize));
-    int failure = 0;
-    for (;;) {
-        ssize_t n = qio_read(in, buf, kBufferSize);
-        if (n == -1) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        ssize_t done = 0;
-        while (done < n) {
-            ssize_t w = qio_write(out, buf + done, static_cast<size_t>(n - done));
-            if (w == -1) {
-                if (errno == EINTR)
-                    continue;
-                failure = errno;
-                break;
-            }
-            done += w;
-        }
-        if (failure)
-            break;
-    }
-    HFree(buf);
+    int failure = qio_copyContents(in, out);
     qio_close(in);
     qio_close(out);
     if (failure) {
