@@ -571,4 +571,24 @@ TEST_F(ZipTest, StdioAccessCopiesAMemberOutAndCleansUp)
     qio_closeDir(tempDir);
 }
 
+TEST_F(ZipTest, FailedStdioAccessLeavesNoTemporaryDirectory)
+{
+    ZipWriter z;
+    z.add("cut", Pattern(100000, 3), 8).compressedSizeOverride = 100;
+    WriteNative(tmp / "a.zip", z.build());
+    TempDir scratch;
+    ASSERT_NE(mountZip("/", tmp / "a.zip"), nullptr);
+    ASSERT_NE(mountNative("/tmp", scratch.path(), qio_MOUNT_TOP), nullptr);
+    qio_DirHandle* tempDir = qio_openDir(repo, "/tmp", 0);
+    ASSERT_NE(tempDir, nullptr);
+    testing::internal::CaptureStderr();
+    qio_StdioAccess* a = qio_getStdioAccess(root(), "cut", O_RDONLY, tempDir);
+    int e = errno;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(e, EIO);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+    qio_closeDir(tempDir);
+}
+
 }  // namespace
