@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/qio/repository.h"
+#include "core/qio/stdio_handler.h"
 
 static char* CopyString(const char* s)
 {
@@ -313,12 +314,24 @@ int qio_getPhysicalLocation(const qio_DirHandle* dir, const char* path, int flag
     }
     bool writing = IsWriting(flags);
     qio_MountInfo* m = writing ? a.writeMount : a.readMount;
-    std::string inMount = writing ? a.writeDirPath : a.readDirPath;
-    if (!inMount.empty())
-        inMount += '/';
-    inMount += a.name;
+    char* native;
+    if (m->fsID == qio_FSTYPE_STDIO) {
+        // The directory knows its own native path; a graft's empty in-path
+        // would not give it.
+        native = stdio_entryNativePath(writing ? a.writeDir : a.readDir, a.name);
+        if (!native) {
+            qio_releasePhysicalAccess(&a);
+            return -1;
+        }
+    } else {
+        std::string inMount = writing ? a.writeDirPath : a.readDirPath;
+        if (!inMount.empty())
+            inMount += '/';
+        inMount += a.name;
+        native = qio_makeAbsolutePath(m->dirName, inMount.c_str());
+    }
     *mount = m;
-    *nativePath = qio_makeAbsolutePath(m->dirName, inMount.c_str());
+    *nativePath = native;
     qio_releasePhysicalAccess(&a);
     return 0;
 }

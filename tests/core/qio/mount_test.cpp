@@ -255,6 +255,24 @@ TEST_F(MountTest, GraftShowsAReadOnlyDirectoryElsewhere)
     qio_closeDir(shadow);
 }
 
+TEST_F(MountTest, StdioAccessThroughAGraftGivesTheRealNativePath)
+{
+    WriteNative(lower / "addon/shadow-content/sub/f", "shadow");
+    ASSERT_NE(mountNative("/", lower.path(), qio_MOUNT_RDONLY | qio_MOUNT_TOP), nullptr);
+    qio_DirHandle* shadow = qio_openDir(repo, "addon/shadow-content", 0);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(qio_graftDir("g", shadow, qio_MOUNT_RDONLY | qio_MOUNT_TOP, nullptr), nullptr);
+    qio_closeDir(shadow);
+    ASSERT_NE(mountNative("/tmp", extra.path(), qio_MOUNT_TOP), nullptr);
+    qio_DirHandle* tempDir = qio_openDir(repo, "/tmp", 0);
+    ASSERT_NE(tempDir, nullptr);
+    qio_StdioAccess* a = qio_getStdioAccess(root(), "g/sub/f", O_RDONLY, tempDir);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(qio_StdioAccess_getPath(a)), lower / "addon/shadow-content/sub/f");
+    qio_releaseStdioAccess(a);
+    qio_closeDir(tempDir);
+}
+
 TEST_F(MountTest, PrintsTheMountList)
 {
     ASSERT_NE(mountNative("/", lower.path(), qio_MOUNT_RDONLY | qio_MOUNT_TOP), nullptr);
