@@ -13,7 +13,7 @@
 #include "core/string_table.h"
 #include "core/string_table_resources.h"
 #include "core/utils.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 #include "core/resource_types.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 

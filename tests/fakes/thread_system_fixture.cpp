@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "core/log.h"
-#include "core/log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace fakes {
 
