@@ -21,6 +21,21 @@ static bool TypedQuestionMark(char* argv[], int optindBefore)
     return !(element[0] == '-' && element[1] == '-');
 }
 
+// The C library keeps optopt in its own state, copies it out after every call
+// and sets it only for a bad option, so after one bad command line a later -?
+// would look bad too. An unknown long option sets it to 0: parse one, then
+// start over.
+static void ResetGetopt(void)
+{
+    static const option kNoOptions[] = {{nullptr, 0, nullptr, 0}};
+    char program[] = "", unknown[] = "--x";
+    char* argv[] = {program, unknown, nullptr};
+    optind = 0;
+    opterr = 0;
+    getopt_long(2, argv, "", kNoOptions, nullptr);
+    optind = 0;  // a full reset of getopt's state
+}
+
 bool ParseCommandLine(OptionSet& options, int argc, char* argv[])
 {
     SetOptionDefaults(options);
@@ -30,8 +45,7 @@ bool ParseCommandLine(OptionSet& options, int argc, char* argv[])
     }
 
     const option* longOptions = LongOptionTable().data();
-    optind = 0;  // a full reset of getopt's state, parsing may run more than once
-    opterr = 0;
+    ResetGetopt();
     for (;;) {
         int longIndex = -1;
         int before = optind == 0 ? 1 : optind;

@@ -106,6 +106,9 @@ void CloseContentRepository(void)
         g_repository = nullptr;
     }
     g_contentMount = nullptr;
+    // The places to remount on a reload go with the repository.
+    g_contentDirOption[0] = '\0';
+    g_addonDirOption[0] = '\0';
     qio_uninit();
 }
 
@@ -230,6 +233,14 @@ void MountContentPackage(qio_MountHandle* contentMount)
     qio_closeDir(packages);
 }
 
+// An addon pack is a directory of "addons" whose name does not begin with
+// a dot.
+bool IsAddonPack(qio_DirHandle* addons, const char* name)
+{
+    struct stat st;
+    return name[0] != '.' && qio_stat(addons, name, &st) == 0 && (st.st_mode & 0xF000) == 0x4000;
+}
+
 // Records and mounts the addon packs found in "addons".
 void MountAddonPacks(qio_DirHandle* addons, qio_MountHandle* relative)
 {
@@ -242,18 +253,14 @@ void MountAddonPacks(qio_DirHandle* addons, qio_MountHandle* relative)
     }
     int count = 0;
     for (int i = 0; i < list->numNames; ++i) {
-        const char* name = list->names[i];
-        struct stat st;
-        if (name[0] == '.' || qio_stat(addons, name, &st) != 0 || (st.st_mode & 0xF000) != 0x4000)
-            continue;
-        ++count;
+        if (IsAddonPack(addons, list->names[i]))
+            ++count;
     }
     LogMessage(log_Info, "%d available addon pack%s.", count, count == 1 ? "" : "s");
     int number = 0;
     for (int i = 0; i < list->numNames; ++i) {
         const char* name = list->names[i];
-        struct stat st;
-        if (name[0] == '.' || qio_stat(addons, name, &st) != 0 || (st.st_mode & 0xF000) != 0x4000)
+        if (!IsAddonPack(addons, name))
             continue;
         if (g_addonCount >= static_cast<int>(sizeof g_addonCrcs / sizeof g_addonCrcs[0])) {
             LogMessage(log_Warning, "Warning: more than %d addon packs; '%s' and later ones are ignored.",

@@ -31,8 +31,9 @@ inline constexpr const char* kContentPackageName = "qz-0.8.5-content.vrn";
 // "/" as g_contentDir; 0, or -1 after logging. The game kernel's content
 // root is this.
 int OpenContentRepository(void);
-// Releases g_contentDir when it is still held, destroys g_repository and
-// shuts the virtual file system down.
+// Releases g_contentDir when it is still held, destroys g_repository,
+// forgets the content and addon paths kept for reloads and shuts the
+// virtual file system down.
 void CloseContentRepository(void);
 
 qio_DirHandle* MountConfigDir(const char* path);

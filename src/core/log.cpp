@@ -30,8 +30,9 @@ std::mutex g_deferredLock;
 char g_deferred[LOG_LINE_SIZE];
 bool g_deferredPending;
 
-bool g_exitBoxShown = true;
-bool g_exitBoxFatal = true;
+// Set by the game thread, read by whichever thread ends the process.
+std::atomic<bool> g_exitBoxShown{true};
+std::atomic<bool> g_exitBoxFatal{true};
 bool g_exitHandlerRegistered;
 
 Mutex* g_logLock;
@@ -247,9 +248,12 @@ size_t BuildLogExitText(char* out, size_t outSize, bool fatalForm)
 
 void ShowLogAtExit(void)
 {
-    if (g_exitBoxShown) {
+    // Taking the switch also keeps a second caller (two threads ending the
+    // process at once) from reporting again.
+    if (g_exitBoxShown.exchange(false)) {
+        const bool fatal = g_exitBoxFatal;
         static char text[LOG_EXIT_TEXT_SIZE];
-        size_t len = BuildLogExitText(text, sizeof text, g_exitBoxFatal);
+        size_t len = BuildLogExitText(text, sizeof text, fatal);
         // Without a display the report still reaches the user on the
         // terminal; the box itself never blocks a headless run.
         std::fflush(stdout);
@@ -257,9 +261,8 @@ void ShowLogAtExit(void)
         if (len > 0 && text[len - 1] != '\n')
             std::fputc('\n', stderr);
         std::fflush(stderr);
-        ShowMessageBox("Vantorix", g_exitBoxFatal, text);
+        ShowMessageBox("Vantorix", fatal, text);
     }
-    g_exitBoxShown = false;
     // The lock is only marked absent, not destroyed: other threads may
     // still be logging while the process ends.
     g_logLockPresent.store(false);

@@ -10,13 +10,6 @@
 #include "core/startup_services.h"
 #include "core/threads.h"
 
-template <typename F, typename... Args>
-static void CallIfSet(F fn, Args... args)
-{
-    if (fn)
-        fn(args...);
-}
-
 void RunMainLoopPass(void)
 {
     const StartupServices& s = StartupServices_current();

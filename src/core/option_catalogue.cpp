@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "core/config_source.h"
 #include "core/netplay_settings.h"
@@ -95,7 +96,7 @@ constexpr int NO = no_argument;
 // The long options in the order of the getopt table, then the configuration
 // keys that have no option. Keys are read in this order too; of them only
 // "config.alwaysgl" before "config.usegl" changes the result.
-const OptionRow kRows[] = {
+constexpr OptionRow kRows[] = {
     {.name = "res", .hasArg = REQ, .value = 'r', .action = A::Resolution, .reader = R::Resolution},
     INT("fullscreen", 'f', Fullscreen, "Fullscreen", 0, 2, "\nFullscreen has to be 0, 1, or 2.\n",
         "config.fullscreen"),
@@ -286,7 +287,7 @@ const SlotDefault kSlotDefaults[] = {
 };
 static_assert(std::size(kSlotDefaults) == OPTION_SLOT_COUNT);
 
-const std::array<option, kLongOptionCount + 1> kLongOptions = [] {
+constexpr std::array<option, kLongOptionCount + 1> kLongOptions = [] {
     std::array<option, kLongOptionCount + 1> table{};
     size_t i = 0;
     for (const OptionRow& r : kRows) {

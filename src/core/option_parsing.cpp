@@ -1,5 +1,6 @@
 #include "core/option_parsing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -139,13 +140,15 @@ bool ParseGammaArg(OptionSlot* slot, const char* text)
 
 bool ParseResolutionArg(const char* text, int32_t* width, int32_t* height)
 {
-    int w, h;
-    if (!text || std::sscanf(text, "%dx%d", &w, &h) != 2) {
+    // Read as long, which the C runtime saturates, so that a number beyond 32
+    // bits cannot wrap.
+    long w, h;
+    if (!text || std::sscanf(text, "%ldx%ld", &w, &h) != 2) {
         AppendOptionError("Error: invalid argument specified as resolution.");
         return false;
     }
-    *width = w;
-    *height = h;
+    *width = static_cast<int32_t>(std::clamp<long>(w, INT32_MIN, INT32_MAX));
+    *height = static_cast<int32_t>(std::clamp<long>(h, INT32_MIN, INT32_MAX));
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "core/random.h"
 
 #include "core/memory.h"
+#include "core/option_globals.h"
 
-int g_randomSeedType = 0;
 uint32_t g_randomGameSeed = 0;
 uint32_t g_randomState = 12345;
 
@@ -16,7 +16,7 @@ uint32_t RandomStep(uint32_t x)
 {
     uint32_t v;
     const uint32_t s = g_randomGameSeed;
-    if (g_randomSeedType == 1 && s >= 3 && s <= 0x7FFFFFFC) {
+    if (g_optSeedType == 1 && s >= 3 && s <= 0x7FFFFFFC) {
         const uint32_t q = kModulus / s;
         const uint32_t r = kModulus % s;
         v = s * (x % q) - r * (x / q);

@@ -6,13 +6,11 @@
 
 #include <cstdint>
 
-// The seed-type rule. These two words are owned here and written by others:
-// the option catalogue copies the seed-type option ("seedtype") into
-// g_randomSeedType whenever it sets it, and the game kernel copies the game
-// seed of the flagship record into g_randomGameSeed whenever that changes.
-// With seed type 1 and a game seed from 3 to 0x7FFFFFFC, the game seed takes
-// the multiplier's place in every step.
-extern int g_randomSeedType;
+// The seed-type rule reads the seed-type option (g_optSeedType, set by the
+// option parser) and the game seed, which the game kernel copies from its
+// flagship record into g_randomGameSeed whenever that changes. With seed
+// type 1 and a game seed from 3 to 0x7FFFFFFC, the game seed takes the
+// multiplier's place in every step.
 extern uint32_t g_randomGameSeed;
 
 // The state of GlobalRandom; 12345 at program start.

@@ -105,6 +105,8 @@ bool Res_registerType(const char* resType, ResourceLoadFun loadFun, ResourceFree
 int Res_define(const char* key, const char* text)
 {
     ResourceIndex* index = Index();
+    if (!key || !text)
+        return 0;
     // Type registrations are made by code, never by definitions from files.
     if (std::strncmp(key, "sys.", 4) == 0) {
         LogMessage(log_Warning, "Warning: '%s' names a resource type; definition ignored", key);

@@ -62,12 +62,13 @@ bool IsType(const char* key, const char* type)
 }
 
 // Makes sure key is an entry of the type, defining it from the default
-// definition text when it is missing or of another type.
+// definition text when it is missing or of another type. Null when the key
+// cannot be defined (a "sys." key holds a type registration).
 ResourceDesc* EnsureType(const char* key, const char* type, const char* definition)
 {
     if (!IsType(key, type))
         Res_define(key, definition);
-    return Lookup(key);
+    return IsType(key, type) ? Lookup(key) : nullptr;
 }
 
 }  // namespace
@@ -167,7 +168,9 @@ void Res_putString(const char* key, const char* value)
     ResourceDesc* d = Lookup(key);
     if (!d || !d->resdata.str || !IsType(key, "STRING")) {
         Res_define(key, "STRING:undefined");
-        d = Lookup(key);
+        d = IsType(key, "STRING") ? Lookup(key) : nullptr;
+        if (!d)
+            return;
     }
     size_t newLen = std::strlen(value);
     if (newLen > std::strlen(d->data)) {
@@ -184,15 +187,18 @@ void Res_putString(const char* key, const char* value)
 
 void Res_putInt(const char* key, int value)
 {
-    EnsureType(key, "INT32", "INT32:0")->resdata.num = static_cast<uint32_t>(value);
+    if (ResourceDesc* d = EnsureType(key, "INT32", "INT32:0"))
+        d->resdata.num = static_cast<uint32_t>(value);
 }
 
 void Res_putBool(const char* key, bool value)
 {
-    EnsureType(key, "BOOLEAN", "BOOLEAN:false")->resdata.num = value ? 1 : 0;
+    if (ResourceDesc* d = EnsureType(key, "BOOLEAN", "BOOLEAN:false"))
+        d->resdata.num = value ? 1 : 0;
 }
 
 void Res_putColor(const char* key, Color value)
 {
-    EnsureType(key, "COLOR", "COLOR:rgb(0, 0, 0)")->resdata.num = Res_packColor(value);
+    if (ResourceDesc* d = EnsureType(key, "COLOR", "COLOR:rgb(0, 0, 0)"))
+        d->resdata.num = Res_packColor(value);
 }

@@ -33,13 +33,6 @@ OptionSet& StartupOptions()
     return options;
 }
 
-template <typename F, typename... Args>
-void CallIfSet(F fn, Args... args)
-{
-    if (fn)
-        fn(args...);
-}
-
 // Resolution factor, window type, logical screen and window size; returns the
 // size handed to the graphics start-up.
 ScreenSize SetUpScreen(const OptionSet& options)
@@ -60,6 +53,13 @@ ScreenSize SetUpScreen(const OptionSet& options)
     return AspectCorrectedSize(requested, g_optKeepAspectRatio != 0);
 }
 
+// Clang's version text names the compiler itself, GCC's is only the number.
+#ifdef __clang__
+constexpr const char* kCompilerVersion = __VERSION__;
+#else
+constexpr const char* kCompilerVersion = "GCC " __VERSION__;
+#endif
+
 void ReleaseAddonList(OptionSet& options)
 {
     g_addonList = nullptr;
@@ -78,8 +78,8 @@ void LogBanner(void)
     LogMessage(log_Fatal, "Netplay protocol version %d.%d. Netplay opponent must have VRN %d.%d.%d or later.\n",
                NETPLAY_PROTOCOL_VERSION_MAJOR, NETPLAY_PROTOCOL_VERSION_MINOR, NETPLAY_MIN_VRN_MAJOR,
                NETPLAY_MIN_VRN_MINOR, NETPLAY_MIN_VRN_PATCH);
-    std::printf("Compiled with GCC %s\n", __VERSION__);
-    LogMessage(log_Info, "Compiled with GCC %s", __VERSION__);
+    std::printf("Compiled with %s\n", kCompilerVersion);
+    LogMessage(log_Info, "Compiled with %s", kCompilerVersion);
     std::printf("Running on GNU C library %s\n", gnu_get_libc_version());
     LogMessage(log_Info, "Running on GNU C library %s", gnu_get_libc_version());
     std::printf("Build Time: %s %s\n\n", __DATE__, __TIME__);

@@ -52,3 +52,11 @@ StartupServices DefaultStartupServices(void);
 
 void StartupServices_install(const StartupServices& services);
 const StartupServices& StartupServices_current(void);
+
+// Calls a slot of the table when it is filled; an empty slot is skipped.
+template <typename F, typename... Args>
+void CallIfSet(F fn, Args... args)
+{
+    if (fn)
+        fn(args...);
+}

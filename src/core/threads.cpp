@@ -53,6 +53,23 @@ thread_local ThreadLocal* t_local;
     std::exit(1);
 }
 
+// Puts `item` into the first free of the lifecycle slots, under the
+// lifecycle mutex; no free slot is fatal.
+template <typename T>
+void PutInFreeSlot(T* (&slots)[LIFECYCLE_SIZE], T* item)
+{
+    Mutex_lock(g_lifecycleMutex);
+    int slot = 0;
+    while (slot < LIFECYCLE_SIZE && slots[slot])
+        ++slot;
+    if (slot == LIFECYCLE_SIZE) {
+        Mutex_unlock(g_lifecycleMutex);
+        LifecycleFull();
+    }
+    slots[slot] = item;
+    Mutex_unlock(g_lifecycleMutex);
+}
+
 int ThreadEntry(void* arg)
 {
     StartRecord* start = static_cast<StartRecord*>(arg);
@@ -84,16 +101,7 @@ int ThreadEntry(void* arg)
     ThreadLocal_destroy(thread->localData);
     thread->localData = nullptr;
 
-    Mutex_lock(g_lifecycleMutex);
-    int slot = 0;
-    while (slot < LIFECYCLE_SIZE && g_pendingJoins[slot])
-        ++slot;
-    if (slot == LIFECYCLE_SIZE) {
-        Mutex_unlock(g_lifecycleMutex);
-        LifecycleFull();
-    }
-    g_pendingJoins[slot] = thread;
-    Mutex_unlock(g_lifecycleMutex);
+    PutInFreeSlot(g_pendingJoins, thread);
     return result;
 }
 
@@ -129,20 +137,6 @@ Thread* CreateThread(const SpawnRequest* req)
     SDL_UnlockMutex(g_threadListMutex);
     SDL_SemPost(start->start);
     return thread;
-}
-
-void QueueSpawn(SpawnRequest* req)
-{
-    Mutex_lock(g_lifecycleMutex);
-    int slot = 0;
-    while (slot < LIFECYCLE_SIZE && g_pendingSpawns[slot])
-        ++slot;
-    if (slot == LIFECYCLE_SIZE) {
-        Mutex_unlock(g_lifecycleMutex);
-        LifecycleFull();
-    }
-    g_pendingSpawns[slot] = req;
-    Mutex_unlock(g_lifecycleMutex);
 }
 
 // Serves the spawn slots and then the join slots; lifecycle mutex held.
@@ -228,7 +222,7 @@ Thread* SpawnThread(ThreadFunction func, void* data, uint32_t stackSize, const c
 {
     SpawnRequest* req = NewRequest(func, data, stackSize, name);
     req->done = Semaphore_create(0, "SpawnRequest semaphore", 8);
-    QueueSpawn(req);
+    PutInFreeSlot(g_pendingSpawns, req);
     if (IsMainThread())
         ProcessThreadLifecycle();
     Semaphore_wait(req->done);
@@ -240,7 +234,7 @@ Thread* SpawnThread(ThreadFunction func, void* data, uint32_t stackSize, const c
 
 Thread* SpawnThreadDeferred(ThreadFunction func, void* data, uint32_t stackSize, const char* name)
 {
-    QueueSpawn(NewRequest(func, data, stackSize, name));
+    PutInFreeSlot(g_pendingSpawns, NewRequest(func, data, stackSize, name));
     return nullptr;
 }
 

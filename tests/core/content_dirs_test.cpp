@@ -6,13 +6,14 @@
 #include <string>
 
 #include "content_fixture.h"
+#include "qio/qio_fixtures.h"
 #include "core/qio/qio.h"
 #include "core/resource_index.h"
 #include "core/resource_types.h"
 #include "core/string_table.h"
 #include "core/string_table_resources.h"
 #include "core/utils.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 
@@ -24,19 +25,14 @@ class ContentMountTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        qio_init();
-        g_repository = qio_createRepository(0);
-        g_contentDir = qio_openDir(g_repository, "/", 0);
+        ASSERT_EQ(OpenContentRepository(), 0);
         Res_uninit();
     }
     void TearDown() override
     {
         Res_uninit();
         CloseStartupDirs();
-        qio_destroyRepository(g_repository);
-        g_repository = nullptr;
-        g_contentMount = nullptr;
-        qio_uninit();
+        CloseContentRepository();
     }
 };
 
@@ -123,6 +119,64 @@ TEST_F(ContentMountTest, AddonIndexesAndShadowContent)
     qio_fread(buf, 1, sizeof buf - 1, s);
     qio_fclose(s);
     EXPECT_STREQ(buf, "shadowed");
+}
+
+std::string ReadContent(const char* path)
+{
+    std::string text;
+    if (!qiotest::ReadQio(g_contentDir, path, &text))
+        return "(missing)";
+    return text;
+}
+
+TEST_F(ContentMountTest, MountsStackInTheirOrder)
+{
+    // From the top: shadow-content archives, the shadow-content directory,
+    // the content directory, the content package, the configuration
+    // directory. Each file names the layers that hold it; the highest wins.
+    TempDir config;
+    config.write("e.txt", "config");
+    config.write("f.txt", "config");
+    ASSERT_NE(MountConfigDir((config.path() + "/").c_str()), nullptr);
+
+    TempDir content;
+    content.write("version", "x");
+    qiotest::ZipWriter package;
+    package.add("a.txt", "package");
+    package.add("b.txt", "package");
+    package.add("e.txt", "package");
+    content.write(std::string("packages/") + kContentPackageName, package.build());
+    content.write("b.txt", "content");
+    content.write("c.txt", "content");
+    content.write("addons/extra/shadow-content/c.txt", "shadow dir");
+    content.write("addons/extra/shadow-content/d.txt", "shadow dir");
+    qiotest::ZipWriter shadow;
+    shadow.add("d.txt", "shadow archive");
+    content.write("addons/extra/shadow-content/s.zip", shadow.build());
+
+    TempDir addonDir;
+    addonDir.write("x.txt", "addon dir");
+    qiotest::ZipWriter pack;
+    pack.add("x.txt", "addon archive");
+    pack.add("y.txt", "addon archive");
+    addonDir.write("pack.zip", pack.build());
+
+    LogCapture log;
+    MountContentDir(content.path().c_str(), addonDir.path().c_str(), "");
+    const char* names[] = {"extra", nullptr};
+    MountAddonShadowContent(names);
+    EXPECT_FALSE(log.contains("Could not")) << log.text();
+
+    EXPECT_EQ(ReadContent("a.txt"), "package");
+    EXPECT_EQ(ReadContent("b.txt"), "content");
+    EXPECT_EQ(ReadContent("c.txt"), "shadow dir");
+    EXPECT_EQ(ReadContent("d.txt"), "shadow archive");
+    EXPECT_EQ(ReadContent("e.txt"), "package");
+    EXPECT_EQ(ReadContent("f.txt"), "config");
+    // At "addons" the addon directory lies above the archives found in it.
+    EXPECT_EQ(ReadContent("addons/x.txt"), "addon dir");
+    EXPECT_EQ(ReadContent("addons/y.txt"), "addon archive");
+    unsetenv("VRN_CONFIG_DIR");
 }
 
 TEST_F(ContentMountTest, ConfigAndUserDirectoriesAreCreated)

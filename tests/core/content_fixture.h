@@ -2,53 +2,22 @@
 // of a new repository, opened as g_contentDir.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "core/content_dirs.h"
 #include "core/qio/qio.h"
 #include "core/resource_index.h"
+#include "qio/qio_fixtures.h"
 
 namespace contenttest {
 
-class TempDir {
+// A temporary directory that writes and reads its files by relative path.
+class TempDir : public qiotest::TempDir {
 public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/vrn_content_XXXXXX";
-        if (char* p = mkdtemp(tmpl))
-            path_ = p;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
-
-    void write(const std::string& rel, const std::string& bytes) const
-    {
-        std::filesystem::path p = std::filesystem::path(path_) / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << bytes;
-    }
-    std::string read(const std::string& rel) const
-    {
-        std::ifstream in(std::filesystem::path(path_) / rel, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::string path_;
+    void write(const std::string& rel, const std::string& bytes) const { qiotest::WriteNative(*this / rel, bytes); }
+    std::string read(const std::string& rel) const { return qiotest::ReadNative(*this / rel); }
 };
 
 // A repository with the temporary directory mounted writable at "/".

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "fakes/log_capture.h"
 
 namespace {
 
@@ -17,28 +20,15 @@ protected:
     void SetUp() override
     {
         InitLog(15);
-        stream_ = std::tmpfile();
-        ASSERT_NE(stream_, nullptr);
-        SetLogStream(stream_);
+        stream_ = std::make_unique<LogCapture>();
     }
     void TearDown() override
     {
         SetLogExitBox(false, false);
-        SetLogStream(stderr);
-        std::fclose(stream_);
+        stream_.reset();
     }
 
-    std::string Streamed()
-    {
-        std::fflush(stream_);
-        std::rewind(stream_);
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, stream_)) > 0)
-            out.append(buf, n);
-        return out;
-    }
+    std::string Streamed() { return stream_->text(); }
 
     static std::string ExitText(bool fatal, size_t size = LOG_EXIT_TEXT_SIZE)
     {
@@ -56,7 +46,7 @@ protected:
         return out;
     }
 
-    FILE* stream_ = nullptr;
+    std::unique_ptr<LogCapture> stream_;
 };
 
 TEST_F(LogTest, RingKeepsOnlyFatalAndErrorLines)

@@ -62,6 +62,36 @@ std::vector<uint8_t> TestData(size_t n, unsigned seed)
     return v;
 }
 
+// Streams worked out by hand from the algorithm: the initial tree pairs the
+// 270 leaves in symbol order ('A' is 8 bits, 00100101; the match of length 3,
+// symbol 256, is 11100100 after one 'A'), a match position's upper 6 bits
+// use the fixed 3-to-8-bit prefix code (distance 0: 000, then 6 low bits),
+// bits go most significant first and the last byte is padded with zeros.
+// These pin the format, which a round trip through our own encoder cannot.
+TEST(Lzh, KnownStreamsMatchTheFormat)
+{
+    struct Case {
+        const char* text;
+        std::vector<uint8_t> packed;
+    };
+    const Case cases[] = {
+        {"A", {0x01, 0x00, 0x00, 0x00, 0x25}},
+        {"AB", {0x02, 0x00, 0x00, 0x00, 0x25, 0x26}},
+        // 'A', then a match of 3 at distance 0 (the byte before r).
+        {"AAAA", {0x04, 0x00, 0x00, 0x00, 0x25, 0xE4, 0x00, 0x00}},
+        // 16 blanks match the initial window (symbol 269, 11110001, at
+        // distance 15: 000 001111), then the last 4 (symbol 257, 11100101,
+        // at distance 11: 000 001011).
+        {"                    ", {0x14, 0x00, 0x00, 0x00, 0xF1, 0x07, 0xF2, 0x82, 0xC0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> input(c.text, c.text + std::strlen(c.text));
+        EXPECT_EQ(Compress(input), c.packed) << c.text;
+        for (size_t piece : {1, 3})
+            EXPECT_EQ(Decompress(c.packed, piece), input) << c.text;
+    }
+}
+
 TEST(Lzh, RoundTripsAcrossSizesAndPieces)
 {
     for (size_t n : {0, 1, 15, 16, 17, 100000}) {

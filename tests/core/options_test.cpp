@@ -1,6 +1,7 @@
 // The command line and the configuration files, merged as start-up does it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/config_merge.h"
 #include "core/netplay_settings.h"
 #include "core/option_globals.h"
+#include "core/random.h"
 #include "fakes/map_config_source.h"
 
 namespace {
@@ -115,6 +117,21 @@ std::vector<OptionCase> Cases()
          }},
         {"gamma_junk", {"-g", "1.2x"}, {}, false, "Error: Junk characters in argument 'gamma correction'.", nullptr},
         {"gamma_nan", {"-g", "nan"}, {}, false, "Error: Invalid value for 'gamma correction'.", nullptr},
+        {"seedtype_2", {"--seedtype", "2"}, {}, true, "", [](const OptionSet&) { EXPECT_EQ(g_optSeedType, 2); }},
+        {"seedtype_1_reaches_the_random_generator", {"--seedtype", "1"}, {}, true, "",
+         [](const OptionSet&) {
+             // With seed type 1 the game seed takes the multiplier's place.
+             uint32_t saved = g_randomGameSeed;
+             g_randomGameSeed = 48271;
+             EXPECT_EQ(RandomStep(1), 48271u);
+             g_randomGameSeed = saved;
+             g_optSeedType = 0;
+         }},
+        {"resolution_beyond_32_bits_saturates", {"-r", "99999999999x-99999999999"}, {}, true, "",
+         [](const OptionSet& o) {
+             EXPECT_EQ(o.resWidth, INT32_MAX);
+             EXPECT_EQ(o.resHeight, INT32_MIN);
+         }},
         {"difficulty_3", {"--difficulty", "3"}, {}, true, "",
          [](const OptionSet&) {
              EXPECT_EQ(g_optDifficulty, 3);
@@ -280,6 +297,272 @@ TEST(OptionErrors, LongMessagesAreCutAndTerminated)
     EXPECT_EQ(std::strlen(g_optionErrors), OPTION_ERRORS_SIZE - 1);
     ClearOptionErrors();
 }
+
+// getopt_long keeps optopt from an earlier bad option; a later -? must still
+// be taken as the usage request.
+TEST(CommandLine, QuestionMarkAfterAFailedParseShowsUsage)
+{
+    fakes::MapConfigSource source;
+    static OptionSet options;
+    char prog[] = "vantorix", bad[] = "-Z", question[] = "-?";
+    char* badArgv[] = {prog, bad, nullptr};
+    EXPECT_FALSE(ParseCommandLine(options, 2, badArgv));
+    char* usageArgv[] = {prog, question, nullptr};
+    EXPECT_TRUE(ParseCommandLine(options, 2, usageArgv));
+    EXPECT_EQ(options.runMode, RunMode::Usage);
+    EXPECT_STREQ(g_optionErrors, "");
+}
+
+// Every long option: its name, whether it takes an argument and the value
+// getopt_long returns for it, in table order.
+TEST(LongOptions, EveryRowMatchesTheCatalogue)
+{
+    constexpr int REQ = required_argument, NO = no_argument;
+    const option expected[] = {
+        {"res", REQ, nullptr, 'r'}, {"fullscreen", REQ, nullptr, 'f'}, {"opengl", NO, nullptr, 'o'},
+        {"scale", REQ, nullptr, 'c'}, {"meleezoom", REQ, nullptr, 'b'}, {"scanlines", NO, nullptr, 's'},
+        {"fps", NO, nullptr, 'p'}, {"configdir", REQ, nullptr, 'C'}, {"contentdir", REQ, nullptr, 'n'},
+        {"help", NO, nullptr, 'h'}, {"musicvol", REQ, nullptr, 'M'}, {"sfxvol", REQ, nullptr, 'S'},
+        {"speechvol", REQ, nullptr, 'T'}, {"audioquality", REQ, nullptr, 'q'}, {"nosubtitles", NO, nullptr, 'u'},
+        {"gamma", REQ, nullptr, 'g'}, {"logfile", REQ, nullptr, 'l'}, {"intro", REQ, nullptr, 'i'},
+        {"version", NO, nullptr, 'v'}, {"windowed", NO, nullptr, 'w'}, {"nogl", NO, nullptr, 'x'},
+        {"keepaspectratio", NO, nullptr, 'k'}, {"cscan", REQ, nullptr, 1000}, {"menu", REQ, nullptr, 1001},
+        {"font", REQ, nullptr, 1002}, {"shield", REQ, nullptr, 1003}, {"scroll", REQ, nullptr, 1004},
+        {"sound", REQ, nullptr, 1005}, {"stereosfx", NO, nullptr, 1006}, {"addon", REQ, nullptr, 1007},
+        {"addondir", REQ, nullptr, 1008}, {"accel", REQ, nullptr, 1009}, {"safe", NO, nullptr, 1010},
+        {"renderer", REQ, nullptr, 1011}, {"temustahp", NO, nullptr, 1012}, {"precursormode", REQ, nullptr, 1013},
+        {"timedilation", REQ, nullptr, 1014}, {"bubblewarp", NO, nullptr, 1015}, {"unlockships", NO, nullptr, 1016},
+        {"headstart", NO, nullptr, 1017}, {"autobuttons", NO, nullptr, 1018}, {"infiniteru", NO, nullptr, 1019},
+        {"skipintro", NO, nullptr, 1020}, {"mainmenumusic", NO, nullptr, 1021}, {"nebulae", NO, nullptr, 1022},
+        {"orbitingplanets", NO, nullptr, 1023}, {"texturedplanets", NO, nullptr, 1024},
+        {"dateformat", REQ, nullptr, 1025}, {"infinitefuel", NO, nullptr, 1026},
+        {"partialpickup", NO, nullptr, 1027}, {"submenu", NO, nullptr, 1028}, {"infinitecredits", NO, nullptr, 1029},
+        {"customborder", NO, nullptr, 1030}, {"seedtype", REQ, nullptr, 1031}, {"customseed", REQ, nullptr, 1032},
+        {"shipseed", NO, nullptr, 1033}, {"spherecolors", REQ, nullptr, 1034}, {"spacemusic", REQ, nullptr, 1035},
+        {"wholefuel", NO, nullptr, 1036}, {"dirjoystick", REQ, nullptr, 1037}, {"landerhold", REQ, nullptr, 1038},
+        {"scrtrans", REQ, nullptr, 1039}, {"melee", NO, nullptr, 1077}, {"loadgame", NO, nullptr, 1078},
+        {"difficulty", REQ, nullptr, 1040}, {"fuelrange", REQ, nullptr, 1041}, {"extended", NO, nullptr, 1042},
+        {"nomad", REQ, nullptr, 1043}, {"gameover", NO, nullptr, 1044}, {"shipdirectionip", NO, nullptr, 1045},
+        {"hazardcolors", NO, nullptr, 1046}, {"plimcompfont", NO, nullptr, 1047},
+        {"controllertype", REQ, nullptr, 1048}, {"smartautopilot", NO, nullptr, 1049},
+        {"tintplansphere", REQ, nullptr, 1050}, {"planetstyle", REQ, nullptr, 1051},
+        {"starbackground", REQ, nullptr, 1052}, {"scanstyle", REQ, nullptr, 1053},
+        {"nonstoposcill", NO, nullptr, 1054}, {"scopestyle", REQ, nullptr, 1055},
+        {"animhyperstars", NO, nullptr, 1056}, {"landerview", REQ, nullptr, 1057},
+        {"planettexture", REQ, nullptr, 1058}, {"sisenginecolor", REQ, nullptr, 1059},
+        {"nohqencounters", NO, nullptr, 1060}, {"decleanse", NO, nullptr, 1061},
+        {"nomeleeobstacles", NO, nullptr, 1062}, {"showvisitstars", NO, nullptr, 1063},
+        {"unscaledstarsystem", NO, nullptr, 1064}, {"spheretype", REQ, nullptr, 1065},
+        {"nebulaevol", REQ, nullptr, 1079}, {"slaughtermode", NO, nullptr, 1066},
+        {"advancedautopilot", NO, nullptr, 1067}, {"meleetooltips", NO, nullptr, 1068},
+        {"musicresume", REQ, nullptr, 1069}, {"windowtype", REQ, nullptr, 1070}, {"noclassic", NO, nullptr, 1080},
+        {"scatterelements", NO, nullptr, 1071}, {"showupgrades", NO, nullptr, 1072},
+        {"fleetpointsys", NO, nullptr, 1073}, {"shipstore", NO, nullptr, 1074}, {"captainnames", NO, nullptr, 1075},
+        {"dosmenus", NO, nullptr, 1076}, {"hyperspacecolor", REQ, nullptr, 1081},
+        {"deadzoneleftp1", REQ, nullptr, 1082}, {"deadzonerightp1", REQ, nullptr, 1083},
+        {"deadzoneleftp2", REQ, nullptr, 1084}, {"deadzonerightp2", REQ, nullptr, 1085},
+        {"nethost1", REQ, nullptr, 1086}, {"netport1", REQ, nullptr, 1087}, {"nethost2", REQ, nullptr, 1088},
+        {"netport2", REQ, nullptr, 1089}, {"netdelay", REQ, nullptr, 1090},
+    };
+    static_assert(std::size(expected) == 113);
+    auto table = LongOptionTable();
+    ASSERT_EQ(table.size(), std::size(expected) + 1);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_STREQ(table[i].name, expected[i].name);
+        EXPECT_EQ(table[i].has_arg, expected[i].has_arg);
+        EXPECT_EQ(table[i].flag, nullptr);
+        EXPECT_EQ(table[i].val, expected[i].val);
+    }
+}
+
+// Every ranged number option: the first value past its range gives its own
+// message, the range's top is accepted and an empty text names its label.
+TEST(NumberOptions, EachRefusesValuesPastItsRangeWithItsMessage)
+{
+    struct RangeCase {
+        const char* option;
+        const char* label;  // names the value in the messages about its text
+        const char* top;
+        const char* pastTop;
+        const char* message;
+    };
+    const RangeCase cases[] = {
+        {"--fullscreen", "Fullscreen", "2", "3", "\nFullscreen has to be 0, 1, or 2.\n"},
+        {"--windowtype", "Window Type", "2", "3", "\nWindow type has to be between 0-2\n"},
+        {"--cscan", "Coarse Scans", "3", "4", "\nCoarse Scan has to be 0, 1, 2 or 3.\n"},
+        {"--precursormode", "God Modes", "2", "3", "\nGod Mode has to be 0, 1, or 2.\n"},
+        {"--timedilation", "Time Dilation scale", "2", "3", "\nTime Dilation scale has to be 0, 1, or 2.\n"},
+        {"--dateformat", "Date Format", "3", "4", "\nDate Format has to be 0, 1, 2, or 3.\n"},
+        {"--seedtype", "Seed Type", "3", "4", "\nSeed Type has to be 0, 1, 2, or 3.\n"},
+        {"--customseed", "Custom Seed", "2147483644", "2147483645",
+         "\nCustom Seed can not be less than 3 or greater than 2147483644.\n"},
+        {"--spherecolors", "Sphere Colors", "1", "2", "\nSphere Colors has to 0 or 1.\n"},
+        {"--spacemusic", "Ambient Space Music", "2", "3", "\nAmbient Space Music has to be 0, 1, or 2.\n"},
+        {"--dirjoystick", "Directional Joystick", "4", "5", "\nDirectional Joystick has to be 0, 1, 2, 3, or 4.\n"},
+        {"--difficulty", "Difficulty", "3", "4", "\nDifficulty has to be 0, 1, 2, or 3.\n"},
+        {"--fuelrange", "Fuel range indicator", "3", "4", "\nFuel range indicator has to be 0, 1, 2, or 3.\n"},
+        {"--nomad", "Nomad Mode type", "2", "3", "\nNomad Mode has to be 0, 1, or 2.\n"},
+        {"--controllertype", "Controller Type", "2", "3", "\nController type has to be 0, 1, or 2.\n"},
+        {"--starbackground", "Star Background", "3", "4", "\nStar background has to be between 0-3.\n"},
+        {"--spheretype", "Sphere Type", "2", "3", "\nSphere Type has to be between 0-2\n"},
+        {"--nebulaevol", "Nebulae Volume", "50", "51", "\nNebulae volume has to be between 0-50\n"},
+        {"--musicresume", "Music Resume", "2", "3", "\nMusic Resume has to be between 0-2\n"},
+    };
+    fakes::MapConfigSource source;
+    static OptionSet options;
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::string top = std::string(c.option) + "=" + c.top;
+        std::string past = std::string(c.option) + "=" + c.pastTop;
+        char prog[] = "vantorix";
+        char* topArgv[] = {prog, top.data(), nullptr};
+        EXPECT_TRUE(ParseCommandLine(options, 2, topArgv));
+        EXPECT_STREQ(g_optionErrors, "");
+        char* pastArgv[] = {prog, past.data(), nullptr};
+        EXPECT_FALSE(ParseCommandLine(options, 2, pastArgv));
+        EXPECT_STREQ(g_optionErrors, c.message);
+        std::string empty = std::string(c.option) + "=";
+        char* emptyArgv[] = {prog, empty.data(), nullptr};
+        EXPECT_FALSE(ParseCommandLine(options, 2, emptyArgv));
+        EXPECT_EQ(std::string(g_optionErrors), std::string("Error: Invalid value for '") + c.label + "'.");
+    }
+}
+
+// Every configuration key reaches its own option: each key alone in its file
+// moves its target away from the default.
+struct KeyCase {
+    const char* file;
+    const char* key;
+    fakes::ConfigValue value;
+    std::function<int32_t(const OptionSet&)> target;
+    int32_t expected;
+};
+
+#define G(global) [](const OptionSet&) { return static_cast<int32_t>(global); }
+#define SL(slot) [](const OptionSet& o) { return o[OptSlot::slot].value; }
+
+TEST(ConfigurationKeys, EachKeyFillsItsOwnOption)
+{
+    const KeyCase cases[] = {
+        {"vrn.cfg", "fullscreen", 1, SL(Fullscreen), 1},
+        {"vrn.cfg", "alwaysgl", true, SL(OpenGL), 1},
+        {"vrn.cfg", "usegl", true, SL(OpenGL), 1},
+        {"vrn.cfg", "scaler", std::string("biadv"), SL(Scaler), 0x20},
+        {"vrn.cfg", "scanlines", true, SL(Scanlines), 1},
+        {"vrn.cfg", "showfps", true, SL(ShowFps), 1},
+        {"vrn.cfg", "keepaspectratio", true, SL(KeepAspect), 1},
+        {"vrn.cfg", "subtitles", false, G(g_optSubtitles), 0},
+        {"vrn.cfg", "textmenu", true, G(g_optTextMenu), 1},
+        {"vrn.cfg", "textgradients", true, G(g_optTextGradients), 1},
+        {"vrn.cfg", "iconicscan", 2, G(g_optIconicScan), 2},
+        {"vrn.cfg", "smoothscroll", true, G(g_optSmoothScroll), 1},
+        {"vrn.cfg", "pulseshield", true, G(g_optPulseShield), 1},
+        {"vrn.cfg", "3domovies", true, G(g_opt3doMovies), 1},
+        {"vrn.cfg", "3domusic", false, G(g_opt3doMusic), 0},
+        {"vrn.cfg", "remixmusic", true, G(g_optRemixMusic), 1},
+        {"vrn.cfg", "speech", false, G(g_optSpeech), 0},
+        {"vrn.cfg", "smoothmelee", false, G(g_optSmoothMelee), 0},
+        {"vrn.cfg", "audiodriver", std::string("nosound"), G(g_audioDriverOption), 1},
+        {"vrn.cfg", "audioquality", std::string("low"), G(g_audioQualityFlags), 4},
+        {"vrn.cfg", "positionalsfx", true, G(g_optPositionalSfx), 1},
+        {"vrn.cfg", "musicvol", 50, G(g_musicVolumeScale * 100), 50},
+        {"vrn.cfg", "sfxvol", 50, G(g_effectsVolumeScale * 100), 50},
+        {"vrn.cfg", "speechvol", 50, G(g_speechVolumeScale * 100), 50},
+        {"vrn.cfg", "resolutionfactor", 1, SL(ResolutionFactor), 1},
+        {"vrn.cfg", "loresBlowupScale", 3, SL(LoresBlowup), 3},
+        {"cheats.cfg", "temuStahp", true, G(g_optTemuStahp), 1},
+        {"cheats.cfg", "godModes", 2, G(g_optGodModes), 2},
+        {"cheats.cfg", "timeDilation", 1, G(g_optTimeDilation), 1},
+        {"cheats.cfg", "bubbleWarp", true, G(g_optBubbleWarp), 1},
+        {"cheats.cfg", "unlockShips", true, G(g_optUnlockShips), 1},
+        {"cheats.cfg", "headStart", true, G(g_optHeadStart), 1},
+        {"cheats.cfg", "infiniteRU", true, G(g_optInfiniteRU), 1},
+        {"cheats.cfg", "infiniteFuel", true, G(g_optInfiniteFuel), 1},
+        {"cheats.cfg", "infiniteCredits", true, G(g_optInfiniteCredits), 1},
+        {"cheats.cfg", "noHQEncounters", true, G(g_optNoHQEncounters), 1},
+        {"cheats.cfg", "deCleansing", true, G(g_optDeCleansing), 1},
+        {"cheats.cfg", "meleeObstacles", true, G(g_optMeleeObstacles), 1},
+        {"brimhold.cfg", "windowType", 1, SL(WindowType), 1},
+        {"brimhold.cfg", "autoButtons", false, G(g_optAutoButtons), 0},
+        {"brimhold.cfg", "skipIntro", true, G(g_optSkipIntro), 1},
+        {"brimhold.cfg", "mainMenuMusic", false, G(g_optMainMenuMusic), 0},
+        {"brimhold.cfg", "nebulae", true, G(g_optNebulae), 1},
+        {"brimhold.cfg", "orbitingPlanets", true, G(g_optOrbitingPlanets), 1},
+        {"brimhold.cfg", "texturedPlanets", true, G(g_optTexturedPlanets), 1},
+        {"brimhold.cfg", "dateFormat", 3, G(g_optDateFormat), 3},
+        {"brimhold.cfg", "partialPickup", true, G(g_optPartialPickup), 1},
+        {"brimhold.cfg", "submenu", true, G(g_optSubmenu), 1},
+        {"brimhold.cfg", "customBorder", true, G(g_optCustomBorder), 1},
+        {"brimhold.cfg", "seedType", 3, G(g_optSeedType), 3},
+        {"brimhold.cfg", "customSeed", 12345, G(g_optCustomSeed), 12345},
+        {"brimhold.cfg", "shipSeed", true, G(g_optShipSeed), 1},
+        {"brimhold.cfg", "sphereColors", 1, G(g_optSphereColors), 1},
+        {"brimhold.cfg", "spaceMusic", 2, G(g_optSpaceMusic), 2},
+        {"brimhold.cfg", "wholeFuel", true, G(g_optWholeFuel), 1},
+        {"brimhold.cfg", "dirJoyP1", 3, G(g_optDirJoystick[0]), 3},
+        {"brimhold.cfg", "dirJoyP2", 4, G(g_optDirJoystick[1]), 4},
+        {"brimhold.cfg", "landerHold", false, G(g_optLanderHold), 2},
+        {"brimhold.cfg", "scrTransition", false, G(g_optScrTransition), 2},
+        {"brimhold.cfg", "difficulty", 1, G(g_optDifficulty), 1},
+        {"brimhold.cfg", "fuelRange", 2, G(g_optFuelRange), 2},
+        {"brimhold.cfg", "extended", true, G(g_optExtended), 1},
+        {"brimhold.cfg", "nomad", 1, G(g_optNomad), 1},
+        {"brimhold.cfg", "gameOver", true, G(g_optGameOver), 1},
+        {"brimhold.cfg", "shipDirectionIP", true, G(g_optShipDirectionIP), 1},
+        {"brimhold.cfg", "hazardColors", true, G(g_optHazardColors), 1},
+        {"brimhold.cfg", "plimCompFont", true, G(g_optPlimCompFont), 1},
+        {"brimhold.cfg", "controllerType", 2, G(g_optControllerType), 2},
+        {"brimhold.cfg", "smartAutoPilot", true, G(g_optSmartAutoPilot), 1},
+        {"brimhold.cfg", "tintPlanSphere", false, G(g_optTintPlanSphere), 2},
+        {"brimhold.cfg", "planetStyle", false, G(g_optPlanetStyle), 2},
+        {"brimhold.cfg", "starBackground", 3, G(g_optStarBackground), 3},
+        {"brimhold.cfg", "scanStyle", false, G(g_optScanStyle), 2},
+        {"brimhold.cfg", "nonStopOscill", true, G(g_optNonStopOscill), 1},
+        {"brimhold.cfg", "scopeStyle", false, G(g_optScopeStyle), 2},
+        {"brimhold.cfg", "hyperStars", true, G(g_optHyperStars), 1},
+        {"brimhold.cfg", "landerStyle", false, G(g_optLanderStyle), 2},
+        {"brimhold.cfg", "planetTexture", false, G(g_optPlanetTexture), 0},
+        {"brimhold.cfg", "flagshipColor", true, G(g_optFlagshipColor), 1},
+        {"brimhold.cfg", "showVisitedStars", true, G(g_optShowVisitedStars), 1},
+        {"brimhold.cfg", "unscaledStarSystem", true, G(g_optUnscaledStarSystem), 1},
+        {"brimhold.cfg", "sphereType", 0, G(g_optSphereType), 0},
+        {"brimhold.cfg", "nebulaevol", 30, G(g_optNebulaeVolume), 30},
+        {"brimhold.cfg", "slaughterMode", true, G(g_optSlaughterMode), 1},
+        {"brimhold.cfg", "advancedAutoPilot", true, G(g_optAdvancedAutoPilot), 1},
+        {"brimhold.cfg", "meleeToolTips", true, G(g_optMeleeToolTips), 1},
+        {"brimhold.cfg", "musicResume", 1, G(g_optMusicResume), 1},
+        {"brimhold.cfg", "scatterElements", true, G(g_optScatterElements), 1},
+        {"brimhold.cfg", "showUpgrades", true, G(g_optShowUpgrades), 1},
+        {"brimhold.cfg", "fleetPointSys", true, G(g_optFleetPointSys), 1},
+        {"brimhold.cfg", "shipStore", true, G(g_optShipStore), 1},
+        {"brimhold.cfg", "captainNames", true, G(g_optCaptainNames), 1},
+        {"brimhold.cfg", "dosMenus", true, G(g_optDosMenus), 1},
+        {"brimhold.cfg", "hyperSpaceColor", false, G(g_optHyperSpaceColor), 2},
+        {"brimhold.cfg", "dellaMusic", true, G(g_optDellaMusic), 1},
+        {"brimhold.cfg", "deadZoneLeftP1", 100, G(g_optDeadZoneLeft[0]), 100},
+        {"brimhold.cfg", "deadZoneRightP1", 101, G(g_optDeadZoneRight[0]), 101},
+        {"brimhold.cfg", "deadZoneLeftP2", 102, G(g_optDeadZoneLeft[1]), 102},
+        {"brimhold.cfg", "deadZoneRightP2", 103, G(g_optDeadZoneRight[1]), 103},
+    };
+    static OptionSet options;
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.key);
+        int32_t byDefault;
+        {
+            fakes::MapConfigSource source;
+            ParseAndMerge({}, source, options);
+            byDefault = c.target(options);
+        }
+        ASSERT_NE(byDefault, c.expected);
+        fakes::MapConfigSource source({{c.file, {{c.key, c.value}}}});
+        ParseAndMerge({}, source, options);
+        EXPECT_EQ(c.target(options), c.expected);
+    }
+}
+
+#undef G
+#undef SL
 
 TEST(LongOptions, TableHas113RowsEndedByZeroRow)
 {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/option_globals.h"
+
 namespace {
 
 // Saves and restores the generator globals around each test.
@@ -13,16 +15,16 @@ protected:
     void SetUp() override
     {
         savedState_ = g_randomState;
-        savedType_ = g_randomSeedType;
+        savedType_ = g_optSeedType;
         savedSeed_ = g_randomGameSeed;
-        g_randomSeedType = 0;
+        g_optSeedType = 0;
         g_randomGameSeed = 0;
         g_randomState = 12345;
     }
     void TearDown() override
     {
         g_randomState = savedState_;
-        g_randomSeedType = savedType_;
+        g_optSeedType = savedType_;
         g_randomGameSeed = savedSeed_;
     }
     static std::vector<uint32_t> Draw(int n)
@@ -49,6 +51,7 @@ TEST_F(RandomTest, GlobalSequenceFromProgramStart)
 
 TEST_F(RandomTest, SeedTypeRule)
 {
+    // The rule reads the seed-type option word as the option parser sets it.
     struct Case { int type; uint32_t gameSeed; bool usesGameSeed; };
     const Case cases[] = {
         {1, 16807, false},      // the game seed equal to the multiplier: same sequence
@@ -60,7 +63,7 @@ TEST_F(RandomTest, SeedTypeRule)
     };
     for (const Case& c : cases) {
         g_randomState = 12345;
-        g_randomSeedType = c.type;
+        g_optSeedType = c.type;
         g_randomGameSeed = c.gameSeed;
         std::vector<uint32_t> seq = Draw(5);
         if (c.usesGameSeed)

@@ -13,7 +13,7 @@
 #include "core/resource_index.h"
 #include "core/resource_types.h"
 #include "core/string_table.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 #include "core/resource_types.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 
@@ -236,6 +236,29 @@ TEST_F(ResourceIndexTest, TypedPuts)
     EXPECT_EQ(Res_getColor("c"), (Color{1, 2, 3, 4}));
     Res_putInt("n", -12);
     EXPECT_EQ(Res_getInt("n"), -12);
+}
+
+TEST_F(ResourceIndexTest, TypedPutsLeaveTypeRegistrationsAlone)
+{
+    // A put cannot define a "sys." key, so it stores nothing, neither into
+    // the registration nor through a missing entry.
+    Res_putString("sys.STRING", "a text longer than the type name");
+    Res_putInt("sys.INT32", 5);
+    Res_putBool("sys.BOOLEAN", true);
+    Res_putColor("sys.COLOR", Color{1, 2, 3, 4});
+    Res_putInt("sys.nothing", 1);
+    Res_putString("sys.nothing", "x");
+    EXPECT_FALSE(Res_hasKey("sys.nothing"));
+    Res_putInt(nullptr, 1);
+    EXPECT_EQ(Res_define(nullptr, "INT32:1"), 0);
+    Res_define("s", "STRING:text");
+    Res_define("i", "INT32:1");
+    Res_define("b", "BOOLEAN:true");
+    Res_define("c", "COLOR:rgb(1, 2, 3)");
+    EXPECT_STREQ(Res_getString("s"), "text");
+    EXPECT_EQ(Res_getInt("i"), 1);
+    EXPECT_TRUE(Res_getBool("b"));
+    EXPECT_EQ(Res_getColor("c"), (Color{1, 2, 3, 255}));
 }
 
 TEST_F(ResourceIndexTest, SortedKeysByPrefix)

@@ -8,7 +8,7 @@
 #include "content_fixture.h"
 #include "core/resource_index.h"
 #include "core/string_table.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 

@@ -4,66 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
 #include "core/threads.h"
+#include "fakes/thread_system_fixture.h"
 
 namespace {
 
-template <typename Pred>
-bool WaitFor(Pred done)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (done())
-            return true;
-        ProcessThreadLifecycle();
-        SDL_Delay(1);
-    }
-    return done();
-}
+using fakes::WaitFor;
 
-class TaskTest : public ::testing::Test {
+class TaskTest : public fakes::ThreadSystemTest {
 protected:
     void SetUp() override
     {
-        InitLog(15);
+        ThreadSystemTest::SetUp();
         SetLogLevel(log_Debug);
-        log_ = std::tmpfile();
-        SetLogStream(log_);
-        InitThreadSystem();
         InitTaskSystem();
     }
     void TearDown() override
     {
         EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; })) << "threads left unjoined";
         UninitTaskSystem();
-        UninitThreadSystem();
-        SetLogExitBox(false, false);
-        SetLogLevel(log_Error);
-        SetLogStream(stderr);
-        std::fclose(log_);
+        ThreadSystemTest::TearDown();
     }
-    std::string Logged()
-    {
-        std::fflush(log_);
-        std::rewind(log_);
-        std::string out;
-        int c;
-        while ((c = std::fgetc(log_)) != EOF)
-            out += static_cast<char>(c);
-        return out;
-    }
-    static int Count(const std::string& text, const std::string& what)
-    {
-        int n = 0;
-        for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-            ++n;
-        return n;
-    }
-    FILE* log_ = nullptr;
 };
 
 std::atomic<int> g_sawExitAtStart;
@@ -136,7 +101,7 @@ TEST_F(TaskTest, FinishingTwiceIsReportedOnce)
     Task* t = StartTask(FinishesTwice, 0, "twice");
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
-    EXPECT_EQ(Count(Logged(), "Task error!  Attempted to FinishTask 'twice'... but it was already done!"), 1);
+    EXPECT_EQ(CountLogged("Task error!  Attempted to FinishTask 'twice'... but it was already done!"), 1);
     // StopTask of a finished task returns at once and asks nothing.
     StopTask(t);
     EXPECT_EQ(Task_readState(t, TASK_EXIT), 0u);

@@ -6,59 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 
 #include "core/log.h"
 #include "core/sync.h"
+#include "fakes/thread_system_fixture.h"
 
 namespace {
 
-// Polls `done` for about five seconds, serving lifecycle requests when
-// `serve` is set.
-template <typename Pred>
-bool WaitFor(Pred done, bool serve = true)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (done())
-            return true;
-        if (serve)
-            ProcessThreadLifecycle();
-        SDL_Delay(1);
-    }
-    return done();
-}
-
-class ThreadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitLog(15);
-        log_ = std::tmpfile();
-        SetLogStream(log_);
-        InitThreadSystem();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; })) << "threads left unjoined";
-        UninitThreadSystem();
-        SetLogExitBox(false, false);
-        SetLogLevel(log_Error);
-        SetLogStream(stderr);
-        std::fclose(log_);
-    }
-    std::string Logged()
-    {
-        std::fflush(log_);
-        std::rewind(log_);
-        std::string out;
-        int c;
-        while ((c = std::fgetc(log_)) != EOF)
-            out += static_cast<char>(c);
-        return out;
-    }
-    FILE* log_ = nullptr;
-};
+using fakes::WaitFor;
+using ThreadTest = fakes::ThreadSystemTest;
 
 std::atomic<int> g_childRuns;
 
@@ -257,6 +214,28 @@ TEST(Semaphore, CountsPosts)
     Semaphore_destroy(s);
 }
 
+int PostLater(void* sem)
+{
+    SDL_Delay(20);
+    Semaphore_post(static_cast<Semaphore*>(sem));
+    return 0;
+}
+
+TEST_F(ThreadTest, TracedSemaphoreLogsBlockingAndWaking)
+{
+    SetLogLevel(log_Debug);
+    Semaphore* traced = Semaphore_create(1, "traced sem", 1);
+    Semaphore_wait(traced);  // a count to take: no trace
+    EXPECT_EQ(Logged(), "");
+    SpawnThread(PostLater, traced, 0, "poster");
+    Semaphore_wait(traced);
+    EXPECT_EQ(Logged(),
+              "Thread 'Unknown (probably renderer)' blocking on semaphore 'traced sem'\n"
+              "Thread 'Unknown (probably renderer)' awakens, released from semaphore 'traced sem'\n");
+    EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
+    Semaphore_destroy(traced);
+}
+
 struct CondState {
     CondVar* cv;
     std::atomic<int> count{0};
@@ -276,6 +255,8 @@ TEST(CondVar, SignalSentBeforeTheWaitIsNotLost)
     CondVar_destroy(cv);
 }
 
+using CondVarTest = fakes::ThreadSystemTest;
+
 int Producer(void* data)
 {
     auto* st = static_cast<CondState*>(data);
@@ -286,9 +267,8 @@ int Producer(void* data)
     return 0;
 }
 
-TEST(CondVar, PredicateWaitSeesEveryChange)
+TEST_F(CondVarTest, PredicateWaitSeesEveryChange)
 {
-    InitThreadSystem();
     CondState st;
     st.cv = CondVar_create("progress", 0);
     SpawnThread(Producer, &st, 0, "producer");
@@ -301,7 +281,6 @@ TEST(CondVar, PredicateWaitSeesEveryChange)
         }, &st);
     EXPECT_EQ(st.count.load(), 1000);
     EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
-    UninitThreadSystem();
     CondVar_destroy(st.cv);
 }
 
@@ -313,9 +292,8 @@ int PlainWaiter(void* data)
     return 0;
 }
 
-TEST(CondVar, PlainWaitWakesOnALaterBroadcast)
+TEST_F(CondVarTest, PlainWaitWakesOnALaterBroadcast)
 {
-    InitThreadSystem();
     CondState st;
     st.cv = CondVar_create("plain", 0);
     SpawnThread(PlainWaiter, &st, 0, "waiter");
@@ -324,7 +302,6 @@ TEST(CondVar, PlainWaitWakesOnALaterBroadcast)
         return st.finished.load();
     }));
     EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
-    UninitThreadSystem();
     CondVar_destroy(st.cv);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/startup_globals.h"
-#include "log_capture.h"
+#include "fakes/log_capture.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/content_dirs.h"  // kContentPackageName, the package start-up mounts
+
 struct ContentTree {
     std::map<std::string, std::vector<uint8_t>> package;  // inside the content package
     std::map<std::string, std::vector<uint8_t>> loose;    // in the content directory
@@ -19,8 +21,6 @@ struct ContentTree {
     void define(const std::string& key, const std::string& typeAndData);
 };
 
-// The name of the content package that start-up mounts.
-inline constexpr const char* kContentPackageName = "qz-0.8.5-content.vrn";
 // The resource index file inside the package.
 inline constexpr const char* kContentIndexName = "vrn.rmp";
 

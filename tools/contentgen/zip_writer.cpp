@@ -36,13 +36,29 @@ bool RawDeflate(const std::vector<uint8_t>& in, std::vector<uint8_t>* out)
 constexpr uint32_t kDosTime = 12u << 11;
 constexpr uint32_t kDosDate = ((2026u - 1980u) << 9) | (1u << 5) | 1u;
 
+struct Written {
+    uint32_t crc, method, compSize, size, offset;
+};
+
+// The fields that the local and the central header share, from the version
+// needed to the name length.
+void PutSharedFields(std::vector<uint8_t>* out, const Written& w, const std::string& name)
+{
+    Put16(out, 20);
+    Put16(out, 0);
+    Put16(out, w.method);
+    Put16(out, kDosTime);
+    Put16(out, kDosDate);
+    Put32(out, w.crc);
+    Put32(out, w.compSize);
+    Put32(out, w.size);
+    Put16(out, static_cast<uint32_t>(name.size()));
+}
+
 }  // namespace
 
 bool BuildZip(const std::vector<ZipMember>& members, std::vector<uint8_t>* out)
 {
-    struct Written {
-        uint32_t crc, method, compSize, size, offset;
-    };
     std::vector<Written> written;
     out->clear();
     for (const ZipMember& m : members) {
@@ -64,15 +80,7 @@ bool BuildZip(const std::vector<ZipMember>& members, std::vector<uint8_t>* out)
         w.compSize = static_cast<uint32_t>(body->size());
 
         Put32(out, 0x04034b50);
-        Put16(out, 20);
-        Put16(out, 0);
-        Put16(out, w.method);
-        Put16(out, kDosTime);
-        Put16(out, kDosDate);
-        Put32(out, w.crc);
-        Put32(out, w.compSize);
-        Put32(out, w.size);
-        Put16(out, static_cast<uint32_t>(m.name.size()));
+        PutSharedFields(out, w, m.name);
         Put16(out, 0);
         out->insert(out->end(), m.name.begin(), m.name.end());
         out->insert(out->end(), body->begin(), body->end());
@@ -86,15 +94,7 @@ bool BuildZip(const std::vector<ZipMember>& members, std::vector<uint8_t>* out)
         bool dir = !m.name.empty() && m.name.back() == '/';
         Put32(out, 0x02014b50);
         Put16(out, 0x0314);  // made by Unix, version 2.0
-        Put16(out, 20);
-        Put16(out, 0);
-        Put16(out, w.method);
-        Put16(out, kDosTime);
-        Put16(out, kDosDate);
-        Put32(out, w.crc);
-        Put32(out, w.compSize);
-        Put32(out, w.size);
-        Put16(out, static_cast<uint32_t>(m.name.size()));
+        PutSharedFields(out, w, m.name);
         Put16(out, 0);
         Put16(out, 0);
         Put16(out, 0);

@@ -14,12 +14,20 @@ static char* CopyString(const char* s)
     return out;
 }
 
-static bool CheckPlacement(int flags, const qio_MountHandle* relative)
+// Top and bottom take no relative-to mount; above and below need one of
+// this repository's mounts.
+static bool CheckPlacement(const qio_Repository* repository, int flags, const qio_MountHandle* relative)
 {
     int placement = flags & qio_MOUNT_LOCATION_MASK;
     if (placement == qio_MOUNT_BOTTOM || placement == qio_MOUNT_TOP)
         return relative == nullptr;
-    return relative != nullptr;
+    if (!relative || relative->repository != repository)
+        return false;
+    for (size_t i = 0; i < repository->numMounts; ++i) {
+        if (repository->mounts[i] == relative->mountInfo)
+            return true;
+    }
+    return false;
 }
 
 static void MountListInsert(qio_Repository* repository, qio_MountInfo* mount, int flags, const qio_MountHandle* relative)
@@ -92,7 +100,7 @@ qio_MountHandle* qio_mountDir(qio_Repository* repository, const char* mountPoint
         const char* inPath, qio_AutoMount** autoMount, int flags,
         qio_MountHandle* relative)
 {
-    if (!CheckPlacement(flags, relative)) {
+    if (!CheckPlacement(repository, flags, relative)) {
         errno = EINVAL;
         return nullptr;
     }
@@ -170,7 +178,7 @@ qio_MountHandle* qio_graftDir(const char* mountPoint, qio_DirHandle* dir, int fl
         errno = ENOSYS;
         return nullptr;
     }
-    if (!CheckPlacement(flags, relative)) {
+    if (!CheckPlacement(dir->repository, flags, relative)) {
         errno = EINVAL;
         return nullptr;
     }

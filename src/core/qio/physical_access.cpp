@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/memory.h"
 #include "core/qio/repository.h"
+#include "core/qio/stdio_handler.h"
 
 static char* CopyString(const char* s)
 {
@@ -117,9 +118,15 @@ int qio_getPhysicalAccess(const qio_DirHandle* dir, const char* path, int flags,
     } else {
         std::string writePath = DirPart(qio_pathInMount(*writable, norm));
         qio_PDirHandle* writeDir;
-        if (!writePath.empty()) {
-            if (noParentCreate)
+        if (!writePath.empty() && noParentCreate) {
+            // The parent must already be there in the writable mount.
+            const char* unwalked;
+            if (qio_walkPhysicalPath(writable->mount->pDirHandle, writePath.c_str(), writePath.size(),
+                        &writeDir, &unwalked) != 0) {
+                qio_PDirHandle_unref(writeDir);
                 return Fail(ENOENT, holderDir, nullptr, norm);
+            }
+        } else if (!writePath.empty()) {
             writeDir = qio_makePhysicalDirs(writable->mount->pDirHandle, writePath.c_str(), 0777);
             if (!writeDir)
                 return Fail(errno == ENOSYS ? EIO : errno, holderDir, nullptr, norm);
@@ -195,6 +202,37 @@ qio_PDirHandle* qio_makePhysicalDirs(qio_PDirHandle* dir, const char* path, mode
     return cur;
 }
 
+int qio_copyContents(qio_Handle* in, qio_Handle* out)
+{
+    constexpr size_t kBufferSize = 65536;
+    char* buf = static_cast<char*>(HMalloc(kBufferSize));
+    int failure = 0;
+    while (!failure) {
+        ssize_t n = qio_read(in, buf, kBufferSize);
+        if (n == -1) {
+            if (errno != EINTR)
+                failure = errno;
+            continue;
+        }
+        if (n == 0)
+            break;
+        ssize_t done = 0;
+        while (done < n && !failure) {
+            ssize_t w = qio_write(out, buf + done, static_cast<size_t>(n - done));
+            if (w == -1) {
+                if (errno != EINTR)
+                    failure = errno;
+                continue;
+            }
+            if (w == 0)
+                failure = EIO;   // no progress: never spin on it
+            done += w;
+        }
+    }
+    HFree(buf);
+    return failure;
+}
+
 int qio_copyFilePhysical(qio_PDirHandle* srcDir, const char* srcName, qio_PDirHandle* dstDir, const char* dstName)
 {
     const qio_FileSystemHandler* src = srcDir->pRoot->handler;
@@ -220,34 +258,7 @@ int qio_copyFilePhysical(qio_PDirHandle* srcDir, const char* srcName, qio_PDirHa
         errno = savedErrno;
         return -1;
     }
-    constexpr size_t kBufferSize = 65536;
-    char* buf = static_cast<char*>(HMalloc(kBufferSize));
-    int failure = 0;
-    for (;;) {
-        ssize_t n = src->read(in, buf, kBufferSize);
-        if (n == -1) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        ssize_t done = 0;
-        while (done < n) {
-            ssize_t w = dst->write(out, buf + done, static_cast<size_t>(n - done));
-            if (w == -1) {
-                if (errno == EINTR)
-                    continue;
-                failure = errno;
-                break;
-            }
-            done += w;
-        }
-        if (failure)
-            break;
-    }
-    HFree(buf);
+    int failure = qio_copyContents(in, out);
     qio_close(in);
     qio_close(out);
     if (failure) {
@@ -303,12 +314,24 @@ int qio_getPhysicalLocation(const qio_DirHandle* dir, const char* path, int flag
     }
     bool writing = IsWriting(flags);
     qio_MountInfo* m = writing ? a.writeMount : a.readMount;
-    std::string inMount = writing ? a.writeDirPath : a.readDirPath;
-    if (!inMount.empty())
-        inMount += '/';
-    inMount += a.name;
+    char* native;
+    if (m->fsID == qio_FSTYPE_STDIO) {
+        // The directory knows its own native path; a graft's empty in-path
+        // would not give it.
+        native = stdio_entryNativePath(writing ? a.writeDir : a.readDir, a.name);
+        if (!native) {
+            qio_releasePhysicalAccess(&a);
+            return -1;
+        }
+    } else {
+        std::string inMount = writing ? a.writeDirPath : a.readDirPath;
+        if (!inMount.empty())
+            inMount += '/';
+        inMount += a.name;
+        native = qio_makeAbsolutePath(m->dirName, inMount.c_str());
+    }
     *mount = m;
-    *nativePath = qio_makeAbsolutePath(m->dirName, inMount.c_str());
+    *nativePath = native;
     qio_releasePhysicalAccess(&a);
     return 0;
 }

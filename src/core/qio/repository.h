@@ -99,6 +99,9 @@ int qio_getPhysicalAccess(const qio_DirHandle* dir, const char* path, int flags,
 void qio_releasePhysicalAccess(qio_PhysicalAccess* access);
 qio_PDirHandle* qio_makePhysicalDirs(qio_PDirHandle* dir, const char* path, mode_t mode);
 int qio_copyFilePhysical(qio_PDirHandle* srcDir, const char* srcName, qio_PDirHandle* dstDir, const char* dstName);
+// Copies everything from in to out through a 64 KB buffer, repeating reads
+// and writes interrupted by EINTR. 0, or the errno of the failing call.
+int qio_copyContents(qio_Handle* in, qio_Handle* out);
 
 // The physical location of a path as qio_open would use it, with the mount
 // serving it and its native path ("/" + in-path + "/" + path in the mount).

@@ -31,34 +31,7 @@ int qio_copyFile(qio_DirHandle* srcDir, const char* srcPath, qio_DirHandle* dstD
         qio_close(in);
         return -1;
     }
-    constexpr size_t kBufferSize = 65536;
-    char* buf = static_cast<char*>(HMalloc(kBufferSize));
-    int failure = 0;
-    for (;;) {
-        ssize_t n = qio_read(in, buf, kBufferSize);
-        if (n == -1) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        ssize_t done = 0;
-        while (done < n) {
-            ssize_t w = qio_write(out, buf + done, static_cast<size_t>(n - done));
-            if (w == -1) {
-                if (errno == EINTR)
-                    continue;
-                failure = errno;
-                break;
-            }
-            done += w;
-        }
-        if (failure)
-            break;
-    }
-    HFree(buf);
+    int failure = qio_copyContents(in, out);
     qio_close(in);
     qio_close(out);
     if (failure) {
@@ -107,32 +80,32 @@ qio_StdioAccess* qio_getStdioAccess(qio_DirHandle* dir, const char* path, int fl
         errno = EIO;
         return nullptr;
     }
+    // A failure from here on removes the copy and the sub-directory again,
+    // so that nothing is left behind in the temporary directory.
     const char* base = qio_lastPathComponent(path);
-    if (qio_copyFile(dir, path, subDir, base) == -1) {
-        int savedErrno = errno;
+    auto fail = [&](int err, bool copied) -> qio_StdioAccess* {
+        if (copied)
+            qio_unlink(subDir, base);
         qio_closeDir(subDir);
+        qio_rmdir(tempDir, name);
         HFree(access);
-        errno = savedErrno;
+        errno = err;
         return nullptr;
-    }
+    };
+    if (qio_copyFile(dir, path, subDir, base) == -1)
+        return fail(errno, false);
     qio_MountInfo* copyMount;
     char* copyPath;
     if (qio_getPhysicalLocation(subDir, base, flags, &copyMount, &copyPath) == -1) {
         int savedErrno = errno;
         std::fprintf(stderr, "Error: qio_getStdioAccess: Could not get location of temporary dir: %s.\n",
                 std::strerror(savedErrno));
-        qio_closeDir(subDir);
-        HFree(access);
-        errno = savedErrno;
-        return nullptr;
+        return fail(savedErrno, true);
     }
     if (copyMount->fsID != qio_FSTYPE_STDIO) {
         std::fputs("Error: qio_getStdioAccess: Temporary file location isn't on a stdio filesystem.\n", stderr);
         HFree(copyPath);
-        qio_closeDir(subDir);
-        HFree(access);
-        errno = EINVAL;
-        return nullptr;
+        return fail(EINVAL, true);
     }
     qio_refDir(tempDir);
     access->tempDir = tempDir;

@@ -354,6 +354,14 @@ char* qio_joinPaths(const char* dirPath, const char* name)
     return CopyString(out.c_str());
 }
 
+char* stdio_entryNativePath(qio_PDirHandle* dir, const char* name)
+{
+    std::string path;
+    if (!EntryPath(dir, name, &path))
+        return nullptr;
+    return CopyString(path.c_str());
+}
+
 const qio_FileSystemHandler stdio_fileSystemHandler = {
     nullptr,                      // init
     nullptr,                      // uninit

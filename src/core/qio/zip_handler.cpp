@@ -122,12 +122,13 @@ ExtraResult ReadExtraFields(FileBlock* block, size_t offset, size_t len, qio_Zip
             break;
         case 0x756E:
             if (dataSize >= 14) {
+                // The mode is only checked: the entry keeps the one from the
+                // external attributes.
                 mode_t mode = Get16(data + 4);
                 if (!S_ISREG(mode) && !S_ISDIR(mode)) {
                     std::fprintf(stderr, "Warning: Skipping '%s'; not a regular file, nor a directory.\n", name);
                     return kExtraSkip;
                 }
-                entry->mode = mode;
                 entry->uid = Get16(data + 10);
                 entry->gid = Get16(data + 12);
             }

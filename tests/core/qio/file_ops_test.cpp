@@ -191,6 +191,25 @@ TEST_F(OverlayTest, RenameErrorsAndSuccess)
     EXPECT_FALSE(ReadQio(dir, "p", &text));
 }
 
+TEST_F(OverlayTest, RenameInsideTheWritableMountUnderAHigherReadOnlyCopyOfTheParent)
+{
+    // A read-only mount above the writable one also has the directory d.
+    TempDir top;
+    WriteNative(top / "d/other", "");
+    ASSERT_NE(mountNative("/", top.path(), qio_MOUNT_RDONLY | qio_MOUNT_TOP), nullptr);
+    WriteNative(rw / "d/p", "p");
+    ASSERT_EQ(qio_rename(dir, "d/p", dir, "d/q"), 0);
+    EXPECT_EQ(ReadNative(rw / "d/q"), "p");
+    EXPECT_FALSE(NativeExists(rw / "d/p"));
+    EXPECT_FALSE(NativeExists(top / "d/q"));
+    // A parent that exists only in the read-only mount is still missing for
+    // the rename, and is not created.
+    WriteNative(top / "e/other", "");
+    EXPECT_EQ(qio_rename(dir, "d/q", dir, "e/q"), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(NativeExists(rw / "e"));
+}
+
 TEST_F(OverlayTest, RenamingADirectoryKeepsPathsBelowItValid)
 {
     WriteNative(rw / "d1/sub/f", "inside");

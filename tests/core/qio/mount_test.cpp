@@ -132,6 +132,79 @@ TEST_F(MountTest, NormalisesPathsAgainstTheHandle)
     qio_closeDir(d);
 }
 
+TEST_F(MountTest, PlacementsOrderTheMountsAndTheirLookups)
+{
+    // Five mounts, each holding "who" with its own name and a file of its own.
+    TempDir dirs[5];
+    const char* names[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < 5; ++i) {
+        WriteNative(dirs[i] / "sub/who", names[i]);
+        WriteNative(dirs[i] / (std::string("sub/") + names[i]), "");
+    }
+    auto mount = [&](int i, const char* at, int placement, qio_MountHandle* rel) {
+        return qio_mountDir(repo, at, qio_FSTYPE_STDIO, nullptr, nullptr, dirs[i].path().c_str(), nullptr,
+                qio_MOUNT_RDONLY | placement, rel);
+    };
+    qio_MountHandle* a = mount(0, "/", qio_MOUNT_TOP, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(mount(1, "/", qio_MOUNT_BELOW, a), nullptr);      // A B
+    ASSERT_NE(mount(2, "/", qio_MOUNT_ABOVE, a), nullptr);      // C A B
+    ASSERT_NE(mount(3, "/", qio_MOUNT_BOTTOM, nullptr), nullptr);  // C A B D
+    // A mount at a deeper point placed below A still ranks by the list:
+    // C A E B D for paths under "sub".
+    ASSERT_NE(qio_mountDir(repo, "sub", qio_FSTYPE_STDIO, nullptr, nullptr, (dirs[4].path() + "/sub").c_str(),
+                      nullptr, qio_MOUNT_RDONLY | qio_MOUNT_BELOW, a), nullptr);
+
+    std::string order;
+    for (size_t i = 0; i < repo->numMounts; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            if (repo->mounts[i]->dirName == dirs[j].path().substr(1) ||
+                    repo->mounts[i]->dirName == dirs[j].path().substr(1) + "/sub")
+                order += names[j];
+        }
+    }
+    EXPECT_EQ(order, "CAEBD");
+    EXPECT_EQ(repo->mounts[repo->numMounts], nullptr);
+
+    qio_PhysicalDirs pd;
+    ASSERT_EQ(qio_getPathPhysicalDirs(root(), "sub", 3, &pd), 0);
+    std::string seen;
+    for (const qio_MountTreeEntry& e : pd.entries) {
+        for (size_t i = 0; i < repo->numMounts; ++i)
+            if (repo->mounts[i] == e.mount)
+                seen += order[i];
+    }
+    qio_releasePhysicalDirs(&pd);
+    EXPECT_EQ(seen, "CAEBD");
+
+    std::string text;
+    ASSERT_TRUE(ReadQio(root(), "sub/who", &text));
+    EXPECT_EQ(text, "C");
+    qio_DirList* list = qio_getDirList(root(), "sub", "", qio_MATCH_PREFIX);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(std::vector<std::string>(list->names, list->names + list->numNames),
+            (std::vector<std::string>{"A", "B", "C", "D", "E", "who"}));
+    qio_freeDirList(list);
+}
+
+TEST_F(MountTest, RelativeMountMustBelongToTheRepository)
+{
+    qio_Repository* other = qio_createRepository(0);
+    qio_MountHandle* foreign = qio_mountDir(other, "/", qio_FSTYPE_STDIO, nullptr, nullptr, lower.path().c_str(),
+            nullptr, qio_MOUNT_RDONLY, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    qio_MountHandle* own = mountNative("/", upper.path(), qio_MOUNT_RDONLY);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(qio_mountDir(repo, "/", qio_FSTYPE_STDIO, nullptr, nullptr, extra.path().c_str(), nullptr,
+                      qio_MOUNT_RDONLY | qio_MOUNT_ABOVE, foreign), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    qio_DirHandle* d = root();
+    EXPECT_EQ(qio_graftDir("x", d, qio_MOUNT_RDONLY | qio_MOUNT_BELOW, foreign), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(repo->numMounts, 1u);
+    qio_destroyRepository(other);
+}
+
 TEST_F(MountTest, RejectsBadMountCalls)
 {
     WriteNative(lower / "f", "x");
@@ -180,6 +253,24 @@ TEST_F(MountTest, GraftShowsAReadOnlyDirectoryElsewhere)
     EXPECT_EQ(errno, ENOENT);
     qio_closeDir(w);
     qio_closeDir(shadow);
+}
+
+TEST_F(MountTest, StdioAccessThroughAGraftGivesTheRealNativePath)
+{
+    WriteNative(lower / "addon/shadow-content/sub/f", "shadow");
+    ASSERT_NE(mountNative("/", lower.path(), qio_MOUNT_RDONLY | qio_MOUNT_TOP), nullptr);
+    qio_DirHandle* shadow = qio_openDir(repo, "addon/shadow-content", 0);
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(qio_graftDir("g", shadow, qio_MOUNT_RDONLY | qio_MOUNT_TOP, nullptr), nullptr);
+    qio_closeDir(shadow);
+    ASSERT_NE(mountNative("/tmp", extra.path(), qio_MOUNT_TOP), nullptr);
+    qio_DirHandle* tempDir = qio_openDir(repo, "/tmp", 0);
+    ASSERT_NE(tempDir, nullptr);
+    qio_StdioAccess* a = qio_getStdioAccess(root(), "g/sub/f", O_RDONLY, tempDir);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(qio_StdioAccess_getPath(a)), lower / "addon/shadow-content/sub/f");
+    qio_releaseStdioAccess(a);
+    qio_closeDir(tempDir);
 }
 
 TEST_F(MountTest, PrintsTheMountList)

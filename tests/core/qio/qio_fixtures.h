@@ -132,6 +132,9 @@ public:
         int64_t compressedSizeOverride = -1;
         int64_t uncompressedSizeOverride = -1;
         int64_t localOffsetOverride = -1;
+        // Sizes and checksum left zero in the local header (flag bit 3) and
+        // written in a data descriptor after the data.
+        bool dataDescriptor = false;
     };
 
     Member& add(const std::string& name, const std::string& data, uint16_t method = 8)
@@ -164,25 +167,32 @@ public:
                                                            : static_cast<uint32_t>(payload.size());
             uint32_t usize = m.uncompressedSizeOverride >= 0 ? static_cast<uint32_t>(m.uncompressedSizeOverride)
                                                              : static_cast<uint32_t>(m.data.size());
+            uint16_t flags = m.dataDescriptor ? static_cast<uint16_t>(m.flags | 8) : m.flags;
             Put32(out, 0x04034b50);
             Put16(out, 20);
-            Put16(out, m.flags);
+            Put16(out, flags);
             Put16(out, m.method);
             Put16(out, m.dosTime);
             Put16(out, m.dosDate);
-            Put32(out, crc);
-            Put32(out, csize);
-            Put32(out, usize);
+            Put32(out, m.dataDescriptor ? 0 : crc);
+            Put32(out, m.dataDescriptor ? 0 : csize);
+            Put32(out, m.dataDescriptor ? 0 : usize);
             Put16(out, static_cast<uint16_t>(m.name.size()));
             Put16(out, static_cast<uint16_t>(m.localExtra.size()));
             out += m.name;
             out += m.localExtra;
             out += payload;
+            if (m.dataDescriptor) {
+                Put32(out, 0x08074b50);
+                Put32(out, crc);
+                Put32(out, csize);
+                Put32(out, usize);
+            }
 
             Put32(central, 0x02014b50);
             Put16(central, static_cast<uint16_t>((m.madeBy << 8) | 20));
             Put16(central, 20);
-            Put16(central, m.flags);
+            Put16(central, flags);
             Put16(central, m.method);
             Put16(central, m.dosTime);
             Put16(central, m.dosDate);

@@ -92,6 +92,106 @@ TEST_F(ZipTest, StatReportsEntryFieldsAndImplicitDirectories)
     qio_close(h);
 }
 
+// Little-endian extra-field record: id, size, data.
+std::string Extra(uint16_t id, const std::string& data)
+{
+    std::string out;
+    ZipWriter::Put16(out, id);
+    ZipWriter::Put16(out, static_cast<uint16_t>(data.size()));
+    return out + data;
+}
+
+std::string Le16(uint16_t v)
+{
+    std::string s;
+    ZipWriter::Put16(s, v);
+    return s;
+}
+
+std::string Le32(uint32_t v)
+{
+    std::string s;
+    ZipWriter::Put32(s, v);
+    return s;
+}
+
+TEST_F(ZipTest, ExtraFieldsOfTheCentralAndLocalHeaders)
+{
+    struct Case {
+        const char* name;
+        std::string central;
+        std::string local;
+        mode_t mode;
+        uid_t uid;
+        gid_t gid;
+        time_t atime;          // after the local header was read
+        time_t mtimeCentral;   // from stat, before any open
+        time_t mtimeLocal;     // from fstat of the open member
+    };
+    const time_t dos = 446947200;
+    const Case cases[] = {
+        // Extended timestamp: the central copy has the modification time only;
+        // the local one may add the access time after it.
+        {"ut", Extra(0x5455, std::string("\x03", 1) + Le32(1000)),
+         Extra(0x5455, std::string("\x03", 1) + Le32(2000) + Le32(3000)), S_IFREG | 0644, 0, 0, 3000, 1000, 2000},
+        // Info-ZIP Unix (old): times in both, owner and group only locally.
+        {"ux", Extra(0x5855, Le32(10) + Le32(20) + Le16(7) + Le16(8)),
+         Extra(0x5855, Le32(30) + Le32(40) + Le16(501) + Le16(502)), S_IFREG | 0644, 501, 502, 30, 20, 40},
+        // PKWARE Unix: the same layout under another id.
+        {"pk", Extra(0x000D, Le32(11) + Le32(21)), "", S_IFREG | 0644, 0, 0, 11, 21, 21},
+        // Info-ZIP Unix (new) owner and group are read from the local header only.
+        {"Ux", Extra(0x7855, Le16(9) + Le16(9)), Extra(0x7855, Le16(1234) + Le16(4321)),
+         S_IFREG | 0644, 1234, 4321, dos, dos, dos},
+        // ASi Unix: the mode is checked, not taken; owner and group are taken.
+        {"asi", Extra(0x756E, Le32(0) + Le16(S_IFDIR | 0700) + Le32(0) + Le16(77) + Le16(88)), "",
+         S_IFREG | 0644, 77, 88, dos, dos, dos},
+        // Unknown records are passed over.
+        {"other", Extra(0xCAFE, "junk") + Extra(0x5455, std::string("\x01", 1) + Le32(5)), Extra(0xBEEF, ""),
+         S_IFREG | 0644, 0, 0, 5, 5, 5},
+    };
+    ZipWriter z;
+    for (const Case& c : cases) {
+        ZipWriter::Member& m = z.add(c.name, "data", 8);
+        m.centralExtra = c.central;
+        m.localExtra = c.local;
+    }
+    ASSERT_NE(mountArchive(z.build()), nullptr);
+    for (const Case& c : cases) {
+        struct stat st;
+        ASSERT_EQ(qio_stat(root(), c.name, &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode, c.mode) << c.name;
+        EXPECT_EQ(st.st_mtime, c.mtimeCentral) << c.name;
+        qio_Handle* h = qio_open(root(), c.name, O_RDONLY, 0);
+        ASSERT_NE(h, nullptr) << c.name;
+        EXPECT_EQ(ReadAll(h), "data") << c.name;
+        ASSERT_EQ(qio_fstat(h, &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode, c.mode) << c.name;
+        EXPECT_EQ(st.st_uid, c.uid) << c.name;
+        EXPECT_EQ(st.st_gid, c.gid) << c.name;
+        EXPECT_EQ(st.st_atime, c.atime) << c.name;
+        EXPECT_EQ(st.st_mtime, c.mtimeLocal) << c.name;
+        EXPECT_EQ(st.st_ctime, c.mtimeLocal) << c.name;
+        qio_close(h);
+    }
+}
+
+TEST_F(ZipTest, DataDescriptorMembersUseTheCentralSizes)
+{
+    ZipWriter z;
+    std::string big = Pattern(90000, 5);
+    z.add("deflated", big, 8).dataDescriptor = true;
+    z.add("stored", "stored bytes", 0).dataDescriptor = true;
+    z.add("after", "next member", 8);
+    ASSERT_NE(mountArchive(z.build()), nullptr);
+    std::string text;
+    ASSERT_TRUE(ReadQio(root(), "deflated", &text));
+    EXPECT_EQ(text, big);
+    ASSERT_TRUE(ReadQio(root(), "stored", &text));
+    EXPECT_EQ(text, "stored bytes");
+    ASSERT_TRUE(ReadQio(root(), "after", &text));
+    EXPECT_EQ(text, "next member");
+}
+
 TEST_F(ZipTest, ModesFromTheMakingSystem)
 {
     struct Case { uint8_t madeBy; uint32_t external; mode_t want; };
@@ -468,6 +568,26 @@ TEST_F(ZipTest, StdioAccessCopiesAMemberOutAndCleansUp)
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(std::string(qio_StdioAccess_getPath(n)), scratch / "plain");
     qio_releaseStdioAccess(n);
+    qio_closeDir(tempDir);
+}
+
+TEST_F(ZipTest, FailedStdioAccessLeavesNoTemporaryDirectory)
+{
+    ZipWriter z;
+    z.add("cut", Pattern(100000, 3), 8).compressedSizeOverride = 100;
+    WriteNative(tmp / "a.zip", z.build());
+    TempDir scratch;
+    ASSERT_NE(mountZip("/", tmp / "a.zip"), nullptr);
+    ASSERT_NE(mountNative("/tmp", scratch.path(), qio_MOUNT_TOP), nullptr);
+    qio_DirHandle* tempDir = qio_openDir(repo, "/tmp", 0);
+    ASSERT_NE(tempDir, nullptr);
+    testing::internal::CaptureStderr();
+    qio_StdioAccess* a = qio_getStdioAccess(root(), "cut", O_RDONLY, tempDir);
+    int e = errno;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(e, EIO);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
     qio_closeDir(tempDir);
 }
 

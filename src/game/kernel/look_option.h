@@ -1,0 +1,7 @@
+// The "pc" and "3do" looks of the look options (2 and 1).
+#pragma once
+
+#include <cstdint>
+
+// True for the "pc" look (2), false for anything else.
+bool IsLookPc(int32_t value);
