@@ -1,5 +1,4 @@
-// Shared helpers of the graphics tests: small canvases, pixel reads and a
-// capture of the log.
+// Shared helpers of the graphics tests: small canvases and pixel reads.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "fakes/log_capture.h"
 #include "graphics/geometry.h"
 
 namespace gfxtest {
@@ -64,28 +64,7 @@ inline std::string Str(Color c)
     return buf;
 }
 
-// Collects what the log writes while alive.
-class LogCapture {
-public:
-    LogCapture() : file_(open_memstream(&buf_, &size_)) { old_ = SetLogStream(file_); }
-    ~LogCapture()
-    {
-        SetLogStream(old_);
-        std::fclose(file_);
-        std::free(buf_);
-    }
-    std::string text()
-    {
-        std::fflush(file_);
-        return std::string(buf_ ? buf_ : "", size_);
-    }
-    bool contains(const std::string& s) { return text().find(s) != std::string::npos; }
-
-private:
-    char* buf_ = nullptr;
-    size_t size_ = 0;
-    FILE* file_;
-    FILE* old_;
-};
+// The shared capture of what the log writes.
+using ::LogCapture;
 
 }  // namespace gfxtest
