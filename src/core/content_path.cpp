@@ -190,36 +190,35 @@ int ExpandPath(char* buffer, size_t size, const char* path, int flags)
 int MakeDirs(const char* path)
 {
     std::string p(path);
-    size_t pos = 0;
-    while (pos < p.size() && p[pos] == '/')
-        ++pos;
     bool creating = false;
-    while (pos < p.size()) {
-        size_t end = p.find('/', pos);
+    // Each prefix of the path that ends a component, shortest first.
+    for (size_t end = p.find_first_not_of('/'); end != std::string::npos && end < p.size();
+         end = p.find_first_not_of('/', end)) {
+        end = p.find('/', end);
         if (end == std::string::npos)
             end = p.size();
         std::string prefix = p.substr(0, end);
+        struct stat st;
         if (!creating) {
-            struct stat st;
-            if (stat(prefix.c_str(), &st) != 0) {
-                if (errno != ENOENT) {
-                    int err = errno;
-                    LogMessage(log_Error, "Can't stat \"%s\": %s", prefix.c_str(), std::strerror(err));
-                    errno = err;
-                    return -1;
-                }
-                creating = true;
+            if (stat(prefix.c_str(), &st) == 0)
+                continue;
+            if (errno != ENOENT) {
+                int err = errno;
+                LogMessage(log_Error, "Can't stat \"%s\": %s", prefix.c_str(), std::strerror(err));
+                errno = err;
+                return -1;
             }
+            creating = true;
         }
-        if (creating && mkdir(prefix.c_str(), 0777) != 0) {
-            int err = errno;
-            LogMessage(log_Error, "Error: Can't create %s: %s", prefix.c_str(), std::strerror(err));
-            errno = err;
-            return -1;
-        }
-        pos = end;
-        while (pos < p.size() && p[pos] == '/')
-            ++pos;
+        if (mkdir(prefix.c_str(), 0777) == 0)
+            continue;
+        int err = errno;
+        // Another process or thread may have made it in the meantime.
+        if (err == EEXIST && stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        LogMessage(log_Error, "Error: Can't create %s: %s", prefix.c_str(), std::strerror(err));
+        errno = err;
+        return -1;
     }
     return 0;
 }

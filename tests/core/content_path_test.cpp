@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +119,31 @@ TEST(MakeDirs, CreatesMissingParentsAndKeepsExisting)
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(MakeDirs((file + "/sub").c_str()), -1);
+    fs::remove_all(base);
+}
+
+TEST(MakeDirs, RacingCreatorsAllSucceed)
+{
+    // Test programs run side by side and share their configuration
+    // directory: whoever loses the race to create a component must still
+    // succeed.
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("vrn_makedirs_race_" + std::to_string(getpid()));
+    for (int round = 0; round < 20; ++round) {
+        fs::remove_all(base);
+        std::string deep = (base / "a" / "b" / "c" / "d").string();
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t)
+            threads.emplace_back([&] {
+                if (MakeDirs(deep.c_str()) != 0)
+                    ++failures;
+            });
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(failures.load(), 0) << "round " << round;
+        ASSERT_TRUE(fs::is_directory(deep));
+    }
     fs::remove_all(base);
 }
 
