@@ -206,7 +206,7 @@ TEST_F(ZipTest, ModesFromTheMakingSystem)
     };
     ZipWriter z;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        ZipWriter::Member& m = z.add("m" + std::to_string(i), "x", 0);
+        ZipWriter::Member& m = z.add(std::string("m").append(std::to_string(i)), "x", 0);
         m.madeBy = cases[i].madeBy;
         m.external = cases[i].external;
     }
@@ -216,7 +216,8 @@ TEST_F(ZipTest, ModesFromTheMakingSystem)
     EXPECT_NE(err.find("Warning: file created by unknown OS.\n"), std::string::npos);
     for (size_t i = 0; i < std::size(cases); ++i) {
         struct stat st;
-        ASSERT_EQ(qio_stat(root(), ("m" + std::to_string(i)).c_str(), &st), 0) << i;
+        std::string name = std::string("m").append(std::to_string(i));
+        ASSERT_EQ(qio_stat(root(), name.c_str(), &st), 0) << i;
         EXPECT_EQ(st.st_mode, cases[i].want) << i;
     }
 }
