@@ -74,7 +74,8 @@ TEST(Utf8Count, CountsAndSearches)
 {
     const char* text = "a\xC3\xB1" "ba";
     EXPECT_EQ(Utf8_charCount(text), 4u);
-    EXPECT_EQ(Utf8_charCountRange("a\xE2\x82", "a\xE2\x82" + 3), 1u);
+    const char cut[] = "a\xE2\x82";
+    EXPECT_EQ(Utf8_charCountRange(cut, cut + 3), 1u);
     EXPECT_EQ(Utf8_countChar(text, 'a'), 2u);
     EXPECT_EQ(Utf8_indexOf(text, 0xF1), 1);
     EXPECT_EQ(Utf8_indexOf(text, 'z'), -1);

@@ -461,9 +461,9 @@ TEST_F(ZipTest, CutOrCorruptMemberDataFailsTheReadOnly)
         ASSERT_NE(h, nullptr) << c.name;
         testing::internal::CaptureStderr();
         std::vector<char> buf(200000);
-        ssize_t n = 0, total = 0;
-        while ((n = qio_read(h, buf.data(), buf.size())) > 0)
-            total += n;
+        ssize_t n = 0;
+        while ((n = qio_read(h, buf.data(), buf.size())) > 0) {
+        }
         int e = errno;
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(n, -1) << c.name;
