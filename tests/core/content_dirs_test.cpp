@@ -226,13 +226,13 @@ TEST_F(ContentMountTest, DefaultConfigDirFollowsXdg)
 TEST_F(ContentMountTest, ContentDirHandleIsHeldOnceAcrossReloads)
 {
     // The content root already holds "/" open; mounting twice (a reload)
-    // replaces the handle instead of leaking it, and closing the start-up
+    // replaces the handle instead of leaking it (the leak checker of the
+    // sanitizer build sees a leaked one; the new handle may reuse the old
+    // one's address, so addresses prove nothing), and closing the start-up
     // directories releases it once.
     std::string content = std::string(VRN_BINARY_DIR) + "/content";
-    qio_DirHandle* rootHandle = g_contentDir;
     MountContentDir(content.c_str(), nullptr, "");
     EXPECT_NE(g_contentDir, nullptr);
-    EXPECT_NE(g_contentDir, rootHandle);
     MountContentDir(content.c_str(), nullptr, "");  // a reload
     EXPECT_NE(g_contentDir, nullptr);
     CloseStartupDirs();
