@@ -32,7 +32,10 @@ TEST_F(RegistryTest, RegistrationRules)
     EXPECT_EQ(qio_registerFileSystem(0, "bad", &incomplete), -1);
     EXPECT_EQ(errno, EINVAL);
 
-    qio_FileSystemHandler other = stdio_fileSystemHandler;
+    // The registry keeps the caller's table, so it must outlive the
+    // registration (the fixture unregisters it after this body returns).
+    static qio_FileSystemHandler other;
+    other = stdio_fileSystemHandler;
     EXPECT_EQ(qio_registerFileSystem(2, "again", &other), 0);
     EXPECT_STREQ(qio_getFileSystemInfo(2)->name, "zip");
     EXPECT_EQ(qio_registerFileSystem(0, "first", &other), 16);
