@@ -15,6 +15,7 @@
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/lua_glue.h"
+#include "graphics/color_map.h"
 
 static StartupServices ProgramServices(void)
 {
@@ -30,6 +31,8 @@ static StartupServices ProgramServices(void)
     s.stopSockets = StopWinsock;
     s.netManagerSetup = NetManager_setup;
     s.netManagerTeardown = NetManager_teardown;
+    s.initColorMaps = InitColorMaps;
+    s.uninitColorMaps = UninitColorMaps;
     s.initDialogueEngine = InitDialogueEngine;
     s.uninitDialogueEngine = UninitDialogueEngine;
     return s;
