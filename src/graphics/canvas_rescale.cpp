@@ -10,6 +10,18 @@
 #include "graphics/product_table.h"
 #include "graphics/surface_helpers.h"
 
+// A scaled size must fit the target canvas; otherwise the rescaler warns,
+// naming itself, and draws nothing.
+static bool ScaledSizeFits(const char* rescaler, int w, int h, const KMX_Canvas* target)
+{
+    if (w <= target->w && h <= target->h)
+        return true;
+    LogMessage(log_Warning,
+               "%s: Tried to scale image to size %d %d when dest_canvas has only dimensions of %d %d! Failing.",
+               rescaler, w, h, target->w, target->h);
+    return false;
+}
+
 void GetRescaleExtent(KMX_Canvas* source, const Point* hot, KMX_Canvas* mipmap, const Point* mipHot, int scale, int type,
                       Extent* outSize, Point* outHot)
 {
@@ -65,13 +77,8 @@ void KMX_DrawCanvas_Rescale_Nearest(KMX_Canvas* source, KMX_Canvas* target, int 
         outSize->height = int16_t(sizeH);
         outHot->x = int16_t(hot->x * scale / 256);
         outHot->y = int16_t(hot->y * scale / 256);
-        if (sizeW > target->w || sizeH > target->h) {
-            LogMessage(log_Warning,
-                       "KMX_DrawCanvas_Rescale_Nearest: Tried to scale image to size %d %d when dest_canvas has only "
-                       "dimensions of %d %d! Failing.",
-                       sizeW, sizeH, target->w, target->h);
+        if (!ScaledSizeFits("KMX_DrawCanvas_Rescale_Nearest", sizeW, sizeH, target))
             return;
-        }
     } else {
         sizeW = target->w;
         sizeH = target->h;
@@ -269,13 +276,8 @@ void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int
         GetRescaleExtent(source, hot, nullptr, nullptr, scale, 2, &size, &h2);
         *outSize = size;
         *outHot = h2;
-        if (size.width > target->w || size.height > target->h) {
-            LogMessage(log_Warning,
-                       "KMX_DrawCanvas_Rescale_Bilinear: Tried to scale image to size %d %d when dest_canvas has only "
-                       "dimensions of %d %d! Failing.",
-                       size.width, size.height, target->w, target->h);
+        if (!ScaledSizeFits("KMX_DrawCanvas_Rescale_Bilinear", size.width, size.height, target))
             return;
-        }
         sizeW = size.width;
         sizeH = size.height;
         stepX = stepY = 0x1000000 / scale;
@@ -350,13 +352,8 @@ void KMX_DrawCanvas_Rescale_Trilinear(KMX_Canvas* source, KMX_Canvas* mipmap, KM
         GetRescaleExtent(source, hot, mipmap, mipHot, scale, 3, &size, &h2);
         *outSize = size;
         *outHot = h2;
-        if (size.width > target->w || size.height > target->h) {
-            LogMessage(log_Warning,
-                       "KMX_DrawCanvas_Rescale_Trilinear: Tried to scale image to size %d %d when dest_canvas has only "
-                       "dimensions of %d %d! Failing.",
-                       size.width, size.height, target->w, target->h);
+        if (!ScaledSizeFits("KMX_DrawCanvas_Rescale_Trilinear", size.width, size.height, target))
             return;
-        }
         sizeW = size.width;
         sizeH = size.height;
         const int64_t wb = int64_t(source->w - mipmap->w) * t + int64_t(mipmap->w) * 256;
