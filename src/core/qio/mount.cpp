@@ -95,21 +95,29 @@ static qio_MountHandle* AddMount(qio_Repository* repository, const char* mountPo
     return handle;
 }
 
+// The mount point without its leading '/', or null with EINVAL when the
+// point or the placement is not valid.
+static const char* CheckedMountPoint(qio_Repository* repository, const char* mountPoint, int flags,
+        qio_MountHandle* relative)
+{
+    if (mountPoint[0] == '/')
+        mountPoint++;
+    if (!CheckPlacement(repository, flags, relative)
+            || !qio_validMountPoint(mountPoint, std::strlen(mountPoint))) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return mountPoint;
+}
+
 qio_MountHandle* qio_mountDir(qio_Repository* repository, const char* mountPoint,
         qio_FileSystemId fsType, qio_DirHandle* sourceDir, const char* sourcePath,
         const char* inPath, qio_AutoMount** autoMount, int flags,
         qio_MountHandle* relative)
 {
-    if (!CheckPlacement(repository, flags, relative)) {
-        errno = EINVAL;
+    mountPoint = CheckedMountPoint(repository, mountPoint, flags, relative);
+    if (!mountPoint)
         return nullptr;
-    }
-    if (mountPoint[0] == '/')
-        mountPoint++;
-    if (!qio_validMountPoint(mountPoint, std::strlen(mountPoint))) {
-        errno = EINVAL;
-        return nullptr;
-    }
 
     qio_PRoot* pRoot;
     if (sourceDir) {
@@ -178,16 +186,9 @@ qio_MountHandle* qio_graftDir(const char* mountPoint, qio_DirHandle* dir, int fl
         errno = ENOSYS;
         return nullptr;
     }
-    if (!CheckPlacement(dir->repository, flags, relative)) {
-        errno = EINVAL;
+    mountPoint = CheckedMountPoint(dir->repository, mountPoint, flags, relative);
+    if (!mountPoint)
         return nullptr;
-    }
-    if (mountPoint[0] == '/')
-        mountPoint++;
-    if (!qio_validMountPoint(mountPoint, std::strlen(mountPoint))) {
-        errno = EINVAL;
-        return nullptr;
-    }
     qio_PhysicalDirs dirs;
     if (qio_getPathPhysicalDirs(dir, "", 0, &dirs) == -1)
         return nullptr;
