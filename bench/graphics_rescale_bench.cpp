@@ -5,9 +5,9 @@
 
 #include <SDL.h>
 
-#include "graphics/canvas.h"
-#include "graphics/canvas_ops.h"
-#include "graphics/draw_image.h"
+#include "graphics/canvas/canvas.h"
+#include "graphics/canvas/canvas_ops.h"
+#include "graphics/frames/draw_image.h"
 
 namespace {
 

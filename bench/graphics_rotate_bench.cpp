@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
-#include "graphics/canvas.h"
-#include "graphics/draw_image.h"
-#include "graphics/rotozoom.h"
+#include "graphics/canvas/canvas.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/canvas/rotozoom.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/lzh.h"
+#include "core/resources/lzh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/log.h"
-#include "core/property_file.h"
-#include "core/resource_index.h"
-#include "core/resource_types.h"
+#include "core/runtime/log.h"
+#include "core/resources/property_file.h"
+#include "core/resources/resource_index.h"
+#include "core/resources/resource_types.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/content_dirs.h"
-#include "core/log.h"
+#include "core/content/content_dirs.h"
+#include "core/runtime/log.h"
 #include "core/qio/qio.h"
-#include "core/resource_index.h"
-#include "core/string_table.h"
-#include "core/string_table_resources.h"
+#include "core/resources/resource_index.h"
+#include "core/text/string_table.h"
+#include "core/resources/string_table_resources.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/log.h"
+#include "core/runtime/log.h"
 
 class LogCapture {
 public:

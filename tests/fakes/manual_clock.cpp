@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/timing.h"
+#include "core/runtime/timing.h"
 
 namespace fakes {
 

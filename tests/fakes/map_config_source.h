@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/config_source.h"
+#include "core/options/config_source.h"
 
 namespace fakes {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "core/log.h"
+#include "core/runtime/log.h"
 #include "fakes/log_capture.h"
 
 namespace fakes {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/threads.h"
+#include "core/runtime/threads.h"
 
 class LogCapture;
 

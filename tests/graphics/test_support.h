@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/log.h"
+#include "core/runtime/log.h"
 #include "fakes/log_capture.h"
-#include "graphics/geometry.h"
+#include "graphics/frames/geometry.h"
 
 namespace gfxtest {
 

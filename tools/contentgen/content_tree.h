@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/content_dirs.h"  // kContentPackageName, the package start-up mounts
+#include "core/content/content_dirs.h"  // kContentPackageName, the package start-up mounts
 
 struct ContentTree {
     std::map<std::string, std::vector<uint8_t>> package;  // inside the content package

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/qio.h"
 
 namespace {

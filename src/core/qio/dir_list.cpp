@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/matcher.h"
 #include "core/qio/repository.h"
 

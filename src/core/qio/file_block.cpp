@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/handler.h"
 
 FileBlock* FileBlock_openPart(qio_Handle* handle, off_t offset, size_t size)

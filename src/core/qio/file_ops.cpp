@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/log.h"
-#include "core/memory.h"
+#include "core/runtime/log.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 
 static bool IsWriting(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }

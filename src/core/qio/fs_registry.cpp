@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/handler.h"
 #include "core/qio/stdio_handler.h"
 #include "core/qio/zip_handler.h"

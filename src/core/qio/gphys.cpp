@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 
 qio_GPDir* qio_GPDir_new(qio_PRoot* root, int flags, void* extra)
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 
 qio_Matcher* qio_Matcher_new(const char* pattern, qio_MatchType type, int* error)
 {

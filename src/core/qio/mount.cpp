@@ -2,8 +2,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/log.h"
-#include "core/memory.h"
+#include "core/runtime/log.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 
 static char* CopyString(const char* s)

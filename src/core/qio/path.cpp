@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 
 static char* CopyString(std::string_view s)

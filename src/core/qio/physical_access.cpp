@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/log.h"
-#include "core/memory.h"
+#include "core/runtime/log.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 #include "core/qio/stdio_handler.h"
 

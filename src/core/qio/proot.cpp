@@ -2,7 +2,7 @@
 // file handles.
 #include <cerrno>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/handler.h"
 
 qio_PRoot* qio_PRoot_new(const qio_FileSystemHandler* handler, int flags, qio_Handle* source, void* extra)

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 
 qio_Repository* g_repository;

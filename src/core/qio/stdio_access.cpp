@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 
 static char* CopyString(const char* s)

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/gphys.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/qio.h"
 
 qio_Stream* qio_fopen(qio_DirHandle* dir, const char* path, const char* mode)

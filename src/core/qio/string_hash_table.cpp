@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 
 uint32_t StringHashTable_hash(const char* key)
 {

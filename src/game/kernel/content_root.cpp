@@ -2,7 +2,7 @@
 // directory, kept by the content directory code.
 #include "game/kernel/content_root.h"
 
-#include "core/content_dirs.h"
+#include "core/content/content_dirs.h"
 
 int OpenContentRoot(void) { return OpenContentRepository(); }
 

@@ -1,6 +1,6 @@
 #include "game/kernel/game_abort.h"
 
-#include "core/timing.h"
+#include "core/runtime/timing.h"
 #include "game/kernel/game_activity.h"
 
 void RequestGameAbort(void)

@@ -1,9 +1,9 @@
 #include "game/kernel/lua_glue.h"
 
-#include "core/log.h"
-#include "core/memory.h"
-#include "core/resource_file.h"
-#include "core/resource_index.h"
+#include "core/runtime/log.h"
+#include "core/runtime/memory.h"
+#include "core/resources/resource_file.h"
+#include "core/resources/resource_index.h"
 
 namespace {
 

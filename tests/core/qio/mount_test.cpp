@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/memory.h"
+#include "core/runtime/memory.h"
 #include "core/qio/repository.h"
 #include "qio_fixtures.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/content_fixture.h"
-#include "core/resource_index.h"
+#include "core/content/content_fixture.h"
+#include "core/resources/resource_index.h"
 #include "game/kernel/lua_glue.h"
 
 namespace {

@@ -1,3 +1,0 @@
-#include "core/audio_standin.h"
-
-void StandinAudio_StopDriver(void) {}

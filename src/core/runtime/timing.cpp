@@ -1,0 +1,58 @@
+#include "core/runtime/timing.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+#include "core/runtime/alarms.h"
+
+static uint32_t SdlTicks(void) { return SDL_GetTicks(); }
+static void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
+
+static const ClockSource kSdlClock = {SdlTicks, SdlDelay};
+static std::atomic<const ClockSource*> g_clock{&kSdlClock};
+
+void Clock_setSource(const ClockSource* source) { g_clock.store(source ? source : &kSdlClock); }
+uint32_t Clock_getTicksMs(void) { return g_clock.load()->getTicksMs(); }
+void Clock_delayMs(uint32_t ms) { g_clock.load()->delayMs(ms); }
+
+void InitTimeSystem(void) {}
+void UninitTimeSystem(void) {}
+
+TimeCount MsToTimeCount(uint32_t ms) { return ms / 1000 * ONE_SECOND + (ms % 1000) * ONE_SECOND / 1000; }
+
+static uint32_t TicksToMs(TimeCount ticks)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(ticks) * 1000 / ONE_SECOND);
+}
+
+TimeCount TimeCount_now(void) { return MsToTimeCount(Clock_getTicksMs()); }
+
+void Thread_pause(TimeCount ticks) { Clock_delayMs(TicksToMs(ticks)); }
+
+void Thread_pauseUntil(TimeCount wakeTime)
+{
+    TimeCount now = TimeCount_now();
+    if (now < wakeTime)
+        Clock_delayMs(TicksToMs(wakeTime - now));
+    else
+        Clock_delayMs(1);
+}
+
+void Thread_yield(void) { Clock_delayMs(1); }
+
+TimeCount Thread_sleep(TimeCount ticks) { return Thread_sleepUntil(TimeCount_now() + ticks); }
+
+TimeCount Thread_sleepUntil(TimeCount wakeTime)
+{
+    for (;;) {
+        Async_process();
+        TimeCount now = TimeCount_now();
+        if (now >= wakeTime)
+            return now;
+        // Wake for the next alarm or, with callbacks queued (due time 1 ms,
+        // 0 ticks), after a single millisecond.
+        TimeCount due = MsToTimeCount(Async_nextDueTime());
+        Thread_pauseUntil(due < wakeTime ? due : wakeTime);
+    }
+}

@@ -1,0 +1,80 @@
+#include "core/startup/main_loop.h"
+
+#include "core/content/content_dirs.h"
+#include "core/runtime/memory.h"
+#include "core/runtime/alarms.h"
+#include "core/runtime/callbacks.h"
+#include "core/runtime/log.h"
+#include "core/runtime/tasks.h"
+#include "core/startup/startup_globals.h"
+#include "core/startup/startup_services.h"
+#include "core/runtime/threads.h"
+
+void RunMainLoopPass(void)
+{
+    const StartupServices& s = StartupServices_current();
+    CallIfSet(s.pumpEvents);
+    CallIfSet(s.pollGlobalHotkeys);
+    ProcessThreadLifecycle();
+    CallIfSet(s.processDrawQueue);
+}
+
+bool RunMainLoop(void)
+{
+    int quitPasses = 0;
+    while (!g_gameThreadDone.load()) {
+        if (QuitRequested.load()) {
+            CallIfSet(StartupServices_current().requestGameAbort);
+            ++quitPasses;
+            RunMainLoopPass();
+            if (quitPasses >= QUIT_PASS_LIMIT)
+                break;
+            continue;
+        }
+        if (!g_applicationActive.load())
+            Thread_pause(INACTIVE_PAUSE);
+        RunMainLoopPass();
+    }
+    return g_gameThreadDone.load() != 0;
+}
+
+// The game thread sets its done flag as its last act, a moment before it
+// returns and queues itself to be joined; the thread system must not go away
+// in that moment. Serves joins until every thread is joined, for a bounded
+// time.
+static bool JoinEndedThreads(void)
+{
+    for (int i = 0; Thread_pendingCount() > 0 && i < THREAD_JOIN_PASSES; ++i) {
+        ProcessThreadLifecycle();
+        if (Thread_pendingCount() > 0)
+            Thread_yield();
+    }
+    return Thread_pendingCount() == 0;
+}
+
+void ShutDownSubsystems(void)
+{
+    const StartupServices& s = StartupServices_current();
+    CallIfSet(s.uninitKeyConfig);
+    CallIfSet(s.stopAudioDriver);
+    CallIfSet(s.uninitDialogueEngine);
+    CallIfSet(s.discardDrawQueue);
+    CallIfSet(s.uninitColorMaps);
+    CallIfSet(s.closeGraphics);
+    CallIfSet(s.netManagerTeardown);
+    CallIfSet(s.stopSockets);
+    Callback_uninit();
+    Alarm_uninit();
+    CallIfSet(s.luaUninit);
+    UninitTaskSystem();
+    UninitTimeSystem();
+    CloseStartupDirs();
+    CallIfSet(s.closeContentRoot);
+    if (!JoinEndedThreads()) {
+        // A thread still runs: the thread system and memory stay up for it.
+        LogMessage(log_Warning, "Warning: %d thread(s) still running at shut-down.", Thread_pendingCount());
+        return;
+    }
+    UninitThreadSystem();
+    MemUninit();
+}

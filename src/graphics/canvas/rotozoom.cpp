@@ -1,0 +1,377 @@
+#include "graphics/canvas/rotozoom.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "graphics/canvas/surface_helpers.h"
+
+static constexpr double kDegToRad = 0.017453292519943295;
+static constexpr double kMinZoom = 0.001;
+
+static double FloorZoom(double z) { return z < kMinZoom ? kMinZoom : z; }
+
+void GetRotatedSizeTrig(int width, int height, double angle, double zoom, int* outWidth, int* outHeight, double* sinZoom,
+                        double* cosZoom)
+{
+    const double rad = angle * kDegToRad;
+    const double s = std::sin(rad), c = std::cos(rad);
+    const double sz = s * zoom, cz = c * zoom;
+    // The sums keep extended precision up to the ceiling: at a quarter turn
+    // the tiny cosine still lifts an exact half size to the next pixel.
+    const long double x = width / 2, y = height / 2;
+    long double w = std::ceil(std::fabs(x * cz) + std::fabs(y * sz));
+    long double h = std::ceil(std::fabs(x * sz) + std::fabs(y * cz));
+    if (w <= 1)
+        w = 1;
+    if (h <= 1)
+        h = 1;
+    *outWidth = 2 * int(w);
+    *outHeight = 2 * int(h);
+    *sinZoom = sz;
+    *cosZoom = cz;
+}
+
+void GetRotatedSize(int width, int height, double angle, double zoom, int* outWidth, int* outHeight)
+{
+    double s, c;
+    GetRotatedSizeTrig(width, height, angle, zoom, outWidth, outHeight, &s, &c);
+}
+
+void GetZoomedSize(int width, int height, double zoomX, double zoomY, int* outWidth, int* outHeight)
+{
+    int w = int(FloorZoom(zoomX) * width);
+    int h = int(FloorZoom(zoomY) * height);
+    *outWidth = w < 1 ? 1 : w;
+    *outHeight = h < 1 ? 1 : h;
+}
+
+static inline uint8_t Lerp(uint32_t a, uint32_t b, int32_t f)
+{
+    return uint8_t((int32_t(a) + (((int32_t(b) - int32_t(a)) * f) >> 16)) & 0xFF);
+}
+
+static inline uint32_t Pixel32(SDL_Surface* s, int x, int y)
+{
+    uint32_t v;
+    std::memcpy(&v, static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4, 4);
+    return v;
+}
+
+static inline void Put32(SDL_Surface* s, int x, int y, uint32_t v)
+{
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4, &v, 4);
+}
+
+static inline uint32_t Byte(uint32_t p, int k) { return (p >> (8 * k)) & 0xFF; }
+
+// One smoothed pixel at an edge-aware position (dx, dy may be -1).
+static uint32_t SmoothPixel(SDL_Surface* src, int dx, int dy, int32_t ex, int32_t ey)
+{
+    const int sw = src->w, sh = src->h;
+    auto c = [&](int u, int v) { return Pixel32(src, u, v); };
+    uint32_t out = 0;
+    if (dx >= 0 && dx < sw - 1 && dy >= 0 && dy < sh - 1) {
+        const uint32_t p00 = c(dx, dy), p10 = c(dx + 1, dy), p01 = c(dx, dy + 1), p11 = c(dx + 1, dy + 1);
+        for (int k = 0; k < 4; ++k)
+            out |= uint32_t(Lerp(Lerp(Byte(p00, k), Byte(p10, k), ex), Lerp(Byte(p01, k), Byte(p11, k), ex), ey)) << (8 * k);
+        return out;
+    }
+    if (dx == sw - 1 && dy == sh - 1)
+        return c(sw - 1, sh - 1);
+    if (dx == -1 && dy == -1)
+        return c(0, 0);
+    if (dx == -1 && dy == sh - 1)
+        return c(0, sh - 1);
+    if (dy == -1 && dx == sw - 1)
+        return c(sw - 1, 0);
+    if (dx == -1) {
+        const uint32_t a = c(0, dy), b = c(0, dy + 1);
+        for (int k = 0; k < 4; ++k)
+            out |= uint32_t(Lerp(Byte(a, k), Lerp(Byte(a, k), Byte(b, k), ex), ey)) << (8 * k);
+        return out;
+    }
+    if (dy == -1) {
+        const uint32_t a = c(dx, 0), b = c(dx + 1, 0);
+        for (int k = 0; k < 4; ++k)
+            out |= uint32_t(Lerp(Byte(a, k), Lerp(Byte(a, k), Byte(b, k), ex), ey)) << (8 * k);
+        return out;
+    }
+    if (dx == sw - 1) {
+        const uint32_t a = c(sw - 1, dy), b = c(sw - 1, dy + 1);
+        for (int k = 0; k < 4; ++k)
+            out |= uint32_t(Lerp(Byte(a, k), Byte(b, k), ey)) << (8 * k);
+        return out;
+    }
+    // dy == sh - 1
+    const uint32_t a = c(dx, sh - 1), b = c(dx + 1, sh - 1);
+    for (int k = 0; k < 4; ++k)
+        out |= uint32_t(Lerp(Lerp(Byte(a, k), Byte(b, k), ex), Byte(b, k), ey)) << (8 * k);
+    return out;
+}
+
+void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos, int smooth)
+{
+    const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
+    // Positions are 16.16 fixed point; 64-bit sums keep extreme zooms from
+    // overflowing.
+    const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
+    const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx;
+    const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx;
+    for (int y = 0; y < th; ++y) {
+        int64_t sdx = ax + int64_t(isin) * (cy - y) + xd;
+        int64_t sdy = ay - int64_t(icos) * (cy - y) + yd;
+        for (int x = 0; x < tw; ++x, sdx += icos, sdy += isin) {
+            if (!smooth) {
+                if (sdx < 0 || sdy < 0)
+                    continue;
+                const int64_t dx = sdx >> 16, dy = sdy >> 16;
+                if (dx < sw && dy < sh)
+                    Put32(target, x, y, Pixel32(source, int(dx), int(dy)));
+                continue;
+            }
+            if (sdx < -65536 || sdy < -65536)
+                continue;
+            const int64_t dx = sdx >> 16, dy = sdy >> 16;
+            if (dx >= sw || dy >= sh)
+                continue;
+            Put32(target, x, y, SmoothPixel(source, int(dx), int(dy), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
+        }
+    }
+}
+
+void TransformSurface8(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos)
+{
+    Uint32 key = 0;
+    if (SDL_GetColorKey(source, &key) != 0)
+        key = 0;
+    std::memset(target->pixels, int(key & 0xFF), size_t(target->pitch) * size_t(target->h));
+    const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
+    // Positions are 16.16 fixed point; 64-bit sums keep extreme zooms from
+    // overflowing.
+    const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
+    const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx;
+    const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx;
+    const uint8_t* sp = static_cast<const uint8_t*>(source->pixels);
+    uint8_t* tp = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < th; ++y) {
+        int64_t sdx = ax + int64_t(isin) * (cy - y) + xd;
+        int64_t sdy = ay - int64_t(icos) * (cy - y) + yd;
+        for (int x = 0; x < tw; ++x, sdx += icos, sdy += isin) {
+            if (sdx < 0 || sdy < 0)
+                continue;
+            const int64_t dx = sdx >> 16, dy = sdy >> 16;
+            if (dx < sw && dy < sh)
+                tp[size_t(y) * target->pitch + x] = sp[size_t(dy) * source->pitch + dx];
+        }
+    }
+}
+
+// Running 16.16 sums: table[0] = 0, table[i + 1] = (table[i] & 0xFFFF) + step.
+static void StepTable(std::vector<int32_t>& table, int count, int32_t step)
+{
+    table.assign(size_t(count) + 1, 0);
+    for (int i = 0; i < count; ++i)
+        table[size_t(i) + 1] = (table[size_t(i)] & 0xFFFF) + step;
+}
+
+void ZoomSurface8(SDL_Surface* source, SDL_Surface* target)
+{
+    const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
+    const int32_t sx = int32_t(sw * 65536.0 / tw), sy = int32_t(sh * 65536.0 / th);
+    std::vector<int32_t> sax, say;
+    StepTable(sax, tw, sx);
+    StepTable(say, th, sy);
+    const uint8_t* sp = static_cast<const uint8_t*>(source->pixels);
+    uint8_t* tp = static_cast<uint8_t*>(target->pixels);
+    int row = 0;
+    for (int y = 0; y < th; ++y) {
+        row += say[size_t(y)] >> 16;
+        int col = 0;
+        for (int x = 0; x < tw; ++x) {
+            col += sax[size_t(x)] >> 16;
+            if (col < sw && row < sh)
+                tp[size_t(y) * target->pitch + x] = sp[size_t(row) * source->pitch + col];
+        }
+    }
+}
+
+void ZoomSurface32(SDL_Surface* source, SDL_Surface* target, int smooth)
+{
+    const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
+    const int32_t sx = int32_t((smooth ? sw - 1 : sw) * 65536.0 / tw);
+    const int32_t sy = int32_t((smooth ? sh - 1 : sh) * 65536.0 / th);
+    std::vector<int32_t> sax, say;
+    StepTable(sax, tw, sx);
+    StepTable(say, th, sy);
+    int row = 0;
+    for (int y = 0; y < th; ++y) {
+        row += say[size_t(y)] >> 16;
+        int col = 0;
+        for (int x = 0; x < tw; ++x) {
+            col += sax[size_t(x)] >> 16;
+            if (col >= sw || row >= sh)
+                continue;
+            if (!smooth) {
+                Put32(target, x, y, Pixel32(source, col, row));
+                continue;
+            }
+            const int col1 = col + 1 < sw ? col + 1 : col, row1 = row + 1 < sh ? row + 1 : row;
+            const uint32_t c00 = Pixel32(source, col, row), c01 = Pixel32(source, col1, row);
+            const uint32_t c10 = Pixel32(source, col, row1), c11 = Pixel32(source, col1, row1);
+            const int32_t ex = sax[size_t(x)] & 0xFFFF, ey = say[size_t(y)] & 0xFFFF;
+            uint32_t out = 0;
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t t1 = Lerp(Byte(c00, k), Byte(c01, k), ex);
+                const uint8_t t2 = Lerp(Byte(c10, k), Byte(c11, k), ex);
+                out |= uint32_t(Lerp(t1, t2, ey)) << (8 * k);
+            }
+            Put32(target, x, y, out);
+        }
+    }
+}
+
+int RotateSurfaceInto(SDL_Surface* source, SDL_Surface* target, double angle, int smooth)
+{
+    if (!source || !target || source->format->BitsPerPixel != target->format->BitsPerPixel)
+        return -1;
+    if (std::fabs(angle) <= 0.001) {
+        SDL_UpperBlit(source, nullptr, target, nullptr);
+        return 0;
+    }
+    int w, h;
+    double sz, cz;
+    GetRotatedSizeTrig(source->w, source->h, angle, 1.0, &w, &h, &sz, &cz);
+    if (target->w < w || target->h < h)
+        return -1;
+    const int cx = w / 2, cy = h / 2;
+    const int isin = int(sz * 65536), icos = int(cz * 65536);
+    SDL_LockSurface(source);
+    SDL_LockSurface(target);
+    if (source->format->BitsPerPixel == 32) {
+        TransformSurface32(source, target, cx, cy, isin, icos, smooth);
+    } else {
+        const SDL_Palette* sp = source->format->palette;
+        SDL_Palette* tp = target->format->palette;
+        if (sp && tp) {
+            SDL_SetPaletteColors(tp, sp->colors, 0, sp->ncolors < tp->ncolors ? sp->ncolors : tp->ncolors);
+        }
+        TransformSurface8(source, target, cx, cy, isin, icos);
+    }
+    SDL_UnlockSurface(target);
+    SDL_UnlockSurface(source);
+    return 0;
+}
+
+// The surface on the 32-bit or 8-bit path; other depths are copied into a
+// new 32-bit RGBA surface, returned in *temporary for the caller to free.
+static SDL_Surface* WorkingSource(SDL_Surface* source, SDL_Surface** temporary)
+{
+    *temporary = nullptr;
+    if (source->format->BitsPerPixel == 32 || source->format->BitsPerPixel == 8)
+        return source;
+    SDL_Surface* t = SDL_CreateRGBSurface(0, source->w, source->h, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    if (!t)
+        return nullptr;
+    SDL_UpperBlit(source, nullptr, t, nullptr);
+    *temporary = t;
+    return t;
+}
+
+static SDL_Surface* NewLike(SDL_Surface* src, int w, int h)
+{
+    const SDL_PixelFormat* f = src->format;
+    if (f->BitsPerPixel == 32)
+        return SDL_CreateRGBSurface(0, w, h, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 8, 0, 0, 0, 0);
+    if (s && f->palette && s->format->palette)
+        SDL_SetPaletteColors(s->format->palette, f->palette->colors, 0, f->palette->ncolors);
+    return s;
+}
+
+static void FinishNew(SDL_Surface* src, SDL_Surface* dst)
+{
+    if (dst->format->BitsPerPixel == 32) {
+        KMX_SetSurfaceAlpha(dst, 255);
+    } else {
+        Uint32 key = 0;
+        if (SDL_GetColorKey(src, &key) != 0)
+            key = 0;
+        KMX_SetColorKey(dst, key, 1);
+    }
+}
+
+// A new surface of w x h like src (locked by the caller) holding src zoomed
+// to fill it, finished with its blend mode or colour key; null when it cannot
+// be made.
+static SDL_Surface* ZoomedCopy(SDL_Surface* src, int w, int h, int smooth)
+{
+    SDL_Surface* dst = NewLike(src, w, h);
+    if (!dst)
+        return nullptr;
+    SDL_LockSurface(dst);
+    if (src->format->BitsPerPixel == 32)
+        ZoomSurface32(src, dst, smooth);
+    else
+        ZoomSurface8(src, dst);
+    SDL_UnlockSurface(dst);
+    FinishNew(src, dst);
+    return dst;
+}
+
+SDL_Surface* RotozoomSurface(SDL_Surface* source, double angle, double zoom, int smooth)
+{
+    if (!source)
+        return nullptr;
+    SDL_Surface* temp;
+    SDL_Surface* src = WorkingSource(source, &temp);
+    if (!src)
+        return nullptr;
+    zoom = FloorZoom(zoom);
+    SDL_Surface* dst;
+    SDL_LockSurface(src);
+    if (std::fabs(angle) > 0.001) {
+        const double zoominv = 65536.0 / (zoom * zoom);
+        int w, h;
+        double sz, cz;
+        GetRotatedSizeTrig(src->w, src->h, angle, zoom, &w, &h, &sz, &cz);
+        const int isin = int(sz * zoominv), icos = int(cz * zoominv);
+        dst = NewLike(src, w, h);
+        if (dst) {
+            SDL_LockSurface(dst);
+            if (src->format->BitsPerPixel == 32)
+                TransformSurface32(src, dst, w / 2, h / 2, isin, icos, smooth);
+            else
+                TransformSurface8(src, dst, w / 2, h / 2, isin, icos);
+            SDL_UnlockSurface(dst);
+            FinishNew(src, dst);
+        }
+    } else {
+        int w, h;
+        GetZoomedSize(src->w, src->h, zoom, zoom, &w, &h);
+        dst = ZoomedCopy(src, w, h, smooth);
+    }
+    SDL_UnlockSurface(src);
+    if (temp)
+        SDL_FreeSurface(temp);
+    return dst;
+}
+
+SDL_Surface* ZoomSurface(SDL_Surface* source, double zoomX, double zoomY, int smooth)
+{
+    if (!source)
+        return nullptr;
+    SDL_Surface* temp;
+    SDL_Surface* src = WorkingSource(source, &temp);
+    if (!src)
+        return nullptr;
+    int w, h;
+    GetZoomedSize(src->w, src->h, zoomX, zoomY, &w, &h);
+    SDL_LockSurface(src);
+    SDL_Surface* dst = ZoomedCopy(src, w, h, smooth);
+    SDL_UnlockSurface(src);
+    if (temp)
+        SDL_FreeSurface(temp);
+    return dst;
+}

@@ -1,0 +1,3 @@
+#include "media/sound/audio_standin.h"
+
+void StandinAudio_StopDriver(void) {}

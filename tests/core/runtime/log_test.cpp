@@ -1,0 +1,182 @@
+#include "core/runtime/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/log_capture.h"
+
+namespace {
+
+const std::string kPreamble = "Vantorix Brimhold encountered a fatal error.\n\nPart of the log follows:\n\n";
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLog(15);
+        stream_ = std::make_unique<LogCapture>();
+    }
+    void TearDown() override
+    {
+        SetLogExitBox(false, false);
+        stream_.reset();
+    }
+
+    std::string Streamed() { return stream_->text(); }
+
+    static std::string ExitText(bool fatal, size_t size = LOG_EXIT_TEXT_SIZE)
+    {
+        std::vector<char> buf(size);
+        size_t len = BuildLogExitText(buf.data(), buf.size(), fatal);
+        EXPECT_EQ(len, std::strlen(buf.data()));
+        return std::string(buf.data(), len);
+    }
+
+    static std::string Lines(int from, int to)
+    {
+        std::string out;
+        for (int i = from; i <= to; ++i)
+            out += "line " + std::to_string(i) + "\n";
+        return out;
+    }
+
+    std::unique_ptr<LogCapture> stream_;
+};
+
+TEST_F(LogTest, RingKeepsOnlyFatalAndErrorLines)
+{
+    LogMessage(log_Fatal, "fatal %d", 1);
+    LogMessage(log_Warning, "warning");
+    LogMessage(log_Debug, "debug");
+    LogMessage(log_Error, "error %s", "two");
+    LogMessage(6, "never printed");
+    EXPECT_EQ(Streamed(), "fatal 1\nwarning\ndebug\nerror two\n");
+    EXPECT_EQ(ExitText(false), "fatal 1\nerror two\n");
+    EXPECT_EQ(ExitText(true), kPreamble + "fatal 1\nerror two\n");
+}
+
+TEST_F(LogTest, CaptureLimitKeepsTheNewestLines)
+{
+    for (int i = 1; i <= 20; ++i)
+        LogMessage(log_Error, "line %d", i);
+    EXPECT_EQ(ExitText(false), Lines(6, 20));
+
+    SetLogCaptureLines(3);
+    EXPECT_EQ(ExitText(false), Lines(18, 20));
+    SetLogCaptureLines(0);  // clamped to 1
+    EXPECT_EQ(ExitText(false), Lines(20, 20));
+
+    // The whole ring, wrapping round several times.
+    SetLogCaptureLines(1000);  // clamped to 128
+    for (int i = 21; i <= 400; ++i)
+        LogMessage(log_Error, "line %d", i);
+    EXPECT_EQ(ExitText(false), Lines(273, 400));
+}
+
+TEST_F(LogTest, LongMessagesAreCutAt1023Characters)
+{
+    std::string longText(2000, 'x');
+    LogMessage(log_Error, "%s", longText.c_str());
+    std::string expected(1023, 'x');
+    EXPECT_EQ(Streamed(), expected + "\n");
+    EXPECT_EQ(ExitText(false), expected + "\n");
+}
+
+TEST_F(LogTest, DeferredLineJoinsTheRingBeforeTheNextLine)
+{
+    LogMessage(log_Error, "first");
+    LogMessageDeferred(log_Error, "deferred");
+    EXPECT_EQ(Streamed(), "first\ndeferred\n") << "printed at once";
+    LogMessage(log_Error, "second");
+    EXPECT_EQ(ExitText(false), "first\ndeferred\nsecond\n");
+
+    // A deferred debug line is printed but never kept.
+    LogMessageDeferred(log_Debug, "quiet");
+    LogMessage(log_Error, "third");
+    EXPECT_EQ(ExitText(false), "first\ndeferred\nsecond\nthird\n");
+}
+
+TEST_F(LogTest, PendingDeferredLineEndsTheExitTextAndIsTaken)
+{
+    LogMessage(log_Error, "kept");
+    LogMessageDeferred(log_Fatal, "pending");
+    EXPECT_EQ(ExitText(false), "kept\npending");
+    EXPECT_EQ(ExitText(false), "kept\n") << "the deferred line was taken";
+}
+
+TEST_F(LogTest, ExitTextCutsTheLineThatDoesNotFit)
+{
+    LogMessage(log_Error, "0123456789abcdef");
+    LogMessage(log_Error, "next");
+    // Room for the preamble and 10 more characters.
+    std::string text = ExitText(true, kPreamble.size() + 11);
+    EXPECT_EQ(text, kPreamble + "012345678\n");
+
+    // A deferred line is cut without a newline.
+    LogMessageDeferred(log_Error, "deferred");
+    EXPECT_EQ(ExitText(false, 16 + 1 + 5 + 1 + 4), "0123456789abcdef\nnext\ndefe");
+}
+
+TEST_F(LogTest, ExitTextHoldsAtMost16383Characters)
+{
+    SetLogCaptureLines(128);
+    std::string line(1023, 'y');
+    for (int i = 0; i < 128; ++i)
+        LogMessage(log_Error, "%s", line.c_str());
+    std::string text = ExitText(true);
+    ASSERT_EQ(text.size(), 16383u);
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.compare(0, kPreamble.size(), kPreamble), 0);
+}
+
+TEST_F(LogTest, ExitHandlerWritesKeptLinesToStandardErrorOnce)
+{
+    ASSERT_EQ(setenv("VRN_NO_MESSAGE_BOX", "1", 1), 0);
+    LogMessage(log_Fatal, "boom");
+    SetLogExitBox(true, true);
+    testing::internal::CaptureStderr();
+    ShowLogAtExit();
+    ShowLogAtExit();  // switched off by the first call
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kPreamble + "boom\n");
+
+    LogMessage(log_Error, "after");
+    SetLogExitBox(false, true);
+    testing::internal::CaptureStderr();
+    ShowLogAtExit();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a switched-off box reports nothing";
+    InitLogLock();
+}
+
+TEST_F(LogTest, ConcurrentLoggingKeepsWholeLines)
+{
+    InitLogLock();
+    SetLogCaptureLines(128);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i)
+                LogMessage(log_Error, "thread %d message %03d", t, i);
+        });
+    for (std::thread& th : threads)
+        th.join();
+    std::string text = ExitText(false);
+    int lines = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = text.substr(pos, end - pos);
+        EXPECT_EQ(line.size(), std::strlen("thread 0 message 000")) << line;
+        ++lines;
+        pos = end + 1;
+    }
+    EXPECT_EQ(lines, 128);
+}
+
+}  // namespace
