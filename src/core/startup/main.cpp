@@ -17,6 +17,7 @@
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/lua_glue.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/video/graphics_standin.h"
 #include "media/input/key_config.h"
@@ -49,6 +50,7 @@ static StartupServices ProgramServices(void)
     s.netManagerTeardown = NetManager_teardown;
     s.initColorMaps = InitColorMaps;
     s.uninitColorMaps = UninitColorMaps;
+    s.registerGfxResourceTypes = RegisterGfxResourceTypes;
     s.initDialogueEngine = InitDialogueEngine;
     s.uninitDialogueEngine = UninitDialogueEngine;
     return s;
