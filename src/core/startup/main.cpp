@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/options/resource_config_source.h"
+#include "core/resources/resource_index.h"
 #include "core/startup/startup.h"
 #include "core/startup/startup_services.h"
 #include "game/comm/dialogue_engine.h"
@@ -51,8 +52,15 @@ static StartupServices ProgramServices(void)
     return s;
 }
 
+static ResourceTypeInstallers ProgramResourceTypes(void)
+{
+    ResourceTypeInstallers t{};
+    return t;
+}
+
 int main(int argc, char** argv)
 {
+    Res_setTypeInstallers(ProgramResourceTypes());
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
     ProgramOutcome outcome = RunProgram(argc, argv);
