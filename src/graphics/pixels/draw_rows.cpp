@@ -71,5 +71,9 @@ const DrawRowLoops PortableRowLoops = {
 
 const DrawRowLoops& CurrentRowLoops()
 {
+#if defined(__SSE2__)
+    return Sse2RowLoops;
+#else
     return PortableRowLoops;
+#endif
 }

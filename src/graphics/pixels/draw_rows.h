@@ -34,6 +34,11 @@ struct DrawRowLoops {
 
 // Plain C++ loops: the reference every other set must agree with.
 extern const DrawRowLoops PortableRowLoops;
+#if defined(__SSE2__)
+// SSE2 loops for replace, additive, alpha and multiply; the portable ones for
+// the other kinds and for layouts whose channels are not whole bytes.
+extern const DrawRowLoops Sse2RowLoops;
+#endif
 
 // The fastest set this machine runs.
 const DrawRowLoops& CurrentRowLoops();

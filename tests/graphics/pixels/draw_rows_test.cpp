@@ -19,7 +19,11 @@ using golden::Rng;
 
 std::vector<const DrawRowLoops*> AllLoopSets()
 {
-    return {&PortableRowLoops};
+    std::vector<const DrawRowLoops*> sets{&PortableRowLoops};
+#if defined(__SSE2__)
+    sets.push_back(&Sse2RowLoops);
+#endif
+    return sets;
 }
 
 const golden::Layout kLayouts[] = {golden::WithoutAlpha(golden::kHighRed), golden::kXrgb, golden::kAbgr, golden::kArgb,
