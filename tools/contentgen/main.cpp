@@ -12,5 +12,6 @@ int main(int argc, char** argv)
     }
     ContentTree tree;
     AddTextContent(&tree);
+    AddInputContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
