@@ -19,6 +19,7 @@
 #include "game/kernel/lua_glue.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
+#include "graphics/text/text_hooks.h"
 #include "graphics/video/graphics_standin.h"
 #include "media/input/key_config.h"
 #include "media/input/program_cells.h"
@@ -50,7 +51,6 @@ static StartupServices ProgramServices(void)
     s.netManagerTeardown = NetManager_teardown;
     s.initColorMaps = InitColorMaps;
     s.uninitColorMaps = UninitColorMaps;
-    s.registerGfxResourceTypes = RegisterGfxResourceTypes;
     s.initDialogueEngine = InitDialogueEngine;
     s.uninitDialogueEngine = UninitDialogueEngine;
     return s;
@@ -59,6 +59,7 @@ static StartupServices ProgramServices(void)
 static ResourceTypeInstallers ProgramResourceTypes(void)
 {
     ResourceTypeInstallers t{};
+    t.graphics = RegisterGfxResourceTypes;
     return t;
 }
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
     SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
+    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
+                                        nullptr});
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors
