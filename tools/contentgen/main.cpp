@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     ContentTree tree;
     AddTextContent(&tree);
     AddVideoContent(&tree);
+    AddInputContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

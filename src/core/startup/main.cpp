@@ -19,8 +19,10 @@
 #include "game/kernel/lua_glue.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
+#include "graphics/queue/renderer.h"
 #include "graphics/text/text_hooks.h"
-#include "graphics/video/graphics_standin.h"
+#include "graphics/video/event_pump.h"
+#include "graphics/video/video_driver.h"
 #include "media/input/key_config.h"
 #include "media/input/program_cells.h"
 #include "media/sound/audio_standin.h"
@@ -28,12 +30,12 @@
 static StartupServices ProgramServices(void)
 {
     StartupServices s = DefaultStartupServices();
-    s.initBaseSdl = StandinGraphics_InitBaseSdl;
-    s.openGraphics = StandinGraphics_Open;
-    s.pumpEvents = StandinGraphics_PumpEvents;
-    s.processDrawQueue = StandinGraphics_ProcessDrawQueue;
-    s.discardDrawQueue = StandinGraphics_DiscardDrawQueue;
-    s.closeGraphics = StandinGraphics_Close;
+    s.initBaseSdl = KMX_InitBaseSdl;
+    s.openGraphics = KMX_OpenGraphics;
+    s.pumpEvents = KMX_PumpEvents;
+    s.processDrawQueue = KMX_ProcessDrawQueue;
+    s.discardDrawQueue = KMX_DiscardDrawQueue;
+    s.closeGraphics = KMX_CloseGraphics;
     s.setInputVectors = RegisterProgramInputCells;
     s.initKeyConfig = initKeyConfig;
     s.uninitKeyConfig = uninitKeyConfig;

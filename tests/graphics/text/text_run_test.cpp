@@ -9,7 +9,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
-#include "graphics/queue/draw_queue_standin.h"
+#include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 #include "graphics/text/alt_font_text.h"
 #include "graphics/text/font.h"
@@ -62,7 +62,7 @@ protected:
         DestroyGraphicsContext(context_);
         DeleteDrawable(drawable_);
         FreeFont(font_);
-        StandinQueue_clear();
+        queue_.clear();
         ResolutionFactor = oldFactor_;
     }
     void clear()
@@ -82,6 +82,7 @@ protected:
         return out;
     }
 
+    gfxtest::QueuedCommands queue_;
     Font* font_ = nullptr;
     Font* oldFont_ = nullptr;
     GraphicsContext* context_ = nullptr;
@@ -308,6 +309,22 @@ TEST_F(TextTest, AlternateFont)
     FreeFont(alt);
     FreeFont(alt2);
     FreeFont(main);
+}
+
+TEST_F(TextTest, FontGlyphsAreFreedAfterTheCommandsThatUseThem)
+{
+    queue_.clear();
+    Font* f = MakeFont({{'a', 1, 1, 0}, {'c', 2, 1, 0}});
+    std::vector<const void*> pixels;
+    for (uint32_t code : {'a', 'c'})
+        pixels.push_back(FindGlyph(f, code)->pixels);
+    EXPECT_EQ(FreeFont(f), 1);
+    std::vector<const void*> deleted;
+    for (const DrawCommand& c : queue_.commands())
+        if (c.kind == DCQ_DELETEDATA)
+            deleted.push_back(c.deleteData);
+    EXPECT_EQ(deleted, pixels);  // freed when the renderer reaches them, not before
+    EXPECT_EQ(FreeFont(nullptr), 0);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-// Stand-in for the draw scale of the drawing API until that API is built:
-// the same two globals and accessors.
 #include "graphics/drawing/draw_scale.h"
 
 static int g_drawScale = 256;
