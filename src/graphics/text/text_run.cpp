@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
+#include "graphics/drawing/primitive_list.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/primitives.h"
@@ -17,6 +19,25 @@ const Glyph* PresentGlyph(const Font* font, uint32_t code)
     const Glyph* g = FindGlyph(font, code);
     return g && g->advance != 0 ? g : nullptr;
 }
+
+// The text primitives of primitive lists: the run is measured and drawn at
+// the list's origin.
+static_assert(sizeof(TextRun) <= sizeof(PrimitiveTextStorage), "a text run fits a primitive's shape");
+void DrawPrimitiveText(const PrimitiveTextStorage* storage, Point origin)
+{
+    TextRun run;
+    std::memcpy(&run, storage->bytes, sizeof run);
+    RefreshFontBacking();
+    Rect rect;
+    if (GetTextExtent(&run, &rect, nullptr, 0))
+        DrawTextGlyphs(&rect, &run, origin);
+}
+
+// Installed before main runs; the drawing layer below calls up through it.
+const bool g_primitiveTextInstalled = [] {
+    KMX_PrimitiveTextDrawer = DrawPrimitiveText;
+    return true;
+}();
 
 }  // namespace
 
