@@ -5,7 +5,9 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "game/kernel/input_loop.h"
-#include "graphics/video/video_reinit_standin.h"
+#include "graphics/files/screenshot.h"
+#include "graphics/queue/draw_queue.h"
+#include "graphics/video/video_driver.h"
 
 int ToggleFullscreenFlags(int flags, int resolutionFactor)
 {
@@ -25,9 +27,9 @@ int PollGlobalHotkeys(void)
         std::exit(0);
     }
     if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
-        int flags = ToggleFullscreenFlags(GfxFlags, ResolutionFactor);
+        int flags = ToggleFullscreenFlags(int(GfxFlags), ResolutionFactor);
         FlushInput();
-        KMX_QueueReinitVideo(GraphicsDriver, flags, WindowWidth, WindowHeight);
+        KMX_QueueReinitVideo(KMX_VideoDriver, uint32_t(flags), WindowWidth, WindowHeight);
     }
     if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
         FlushInput();

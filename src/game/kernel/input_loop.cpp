@@ -12,7 +12,8 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/popup_standin.h"
 #include "game/menus/menus_standin.h"
-#include "media/input/controller_axis_standin.h"
+#include "media/input/text_input.h"
+#include "media/input/vcontrol.h"
 
 std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
 InputState HeldInputState;
@@ -27,7 +28,7 @@ MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
 namespace {
 
 ControllerAxisReader g_axisReader = VControl_GetControllerAxis;
-InputEventRecord g_lastEvent{};
+VControl_LastInput g_lastEvent{0, -1, 0, 0};
 
 constexpr const char* kControllerNames[15] = {
     "Unknown", "Xbox 360", "Xbox One", "PlayStation 3", "PlayStation 4", "Nintendo Switch Pro", "Virtual",
@@ -91,23 +92,22 @@ void TrackButtonGlyphs(void)
 {
     if (!g_optAutoButtons || IsSetupMenuOpen())
         return;
-    InputEventRecord e = VControl_GetLastInputEvent();
-    if (!e.valid)
+    const VControl_LastInput e = VControl_GetLastInput(0);
+    if (!e.active)
         return;
-    if (e.serial == g_lastEvent.serial && e.device == g_lastEvent.device &&
-        e.controllerType == g_lastEvent.controllerType)
+    if (e.deviceKind == g_lastEvent.deviceKind && e.controllerKind == g_lastEvent.controllerKind)
         return;
     bool flightHeld = false;
     for (int k = 0; k < NUM_FLIGHT_KEYS; ++k)
         flightHeld |= HeldInputState.cells[FlightCell(PlayerKeyTemplate[0], k)] != 0;
     if (flightHeld) {
-        if (e.device == 0) {
+        if (e.deviceKind == 0) {
             if (g_optControllerType > 0) {
                 g_optControllerType = 0;
                 LogMessage(log_Info, "Last input player 1: KEYBOARD");
             }
         } else {
-            int t = e.controllerType;
+            int t = e.controllerKind;
             g_optControllerType = (t == 3 || t == 4 || t == 7) ? 2 : (t == 5 || (t >= 11 && t <= 13)) ? 3 : 1;
             LogMessage(log_Info, "Last input player 1: CONTROLLER -> type: %s",
                        t >= 0 && t <= 14 ? kControllerNames[t] : "Unknown (Invalid)");

@@ -15,7 +15,8 @@
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
-#include "graphics/files/gfx_resource_standin.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -211,11 +212,17 @@ bool LoadColorTable(void)
     return true;
 }
 
+// Fonts and drawables come detached from the resource index: the kernel
+// owns them.
+Font* LoadFontDefault(const char* key) { return static_cast<Font*>(LoadGfxResource(key)); }
+bool FreeFontDefault(Font* font) { return DeleteFont(font) != 0; }
+Drawable* LoadGraphicsDefault(const char* key) { return static_cast<Drawable*>(LoadGfxResource(key)); }
+
 }  // namespace
 
 KernelLoaders DefaultKernelLoaders(void)
 {
-    return KernelLoaders{LoadFontResource, DeleteFont,          LoadGfxResource, DeleteDrawable,
+    return KernelLoaders{LoadFontDefault, FreeFontDefault,     LoadGraphicsDefault, DeleteDrawable,
                          LoadStringsDefault, AcquireSoundBank, FreeSoundBankDefault};
 }
 
