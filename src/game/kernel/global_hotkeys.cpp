@@ -5,7 +5,9 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "game/kernel/input_loop.h"
-#include "graphics/video/video_reinit_standin.h"
+#include "graphics/files/screenshot.h"
+#include "graphics/queue/draw_queue.h"
+#include "graphics/video/video_driver.h"
 
 int ToggleFullscreenFlags(int flags, int resolutionFactor)
 {
@@ -20,16 +22,16 @@ int ToggleFullscreenFlags(int flags, int resolutionFactor)
 
 int PollGlobalHotkeys(void)
 {
-    if (ImmediateInputState[MenuCell(KEY_ABORT)].load()) {
+    if (ImmediateInputState(MenuCell(KEY_ABORT)).load()) {
         SetLogExitBox(false, false);
         std::exit(0);
     }
-    if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
-        int flags = ToggleFullscreenFlags(GfxFlags, ResolutionFactor);
+    if (ImmediateInputState(MenuCell(KEY_FULLSCREEN)).load()) {
+        int flags = ToggleFullscreenFlags(static_cast<int>(GfxFlags), ResolutionFactor);
         FlushInput();
-        KMX_QueueReinitVideo(GraphicsDriver, flags, WindowWidth, WindowHeight);
+        KMX_QueueReinitVideo(KMX_VideoDriver, static_cast<uint32_t>(flags), WindowWidth, WindowHeight);
     }
-    if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
+    if (ImmediateInputState(MenuCell(KEY_MENU_SCREENSHOT)).load()) {
         FlushInput();
         KMX_SaveScreenshot();
     }

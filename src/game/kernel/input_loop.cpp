@@ -12,9 +12,19 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/popup_standin.h"
 #include "game/menus/menus_standin.h"
-#include "media/input/controller_axis_standin.h"
+#include "media/input/program_cells.h"
+#include "media/input/text_input.h"
+#include "media/input/vcontrol.h"
 
-std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
+static_assert(NUM_KEY_TEMPLATES == kProgramPlayers && NUM_FLIGHT_KEYS == kFlightControlCount &&
+              NUM_MENU_KEYS == kProgramMenuCells);
+
+std::atomic<int32_t>& ImmediateInputState(int cell)
+{
+    if (cell < NUM_KEY_TEMPLATES * NUM_FLIGHT_KEYS)
+        return g_inputCells.flight[cell / NUM_FLIGHT_KEYS][cell % NUM_FLIGHT_KEYS];
+    return g_inputCells.menu[cell - NUM_KEY_TEMPLATES * NUM_FLIGHT_KEYS];
+}
 InputState HeldInputState;
 InputState CurrentInputState;
 InputState PreviousInputState;
@@ -26,8 +36,10 @@ MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
 
 namespace {
 
-ControllerAxisReader g_axisReader = VControl_GetControllerAxis;
-InputEventRecord g_lastEvent{};
+int32_t ReadControllerAxis(int port, int axis) { return VControl_GetControllerAxis(port, axis); }
+
+ControllerAxisReader g_axisReader = ReadControllerAxis;
+VControl_LastInput g_lastEvent{-1, -1, 0, 0};
 
 constexpr const char* kControllerNames[15] = {
     "Unknown", "Xbox 360", "Xbox One", "PlayStation 3", "PlayStation 4", "Nintendo Switch Pro", "Virtual",
@@ -91,23 +103,22 @@ void TrackButtonGlyphs(void)
 {
     if (!g_optAutoButtons || IsSetupMenuOpen())
         return;
-    InputEventRecord e = VControl_GetLastInputEvent();
-    if (!e.valid)
-        return;
-    if (e.serial == g_lastEvent.serial && e.device == g_lastEvent.device &&
-        e.controllerType == g_lastEvent.controllerType)
+    VControl_LastInput e = VControl_GetLastInput(0);
+    if (!e.active)
+        return;  // the input library marks the record invalid
+    if (e.deviceKind == g_lastEvent.deviceKind && e.controllerKind == g_lastEvent.controllerKind)
         return;
     bool flightHeld = false;
     for (int k = 0; k < NUM_FLIGHT_KEYS; ++k)
         flightHeld |= HeldInputState.cells[FlightCell(PlayerKeyTemplate[0], k)] != 0;
     if (flightHeld) {
-        if (e.device == 0) {
+        if (e.deviceKind == 0) {
             if (g_optControllerType > 0) {
                 g_optControllerType = 0;
                 LogMessage(log_Info, "Last input player 1: KEYBOARD");
             }
         } else {
-            int t = e.controllerType;
+            int t = e.controllerKind;
             g_optControllerType = (t == 3 || t == 4 || t == 7) ? 2 : (t == 5 || (t >= 11 && t <= 13)) ? 3 : 1;
             LogMessage(log_Info, "Last input player 1: CONTROLLER -> type: %s",
                        t >= 0 && t <= 14 ? kControllerNames[t] : "Unknown (Invalid)");
@@ -143,7 +154,7 @@ uint8_t KeysToBattleInput(const InputState& s, int player)
 
 void SetControllerAxisReader(ControllerAxisReader reader)
 {
-    g_axisReader = reader ? reader : VControl_GetControllerAxis;
+    g_axisReader = reader ? reader : ReadControllerAxis;
 }
 
 void ResetInputSnapshots(void)
@@ -233,7 +244,7 @@ void PollInputState(void)
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the
         // event pump makes meanwhile.
-        int32_t v = ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
+        int32_t v = ImmediateInputState(i).fetch_and(~CONTROL_PRESS_LATCH);
         HeldInputState.cells[i] = v;
         CurrentInputState.cells[i] = v;
     }

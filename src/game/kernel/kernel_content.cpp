@@ -15,7 +15,8 @@
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
-#include "graphics/files/gfx_resource_standin.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -54,6 +55,17 @@ Drawable* g_globalFrames[NUM_GLOBAL_FRAMES] = {};
 void FreeSoundBankDefault(SoundBank* bank) { ReleaseSoundBank(bank); }
 
 StringTable* LoadStringsDefault(const char* key) { return LoadStringTableResource(key); }
+
+Font* LoadFontDefault(const char* key) { return static_cast<Font*>(LoadGfxResource(key)); }
+
+bool FreeFontDefault(Font* font)
+{
+    if (KelvastFont == font)
+        KelvastFont = nullptr;
+    return DeleteFont(font) != 0;
+}
+
+Drawable* LoadGraphicsDefault(const char* key) { return static_cast<Drawable*>(LoadGfxResource(key)); }
 
 enum class ItemKind { Font, Frame, Strings, Sounds };
 
@@ -215,7 +227,7 @@ bool LoadColorTable(void)
 
 KernelLoaders DefaultKernelLoaders(void)
 {
-    return KernelLoaders{LoadFontResource, DeleteFont,          LoadGfxResource, DeleteDrawable,
+    return KernelLoaders{LoadFontDefault,    FreeFontDefault,  LoadGraphicsDefault, DeleteDrawable,
                          LoadStringsDefault, AcquireSoundBank, FreeSoundBankDefault};
 }
 
@@ -284,6 +296,7 @@ int InitKernel(void)
         }
         StepBar(item.barSteps);
     }
+    KelvastFont = KernelFonts[FONT_KELVAST];
     LoadSpaceGraphics();
     StepLoadingBar();
     return InitContexts();
@@ -377,6 +390,7 @@ void FreeKernel(void)
     if (MenuSounds)
         g_loaders.freeSounds(MenuSounds);
     MenuSounds = nullptr;
+    KelvastFont = nullptr;
     for (Font*& font : KernelFonts) {
         if (font)
             g_loaders.freeFont(font);
