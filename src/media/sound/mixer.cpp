@@ -23,7 +23,7 @@ mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
     while (i < table.slots.size() && table.slots[i])
         ++i;
     if (i == table.slots.size()) {
-        if (i >= 0xFFFF) {
+        if (i >= 0x7FFF) {
             LogMessage(log_Fatal, "PANIC: mixer: out of object handles");
             std::exit(1);
         }
@@ -34,13 +34,15 @@ mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
     uint16_t gen = ++table.generations[i];
     if (gen == 0)
         gen = table.generations[i] = 1;
-    return (static_cast<uint32_t>(gen) << 16) | static_cast<uint32_t>(i + 1);
+    return (static_cast<uint32_t>(gen) << 16) | table.kindBit | static_cast<uint32_t>(i + 1);
 }
 
 template <typename T>
 T* TableFind(const MixerHandleTable<T>& table, mixer_Object handle)
 {
-    uint32_t index = (handle & 0xFFFF);
+    if ((handle & 0x8000) != table.kindBit)
+        return nullptr;
+    uint32_t index = (handle & 0x7FFF);
     if (index == 0 || index > table.slots.size())
         return nullptr;
     if (table.generations[index - 1] != (handle >> 16))
@@ -51,8 +53,8 @@ T* TableFind(const MixerHandleTable<T>& table, mixer_Object handle)
 template <typename T>
 void TableRemove(MixerHandleTable<T>& table, mixer_Object handle)
 {
-    uint32_t index = handle & 0xFFFF;
-    if (index != 0 && index <= table.slots.size())
+    uint32_t index = handle & 0x7FFF;
+    if ((handle & 0x8000) == table.kindBit && index != 0 && index <= table.slots.size())
         table.slots[index - 1] = nullptr;
 }
 

@@ -64,6 +64,9 @@ template <typename T>
 struct MixerHandleTable {
     std::vector<T*> slots;
     std::vector<uint16_t> generations;
+    // Set in every handle of the table (in the low half), so that a
+    // source's handle never names a buffer and the other way round.
+    uint32_t kindBit;
 };
 
 struct MixerState {
@@ -82,8 +85,8 @@ struct MixerState {
     uint32_t bytesPerSample;
     uint32_t format;
     bool initialized;
-    MixerHandleTable<MixerSource> sources;  // under the source mutex
-    MixerHandleTable<MixerBuffer> buffers;  // under the buffer mutex
+    MixerHandleTable<MixerSource> sources{{}, {}, 0};       // under the source mutex
+    MixerHandleTable<MixerBuffer> buffers{{}, {}, 0x8000};  // under the buffer mutex
 };
 
 extern MixerState g_mixer;

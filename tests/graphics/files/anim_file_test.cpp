@@ -10,7 +10,7 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
-#include "graphics/queue/draw_queue_standin.h"
+#include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 
 namespace {
@@ -19,6 +19,7 @@ using contenttest::ContentTest;
 
 class AnimFileTest : public ContentTest {
 protected:
+    gfxtest::QueuedCommands queue_;
     void SetUp() override
     {
         ContentTest::SetUp();
@@ -26,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        StandinQueue_clear();
+        queue_.clear();
         ContentTest::TearDown();
     }
 };

@@ -9,7 +9,7 @@
 #include "graphics/files/gfx_fixtures.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
-#include "graphics/queue/draw_queue_standin.h"
+#include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
@@ -20,6 +20,7 @@ using contenttest::ContentTest;
 
 class FontFileTest : public ContentTest {
 protected:
+    gfxtest::QueuedCommands queue_;
     void SetUp() override
     {
         ContentTest::SetUp();
@@ -29,7 +30,7 @@ protected:
     void TearDown() override
     {
         ResolutionFactor = oldFactor_;
-        StandinQueue_clear();
+        queue_.clear();
         ContentTest::TearDown();
     }
     void glyph(const std::string& path, int w, int h) { dir.write(path, gfxfiles::RgbaPng(w, h, 255, 255, 255)); }
