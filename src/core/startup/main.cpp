@@ -21,6 +21,7 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/queue/renderer.h"
+#include "graphics/text/text_hooks.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
 #include "media/input/key_config.h"
@@ -60,7 +61,6 @@ static StartupServices ProgramServices(void)
     s.netManagerTeardown = NetManager_teardown;
     s.initColorMaps = InitColorMaps;
     s.uninitColorMaps = UninitColorMaps;
-    s.registerGfxResourceTypes = RegisterGfxResourceTypes;
     s.initDialogueEngine = InitDialogueEngine;
     s.uninitDialogueEngine = UninitDialogueEngine;
     return s;
@@ -69,6 +69,7 @@ static StartupServices ProgramServices(void)
 static ResourceTypeInstallers ProgramResourceTypes(void)
 {
     ResourceTypeInstallers t{};
+    t.graphics = RegisterGfxResourceTypes;
     return t;
 }
 
@@ -78,6 +79,8 @@ int main(int argc, char** argv)
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
     SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
+    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
+                                        nullptr});
     KMX_InputEventHandler = HandleInputEvent;
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
