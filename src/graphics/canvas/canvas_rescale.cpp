@@ -411,8 +411,10 @@ struct Columns {
     std::vector<int> x0, fx;
     std::vector<uint8_t> inside;
     std::vector<uint32_t> weight;  // 16-bit halves 255 - fx and fx
+    std::vector<int16_t> fx16;
     void fill(int64_t start, int64_t step, int count, int sourceWidth)
     {
+        fx16.resize(size_t(count));
         x0.resize(size_t(count));
         fx.resize(size_t(count));
         inside.resize(size_t(count));
@@ -423,6 +425,7 @@ struct Columns {
             fx[size_t(j)] = int((x >> 8) & 0xFF);
             inside[size_t(j)] = x0[size_t(j)] >= 0 && x0[size_t(j)] + 1 < sourceWidth;
             weight[size_t(j)] = uint32_t(255 - fx[size_t(j)]) | uint32_t(fx[size_t(j)]) << 16;
+            fx16[size_t(j)] = int16_t(fx[size_t(j)]);
         }
     }
 };
@@ -576,6 +579,97 @@ inline void Transpose(__m128i& a, __m128i& b, __m128i& c, __m128i& d)
     d = _mm_unpackhi_epi64(t2, t3);
 }
 
+// Eight target pixels of an alpha target from blocks that all lie inside a
+// source with an 8-bit alpha byte: the blocks are turned into one register
+// per sample position and channel (16-bit lanes, one pixel each), so every
+// step below works on eight pixels.
+struct Eight {
+    __m128i rowTop, rowBot;  // 255 - fy and fy
+    __m128i threshold1;      // threshold + 1
+    __m128i keys;
+    __m128i shiftR, shiftG, shiftB, shiftA;
+    int lr, lg, lb, la;
+};
+
+inline void Planes(__m128i a, __m128i b, __m128i plane[4])
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t0 = _mm_unpacklo_epi8(a, b), t1 = _mm_unpackhi_epi8(a, b);
+    const __m128i u0 = _mm_unpacklo_epi8(t0, t1), u1 = _mm_unpackhi_epi8(t0, t1);
+    const __m128i w0 = _mm_unpacklo_epi8(u0, u1), w1 = _mm_unpackhi_epi8(u0, u1);
+    plane[0] = _mm_unpacklo_epi8(w0, zero);
+    plane[1] = _mm_unpackhi_epi8(w0, zero);
+    plane[2] = _mm_unpacklo_epi8(w1, zero);
+    plane[3] = _mm_unpackhi_epi8(w1, zero);
+}
+
+// Two neighbouring pixels (a block's top or bottom pair) of columns q and q + 1.
+inline __m128i Pairs(const uint8_t* row, const int* x, int q)
+{
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ptrdiff_t(x[q]) * 4));
+    return _mm_castps_si128(
+        _mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(row + ptrdiff_t(x[q + 1]) * 4)));
+}
+
+void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, const Eight& e,
+                        uint32_t* out)
+{
+    // Samples by position: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+    __m128i plane[4][4];
+    for (int r = 0; r < 2; ++r) {
+        const uint8_t* row = row0 + r * pitch;
+        const __m128 p0 = _mm_castsi128_ps(Pairs(row, x, 0)), p1 = _mm_castsi128_ps(Pairs(row, x, 2));
+        const __m128 p2 = _mm_castsi128_ps(Pairs(row, x, 4)), p3 = _mm_castsi128_ps(Pairs(row, x, 6));
+        Planes(_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0))),
+               _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(2, 0, 2, 0))), plane[2 * r]);
+        Planes(_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1))),
+               _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(3, 1, 3, 1))), plane[2 * r + 1]);
+    }
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx));
+    const __m128i left = _mm_sub_epi16(_mm_set1_epi16(255), right);
+    auto product = [&](__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, b), half), 8); };
+    const __m128i weight[4] = {product(left, e.rowTop), product(right, e.rowTop), product(left, e.rowBot),
+                               product(right, e.rowBot)};
+    __m128i alpha = zero, total = zero, shown[4];
+    for (int k = 0; k < 4; ++k) {
+        const __m128i a = plane[k][e.la];
+        alpha = _mm_add_epi16(alpha, product(a, weight[k]));
+        shown[k] = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), weight[k]);
+        total = _mm_add_epi16(total, shown[k]);
+    }
+    alpha = _mm_and_si128(alpha, _mm_set1_epi16(0xFF));
+    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, alpha);
+    const __m128i full = _mm_or_si128(alpha, _mm_and_si128(_mm_cmpgt_epi16(alpha, _mm_set1_epi16(248)),
+                                                           _mm_set1_epi16(255)));
+    const __m128i wTopLo = _mm_unpacklo_epi16(shown[0], shown[1]), wTopHi = _mm_unpackhi_epi16(shown[0], shown[1]);
+    const __m128i wBotLo = _mm_unpacklo_epi16(shown[2], shown[3]), wBotHi = _mm_unpackhi_epi16(shown[2], shown[3]);
+    const __m128 totalLo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(total, zero));
+    const __m128 totalHi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(total, zero));
+    // Sums below 2^24 and totals below 1024: the correctly rounded quotient
+    // truncates to the integer quotient.
+    auto average = [&](int lane, bool high) {
+        const __m128i top = high ? _mm_unpackhi_epi16(plane[0][lane], plane[1][lane])
+                                 : _mm_unpacklo_epi16(plane[0][lane], plane[1][lane]);
+        const __m128i bot = high ? _mm_unpackhi_epi16(plane[2][lane], plane[3][lane])
+                                 : _mm_unpacklo_epi16(plane[2][lane], plane[3][lane]);
+        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, high ? wTopHi : wTopLo),
+                                          _mm_madd_epi16(bot, high ? wBotHi : wBotLo));
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), high ? totalHi : totalLo));
+    };
+    for (int h = 0; h < 2; ++h) {
+        const bool high = h == 1;
+        const __m128i a32 = high ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
+        const __m128i hide32 = high ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
+        __m128i pixels = _mm_sll_epi32(a32, e.shiftA);
+        pixels = _mm_or_si128(pixels, _mm_sll_epi32(average(e.lr, high), e.shiftR));
+        pixels = _mm_or_si128(pixels, _mm_sll_epi32(average(e.lg, high), e.shiftG));
+        pixels = _mm_or_si128(pixels, _mm_sll_epi32(average(e.lb, high), e.shiftB));
+        pixels = _mm_or_si128(_mm_and_si128(hide32, e.keys), _mm_andnot_si128(hide32, pixels));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), pixels);
+    }
+}
+
 // The bilinear rows four target pixels at a time: each block is filtered in
 // its own register, then the four results are turned into one register per
 // channel, so the divisions, the threshold and the composing of the target
@@ -598,6 +692,9 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
     const __m128i fromSums = _mm_load_si128(reinterpret_cast<const __m128i*>(pickSum));
     // The fast gather with the source's masks held in registers.
     const ptrdiff_t pitch = src.pitch;
+    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha;
+    Eight eight{_mm_setzero_si128(), _mm_setzero_si128(), _mm_set1_epi16(short(threshold + 1)), keys, shiftR, shiftG,
+                shiftB, shiftA, lr, lg, lb, la};
     const __m128i alphaMask = _mm_set1_epi32(int(src.amask)), rgbMask = _mm_set1_epi32(int(src.rgbMask)),
                   spare = _mm_set1_epi32(int(src.spare)), sourceKey = _mm_set1_epi32(int(src.key));
     auto inner = [&](const uint8_t* at) {
@@ -620,7 +717,19 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
         const int* const columnX = columns.x0.data();
         const uint8_t* const columnInside = columns.inside.data();
         const uint32_t* const columnWeight = columns.weight.data();
+        const int16_t* const columnFx = columns.fx16.data();
         for (int j = 0; j < sizeW; j += 4) {
+            if (eightAtOnce && rowInside && j + 8 <= sizeW) {
+                uint64_t all;
+                std::memcpy(&all, columnInside + j, 8);
+                if (all == 0x0101010101010101ull) {
+                    eight.rowTop = filterRow.top;
+                    eight.rowBot = filterRow.bot;
+                    BilinearEightAlpha(row0, pitch, columnX + j, columnFx + j, eight, row + j);
+                    j += 4;
+                    continue;
+                }
+            }
             const int count = sizeW - j < 4 ? sizeW - j : 4;
             __m128i lane[4], weight[4];
             for (int q = 0; q < 4; ++q) {
