@@ -589,6 +589,7 @@ struct Eight {
     __m128i keys;
     __m128i shiftR, shiftG, shiftB, shiftA;
     int lr, lg, lb, la;
+    __m128i alphaMask;  // of the source
 };
 
 inline void Planes(__m128i a, __m128i b, __m128i plane[4])
@@ -615,11 +616,24 @@ void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, cons
                         uint32_t* out)
 {
     // Samples by position: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+    __m128 pairs[2][4];
+    for (int r = 0; r < 2; ++r)
+        for (int q = 0; q < 4; ++q)
+            pairs[r][q] = _mm_castsi128_ps(Pairs(row0 + r * pitch, x, 2 * q));
+    // Sixteen transparent samples: eight key pixels.
+    __m128 any = _mm_setzero_ps();
+    for (int r = 0; r < 2; ++r)
+        for (int q = 0; q < 4; ++q)
+            any = _mm_or_ps(any, pairs[r][q]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(any), e.alphaMask), _mm_setzero_si128())) ==
+        0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), e.keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), e.keys);
+        return;
+    }
     __m128i plane[4][4];
     for (int r = 0; r < 2; ++r) {
-        const uint8_t* row = row0 + r * pitch;
-        const __m128 p0 = _mm_castsi128_ps(Pairs(row, x, 0)), p1 = _mm_castsi128_ps(Pairs(row, x, 2));
-        const __m128 p2 = _mm_castsi128_ps(Pairs(row, x, 4)), p3 = _mm_castsi128_ps(Pairs(row, x, 6));
+        const __m128 p0 = pairs[r][0], p1 = pairs[r][1], p2 = pairs[r][2], p3 = pairs[r][3];
         Planes(_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0))),
                _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(2, 0, 2, 0))), plane[2 * r]);
         Planes(_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1))),
@@ -692,11 +706,11 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
     const __m128i fromSums = _mm_load_si128(reinterpret_cast<const __m128i*>(pickSum));
     // The fast gather with the source's masks held in registers.
     const ptrdiff_t pitch = src.pitch;
-    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha;
-    Eight eight{_mm_setzero_si128(), _mm_setzero_si128(), _mm_set1_epi16(short(threshold + 1)), keys, shiftR, shiftG,
-                shiftB, shiftA, lr, lg, lb, la};
     const __m128i alphaMask = _mm_set1_epi32(int(src.amask)), rgbMask = _mm_set1_epi32(int(src.rgbMask)),
                   spare = _mm_set1_epi32(int(src.spare)), sourceKey = _mm_set1_epi32(int(src.key));
+    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha;
+    Eight eight{_mm_setzero_si128(), _mm_setzero_si128(), _mm_set1_epi16(short(threshold + 1)), keys, shiftR, shiftG,
+                shiftB, shiftA, lr, lg, lb, la, alphaMask};
     auto inner = [&](const uint8_t* at) {
         const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + pitch)));

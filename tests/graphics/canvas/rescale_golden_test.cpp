@@ -166,6 +166,12 @@ TEST(RescaleLoops, FastAndPortableAgree)
         Prepare(src, source, rng);
         Canvas mip(source.layout, w / 2, h / 2);
         Prepare(mip, source, rng);
+        // Every other picture has a wholly transparent band, as sprites do
+        // around their shape (colour bits left in place).
+        if (round % 2 && src.s->format->Amask)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w / 3; ++x)
+                    reinterpret_cast<uint32_t*>(src.row(y))[x] &= ~src.s->format->Amask;
         const int scale = 129 + rng.below(200);
         const Point hot{int16_t(rng.below(w)), int16_t(rng.below(h))}, mipHot{int16_t(hot.x / 2), int16_t(hot.y / 2)};
         const uint32_t key = rng.next();
