@@ -17,6 +17,7 @@
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/input_loop.h"
+#include "game/kernel/kernel_content.h"
 #include "game/kernel/lua_glue.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
@@ -24,6 +25,7 @@
 #include "graphics/text/text_hooks.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
+#include "graphics/widgets/widget_services.h"
 #include "media/input/key_config.h"
 #include "media/input/input_events.h"
 #include "media/sound/audio_standin.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
     TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
                                         nullptr});
     KMX_InputEventHandler = HandleInputEvent;
+    WidgetServices_install(WidgetServices{nullptr, GameString});  // no bevelled box in the kernel yet
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors
