@@ -50,15 +50,31 @@ ResourceHandlers* TypeHandlers(const char* typeName)
 
 }  // namespace
 
+namespace {
+ResourceTypeInstallers g_typeInstallers{};
+
+void Install(bool (*installer)(void))
+{
+    if (installer)
+        installer();
+}
+}  // namespace
+
+void Res_setTypeInstallers(const ResourceTypeInstallers& installers) { g_typeInstallers = installers; }
+
 ResourceIndex* Res_initTypes(void)
 {
     if (g_resourceIndex)
         return g_resourceIndex;
     g_resourceIndex = new ResourceIndex;
     Res_registerValueTypes();
-    // Types loaded from files register here, in this order: graphics and
-    // fonts, string tables, sounds and music, video, ship code.
+    // Types loaded from files, in this order: graphics and fonts, string
+    // tables, sounds and music, video, ship code.
+    Install(g_typeInstallers.graphics);
     RegisterStringTableTypes();
+    Install(g_typeInstallers.audio);
+    Install(g_typeInstallers.video);
+    Install(g_typeInstallers.ship);
     return g_resourceIndex;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/options/resource_config_source.h"
+#include "core/resources/resource_index.h"
 #include "core/startup/startup.h"
 #include "core/startup/startup_services.h"
 #include "game/comm/dialogue_engine.h"
@@ -12,15 +13,27 @@
 #include "game/fleetbattle/network/socket_startup.h"
 #include "game/kernel/content_root.h"
 #include "game/kernel/game_abort.h"
+#include "game/kernel/game_activity.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
+#include "game/kernel/input_loop.h"
 #include "game/kernel/lua_glue.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/queue/renderer.h"
+#include "graphics/text/text_hooks.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
-#include "media/input/input_standin.h"
+#include "media/input/key_config.h"
+#include "media/input/input_events.h"
 #include "media/sound/audio_standin.h"
+
+// The game's live cells: the two flight templates, then the menu controls.
+static void SetInputVectors(void)
+{
+    KMX_SetInputVectors(&ImmediateInputState[MenuCell(0)], NUM_MENU_KEYS, &ImmediateInputState[FlightCell(0, 0)],
+                        NUM_KEY_TEMPLATES, NUM_FLIGHT_KEYS);
+}
 
 static StartupServices ProgramServices(void)
 {
@@ -31,9 +44,9 @@ static StartupServices ProgramServices(void)
     s.processDrawQueue = KMX_ProcessDrawQueue;
     s.discardDrawQueue = KMX_DiscardDrawQueue;
     s.closeGraphics = KMX_CloseGraphics;
-    s.setInputVectors = StandinInput_SetInputVectors;
-    s.initKeyConfig = StandinInput_InitKeyConfig;
-    s.uninitKeyConfig = StandinInput_UninitKeyConfig;
+    s.setInputVectors = SetInputVectors;
+    s.initKeyConfig = initKeyConfig;
+    s.uninitKeyConfig = uninitKeyConfig;
     s.stopAudioDriver = StandinAudio_StopDriver;
     s.openContentRoot = OpenContentRoot;
     s.closeContentRoot = CloseContentRoot;
@@ -53,10 +66,22 @@ static StartupServices ProgramServices(void)
     return s;
 }
 
+static ResourceTypeInstallers ProgramResourceTypes(void)
+{
+    ResourceTypeInstallers t{};
+    t.graphics = RegisterGfxResourceTypes;
+    return t;
+}
+
 int main(int argc, char** argv)
 {
+    Res_setTypeInstallers(ProgramResourceTypes());
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
+    SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
+    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
+                                        nullptr});
+    KMX_InputEventHandler = HandleInputEvent;
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors

@@ -1,0 +1,13 @@
+// Stand-in for the sound driver start, sound banks and effect channels until
+// the sound library provides them: banks load as empty records when their
+// key exists, and nothing plays.
+#pragma once
+
+struct SoundBank;
+
+void StartAudioDriver(int driver, int qualityFlags);
+void StopAllEffectChannels(void);
+SoundBank* AcquireSoundBank(const char* key);
+void ReleaseSoundBank(SoundBank* bank);
+int StartGameSound(void);
+void EndGameSound(void);
