@@ -12,10 +12,19 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/popup_standin.h"
 #include "game/menus/menus_standin.h"
+#include "media/input/program_cells.h"
 #include "media/input/text_input.h"
 #include "media/input/vcontrol.h"
 
-std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
+static_assert(NUM_KEY_TEMPLATES == kProgramPlayers && NUM_FLIGHT_KEYS == kFlightControlCount &&
+              NUM_MENU_KEYS == kProgramMenuCells);
+
+std::atomic<int32_t>& ImmediateInputState(int cell)
+{
+    if (cell < NUM_KEY_TEMPLATES * NUM_FLIGHT_KEYS)
+        return g_inputCells.flight[cell / NUM_FLIGHT_KEYS][cell % NUM_FLIGHT_KEYS];
+    return g_inputCells.menu[cell - NUM_KEY_TEMPLATES * NUM_FLIGHT_KEYS];
+}
 InputState HeldInputState;
 InputState CurrentInputState;
 InputState PreviousInputState;
@@ -27,8 +36,10 @@ MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
 
 namespace {
 
-ControllerAxisReader g_axisReader = VControl_GetControllerAxis;
-VControl_LastInput g_lastEvent{0, -1, 0, 0};
+int32_t ReadControllerAxis(int port, int axis) { return VControl_GetControllerAxis(port, axis); }
+
+ControllerAxisReader g_axisReader = ReadControllerAxis;
+VControl_LastInput g_lastEvent{-1, -1, 0, 0};
 
 constexpr const char* kControllerNames[15] = {
     "Unknown", "Xbox 360", "Xbox One", "PlayStation 3", "PlayStation 4", "Nintendo Switch Pro", "Virtual",
@@ -92,9 +103,9 @@ void TrackButtonGlyphs(void)
 {
     if (!g_optAutoButtons || IsSetupMenuOpen())
         return;
-    const VControl_LastInput e = VControl_GetLastInput(0);
+    VControl_LastInput e = VControl_GetLastInput(0);
     if (!e.active)
-        return;
+        return;  // the input library marks the record invalid
     if (e.deviceKind == g_lastEvent.deviceKind && e.controllerKind == g_lastEvent.controllerKind)
         return;
     bool flightHeld = false;
@@ -143,7 +154,7 @@ uint8_t KeysToBattleInput(const InputState& s, int player)
 
 void SetControllerAxisReader(ControllerAxisReader reader)
 {
-    g_axisReader = reader ? reader : VControl_GetControllerAxis;
+    g_axisReader = reader ? reader : ReadControllerAxis;
 }
 
 void ResetInputSnapshots(void)
@@ -233,7 +244,7 @@ void PollInputState(void)
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the
         // event pump makes meanwhile.
-        int32_t v = ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
+        int32_t v = ImmediateInputState(i).fetch_and(~CONTROL_PRESS_LATCH);
         HeldInputState.cells[i] = v;
         CurrentInputState.cells[i] = v;
     }
