@@ -21,6 +21,7 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/queue/renderer.h"
+#include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
     TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
                                         nullptr});
+    KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
