@@ -36,7 +36,7 @@ struct InputState {
 // The live cells (the input library's program cells, in snapshot order):
 // written by the main thread's event pump, read and their latches cleared by
 // the game thread.
-std::atomic<int32_t>& ImmediateInputState(int cell);
+extern std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
 extern InputState HeldInputState;
 extern InputState CurrentInputState;
 extern InputState PreviousInputState;
