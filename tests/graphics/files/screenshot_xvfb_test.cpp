@@ -64,7 +64,8 @@ TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
     ResolutionFactor = 0;
     InitColorMaps();
     int windowType = 2;
-    KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
+    // The software renderer: GL drivers keep allocations past their unloading.
+    KMX_OpenGraphics(1, 0, "software", 640, 480, &ResolutionFactor, &windowType);
 
     GraphicsContext* context = CreateGraphicsContext();
     GraphicsContext* oldContext = SetGraphicsContext(context);
@@ -128,7 +129,8 @@ TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
     KMX_DiscardDrawQueue();
     KMX_CloseGraphics();
     UninitColorMaps();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up to the end of the process: quitting it unloads
+    // the X11 libraries, whose own allocations would then look leaked.
     Res_uninit();
     CloseStartupDirs();
     CloseContentRepository();
