@@ -33,3 +33,4 @@ void AddTextContent(ContentTree* tree);
 void AddVideoContent(ContentTree* tree);
 void AddInputContent(ContentTree* tree);
 void AddWidgetContent(ContentTree* tree);
+void AddGraphicsContent(ContentTree* tree);

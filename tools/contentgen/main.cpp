@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     AddVideoContent(&tree);
     AddInputContent(&tree);
     AddWidgetContent(&tree);
+    AddGraphicsContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

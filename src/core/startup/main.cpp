@@ -14,6 +14,7 @@
 #include "game/kernel/content_root.h"
 #include "game/kernel/game_abort.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/game_sound_standin.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/input_loop.h"
@@ -22,6 +23,7 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/queue/renderer.h"
+#include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
@@ -81,8 +83,10 @@ int main(int argc, char** argv)
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
     SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
-    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
-                                        nullptr});
+    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, PollInputState,
+                                        [] { return HeldInputState.cells[MenuCell(KEY_MENU_CANCEL)] != 0; },
+                                        PlayMenuEffect});
+    KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
     WidgetServices_install(WidgetServices{nullptr, GameString});  // no bevelled box in the kernel yet
     ProgramOutcome outcome = RunProgram(argc, argv);
