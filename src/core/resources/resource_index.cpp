@@ -48,7 +48,21 @@ ResourceHandlers* TypeHandlers(const char* typeName)
     return d ? static_cast<ResourceHandlers*>(d->resdata.ptr) : nullptr;
 }
 
+std::vector<bool (*)(void)>& TypeInstallers()
+{
+    static std::vector<bool (*)(void)> installers;
+    return installers;
+}
+
 }  // namespace
+
+void Res_addTypeInstaller(bool (*installer)(void))
+{
+    for (auto known : TypeInstallers())
+        if (known == installer)
+            return;
+    TypeInstallers().push_back(installer);
+}
 
 ResourceIndex* Res_initTypes(void)
 {
@@ -59,6 +73,8 @@ ResourceIndex* Res_initTypes(void)
     // Types loaded from files register here, in this order: graphics and
     // fonts, string tables, sounds and music, video, ship code.
     RegisterStringTableTypes();
+    for (auto installer : TypeInstallers())
+        installer();
     return g_resourceIndex;
 }
 

@@ -41,6 +41,10 @@ extern ResourceIndex* g_resourceIndex;
 extern const char* g_currentResourcePath;
 
 ResourceIndex* Res_initTypes(void);
+// Resource types of higher subsystems (sound and music, video, ship code)
+// register through installers that the program's entry adds before
+// start-up; Res_initTypes runs them after its own types, in the order added.
+void Res_addTypeInstaller(bool (*installer)(void));
 ResourceIndex* Res_init(void);
 ResourceIndex* Res_currentIndex(void);
 void Res_setCurrentIndex(ResourceIndex* index);

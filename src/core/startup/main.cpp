@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "core/options/resource_config_source.h"
+#include "core/resources/resource_index.h"
 #include "core/startup/startup.h"
 #include "core/startup/startup_services.h"
 #include "game/comm/dialogue_engine.h"
 #include "game/fleetbattle/network/net_manager.h"
 #include "game/fleetbattle/network/socket_startup.h"
 #include "game/kernel/content_root.h"
+#include "game/kernel/game_activity.h"
 #include "game/kernel/game_abort.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
@@ -18,7 +20,9 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/video/graphics_standin.h"
 #include "media/input/input_standin.h"
-#include "media/sound/audio_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_kernel_hooks.h"
+#include "media/sound/sound_resources.h"
 
 static StartupServices ProgramServices(void)
 {
@@ -32,7 +36,7 @@ static StartupServices ProgramServices(void)
     s.setInputVectors = StandinInput_SetInputVectors;
     s.initKeyConfig = StandinInput_InitKeyConfig;
     s.uninitKeyConfig = StandinInput_UninitKeyConfig;
-    s.stopAudioDriver = StandinAudio_StopDriver;
+    s.stopAudioDriver = StopAudioDriver;
     s.openContentRoot = OpenContentRoot;
     s.closeContentRoot = CloseContentRoot;
     s.luaInit = luaVrn_init;
@@ -51,10 +55,16 @@ static StartupServices ProgramServices(void)
     return s;
 }
 
+static uint16_t ReadGameActivity(void) { return GameActivity.load(); }
+
 int main(int argc, char** argv)
 {
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
+    Res_addTypeInstaller(InstallAudioResTypes);
+    SoundKernelHooks hooks{};
+    hooks.gameActivity = ReadGameActivity;
+    SoundKernelHooks_install(hooks);
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors

@@ -16,6 +16,15 @@ MixerState g_mixer;
 
 namespace {
 
+// Source handles carry bit 31, buffer handles do not, so a handle of one
+// kind never names an object of the other; generations use bits 16-30.
+template <typename T>
+constexpr uint32_t KindBit();
+template <>
+constexpr uint32_t KindBit<MixerSource>() { return 0x80000000u; }
+template <>
+constexpr uint32_t KindBit<MixerBuffer>() { return 0; }
+
 template <typename T>
 mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
 {
@@ -31,10 +40,11 @@ mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
         table.generations.push_back(0);
     }
     table.slots[i] = object;
-    uint16_t gen = ++table.generations[i];
+    uint16_t gen = static_cast<uint16_t>((table.generations[i] + 1) & 0x7FFF);
     if (gen == 0)
-        gen = table.generations[i] = 1;
-    return (static_cast<uint32_t>(gen) << 16) | static_cast<uint32_t>(i + 1);
+        gen = 1;
+    table.generations[i] = gen;
+    return KindBit<T>() | (static_cast<uint32_t>(gen) << 16) | static_cast<uint32_t>(i + 1);
 }
 
 template <typename T>
@@ -43,7 +53,7 @@ T* TableFind(const MixerHandleTable<T>& table, mixer_Object handle)
     uint32_t index = (handle & 0xFFFF);
     if (index == 0 || index > table.slots.size())
         return nullptr;
-    if (table.generations[index - 1] != (handle >> 16))
+    if ((handle & 0x80000000u) != KindBit<T>() || table.generations[index - 1] != ((handle >> 16) & 0x7FFF))
         return nullptr;
     return table.slots[index - 1];
 }

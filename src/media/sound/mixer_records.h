@@ -59,7 +59,8 @@ constexpr uint32_t MIXER_SOURCE_MAGIC = 0x5358494D;  // "MIXS" in memory order
 constexpr uint32_t MIXER_BUFFER_MAGIC = 0x4258494D;  // "MIXB"
 
 // Live objects by handle: slot index + 1 in the low 16 bits, the slot's
-// generation in the high 16, so a deleted handle is not found again.
+// generation in bits 16-30, so a deleted handle is not found again, and
+// bit 31 set for sources only.
 template <typename T>
 struct MixerHandleTable {
     std::vector<T*> slots;
