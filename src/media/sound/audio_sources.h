@@ -2,6 +2,7 @@
 // music source 5 and the speech source 6.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/runtime/timing.h"
@@ -20,7 +21,7 @@ constexpr int SPEECH_SOURCE = 6;
 struct AudioSource {
     AudioSample* sample;
     audio_Object handle;  // the driver source
-    uint8_t streaming;
+    std::atomic<uint8_t> streaming;  // read by the game thread without the lock
     // Created by the driver. Recursive: the track player and the video
     // player take it again from the stream callbacks that run under it.
     RecursiveMutex* streamMutex;

@@ -1,6 +1,8 @@
 // Streamed music and speech.
 #include "media/sound/music_speech.h"
 
+#include <atomic>
+
 #include "core/options/option_globals.h"
 #include "core/runtime/sync.h"
 #include "core/startup/startup_globals.h"
@@ -16,7 +18,7 @@ MusicHandle* g_currentSpeech;
 
 namespace {
 
-int g_musicVolume = 160;
+std::atomic<int> g_musicVolume{160};  // set by the game and by the fade task
 
 // The music and speech locks are the sources' stream mutexes.
 struct SourceLock {
@@ -132,10 +134,10 @@ void ApplyMusicVolume(int volume)
     if (volume != KEEP_MUSIC_VOLUME)
         g_musicVolume = volume < 0 ? 0 : (volume > 255 ? 255 : volume);
     if (g_audioDriver.Sourcef)
-        audio_Sourcef(g_audioSources[MUSIC_SOURCE].handle, audio_GAIN, g_musicVolume / 255.0f * g_musicVolumeScale);
+        audio_Sourcef(g_audioSources[MUSIC_SOURCE].handle, audio_GAIN, g_musicVolume.load() / 255.0f * g_musicVolumeScale);
 }
 
-uint8_t GetMusicVolume(void) { return static_cast<uint8_t>(g_musicVolume); }
+uint8_t GetMusicVolume(void) { return static_cast<uint8_t>(g_musicVolume.load()); }
 
 TimeCount StartMusicFade(int endVolume, int16_t duration)
 {
