@@ -30,3 +30,5 @@ bool WriteContent(const ContentTree& tree, const std::filesystem::path& root);
 
 // The parts of the default content.
 void AddTextContent(ContentTree* tree);
+void AddVideoContent(ContentTree* tree);
+void AddInputContent(ContentTree* tree);

@@ -12,5 +12,7 @@ int main(int argc, char** argv)
     }
     ContentTree tree;
     AddTextContent(&tree);
+    AddVideoContent(&tree);
+    AddInputContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

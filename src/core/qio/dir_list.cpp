@@ -41,6 +41,7 @@ static void ReadDirectory(qio_PDirHandle* pdir, std::vector<std::string>* names)
 
 qio_DirList* qio_getDirList(qio_DirHandle* dir, const char* path, const char* pattern, qio_MatchType matchType)
 {
+    qio_RepositoryLock lock(dir->repository, false);
     qio_PhysicalDirs dirs;
     if (qio_getPathPhysicalDirs(dir, path, std::strlen(path), &dirs) == -1)
         return nullptr;

@@ -3,6 +3,7 @@
 // delete.
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/runtime/log.h"
@@ -13,6 +14,8 @@ static bool IsWriting(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 
 qio_Handle* qio_open(qio_DirHandle* dir, const char* path, int flags, mode_t mode)
 {
+    // Opening to write may create directories and copy a file up.
+    qio_RepositoryLock lock(dir->repository, IsWriting(flags));
     qio_PhysicalAccess a;
     if (qio_getPhysicalAccess(dir, path, flags, false, &a) == -1)
         return nullptr;
@@ -78,6 +81,7 @@ int qio_fstat(qio_Handle* handle, struct stat* st)
 
 int qio_stat(qio_DirHandle* dir, const char* path, struct stat* st)
 {
+    qio_RepositoryLock lock(dir->repository, false);
     qio_PhysicalAccess a;
     if (qio_getPhysicalAccess(dir, path, O_RDONLY, false, &a) == 0) {
         int result;
@@ -110,6 +114,7 @@ int qio_stat(qio_DirHandle* dir, const char* path, struct stat* st)
 
 int qio_mkdir(qio_DirHandle* dir, const char* path, mode_t mode)
 {
+    qio_RepositoryLock lock(dir->repository, true);
     qio_PhysicalAccess a;
     if (qio_getPhysicalAccess(dir, path, O_WRONLY | O_CREAT | O_EXCL, false, &a) == -1) {
         if (errno == EISDIR)
@@ -180,6 +185,12 @@ static int FindDirectoryLocation(qio_DirHandle* dir, const char* path, qio_Physi
 
 int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath)
 {
+    std::unique_lock oldLock(oldDir->repository->lock, std::defer_lock);
+    std::unique_lock newLock(newDir->repository->lock, std::defer_lock);
+    if (oldDir->repository == newDir->repository)
+        oldLock.lock();
+    else
+        std::lock(oldLock, newLock);
     qio_PhysicalAccess from;
     if (qio_getPhysicalAccess(oldDir, oldPath, O_RDONLY, false, &from) == -1) {
         // A directory is renamed where its highest copy lives.
@@ -210,6 +221,7 @@ int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir
 
 static int RemoveName(qio_DirHandle* dir, const char* path, bool directory)
 {
+    qio_RepositoryLock lock(dir->repository, true);
     std::string parent;
     const char* name;
     SplitParent(path, &parent, &name);

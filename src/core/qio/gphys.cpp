@@ -18,12 +18,11 @@ qio_GPDir* qio_GPDir_new(qio_PRoot* root, int flags, void* extra)
     return dir;
 }
 
-void qio_GPDir_ref(qio_GPDir* dir) { dir->ref++; }
+void qio_GPDir_ref(qio_GPDir* dir) { __atomic_add_fetch(&dir->ref, 1, __ATOMIC_ACQ_REL); }
 
 void qio_GPDir_unref(qio_GPDir* dir)
 {
-    dir->ref--;
-    if (dir->ref > 0)
+    if (__atomic_sub_fetch(&dir->ref, 1, __ATOMIC_ACQ_REL) > 0)
         return;
     StringHashTable_delete(dir->entries);
     qio_GPRoot* gpRoot = qio_GPRoot_of(dir->pRoot);

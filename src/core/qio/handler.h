@@ -51,18 +51,20 @@ struct qio_FileSystemInfo {
 struct qio_PRoot {
     int mountCount;
     int openCount;
+    int users;                     // mountCount + openCount, changed atomically
     qio_PDirHandle* rootDir;
     const qio_FileSystemHandler* handler;
     int flags;
     qio_Handle* sourceHandle;
     void* extra;
+    char* sourceName;              // the archive's path, for messages; may be null
 };
 
 enum : int { qio_PDIR_DIR = 1 };
 
 struct qio_PDirHandle {
     int flags;
-    int ref;
+    int ref;                       // changed atomically
     qio_PRoot* pRoot;
     void* extra;
 };

@@ -115,10 +115,15 @@ qio_MountHandle* qio_mountDir(qio_Repository* repository, const char* mountPoint
         const char* inPath, qio_AutoMount** autoMount, int flags,
         qio_MountHandle* relative)
 {
-    mountPoint = CheckedMountPoint(repository, mountPoint, flags, relative);
+    {
+        qio_RepositoryLock lock(repository, false);
+        mountPoint = CheckedMountPoint(repository, mountPoint, flags, relative);
+    }
     if (!mountPoint)
         return nullptr;
 
+    // The archive is opened and read before the mount list is locked: its
+    // source may lie in this repository.
     qio_PRoot* pRoot;
     if (sourceDir) {
         if (!sourcePath) {
@@ -148,6 +153,7 @@ qio_MountHandle* qio_mountDir(qio_Repository* repository, const char* mountPoint
             errno = savedErrno;
             return nullptr;
         }
+        pRoot->sourceName = CopyString(sourcePath);
     } else {
         if (sourcePath) {
             errno = EINVAL;
@@ -177,6 +183,15 @@ qio_MountHandle* qio_mountDir(qio_Repository* repository, const char* mountPoint
         errno = ENOENT;
         return nullptr;
     }
+    qio_RepositoryLock lock(repository, true);
+    // The relative-to mount may have gone meanwhile.
+    if (!CheckPlacement(repository, flags, relative)) {
+        qio_PDirHandle_unref(reached);
+        HFree(dirName);
+        qio_PRoot_unrefMount(pRoot);
+        errno = EINVAL;
+        return nullptr;
+    }
     return AddMount(repository, mountPoint, fsType, dirName, reached, autoMount, flags, relative);
 }
 
@@ -186,6 +201,7 @@ qio_MountHandle* qio_graftDir(const char* mountPoint, qio_DirHandle* dir, int fl
         errno = ENOSYS;
         return nullptr;
     }
+    qio_RepositoryLock lock(dir->repository, true);
     mountPoint = CheckedMountPoint(dir->repository, mountPoint, flags, relative);
     if (!mountPoint)
         return nullptr;
@@ -216,6 +232,7 @@ int qio_unmount(qio_MountHandle* mountHandle)
 {
     qio_Repository* repository = mountHandle->repository;
     qio_MountInfo* info = mountHandle->mountInfo;
+    qio_RepositoryLock lock(repository, true);
     qio_mountTreeRemove(repository->tree, info);
     MountListRemove(repository, info);
     HFree(info->dirName);
@@ -229,6 +246,7 @@ int qio_unmount(qio_MountHandle* mountHandle)
 
 void qio_printMounts(FILE* out, const qio_Repository* repository)
 {
+    qio_RepositoryLock lock(const_cast<qio_Repository*>(repository), false);
     for (size_t i = 0; i < repository->numMounts; ++i) {
         const qio_MountInfo* info = repository->mounts[i];
         std::fprintf(out, "???:%s on ", info->dirName);

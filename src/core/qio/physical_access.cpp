@@ -305,6 +305,7 @@ int qio_prepareWriteLocation(qio_PhysicalAccess* a, int* flags)
 int qio_getPhysicalLocation(const qio_DirHandle* dir, const char* path, int flags,
         qio_MountInfo** mount, char** nativePath)
 {
+    qio_RepositoryLock lock(dir->repository, IsWriting(flags));
     qio_PhysicalAccess a;
     if (qio_getPhysicalAccess(dir, path, flags, false, &a) == -1)
         return -1;

@@ -10,6 +10,7 @@ qio_PRoot* qio_PRoot_new(const qio_FileSystemHandler* handler, int flags, qio_Ha
     auto* root = static_cast<qio_PRoot*>(HCalloc(sizeof(qio_PRoot)));
     root->mountCount = 1;
     root->openCount = 0;
+    root->users = 1;
     root->handler = handler;
     root->flags = flags;
     root->sourceHandle = source;
@@ -25,28 +26,45 @@ static void DeleteRoot(qio_PRoot* root)
         qio_close(root->sourceHandle);
     if (root->extra && root->handler->deleteRootData)
         root->handler->deleteRootData(root->extra);
+    HFree(root->sourceName);
     HFree(root);
     errno = savedErrno;
 }
 
-void qio_PRoot_refMount(qio_PRoot* root) { root->mountCount++; }
+// The counts change atomically: a member of the content package may be
+// closed on the audio stream task while the game thread opens another or
+// the main thread unmounts. The instance goes when the sum of both counts
+// reaches zero, so exactly one of the last two releases deletes it.
+static void Use(qio_PRoot* root) { __atomic_add_fetch(&root->users, 1, __ATOMIC_ACQ_REL); }
 
-void qio_PRoot_unrefMount(qio_PRoot* root)
+static void Release(qio_PRoot* root)
 {
-    root->mountCount--;
-    if (root->mountCount == 0 && root->openCount == 0)
+    if (__atomic_sub_fetch(&root->users, 1, __ATOMIC_ACQ_REL) == 0)
         DeleteRoot(root);
 }
 
-// Open counts and open-handle references change atomically: a member of the
-// content package may be closed on the audio stream task while the game
-// thread opens another.
-void qio_PRoot_refOpen(qio_PRoot* root) { __atomic_add_fetch(&root->openCount, 1, __ATOMIC_ACQ_REL); }
+void qio_PRoot_refMount(qio_PRoot* root)
+{
+    __atomic_add_fetch(&root->mountCount, 1, __ATOMIC_ACQ_REL);
+    Use(root);
+}
+
+void qio_PRoot_unrefMount(qio_PRoot* root)
+{
+    __atomic_sub_fetch(&root->mountCount, 1, __ATOMIC_ACQ_REL);
+    Release(root);
+}
+
+void qio_PRoot_refOpen(qio_PRoot* root)
+{
+    __atomic_add_fetch(&root->openCount, 1, __ATOMIC_ACQ_REL);
+    Use(root);
+}
 
 void qio_PRoot_unrefOpen(qio_PRoot* root)
 {
-    if (__atomic_sub_fetch(&root->openCount, 1, __ATOMIC_ACQ_REL) == 0 && root->mountCount == 0)
-        DeleteRoot(root);
+    __atomic_sub_fetch(&root->openCount, 1, __ATOMIC_ACQ_REL);
+    Release(root);
 }
 
 qio_PDirHandle* qio_PDirHandle_new(qio_PRoot* root, int flags, void* extra)
@@ -59,12 +77,11 @@ qio_PDirHandle* qio_PDirHandle_new(qio_PRoot* root, int flags, void* extra)
     return dir;
 }
 
-void qio_PDirHandle_ref(qio_PDirHandle* dir) { dir->ref++; }
+void qio_PDirHandle_ref(qio_PDirHandle* dir) { __atomic_add_fetch(&dir->ref, 1, __ATOMIC_ACQ_REL); }
 
 void qio_PDirHandle_unref(qio_PDirHandle* dir)
 {
-    dir->ref--;
-    if (dir->ref > 0)
+    if (__atomic_sub_fetch(&dir->ref, 1, __ATOMIC_ACQ_REL) > 0)
         return;
     const qio_FileSystemHandler* handler = dir->pRoot->handler;
     if (dir->extra) {

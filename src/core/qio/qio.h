@@ -4,7 +4,13 @@
 // Errors follow the C runtime: -1 or null, the reason in errno (ENOSYS when
 // the file system lacks the operation). Open flags and errno values are the
 // platform's own (O_RDONLY, O_CREAT, ENOENT, ...); O_BINARY and O_TEXT exist
-// for portability and are 0 here.
+// for portability and are 0 here. One exception: a seek inside a zip member
+// never fails for its target, it clamps a target before the start to 0 and
+// one beyond the end to the member's size.
+//
+// Opens, stats, listings and dir handles may be used from several threads at
+// once, as may mounting and unmounting; each open handle is read by one
+// thread at a time.
 #pragma once
 
 #include <fcntl.h>

@@ -12,7 +12,7 @@ void qio_uninit(void) { qio_unregisterDefaultFileSystems(); }
 
 qio_Repository* qio_createRepository(int flags)
 {
-    auto* repository = static_cast<qio_Repository*>(HCalloc(sizeof(qio_Repository)));
+    auto* repository = new qio_Repository();
     repository->ref = 1;
     repository->flags = flags;
     repository->numMounts = 0;
@@ -30,7 +30,7 @@ void qio_destroyRepository(qio_Repository* repository)
         return;
     qio_mountTreeDelete(repository->tree);
     HFree(repository->mounts);
-    HFree(repository);
+    delete repository;
 }
 
 qio_DirHandle* qio_DirHandle_new(qio_Repository* repository, char* path, size_t rootEnd)
@@ -47,7 +47,11 @@ qio_DirHandle* qio_openDir(qio_Repository* repository, const char* path, int fla
 {
     char empty[] = "";
     qio_DirHandle base{1, repository, empty, 0};
-    char* resolved = qio_resolveDirPath(&base, path);
+    char* resolved;
+    {
+        std::shared_lock lock(repository->lock);
+        resolved = qio_resolveDirPath(&base, path);
+    }
     if (!resolved)
         return nullptr;
     size_t rootEnd = (flags & qio_DIR_ROOT) ? std::strlen(resolved) : 0;
@@ -56,7 +60,11 @@ qio_DirHandle* qio_openDir(qio_Repository* repository, const char* path, int fla
 
 qio_DirHandle* qio_openDirRelative(qio_DirHandle* dir, const char* path, int flags)
 {
-    char* resolved = qio_resolveDirPath(dir, path);
+    char* resolved;
+    {
+        std::shared_lock lock(dir->repository->lock);
+        resolved = qio_resolveDirPath(dir, path);
+    }
     if (!resolved)
         return nullptr;
     size_t rootEnd = (flags & qio_DIR_ROOT) ? std::strlen(resolved) : dir->rootEnd;
@@ -67,14 +75,13 @@ void qio_closeDir(qio_DirHandle* dir)
 {
     if (!dir)
         return;
-    dir->ref--;
-    if (dir->ref > 0)
+    if (__atomic_sub_fetch(&dir->ref, 1, __ATOMIC_ACQ_REL) > 0)
         return;
     HFree(dir->path);
     HFree(dir);
 }
 
-void qio_refDir(qio_DirHandle* dir) { dir->ref++; }
+void qio_refDir(qio_DirHandle* dir) { __atomic_add_fetch(&dir->ref, 1, __ATOMIC_ACQ_REL); }
 qio_Repository* qio_getRepository(const qio_DirHandle* dir) { return dir->repository; }
 const char* qio_dirHandlePath(const qio_DirHandle* dir) { return dir->path; }
 size_t qio_dirHandleRootLength(const qio_DirHandle* dir) { return dir->rootEnd; }

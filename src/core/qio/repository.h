@@ -2,6 +2,7 @@
 // the mount tree.
 #pragma once
 
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,46 @@ struct qio_MountHandle {
     qio_MountInfo* mountInfo;
 };
 
+// The lock guards the mount list and tree and the path resolution through
+// them: opens, stats and listings share it, mounting, unmounting and the
+// calls that change a directory (create, rename, delete) hold it alone.
 struct qio_Repository {
     int ref;
     int flags;
     size_t numMounts;
     qio_MountInfo** mounts;        // priority order, null-terminated
     qio_MountTreeNode* tree;
+    std::shared_mutex lock;
+};
+
+// Holds a repository's lock, shared or alone, for one scope.
+class qio_RepositoryLock {
+public:
+    qio_RepositoryLock(qio_Repository* repository, bool exclusive)
+        : lock_(&repository->lock), exclusive_(exclusive)
+    {
+        if (exclusive_)
+            lock_->lock();
+        else
+            lock_->lock_shared();
+    }
+    ~qio_RepositoryLock()
+    {
+        if (exclusive_)
+            lock_->unlock();
+        else
+            lock_->unlock_shared();
+    }
+    qio_RepositoryLock(const qio_RepositoryLock&) = delete;
+    qio_RepositoryLock& operator=(const qio_RepositoryLock&) = delete;
+
+private:
+    std::shared_mutex* lock_;
+    bool exclusive_;
 };
 
 struct qio_DirHandle {
-    int ref;
+    int ref;                       // changed atomically
     qio_Repository* repository;
     char* path;                    // normalised, "" for the repository root
     size_t rootEnd;                // bytes of path that form the handle's root
@@ -65,7 +96,8 @@ bool qio_isMountPointNode(const qio_MountTreeNode* node);
 const char* qio_pathInMount(const qio_MountTreeEntry& entry, const char* path);
 void qio_printMountPoint(FILE* out, const qio_MountTreeNode* node);
 
-// Paths.
+// Paths. Those that walk the mount tree expect the caller to hold the
+// repository's lock.
 char* qio_normalizePath(const qio_DirHandle* dir, const char* path, size_t len);
 char* qio_resolveDirPath(const qio_DirHandle* dir, const char* path);
 bool qio_validMountPoint(const char* path, size_t len);
@@ -105,6 +137,7 @@ int qio_copyContents(qio_Handle* in, qio_Handle* out);
 
 // The physical location of a path as qio_open would use it, with the mount
 // serving it and its native path ("/" + in-path + "/" + path in the mount).
+// Takes the repository's lock itself.
 int qio_getPhysicalLocation(const qio_DirHandle* dir, const char* path, int flags,
         qio_MountInfo** mount, char** nativePath);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/runtime/memory.h"
@@ -16,6 +17,12 @@ namespace {
 
 // Longest native path, without its terminating NUL.
 constexpr size_t kMaxNativePath = PATH_MAX - 1;
+
+// The directory tables fill as names are looked up, and native paths are
+// cached, while several threads resolve paths at once: this lock guards both.
+struct StdioRootData {
+    std::mutex lock;
+};
 
 struct StdioDirData {
     char* name;
@@ -53,7 +60,14 @@ void DeleteDirData(void* extra)
         qio_GPDir_unref(parent);
 }
 
-const qio_GPRootOps kStdioOps = {nullptr, nullptr, DeleteDirData, nullptr};
+void DeleteRootData(void* extra) { delete static_cast<StdioRootData*>(extra); }
+
+const qio_GPRootOps kStdioOps = {nullptr, DeleteRootData, DeleteDirData, nullptr};
+
+std::mutex* TreeLock(qio_PDirHandle* pdir)
+{
+    return &static_cast<StdioRootData*>(qio_GPRoot_of(pdir->pRoot)->extra)->lock;
+}
 
 qio_GPDir* DirOf(qio_PDirHandle* pdir) { return static_cast<qio_GPDir*>(pdir->extra); }
 StdioDirData* DataOf(qio_GPDir* dir) { return static_cast<StdioDirData*>(dir->extra); }
@@ -77,8 +91,9 @@ const char* NativePath(qio_GPDir* dir)
     return path;
 }
 
-// Native path of name inside pdir; null (errno) when too long.
-bool EntryPath(qio_PDirHandle* pdir, const char* name, std::string* out)
+// Native path of name inside pdir; null (errno) when too long. The caller
+// holds the tree lock.
+bool EntryPathLocked(qio_PDirHandle* pdir, const char* name, std::string* out)
 {
     const char* dirPath = NativePath(DirOf(pdir));
     if (!dirPath)
@@ -91,6 +106,12 @@ bool EntryPath(qio_PDirHandle* pdir, const char* name, std::string* out)
         return false;
     }
     return true;
+}
+
+bool EntryPath(qio_PDirHandle* pdir, const char* name, std::string* out)
+{
+    std::lock_guard lock(*TreeLock(pdir));
+    return EntryPathLocked(pdir, name, out);
 }
 
 // Forgets the cached native paths of dir and everything below it.
@@ -136,7 +157,7 @@ qio_PRoot* StdioMount(qio_Handle* source, int flags)
     data->parent = nullptr;
     if (source)
         qio_Handle_ref(source);
-    return qio_GPRoot_makePRoot(&stdio_fileSystemHandler, flags, &kStdioOps, nullptr,
+    return qio_GPRoot_makePRoot(&stdio_fileSystemHandler, flags, &kStdioOps, new StdioRootData(),
             qio_GPROOT_PERSISTENT, source, data, qio_GPDIR_COMPLETE);
 }
 
@@ -146,11 +167,12 @@ qio_PDirHandle* StdioGetDirEntry(qio_PDirHandle* pdir, const char* name)
         errno = ENOENT;
         return nullptr;
     }
+    std::lock_guard lock(*TreeLock(pdir));
     qio_PDirHandle* known = qio_GPDir_getPDirEntry(pdir, name);
     if (known)
         return known;
     std::string path;
-    if (!EntryPath(pdir, name, &path))
+    if (!EntryPathLocked(pdir, name, &path))
         return nullptr;
     struct stat st;
     if (::stat(path.c_str(), &st) == -1)
@@ -203,6 +225,7 @@ qio_PDirHandle* StdioMkdir(qio_PDirHandle* pdir, const char* name, mode_t mode)
         return nullptr;
     if (::mkdir(path.c_str(), mode) == -1)
         return nullptr;
+    std::lock_guard lock(*TreeLock(pdir));
     return EnterDir(pdir, name);
 }
 
@@ -230,6 +253,7 @@ int StdioRename(qio_PDirHandle* oldDir, const char* oldName, qio_PDirHandle* new
         return -1;
     if (::rename(from.c_str(), to.c_str()) == -1)
         return -1;
+    std::lock_guard lock(*TreeLock(oldDir));
     qio_GPDir* src = DirOf(oldDir);
     qio_GPDir* dst = DirOf(newDir);
     auto* e = static_cast<qio_GPDirEntry*>(StringHashTable_find(src->entries, oldName));
@@ -268,6 +292,7 @@ int StdioRmdir(qio_PDirHandle* pdir, const char* name)
         return -1;
     if (::rmdir(path.c_str()) == -1)
         return -1;
+    std::lock_guard lock(*TreeLock(pdir));
     qio_GPDir* dir = DirOf(pdir);
     auto* e = static_cast<qio_GPDirEntry*>(StringHashTable_find(dir->entries, name));
     if (e && qio_GPDirEntry_isDir(e))
@@ -282,6 +307,7 @@ int StdioUnlink(qio_PDirHandle* pdir, const char* name)
         return -1;
     if (::unlink(path.c_str()) == -1)
         return -1;
+    std::lock_guard lock(*TreeLock(pdir));
     qio_GPDir* dir = DirOf(pdir);
     auto* e = static_cast<qio_GPDirEntry*>(StringHashTable_find(dir->entries, name));
     if (e && !qio_GPDirEntry_isDir(e))
@@ -291,14 +317,19 @@ int StdioUnlink(qio_PDirHandle* pdir, const char* name)
 
 qio_EntriesHandle StdioOpenEntries(qio_PDirHandle* pdir)
 {
-    const char* path = NativePath(DirOf(pdir));
-    if (!path)
-        return nullptr;
-    if (std::strlen(path) > kMaxNativePath) {
+    std::string path;
+    {
+        std::lock_guard lock(*TreeLock(pdir));
+        const char* native = NativePath(DirOf(pdir));
+        if (!native)
+            return nullptr;
+        path = native;
+    }
+    if (path.size() > kMaxNativePath) {
         errno = ENAMETOOLONG;
         return nullptr;
     }
-    DIR* d = ::opendir(path);
+    DIR* d = ::opendir(path.c_str());
     if (!d && errno != ENOENT)
         return nullptr;
     auto* entries = new StdioEntries{d, std::string(), false, d == nullptr};

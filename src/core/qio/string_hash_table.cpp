@@ -2,8 +2,66 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string_view>
 
 #include "core/runtime/memory.h"
+
+namespace {
+
+// A chain this long on an add makes the table keep its ordered index.
+constexpr size_t kIndexAfterChain = 8;
+
+// Comparisons of the calling thread's current operation.
+thread_local size_t t_compares;
+
+struct CountingLess {
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        t_compares++;
+        return a < b;
+    }
+};
+
+// Counts one operation's comparisons into the table; finds run on several
+// threads at once.
+struct CompareCount {
+    StringHashTable* table;
+    CompareCount(const StringHashTable* t) : table(const_cast<StringHashTable*>(t)) { t_compares = 0; }
+    ~CompareCount() { __atomic_add_fetch(&table->keyCompares, t_compares, __ATOMIC_RELAXED); }
+};
+
+}  // namespace
+
+struct StringHashTable_Index {
+    std::map<std::string_view, StringHashTable_Entry*, CountingLess> keys;
+};
+
+static void BuildIndex(StringHashTable* t)
+{
+    t->index = new StringHashTable_Index();
+    for (size_t i = 0; i < t->size; ++i) {
+        for (StringHashTable_Entry* e = t->entries[i]; e; e = e->next)
+            t->index->keys.emplace(e->key, e);
+    }
+}
+
+// The entry with this key, or null.
+static StringHashTable_Entry* FindEntry(const StringHashTable* t, const char* key, uint32_t h, size_t* chain)
+{
+    *chain = 0;
+    if (t->index) {
+        auto it = t->index->keys.find(key);
+        return it == t->index->keys.end() ? nullptr : it->second;
+    }
+    for (StringHashTable_Entry* e = t->entries[h & t->hashMask]; e; e = e->next) {
+        ++*chain;
+        t_compares++;
+        if (e->hash == h && std::strcmp(e->key, key) == 0)
+            return e;
+    }
+    return nullptr;
+}
 
 uint32_t StringHashTable_hash(const char* key)
 {
@@ -61,12 +119,14 @@ StringHashTable* StringHashTable_new(double minFillQuotient, double maxFillQuoti
 
 int StringHashTable_add(StringHashTable* t, const char* key, void* value)
 {
+    CompareCount count(t);
     uint32_t h = StringHashTable_hash(key);
+    size_t chain;
+    if (FindEntry(t, key, h, &chain))
+        return 0;
+    if (chain >= kIndexAfterChain && !t->index)
+        BuildIndex(t);
     StringHashTable_Entry** head = &t->entries[h & t->hashMask];
-    for (StringHashTable_Entry* e = *head; e; e = e->next) {
-        if (e->hash == h && std::strcmp(e->key, key) == 0)
-            return 0;
-    }
     auto* e = static_cast<StringHashTable_Entry*>(HMalloc(sizeof(StringHashTable_Entry)));
     size_t len = std::strlen(key);
     e->hash = h;
@@ -75,6 +135,8 @@ int StringHashTable_add(StringHashTable* t, const char* key, void* value)
     e->value = value;
     e->next = *head;
     *head = e;
+    if (t->index)
+        t->index->keys.emplace(e->key, e);
     t->numEntries++;
     if (t->numEntries > t->maxSize)
         Resize(t);
@@ -83,12 +145,18 @@ int StringHashTable_add(StringHashTable* t, const char* key, void* value)
 
 int StringHashTable_remove(StringHashTable* t, const char* key)
 {
+    CompareCount count(t);
     uint32_t h = StringHashTable_hash(key);
+    size_t chain;
+    if (!FindEntry(t, key, h, &chain))
+        return 0;
     StringHashTable_Entry** link = &t->entries[h & t->hashMask];
     for (; *link; link = &(*link)->next) {
         StringHashTable_Entry* e = *link;
         if (e->hash == h && std::strcmp(e->key, key) == 0) {
             *link = e->next;
+            if (t->index)
+                t->index->keys.erase(e->key);
             HFree(e->key);
             HFree(e);
             t->numEntries--;
@@ -102,12 +170,10 @@ int StringHashTable_remove(StringHashTable* t, const char* key)
 
 void* StringHashTable_find(const StringHashTable* t, const char* key)
 {
-    uint32_t h = StringHashTable_hash(key);
-    for (StringHashTable_Entry* e = t->entries[h & t->hashMask]; e; e = e->next) {
-        if (e->hash == h && std::strcmp(e->key, key) == 0)
-            return e->value;
-    }
-    return nullptr;
+    CompareCount count(t);
+    size_t chain;
+    StringHashTable_Entry* e = FindEntry(t, key, StringHashTable_hash(key), &chain);
+    return e ? e->value : nullptr;
 }
 
 size_t StringHashTable_count(const StringHashTable* t) { return t->numEntries; }
@@ -126,6 +192,7 @@ void StringHashTable_delete(StringHashTable* t)
         }
     }
     HFree(t->entries);
+    delete t->index;
     HFree(t);
 }
 

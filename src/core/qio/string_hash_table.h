@@ -1,5 +1,10 @@
 // A string-keyed hash table with owned key copies and chained power-of-two
 // buckets, kept between a minimum and a maximum fill quotient.
+//
+// Names from outside (archive members) may be chosen to share one hash
+// value; once an add meets a long chain, the table also keeps an ordered
+// index of its keys, so that lookups stay logarithmic however the names
+// collide. Iteration still follows the buckets and chains.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +17,8 @@ struct StringHashTable_Entry {
     StringHashTable_Entry* next;
 };
 
+struct StringHashTable_Index;
+
 struct StringHashTable {
     double minFillQuotient;
     double maxFillQuotient;
@@ -21,6 +28,8 @@ struct StringHashTable {
     uint32_t hashMask;
     StringHashTable_Entry** entries;
     size_t numEntries;
+    StringHashTable_Index* index;   // null until a chain grew long
+    size_t keyCompares;             // key comparisons made, a measure of the table's cost
 };
 
 struct StringHashTable_Iterator {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/log.h"
 #include "core/runtime/memory.h"
 #include "core/qio/file_block.h"
 #include "core/qio/gphys.h"
@@ -34,7 +35,11 @@ constexpr size_t kMaxDirectories = 65536;
 // through one file position, so each seek and its read run under this lock.
 struct ZipRootData {
     std::mutex lock;
+    // A member's local header is read on its first open or status; this
+    // guards the entry fields it fills.
+    std::mutex headerLock;
     size_t directories = 0;   // made while reading the central directory
+    size_t directoryOffset = 0;   // where the central directory starts: every member's data ends before it
 };
 
 struct ZipHandle {
@@ -43,6 +48,9 @@ struct ZipHandle {
     FileBlock* block;
     off_t uncompressedPos;
     off_t compressedPos;
+    uLong crc;                // of the data read from the start
+    bool crcValid;            // false once a seek skipped data unread
+    bool pastDirectory;       // the member claims data beyond its place
 };
 
 uint16_t Get16(const char* p)
@@ -66,6 +74,11 @@ const qio_GPRootOps kZipOps = {nullptr, DeleteRootData, DeleteEntry, DeleteEntry
 std::mutex* ArchiveLock(qio_PRoot* root)
 {
     return &static_cast<ZipRootData*>(qio_GPRoot_of(root)->extra)->lock;
+}
+
+std::mutex* HeaderLock(qio_PRoot* root)
+{
+    return &static_cast<ZipRootData*>(qio_GPRoot_of(root)->extra)->headerLock;
 }
 
 qio_ZipEntry* EntryOf(qio_Handle* handle) { return static_cast<qio_ZipEntry*>(static_cast<ZipHandle*>(handle->native)->file->extra); }
@@ -183,6 +196,8 @@ int ReadLocalHeader(qio_PRoot* root, qio_ZipEntry* entry)
 
 void BadFormat() { std::fputs("Error: Bad file format for .zip file.\n", stderr); }
 
+const char* ArchiveName(const qio_PRoot* root) { return root->sourceName ? root->sourceName : "(zip archive)"; }
+
 std::vector<std::string> SplitPath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -229,7 +244,8 @@ Walk MakeDirs(qio_GPDir* dir, const std::vector<std::string>& comps, size_t coun
     return Walk::Ok;
 }
 
-// Enters one member; 0 entered or skipped (entry freed), -1 the mount fails.
+// Enters one member, or skips it with a warning (entry freed): a bad name
+// costs that member only, never the rest of the archive. Returns 0.
 int AddMember(qio_PRoot* root, qio_ZipEntry* entry, const std::string& rawName, int mountFlags)
 {
     qio_GPDir* rootDir = qio_GPRoot_rootDir(root);
@@ -266,9 +282,7 @@ int AddMember(qio_PRoot* root, qio_ZipEntry* entry, const std::string& rawName, 
             return 0;
         }
         HFree(entry);
-        BadFormat();
-        errno = EINVAL;
-        return -1;
+        return 0;
     }
     if (S_ISDIR(entry->mode)) {
         if (!path.empty() && path.back() == '/')
@@ -293,9 +307,7 @@ int AddMember(qio_PRoot* root, qio_ZipEntry* entry, const std::string& rawName, 
         else
             std::fprintf(stderr, "Warning: directory '%s' has an invalid path - skipped.\n", rawName.c_str());
         HFree(entry);
-        BadFormat();
-        errno = EINVAL;
-        return -1;
+        return 0;
     }
     std::fprintf(stderr, "Warning: '%s' is not a regular file, nor a directory - skipped.\n", rawName.c_str());
     HFree(entry);
@@ -364,6 +376,7 @@ int ReadCentralDirectory(qio_PRoot* root, FileBlock* block, int mountFlags)
     }
     unsigned count = Get16(end + 10);
     size_t pos = Get32(end + 16);
+    static_cast<ZipRootData*>(qio_GPRoot_of(root)->extra)->directoryOffset = pos;
     if (count == 0xFFFF) {
         std::fputs("Error: Zip64 .zip files are not supported.\n", stderr);
         errno = ENOSYS;
@@ -388,6 +401,7 @@ int ReadCentralDirectory(qio_PRoot* root, FileBlock* block, int mountFlags)
         uint16_t method = Get16(h + 10);
         uint16_t dosTime = Get16(h + 12);
         uint16_t dosDate = Get16(h + 14);
+        uint32_t crc = Get32(h + 16);
         uint32_t compressed = Get32(h + 20);
         uint32_t uncompressed = Get32(h + 24);
         size_t nameLen = Get16(h + 28);
@@ -421,7 +435,11 @@ int ReadCentralDirectory(qio_PRoot* root, FileBlock* block, int mountFlags)
             continue;
         }
 
-        auto* entry = static_cast<qio_ZipEntry*>(HCalloc(sizeof(qio_ZipEntry)));
+        auto* entry = static_cast<qio_ZipEntry*>(HCalloc(sizeof(qio_ZipEntry) + name.size() + 1));
+        char* entryName = reinterpret_cast<char*>(entry + 1);
+        std::memcpy(entryName, name.c_str(), name.size() + 1);
+        entry->name = entryName;
+        entry->crc = crc;
         entry->compressedSize = compressed;
         entry->uncompressedSize = uncompressed;
         entry->flags = flags;
@@ -497,13 +515,19 @@ qio_Handle* ZipOpen(qio_PDirHandle* pdir, const char* name, int flags, mode_t)
     auto* file = static_cast<qio_GPFile*>(e);
     auto* entry = static_cast<qio_ZipEntry*>(file->extra);
     qio_PRoot* root = pdir->pRoot;
-    if (entry->dataOffset == -1 && ReadLocalHeader(root, entry) == -1)
-        return nullptr;
+    off_t dataOffset;
+    {
+        std::lock_guard lock(*HeaderLock(root));
+        if (entry->dataOffset == -1 && ReadLocalHeader(root, entry) == -1)
+            return nullptr;
+        dataOffset = entry->dataOffset;
+    }
+    size_t directoryOffset = static_cast<ZipRootData*>(qio_GPRoot_of(root)->extra)->directoryOffset;
 
     auto* zh = new ZipHandle();
     zh->file = file;
     qio_GPFile_ref(file);
-    zh->block = FileBlock_openPart(root->sourceHandle, entry->dataOffset, entry->compressedSize);
+    zh->block = FileBlock_openPart(root->sourceHandle, dataOffset, entry->compressedSize);
     FileBlock_setLock(zh->block, ArchiveLock(root));
     zh->stream.zalloc = Z_NULL;
     zh->stream.zfree = Z_NULL;
@@ -529,7 +553,28 @@ qio_Handle* ZipOpen(qio_PDirHandle* pdir, const char* name, int flags, mode_t)
     }
     zh->uncompressedPos = 0;
     zh->compressedPos = 0;
+    zh->crc = crc32(0, Z_NULL, 0);
+    zh->crcValid = true;
+    zh->pastDirectory = static_cast<uint64_t>(dataOffset) + entry->compressedSize > directoryOffset;
     return qio_Handle_new(root, zh, flags);
+}
+
+// Adds the n bytes just read to the running CRC; -1 (EIO) when they end the
+// member and the CRC is not the one the archive records.
+int CheckCrc(qio_Handle* handle, const void* buf, size_t n, bool atEnd)
+{
+    auto* zh = static_cast<ZipHandle*>(handle->native);
+    qio_ZipEntry* entry = EntryOf(handle);
+    if (!zh->crcValid)
+        return 0;
+    if (n > 0)
+        zh->crc = crc32(zh->crc, static_cast<const Bytef*>(buf), static_cast<uInt>(n));
+    if (!atEnd || zh->crc == entry->crc)
+        return 0;
+    LogMessage(log_Error, "Error: Zip member '%s' of '%s' fails its CRC check (0x%08lx, expected 0x%08x).",
+            entry->name, ArchiveName(handle->root), zh->crc, static_cast<unsigned>(entry->crc));
+    errno = EIO;
+    return -1;
 }
 
 ssize_t ReadStored(ZipHandle* zh, qio_ZipEntry* entry, void* buf, size_t count)
@@ -546,7 +591,7 @@ ssize_t ReadStored(ZipHandle* zh, qio_ZipEntry* entry, void* buf, size_t count)
     return n;
 }
 
-ssize_t ReadDeflated(ZipHandle* zh, qio_ZipEntry* entry, void* buf, size_t count)
+ssize_t ReadDeflated(ZipHandle* zh, qio_ZipEntry* entry, void* buf, size_t count, bool* streamEnd)
 {
     size_t left = entry->uncompressedSize > static_cast<uint64_t>(zh->uncompressedPos)
             ? entry->uncompressedSize - static_cast<size_t>(zh->uncompressedPos) : 0;
@@ -570,6 +615,7 @@ ssize_t ReadDeflated(ZipHandle* zh, qio_ZipEntry* entry, void* buf, size_t count
         case Z_OK:
             continue;
         case Z_STREAM_END:
+            *streamEnd = true;
             return static_cast<ssize_t>(n - s.avail_out);
         case Z_BUF_ERROR:
             std::fputs("Error: When decompressing: premature end of input file.\n", stderr);
@@ -605,9 +651,21 @@ ssize_t ZipRead(qio_Handle* handle, void* buf, size_t count)
 {
     auto* zh = static_cast<ZipHandle*>(handle->native);
     qio_ZipEntry* entry = EntryOf(handle);
-    if (entry->compressionMethod == 0)
-        return ReadStored(zh, entry, buf, count);
-    return ReadDeflated(zh, entry, buf, count);
+    if (zh->pastDirectory) {
+        LogMessage(log_Error, "Error: Zip member '%s' of '%s' claims data beyond the central directory.",
+                entry->name, ArchiveName(handle->root));
+        errno = EIO;
+        return -1;
+    }
+    bool streamEnd = false;
+    ssize_t n = entry->compressionMethod == 0 ? ReadStored(zh, entry, buf, count)
+                                              : ReadDeflated(zh, entry, buf, count, &streamEnd);
+    if (n == -1)
+        return -1;
+    bool atEnd = streamEnd || static_cast<uint64_t>(zh->uncompressedPos) >= entry->uncompressedSize;
+    if (CheckCrc(handle, buf, static_cast<size_t>(n), atEnd) == -1)
+        return -1;
+    return n;
 }
 
 off_t ZipSeek(qio_Handle* handle, off_t offset, int whence)
@@ -635,6 +693,13 @@ off_t ZipSeek(qio_Handle* handle, off_t offset, int whence)
     if (target > size)
         target = size;
     if (entry->compressionMethod == 0) {
+        // Data skipped unread leaves the CRC unknown until a read from the start.
+        if (target == 0) {
+            zh->crc = crc32(0, Z_NULL, 0);
+            zh->crcValid = true;
+        } else if (target != zh->uncompressedPos) {
+            zh->crcValid = false;
+        }
         zh->uncompressedPos = target;
         zh->compressedPos = target;
         return target;
@@ -650,19 +715,23 @@ off_t ZipSeek(qio_Handle* handle, off_t offset, int whence)
         }
         zh->uncompressedPos = 0;
         zh->compressedPos = 0;
+        zh->crc = crc32(0, Z_NULL, 0);
     }
     if (zh->uncompressedPos < target) {
         char* scratch = static_cast<char*>(HMalloc(kInflateChunk));
         while (zh->uncompressedPos < target) {
             off_t want = target - zh->uncompressedPos;
             size_t chunk = want < static_cast<off_t>(kInflateChunk) ? static_cast<size_t>(want) : kInflateChunk;
-            ssize_t n = ReadDeflated(zh, entry, scratch, chunk);
+            bool streamEnd = false;
+            ssize_t n = ReadDeflated(zh, entry, scratch, chunk, &streamEnd);
             if (n == -1) {
                 std::fprintf(stderr, "Warning: Could not read zipped file: %s\n", std::strerror(errno));
                 break;
             }
             if (n == 0)
                 break;
+            // Skipped data still counts towards the CRC checked at the end.
+            zh->crc = crc32(zh->crc, reinterpret_cast<const Bytef*>(scratch), static_cast<uInt>(n));
         }
         HFree(scratch);
     }
@@ -709,6 +778,7 @@ int ZipStat(qio_PDirHandle* pdir, const char* name, struct stat* st)
         st->st_mode = S_IFDIR | 0767;
         return 0;
     }
+    std::lock_guard lock(*HeaderLock(pdir->pRoot));
     FillStat(static_cast<qio_ZipEntry*>(e->extra), st);
     return 0;
 }
@@ -716,6 +786,7 @@ int ZipStat(qio_PDirHandle* pdir, const char* name, struct stat* st)
 int ZipFstat(qio_Handle* handle, struct stat* st)
 {
     qio_ZipEntry* entry = EntryOf(handle);
+    std::lock_guard lock(*HeaderLock(handle->root));
     if (entry->dataOffset == -1 && ReadLocalHeader(handle->root, entry) == -1)
         return -1;
     FillStat(entry, st);

@@ -13,6 +13,8 @@ extern const qio_FileSystemHandler zip_fileSystemHandler;
 struct qio_ZipEntry {
     uint32_t compressedSize;
     uint32_t uncompressedSize;
+    uint32_t crc;             // CRC-32 of the uncompressed data
+    const char* name;         // as in the archive, kept in the entry's own allocation
     uint16_t flags;
     uint16_t compressionMethod;
     int32_t fileOffset;       // offset of the local header

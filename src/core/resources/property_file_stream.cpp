@@ -1,5 +1,6 @@
 // Property files read through resource file streams.
 #include <cstddef>
+#include <cstring>
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
@@ -11,9 +12,20 @@ namespace {
 // Property files are short texts; a longer one is refused.
 constexpr size_t kMaxPropertyFileSize = 16u << 20;
 
-}  // namespace
+// The text ends at a NUL byte: say where, since every key after it is lost.
+void WarnAboutNul(const char* name, const char* text, size_t length)
+{
+    const void* nul = std::memchr(text, '\0', length);
+    if (!nul)
+        return;
+    const char* end = static_cast<const char*>(nul);
+    int line = 1;
+    for (const char* p = text; p < end; ++p)
+        line += *p == '\n';
+    LogMessage(log_Warning, "Warning: '%s' line %d holds a NUL byte; the rest of the file is ignored", name, line);
+}
 
-void ParsePropertyStream(qio_Stream* stream, PropertyHandler handler, const char* prefix)
+void ParseNamedStream(qio_Stream* stream, const char* name, PropertyHandler handler, const char* prefix)
 {
     if (!stream || ResFile_isDirMarker(stream))
         return;
@@ -25,8 +37,16 @@ void ParsePropertyStream(qio_Stream* stream, PropertyHandler handler, const char
     auto* buf = static_cast<char*>(HMalloc(length + 1));
     size_t got = ResFile_read(buf, 1, length, stream);
     buf[got] = '\0';
+    WarnAboutNul(name, buf, got);
     ParseProperties(buf, handler, prefix);
     HFree(buf);
+}
+
+}  // namespace
+
+void ParsePropertyStream(qio_Stream* stream, PropertyHandler handler, const char* prefix)
+{
+    ParseNamedStream(stream, "(stream)", handler, prefix);
 }
 
 void ParsePropertyFile(qio_DirHandle* dir, const char* fileName, PropertyHandler handler, const char* prefix)
@@ -35,6 +55,6 @@ void ParsePropertyFile(qio_DirHandle* dir, const char* fileName, PropertyHandler
     if (!stream)
         return;
     if (!ResFile_isDirMarker(stream))
-        ParsePropertyStream(stream, handler, prefix);
+        ParseNamedStream(stream, fileName, handler, prefix);
     ResFile_close(stream);
 }

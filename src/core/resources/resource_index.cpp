@@ -48,21 +48,19 @@ ResourceHandlers* TypeHandlers(const char* typeName)
     return d ? static_cast<ResourceHandlers*>(d->resdata.ptr) : nullptr;
 }
 
-std::vector<bool (*)(void)>& TypeInstallers()
-{
-    static std::vector<bool (*)(void)> installers;
-    return installers;
-}
-
 }  // namespace
 
-void Res_addTypeInstaller(bool (*installer)(void))
+namespace {
+ResourceTypeInstallers g_typeInstallers{};
+
+void Install(bool (*installer)(void))
 {
-    for (auto known : TypeInstallers())
-        if (known == installer)
-            return;
-    TypeInstallers().push_back(installer);
+    if (installer)
+        installer();
 }
+}  // namespace
+
+void Res_setTypeInstallers(const ResourceTypeInstallers& installers) { g_typeInstallers = installers; }
 
 ResourceIndex* Res_initTypes(void)
 {
@@ -70,11 +68,13 @@ ResourceIndex* Res_initTypes(void)
         return g_resourceIndex;
     g_resourceIndex = new ResourceIndex;
     Res_registerValueTypes();
-    // Types loaded from files register here, in this order: graphics and
-    // fonts, string tables, sounds and music, video, ship code.
+    // Types loaded from files, in this order: graphics and fonts, string
+    // tables, sounds and music, video, ship code.
+    Install(g_typeInstallers.graphics);
     RegisterStringTableTypes();
-    for (auto installer : TypeInstallers())
-        installer();
+    Install(g_typeInstallers.audio);
+    Install(g_typeInstallers.video);
+    Install(g_typeInstallers.ship);
     return g_resourceIndex;
 }
 

@@ -40,11 +40,19 @@ extern ResourceIndex* g_resourceIndex;
 // The path of the resource file being loaded, null otherwise.
 extern const char* g_currentResourcePath;
 
+// The registrations of the types that higher subsystems define, which
+// Res_initTypes makes in its fixed place among the built-in types. The
+// program's entry fills them before the index is first used; an empty slot
+// is skipped.
+struct ResourceTypeInstallers {
+    bool (*graphics)(void);  // "GFXRES", "FONTRES"
+    bool (*audio)(void);     // "SNDRES", "MUSICRES"
+    bool (*video)(void);     // "3DOVID"
+    bool (*ship)(void);      // "SHIP"
+};
+void Res_setTypeInstallers(const ResourceTypeInstallers& installers);
+
 ResourceIndex* Res_initTypes(void);
-// Resource types of higher subsystems (sound and music, video, ship code)
-// register through installers that the program's entry adds before
-// start-up; Res_initTypes runs them after its own types, in the order added.
-void Res_addTypeInstaller(bool (*installer)(void));
 ResourceIndex* Res_init(void);
 ResourceIndex* Res_currentIndex(void);
 void Res_setCurrentIndex(ResourceIndex* index);

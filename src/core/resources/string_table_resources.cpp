@@ -124,10 +124,16 @@ std::string ClipToken(const char* p)
 
 // Reads the lines of a text table. onHeader runs for each header line after
 // its entry has begun. Reading stops at the end, after length bytes, or at a
-// header that would begin one entry more than a table holds.
+// header that would begin one entry more than a table holds. A table longer
+// than kMaxTextTableSize is not read at all.
 template <typename OnHeader>
-void ReadTextEntries(qio_Stream* stream, uint32_t length, TextEntries* entries, OnHeader onHeader)
+void ReadTextEntries(const char* name, qio_Stream* stream, uint32_t length, TextEntries* entries, OnHeader onHeader)
 {
+    if (length > kMaxTextTableSize) {
+        LogMessage(log_Warning, "Warning: text table '%s' of %lu bytes is too long; ignored", name,
+                   static_cast<unsigned long>(length));
+        return;
+    }
     long start = ResFile_tell(stream);
     char line[kLineSize];
     while (qio_fgets(line, sizeof line, stream)) {
@@ -177,7 +183,8 @@ StringTable* ParseStringTableText(qio_Stream* stream, uint32_t length)
     if (!stream || ResFile_isDirMarker(stream))
         return nullptr;
     TextEntries entries;
-    ReadTextEntries(stream, length, &entries, [](const char*) {});
+    ReadTextEntries(g_currentResourcePath ? g_currentResourcePath : "?", stream, length, &entries,
+                    [](const char*) {});
     if (entries.count() == 0)
         return nullptr;
     return TableFromEntries(entries, 0);
@@ -282,7 +289,7 @@ void LoadConversationTable(const char* descriptor, ResourceData* value)
     OptionalTexts names;
     OptionalTexts clips;
     OptionalTexts stamps;
-    ReadTextEntries(phrases, length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(length), &entries,
+    ReadTextEntries(phrasesPath.c_str(), phrases, length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(length), &entries,
                     [&](const char* header) {
                         const char* after = nullptr;
                         std::string name = HeaderName(header, &after);

@@ -3,6 +3,7 @@
 // clips and subtitle timestamps).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct qio_DirHandle;
@@ -32,3 +33,6 @@ bool FreeStringTableResource(const char* key);
 
 // The most entries a text table holds.
 constexpr uint32_t kMaxStringTableEntries = 2048;
+// The longest text table (STRTAB or CONVERSATION phrases) read; a longer
+// one is refused with a warning.
+constexpr size_t kMaxTextTableSize = 16u << 20;

@@ -12,14 +12,18 @@
 #include "game/fleetbattle/network/net_manager.h"
 #include "game/fleetbattle/network/socket_startup.h"
 #include "game/kernel/content_root.h"
-#include "game/kernel/game_activity.h"
 #include "game/kernel/game_abort.h"
+#include "game/kernel/game_activity.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/lua_glue.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
-#include "graphics/video/graphics_standin.h"
-#include "media/input/input_standin.h"
+#include "graphics/queue/renderer.h"
+#include "graphics/video/event_pump.h"
+#include "graphics/video/video_driver.h"
+#include "media/input/key_config.h"
+#include "media/input/program_cells.h"
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_kernel_hooks.h"
 #include "media/sound/sound_resources.h"
@@ -27,15 +31,15 @@
 static StartupServices ProgramServices(void)
 {
     StartupServices s = DefaultStartupServices();
-    s.initBaseSdl = StandinGraphics_InitBaseSdl;
-    s.openGraphics = StandinGraphics_Open;
-    s.pumpEvents = StandinGraphics_PumpEvents;
-    s.processDrawQueue = StandinGraphics_ProcessDrawQueue;
-    s.discardDrawQueue = StandinGraphics_DiscardDrawQueue;
-    s.closeGraphics = StandinGraphics_Close;
-    s.setInputVectors = StandinInput_SetInputVectors;
-    s.initKeyConfig = StandinInput_InitKeyConfig;
-    s.uninitKeyConfig = StandinInput_UninitKeyConfig;
+    s.initBaseSdl = KMX_InitBaseSdl;
+    s.openGraphics = KMX_OpenGraphics;
+    s.pumpEvents = KMX_PumpEvents;
+    s.processDrawQueue = KMX_ProcessDrawQueue;
+    s.discardDrawQueue = KMX_DiscardDrawQueue;
+    s.closeGraphics = KMX_CloseGraphics;
+    s.setInputVectors = RegisterProgramInputCells;
+    s.initKeyConfig = initKeyConfig;
+    s.uninitKeyConfig = uninitKeyConfig;
     s.stopAudioDriver = StopAudioDriver;
     s.openContentRoot = OpenContentRoot;
     s.closeContentRoot = CloseContentRoot;
@@ -50,21 +54,28 @@ static StartupServices ProgramServices(void)
     s.netManagerTeardown = NetManager_teardown;
     s.initColorMaps = InitColorMaps;
     s.uninitColorMaps = UninitColorMaps;
+    s.registerGfxResourceTypes = RegisterGfxResourceTypes;
     s.initDialogueEngine = InitDialogueEngine;
     s.uninitDialogueEngine = UninitDialogueEngine;
     return s;
 }
 
-static uint16_t ReadGameActivity(void) { return GameActivity.load(); }
+static ResourceTypeInstallers ProgramResourceTypes(void)
+{
+    ResourceTypeInstallers t{};
+    t.audio = InstallAudioResTypes;
+    return t;
+}
 
 int main(int argc, char** argv)
 {
+    Res_setTypeInstallers(ProgramResourceTypes());
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
-    Res_addTypeInstaller(InstallAudioResTypes);
-    SoundKernelHooks hooks{};
-    hooks.gameActivity = ReadGameActivity;
-    SoundKernelHooks_install(hooks);
+    SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
+    SoundKernelHooks soundHooks{};
+    soundHooks.gameActivity = [] { return static_cast<uint16_t>(GameActivity.load()); };
+    SoundKernelHooks_install(soundHooks);
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors

@@ -132,6 +132,7 @@ ProgramOutcome RunProgram(int argc, char** argv)
     PlayerControlMap[0] = 0;
     PlayerControlMap[1] = 1;
 
+    CallIfSet(s.registerGfxResourceTypes);
     LoadConfiguration(options, g_configDir);
     CopyOptionsToGlobals(options);
     SoundReloadPending = 0;

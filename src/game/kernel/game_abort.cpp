@@ -2,9 +2,11 @@
 
 #include "core/runtime/timing.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/input_loop.h"
 
 void RequestGameAbort(void)
 {
     GameActivity.fetch_or(CHECK_ABORT);
+    PauseRequested = 0;
     Thread_yield();
 }

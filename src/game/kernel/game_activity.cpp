@@ -1,3 +1,36 @@
 #include "game/kernel/game_activity.h"
 
+#include "game/kernel/game_state.h"
+#include "game/comm/dialogue_standin.h"
+#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/popup_standin.h"
+#include "game/menus/menus_standin.h"
+#include "game/planets/solarsys_standin.h"
+
 std::atomic<uint16_t> GameActivity{0};
+std::atomic<uint16_t> LastActivity{0};
+std::atomic<uint16_t> NextActivity{0};
+
+bool IsInGameActivity(void)
+{
+    uint8_t a = CurrentActivity();
+    return a >= ACTIVITY_FINAL_BATTLE && a <= ACTIVITY_GAME_END;
+}
+
+bool IsActivityNone(void) { return CurrentActivity() == ACTIVITY_NONE; }
+
+bool IsInHyperOrQuasispace(void) { return CurrentActivity() == ACTIVITY_HYPERSPACE; }
+
+bool IsInHyperspace(void) { return IsInHyperOrQuasispace() && getGameState("QUENDEL_SPACE_SIDE") < 2; }
+
+bool IsInQuasispace(void) { return IsInHyperOrQuasispace() && getGameState("QUENDEL_SPACE_SIDE") > 1; }
+
+int CanUseQuickSlot(void)
+{
+    uint8_t a = CurrentActivity();
+    bool battleOk = !ActivityFlagsSet(IN_BATTLE) || a == ACTIVITY_HYPERSPACE;
+    if (a != ACTIVITY_NONE && a != ACTIVITY_GAME_END && battleOk && !IsPopupUp() && !IsSaveLoadMenuUp() && !IsLanderOnPlanet() && !IsConversationRunning())
+        return 1;
+    PlayMenuEffect(2);
+    return 0;
+}

@@ -1,13 +1,261 @@
 #include "game/kernel/game_thread.h"
 
+#include <cstdlib>
+#include <ctime>
+
+#include "core/content/content_dirs.h"
+#include "core/options/option_globals.h"
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
+#include "game/battle/battle_standin.h"
+#include "game/comm/dialogue_standin.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/game_clock.h"
+#include "game/kernel/game_events_standin.h"
+#include "game/kernel/game_globals.h"
+#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/input_loop.h"
+#include "game/kernel/kernel_content.h"
+#include "game/kernel/lua_glue.h"
+#include "game/kernel/main_menu_standin.h"
+#include "game/kernel/player_input.h"
+#include "game/kernel/ship_list_standin.h"
+#include "game/kernel/status_panel_standin.h"
+#include "game/menus/menus_standin.h"
+#include "game/planets/solarsys_standin.h"
+#include "game/starmap/starmap_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_engine.h"
 
-// The game itself does not exist yet: the thread ends normally at once, which
-// lets the main loop shut the program down in order.
+void (*PendingGameCallback)(void) = nullptr;
+int g_mainMenuMusicVariant = 0;
+
+namespace {
+
+void RunHyperspaceBattle(void) { RunBattle(HyperspaceFrameCallback); }
+
+ActivityServices g_services = DefaultActivityServices();
+bool g_kernelReady = false;
+
+const char* SeedTypeName(int t)
+{
+    switch (t) {
+    case 0: return "None";
+    case 1: return "Planet";
+    case 2: return "MRQ";
+    case 3: return "Pallamund";
+    default: return "???";
+    }
+}
+
+const char* DifficultyName(int d)
+{
+    switch (d) {
+    case 0: return "Normal";
+    case 1: return "Easy";
+    case 2: return "Hard";
+    default: return "CYO";
+    }
+}
+
+const char* NomadName(int n) { return n == 2 ? "Normal" : n == 1 ? "Easy" : "Off"; }
+
+void LogMissingContent(void)
+{
+    LogMessage(log_Fatal, "\n  *** FATAL ERROR: Could not load basic content ***\n\nVRN requires at least the base "
+                          "content pack to run properly.");
+    LogMessage(log_Fatal, "This file is typically called qz-%d.%d.%d-content.vrn.  VRN was expecting", 0, 8, 5);
+    LogMessage(log_Fatal, "it in the %s/packages directory.", g_baseContentDirPath);
+    LogMessage(log_Fatal, "Either your installation did not install the content pack at all, or it\ninstalled it "
+                          "in a different directory.\n\nFix your installation and rerun VRN.\n\n  *******************\n");
+}
+
+void EndGameThread(void)
+{
+    g_gameThreadDone = 1;
+}
+
+}  // namespace
+
+ActivityServices DefaultActivityServices(void)
+{
+    return ActivityServices{ConverseWithEncounter, VisitStarbase,     CompleteBombInstallation, ExploreSolarSys,
+                            RunHyperspaceBattle,   StartConversation, ShowDefeatSlides,         QuickLoad};
+}
+
+void ActivityServices_install(const ActivityServices& services) { g_services = services; }
+
+void HyperspaceFrameCallback(void)
+{
+    TickGameClock();
+    auto counter = static_cast<uint8_t>(getGameState("QUENDEL_SPACE_COUNTER"));
+    if (getGameState("QUENDEL_SPACE") == 1) {
+        if (counter < 9)
+            ++counter;
+    } else if (counter > 0) {
+        --counter;
+    }
+    setGameState("QUENDEL_SPACE_COUNTER", counter);
+    if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
+        ProcessHyperspaceFrame();
+    BlinkAutopilotLabel(0);
+}
+
+void TitleScreenWork(TimeCount deadline)
+{
+    LoadMasterShipList(Thread_yield);
+    Thread_yield();
+    g_kernelReady = InitKernel() != 0;
+    while (TimeCount_now() < deadline && !ActivityFlagsSet(CHECK_ABORT)) {
+        PollInputState();
+        Thread_yield();
+    }
+}
+
+void RunActivityLoop(void)
+{
+    for (;;) {
+        bool stepped = false;
+        if (PendingGameCallback) {
+            void (*callback)(void) = PendingGameCallback;
+            PendingGameCallback = nullptr;
+            callback();
+        } else if (g_services.quickLoad && g_services.quickLoad()) {
+            // the loaded game resumes on the next pass
+        } else {
+            SetSisStatusMode(1);
+            if (!(GameActivity & CHECK_LOAD) && !(NextActivity & CHECK_LOAD)) {
+                GlobData.ipVelocity = Velocity{};
+            } else if (GameActivity & CHECK_LOAD) {
+                GameActivity = NextActivity.load();
+            }
+
+            uint32_t bomb = getGameState("VYLLIX_BOMB_STATE");
+            if ((GameActivity & START_ENCOUNTER) || bomb == 2) {
+                if (bomb == 2 && getGameState("STARBASE_AVAILABLE") == 0) {
+                    g_services.completeBombInstallation();
+                } else if (getGameState("GLOBAL_FLAGS_AND_DATA") == 255 || bomb == 2) {
+                    SetActivityFlags(START_ENCOUNTER);
+                    g_services.visitStarbase();
+                } else {
+                    SetActivityFlags(START_ENCOUNTER);
+                    g_services.converseWithEncounter();
+                }
+                if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD)) {
+                    ClearActivityFlags(START_ENCOUNTER);
+                    if (CurrentActivity() == ACTIVITY_SOLAR_SYSTEM)
+                        SetActivityFlags(START_INTERPLANETARY);
+                }
+            } else if (GameActivity & START_INTERPLANETARY) {
+                GameActivity = ACTIVITY_SOLAR_SYSTEM;
+                BlinkAutopilotLabel(1);
+                SetGameClockRate(30);
+                g_services.exploreSolarSystem();
+            } else {
+                GameActivity = ACTIVITY_HYPERSPACE;
+                BlinkAutopilotLabel(1);
+                SetGameClockRate(5);
+                g_services.runHyperspace();
+            }
+            stepped = true;
+        }
+
+        if (stepped) {
+            SetSisFlashRect(nullptr, 0);
+            LastActivity = GameActivity.load();
+            if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD)) {
+                if (CurrentActivity() != ACTIVITY_GAME_END && GlobData.sis.crewEnlisted != CREW_GAME_LOST)
+                    continue;
+                if (getGameState("TEMU_RAK_KILLED_ALL")) {
+                    g_services.startConversation(21);
+                    if (g_optGameOver)
+                        g_services.showDefeatSlides(0);
+                } else if (GameActivity & CHECK_RESTART) {
+                    g_showSurrenderSlides = true;
+                    ClearActivityFlags(CHECK_RESTART);
+                }
+                break;
+            }
+        }
+        if (GameActivity & CHECK_ABORT)
+            break;
+    }
+}
+
 int Kelvast2Main(void*)
 {
+    StartAudioDriver(g_audioDriverOption, g_audioQualityFlags);
+    if (!LoadKernel()) {
+        LogMissingContent();
+        SetLogExitBox(true, true);
+        EndGameThread();
+        return 1;
+    }
+    LogMessage(log_Info, "We've loaded the Kernel");
+    GameActivity = 0;
+    luaVrn_initState();
+
+    if (!g_optSkipIntro)
+        ShowLogoSlides();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    g_mainMenuMusicVariant = std::rand() % 3;
+    StartMainMenuMusic();
+
+    g_kernelReady = false;
+    ShowTitleScreen(TitleScreenWork);
+    if (!g_kernelReady) {
+        // A kernel item is missing: no screen could be drawn. End as after
+        // missing basic content, with the item's key in the log.
+        LogMessage(log_Fatal, "Could not load the game kernel: the content item '%s' is missing.",
+                   InitKernelMissingKey() ? InitKernelMissingKey() : "?");
+        luaVrn_uninitState();
+        FreeKernel();
+        FreeMasterShipList();
+        UninitKernel();
+        SetLogExitBox(true, true);
+        EndGameThread();
+        return 1;
+    }
+
+    LogMessage(log_Info, "Set Seed Type: %s\n", SeedTypeName(g_optSeedType));
+    LogMessage(log_Info, "Set Seed: %d\n", g_optCustomSeed);
+    LogMessage(log_Info, "Set Difficulty: %s\n", DifficultyName(g_optDifficulty));
+    LogMessage(log_Info, "Set Extended: %s\n", g_optExtended ? "True" : "False");
+    LogMessage(log_Info, "Set Nomad: %s\n\n", NomadName(g_optNomad));
+
+    while (RunMainMenu()) {
+        if (!SetPlayerInputAll()) {
+            LogMessage(log_Fatal, "Could not set player input.");
+            std::exit(1);
+        }
+        luaVrn_reinitState();
+        InitGameStructures();
+        InitGameClock();
+        InitGameEvents();
+        if (LastActivity == (CHECK_LOAD | CHECK_RESTART))
+            AddGameStartEvents();
+        if (LastActivity == (CHECK_LOAD | CHECK_RESTART)) {
+            const DurUruru& s = GlobData.sis;
+            LogMessage(log_Info, "New Game Seed Type: %s\n", SeedTypeName(g_optSeedType));
+            LogMessage(log_Info, "New Game Seed: %d\n", static_cast<int>(s.gameSeed));
+            LogMessage(log_Info, "New Game Difficulty: %s\n", DifficultyName(s.difficulty));
+            LogMessage(log_Info, "New Game Extended: %s\n", s.extended ? "True" : "False");
+            LogMessage(log_Info, "New Game Nomad: %s\n\n", NomadName(s.nomad));
+        }
+        RunActivityLoop();
+        StopAllEffectChannels();
+        UninitGameEvents();
+        UninitGameClock();
+        UninitGameStructures();
+        ClearPlayerInputAll();
+    }
+
+    luaVrn_uninitState();
+    FreeKernel();
+    FreeMasterShipList();
+    UninitKernel();
     SetLogExitBox(false, false);
-    g_gameThreadDone = 1;
+    EndGameThread();
     return 0;
 }

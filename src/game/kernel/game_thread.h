@@ -1,5 +1,31 @@
 // The game thread, started by the main thread through a deferred spawn
-// request under the name "Kelvast2Main".
+// request under the name "Kelvast2Main", and the activity loop that runs a
+// game.
 #pragma once
 
+#include "core/runtime/timing.h"
+
 int Kelvast2Main(void* data);
+
+// Set by the star map's teleport command: run once at the next pass.
+extern void (*PendingGameCallback)(void);
+
+// The screens the activity loop dispatches to. The real ones by default;
+// tests install their own.
+struct ActivityServices {
+    void (*converseWithEncounter)(void);
+    void (*visitStarbase)(void);
+    void (*completeBombInstallation)(void);
+    void (*exploreSolarSystem)(void);
+    void (*runHyperspace)(void);  // hyperspace flight inside the battle engine
+    int (*startConversation)(int conversationId);
+    void (*showDefeatSlides)(int kind);
+    bool (*quickLoad)(void);
+};
+ActivityServices DefaultActivityServices(void);
+void ActivityServices_install(const ActivityServices& services);
+
+// One game's activity loop (the game must be set up).
+void RunActivityLoop(void);
+void HyperspaceFrameCallback(void);
+void TitleScreenWork(TimeCount deadline);

@@ -1,5 +1,39 @@
-// Stand-in until the input cells exist: no key can be held, so there is
-// nothing to poll.
 #include "game/kernel/global_hotkeys.h"
 
-int PollGlobalHotkeys(void) { return 0; }
+#include <cstdlib>
+
+#include "core/runtime/log.h"
+#include "core/startup/startup_globals.h"
+#include "game/kernel/input_loop.h"
+#include "graphics/files/screenshot.h"
+#include "graphics/queue/draw_queue.h"
+#include "graphics/video/video_driver.h"
+
+int ToggleFullscreenFlags(int flags, int resolutionFactor)
+{
+    if (flags & 0x100)
+        flags &= ~(0x100 | 0x001);
+    else
+        flags ^= 0x001;
+    if (resolutionFactor == 2)
+        flags ^= 0x008;
+    return flags;
+}
+
+int PollGlobalHotkeys(void)
+{
+    if (ImmediateInputState[MenuCell(KEY_ABORT)].load()) {
+        SetLogExitBox(false, false);
+        std::exit(0);
+    }
+    if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
+        int flags = ToggleFullscreenFlags(int(GfxFlags), ResolutionFactor);
+        FlushInput();
+        KMX_QueueReinitVideo(KMX_VideoDriver, uint32_t(flags), WindowWidth, WindowHeight);
+    }
+    if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
+        FlushInput();
+        KMX_SaveScreenshot();
+    }
+    return 0;
+}

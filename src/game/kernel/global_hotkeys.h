@@ -3,3 +3,7 @@
 #pragma once
 
 int PollGlobalHotkeys(void);
+// The video flags after the fullscreen key: exclusive fullscreen (0x100)
+// returns to a window (0x100 and 0x001 cleared), otherwise desktop
+// fullscreen (0x001) toggles; at resolution factor 2 0x008 toggles too.
+int ToggleFullscreenFlags(int flags, int resolutionFactor);

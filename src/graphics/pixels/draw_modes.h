@@ -21,3 +21,6 @@ extern const RenderPixelFn RenderPixelTable[10];
 // a 32-bit canvas without alpha takes any kind; one with alpha only kind 0
 // unless forced; any other canvas only when forced.
 RenderPixelFn CanvasRenderPixelFunc(KMX_Canvas* canvas, int kind, int force);
+
+// The kind whose table renderer this is, or -1 for any other function.
+int RenderPixelKind(RenderPixelFn renderer);

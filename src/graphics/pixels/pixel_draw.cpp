@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "graphics/frames/geometry.h"
+#include "graphics/pixels/draw_modes.h"
+#include "graphics/pixels/draw_rows.h"
 #include "graphics/pixels/pixel_access.h"
 #include "graphics/pixels/pixel_clip.h"
 #include "graphics/canvas/surface_helpers.h"
@@ -68,6 +70,16 @@ void CanvasFillRect(int x, int y, int w, int h, uint32_t colour, RenderPixelFn r
     SDL_Rect r{x, y, w, h};
     if (!CanvasClipRect(&r, &clip))
         return;
+    // A table renderer on a 32-bit canvas: its mode's row loop, row by row.
+    const int kind = RenderPixelKind(renderer);
+    if (kind >= 0 && canvas->format->BytesPerPixel == 4) {
+        const FillRowFn fill = CurrentRowLoops().fill[kind];
+        const RowFormat f{canvas->format->Rshift, canvas->format->Gshift, canvas->format->Bshift};
+        uint8_t* row = static_cast<uint8_t*>(canvas->pixels) + ptrdiff_t(r.y) * canvas->pitch + ptrdiff_t(r.x) * 4;
+        for (int i = 0; i < r.h; ++i, row += canvas->pitch)
+            fill(reinterpret_cast<uint32_t*>(row), r.w, colour, factor, f);
+        return;
+    }
     for (int row = r.y; row < r.y + r.h; ++row)
         for (int col = r.x; col < r.x + r.w; ++col)
             renderer(canvas, col, row, colour, factor);
@@ -103,6 +115,21 @@ void CanvasBlitPixels(KMX_Canvas* source, SDL_Rect s, RenderPixelFn renderer, in
     if (sf->BytesPerPixel == 4 && tf->BytesPerPixel == 4 && sf->Rmask == tf->Rmask && sf->Gmask == tf->Gmask &&
         sf->Bmask == tf->Bmask && sf->Rloss == 0 && sf->Gloss == 0 && sf->Bloss == 0 && (!alphaMask || sf->Aloss == 0) &&
         (!tf->Amask || tf->Aloss == 0)) {
+        const int kind = RenderPixelKind(renderer);
+        if (kind >= 0) {
+            // A table renderer: its mode's row loop, row by row. A canvas
+            // drawn onto itself keeps the strict pixel order of plain loops.
+            const BlitRowFn blit = (source == target ? PortableRowLoops : CurrentRowLoops()).blit[kind];
+            const BlitRowSource how{alphaMask, sf->Ashift,  hasKey,     key,       rgbMask,
+                                    tf->Amask, tf->Ashift, pixelAlpha};
+            const RowFormat f{tf->Rshift, tf->Gshift, tf->Bshift};
+            const uint8_t* from = static_cast<const uint8_t*>(source->pixels) + ptrdiff_t(s.y) * source->pitch +
+                                  ptrdiff_t(s.x) * 4;
+            uint8_t* to = static_cast<uint8_t*>(target->pixels) + ptrdiff_t(d.y) * target->pitch + ptrdiff_t(d.x) * 4;
+            for (int row = 0; row < s.h; ++row, from += source->pitch, to += target->pitch)
+                blit(reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), s.w, how, factor, f);
+            return;
+        }
         for (int row = 0; row < s.h; ++row) {
             const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source->pixels) +
                                                                     size_t(s.y + row) * source->pitch) + s.x;

@@ -16,15 +16,6 @@ MixerState g_mixer;
 
 namespace {
 
-// Source handles carry bit 31, buffer handles do not, so a handle of one
-// kind never names an object of the other; generations use bits 16-30.
-template <typename T>
-constexpr uint32_t KindBit();
-template <>
-constexpr uint32_t KindBit<MixerSource>() { return 0x80000000u; }
-template <>
-constexpr uint32_t KindBit<MixerBuffer>() { return 0; }
-
 template <typename T>
 mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
 {
@@ -32,7 +23,7 @@ mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
     while (i < table.slots.size() && table.slots[i])
         ++i;
     if (i == table.slots.size()) {
-        if (i >= 0xFFFF) {
+        if (i >= 0x7FFF) {
             LogMessage(log_Fatal, "PANIC: mixer: out of object handles");
             std::exit(1);
         }
@@ -40,20 +31,21 @@ mixer_Object TableAdd(MixerHandleTable<T>& table, T* object)
         table.generations.push_back(0);
     }
     table.slots[i] = object;
-    uint16_t gen = static_cast<uint16_t>((table.generations[i] + 1) & 0x7FFF);
+    uint16_t gen = ++table.generations[i];
     if (gen == 0)
-        gen = 1;
-    table.generations[i] = gen;
-    return KindBit<T>() | (static_cast<uint32_t>(gen) << 16) | static_cast<uint32_t>(i + 1);
+        gen = table.generations[i] = 1;
+    return (static_cast<uint32_t>(gen) << 16) | table.kindBit | static_cast<uint32_t>(i + 1);
 }
 
 template <typename T>
 T* TableFind(const MixerHandleTable<T>& table, mixer_Object handle)
 {
-    uint32_t index = (handle & 0xFFFF);
+    if ((handle & 0x8000) != table.kindBit)
+        return nullptr;
+    uint32_t index = (handle & 0x7FFF);
     if (index == 0 || index > table.slots.size())
         return nullptr;
-    if ((handle & 0x80000000u) != KindBit<T>() || table.generations[index - 1] != ((handle >> 16) & 0x7FFF))
+    if (table.generations[index - 1] != (handle >> 16))
         return nullptr;
     return table.slots[index - 1];
 }
@@ -61,8 +53,8 @@ T* TableFind(const MixerHandleTable<T>& table, mixer_Object handle)
 template <typename T>
 void TableRemove(MixerHandleTable<T>& table, mixer_Object handle)
 {
-    uint32_t index = handle & 0xFFFF;
-    if (index != 0 && index <= table.slots.size())
+    uint32_t index = handle & 0x7FFF;
+    if ((handle & 0x8000) == table.kindBit && index != 0 && index <= table.slots.size())
         table.slots[index - 1] = nullptr;
 }
 

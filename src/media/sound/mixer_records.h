@@ -58,13 +58,16 @@ struct MixerSource {
 constexpr uint32_t MIXER_SOURCE_MAGIC = 0x5358494D;  // "MIXS" in memory order
 constexpr uint32_t MIXER_BUFFER_MAGIC = 0x4258494D;  // "MIXB"
 
-// Live objects by handle: slot index + 1 in the low 16 bits, the slot's
-// generation in bits 16-30, so a deleted handle is not found again, and
-// bit 31 set for sources only.
+// Live objects by handle: slot index + 1 in the low 15 bits, the table's
+// kind bit, and the slot's generation in the high 16 bits, so a deleted
+// handle is not found again.
 template <typename T>
 struct MixerHandleTable {
     std::vector<T*> slots;
     std::vector<uint16_t> generations;
+    // Set in every handle of the table (in the low half), so that a
+    // source's handle never names a buffer and the other way round.
+    uint32_t kindBit;
 };
 
 struct MixerState {
@@ -83,8 +86,8 @@ struct MixerState {
     uint32_t bytesPerSample;
     uint32_t format;
     bool initialized;
-    MixerHandleTable<MixerSource> sources;  // under the source mutex
-    MixerHandleTable<MixerBuffer> buffers;  // under the buffer mutex
+    MixerHandleTable<MixerSource> sources{{}, {}, 0};       // under the source mutex
+    MixerHandleTable<MixerBuffer> buffers{{}, {}, 0x8000};  // under the buffer mutex
 };
 
 extern MixerState g_mixer;

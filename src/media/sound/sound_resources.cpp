@@ -111,7 +111,7 @@ void* GetSoundBankData(qio_Stream* stream, uint32_t /*length*/)
         std::memcpy(e.data, &samples[i], sizeof(AudioSample*));
         e.length = sizeof(AudioSample*);
     }
-    return table;
+    return static_cast<SoundBank*>(table);
 }
 
 void* GetMusicData(qio_Stream* /*stream*/, uint32_t /*length*/)

@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "core/text/string_table.h"
 #include "media/sound/music_speech.h"
 
-struct StringTable;
 struct qio_Stream;
 
-// A bank of sounds: one string-table entry per sound, whose data is a cell
-// holding the sound's AudioSample.
-using SoundBank = StringTable;
+// A bank of sounds: a string table with one entry per sound, whose data is a
+// cell holding the sound's AudioSample. Walk it with the string-table entry
+// operations; it adds nothing to the table.
+struct SoundBank : StringTable {};
 
 constexpr int MAX_SOUNDS_PER_BANK = 256;
 

@@ -132,6 +132,7 @@ public:
         int64_t compressedSizeOverride = -1;
         int64_t uncompressedSizeOverride = -1;
         int64_t localOffsetOverride = -1;
+        int64_t crcOverride = -1;
         // Sizes and checksum left zero in the local header (flag bit 3) and
         // written in a data descriptor after the data.
         bool dataDescriptor = false;
@@ -160,8 +161,9 @@ public:
         std::string central;
         for (const Member& m : members_) {
             std::string payload = m.method == 8 ? RawDeflate(m.data) : m.data;
-            uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()),
-                    static_cast<uInt>(m.data.size())));
+            uint32_t crc = m.crcOverride >= 0 ? static_cast<uint32_t>(m.crcOverride)
+                    : static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.data.data()),
+                              static_cast<uInt>(m.data.size())));
             uint32_t offset = static_cast<uint32_t>(out.size());
             uint32_t csize = m.compressedSizeOverride >= 0 ? static_cast<uint32_t>(m.compressedSizeOverride)
                                                            : static_cast<uint32_t>(payload.size());

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,5 +74,50 @@ TEST(StringHashTable, IterationVisitsEveryEntryOnce)
     EXPECT_TRUE(StringHashTable_iterDone(it));
     StringHashTable_iterFree(it);
     StringHashTable_delete(empty);
+    StringHashTable_delete(t);
+}
+
+namespace {
+
+// Sixteen-character names made of one eight-character half twice: every
+// byte cancels the one eight places on, so all of them hash alike.
+std::string CollidingName(int i)
+{
+    std::string half(8, 'a');
+    for (int k = 0; k < 8; ++k, i /= 26)
+        half[k] = static_cast<char>('a' + i % 26);
+    return half + half;
+}
+
+}  // namespace
+
+TEST(StringHashTable, CollidingKeysCostLogarithmicComparisons)
+{
+    constexpr int n = 4096;
+    ASSERT_EQ(StringHashTable_hash(CollidingName(1).c_str()), StringHashTable_hash(CollidingName(n - 1).c_str()));
+    StringHashTable* t = StringHashTable_new(0.85, 0.9, 0);
+    std::vector<int> values(n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(StringHashTable_add(t, CollidingName(i).c_str(), &values[i]), 1);
+    EXPECT_EQ(StringHashTable_add(t, CollidingName(7).c_str(), nullptr), 0);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(StringHashTable_find(t, CollidingName(i).c_str()), &values[i]);
+    EXPECT_EQ(StringHashTable_find(t, CollidingName(n).c_str()), nullptr);
+    // A chain walked name by name would cost n * n / 2 comparisons to fill
+    // and as much again to look every name up.
+    EXPECT_LT(t->keyCompares, static_cast<size_t>(n) * 64);
+
+    for (int i = 0; i < n; i += 2)
+        ASSERT_EQ(StringHashTable_remove(t, CollidingName(i).c_str()), 1);
+    EXPECT_EQ(StringHashTable_remove(t, CollidingName(0).c_str()), 0);
+    EXPECT_EQ(StringHashTable_count(t), static_cast<size_t>(n / 2));
+    std::set<std::string> seen;
+    StringHashTable_Iterator* it = StringHashTable_iterate(t);
+    for (; !StringHashTable_iterDone(it); StringHashTable_iterNext(it))
+        seen.insert(StringHashTable_iterKey(it));
+    StringHashTable_iterFree(it);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(n / 2));
+    for (int i = 1; i < n; i += 2)
+        EXPECT_EQ(StringHashTable_find(t, CollidingName(i).c_str()), &values[i]);
     StringHashTable_delete(t);
 }

@@ -375,20 +375,20 @@ TEST_F(ZipTest, RefusesOrSkipsBadArchives)
              d[4] = 0x00; d[5] = 0x20;   // character device
              m.centralExtra = std::string("\x6E\x75\x0E\x00", 4) + d;
          }), 0, "Warning: Skipping 'bad'; not a regular file, nor a directory.\n"},
-        {"dot component", withMember([](ZipWriter::Member& m) { m.name = "x/../bad"; }), EINVAL,
+        {"dot component", withMember([](ZipWriter::Member& m) { m.name = "x/../bad"; }), 0,
          "Warning: file 'x/../bad' has an invalid path - skipped.\n"},
         {"path too deep", [] {
              std::string deep;
              for (int i = 0; i < 65; ++i)
                  deep += "d/";
              ZipWriter z; z.add(deep + "f", "x"); return z.build();
-         }, EINVAL, "has an invalid path - skipped.\n"},
+         }, 0, "has an invalid path - skipped.\n"},
         {"file in the way", [] {
              ZipWriter z; z.add("a", "file"); z.add("a/b", "below a file"); return z.build();
-         }, EINVAL, "Warning: A component to 'a/b' is not a directory - file skipped.\n"},
+         }, 0, "Warning: A component to 'a/b' is not a directory - file skipped.\n"},
         {"directory under a file", [] {
              ZipWriter z; z.add("a", "file"); z.addDir("a/d/"); return z.build();
-         }, EINVAL, "Warning: A component of 'a/d/' is not a directory - file skipped.\n"},
+         }, 0, "Warning: A component of 'a/d/' is not a directory - file skipped.\n"},
         {"file over a directory", [] {
              ZipWriter z; z.addDir("a/"); z.add("a", "file"); return z.build();
          }, 0, "Warning: 'a' already exists as a dir - skipped.\n"},
@@ -434,6 +434,126 @@ TEST_F(ZipTest, SkippedMembersLeaveTheRestReadable)
     EXPECT_EQ(text, "good data");
     EXPECT_FALSE(ReadQio(root(), "bad", &text));
     EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(ZipTest, BadMemberNamesSkipOnlyThatMember)
+{
+    std::string deep;
+    for (int i = 0; i < 65; ++i)
+        deep += "d/";
+    struct Case { const char* what; std::string name; bool dir; };
+    const Case cases[] = {
+        {"dot-dot component", "x/../bad", false},
+        {"dot component", "x/./bad", false},
+        {"empty component", "x//bad", false},
+        {"path too deep", deep + "f", false},
+        {"below a file", "good/bad", false},
+        {"directory below a file", "good/sub/", true},
+        {"directory with a dot-dot", "y/../z/", true},
+    };
+    for (const Case& c : cases) {
+        ZipWriter z;
+        z.add("good", "good data", 8);
+        if (c.dir)
+            z.addDir(c.name);
+        else
+            z.add(c.name, "bad data", 8);
+        z.add("dir/after", "after data", 0);
+        qio_MountHandle* mh;
+        std::string err = mountCapturing(z.build(), &mh);
+        ASSERT_NE(mh, nullptr) << c.what;
+        EXPECT_NE(err.find("skipped"), std::string::npos) << c.what << ": " << err;
+        std::string text;
+        EXPECT_TRUE(ReadQio(root(), "good", &text) && text == "good data") << c.what;
+        EXPECT_TRUE(ReadQio(root(), "dir/after", &text) && text == "after data") << c.what;
+        qio_unmount(mh);
+    }
+}
+
+TEST_F(ZipTest, MembersFailingTheirCrcFailTheLastRead)
+{
+    const std::string data = Pattern(70000, 5);
+    ZipWriter z;
+    z.add("stored", data, 0);
+    z.add("deflated", data, 8).crcOverride = 0x12345678;
+    z.add("good", data, 8);
+    z.add("good-stored", data, 0);
+    std::string bytes = z.build();
+    // Flip one byte in the middle of the stored member's data.
+    size_t at = bytes.find("stored") + 6 + 35000;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+    ASSERT_NE(mountArchive(bytes), nullptr);
+
+    struct Case { const char* name; bool bad; size_t piece; };
+    const Case cases[] = {
+        {"stored", true, 4096}, {"stored", true, 100000}, {"deflated", true, 4096}, {"deflated", true, 100000},
+        {"good", false, 4096}, {"good-stored", false, 999},
+    };
+    for (const Case& c : cases) {
+        qio_Handle* h = qio_open(root(), c.name, O_RDONLY, 0);
+        ASSERT_NE(h, nullptr) << c.name;
+        testing::internal::CaptureStderr();
+        std::vector<char> buf(c.piece);
+        ssize_t n;
+        size_t total = 0;
+        while ((n = qio_read(h, buf.data(), buf.size())) > 0)
+            total += static_cast<size_t>(n);
+        int e = errno;
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.bad) {
+            EXPECT_EQ(n, -1) << c.name;
+            EXPECT_EQ(e, EIO) << c.name;
+            EXPECT_LT(total, data.size()) << c.name;
+            EXPECT_NE(err.find(std::string("'") + c.name + "' of 'a.zip'"), std::string::npos) << c.name << ": " << err;
+            // Reading again at the end still fails.
+            EXPECT_EQ(qio_read(h, buf.data(), buf.size()), -1) << c.name;
+        } else {
+            EXPECT_EQ(n, 0) << c.name;
+            EXPECT_EQ(total, data.size()) << c.name;
+        }
+        qio_close(h);
+    }
+    // Seeking about and reading to the end of a good member passes the check.
+    qio_Handle* h = qio_open(root(), "good", O_RDONLY, 0);
+    ASSERT_NE(h, nullptr);
+    std::vector<char> buf(80000);
+    ASSERT_EQ(qio_lseek(h, 50000, SEEK_SET), 50000);
+    ASSERT_EQ(qio_lseek(h, 10, SEEK_SET), 10);
+    EXPECT_EQ(qio_read(h, buf.data(), buf.size()), static_cast<ssize_t>(data.size() - 10));
+    qio_close(h);
+    // A stored member read after a seek past its corruption cannot be checked
+    // and reads as it is.
+    h = qio_open(root(), "stored", O_RDONLY, 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(qio_lseek(h, 40000, SEEK_SET), 40000);
+    EXPECT_EQ(qio_read(h, buf.data(), buf.size()), static_cast<ssize_t>(data.size() - 40000));
+    qio_close(h);
+}
+
+TEST_F(ZipTest, MemberDataRunningIntoTheCentralDirectoryFailsToRead)
+{
+    ZipWriter z;
+    z.add("first", "first data", 0);
+    ZipWriter::Member& huge = z.add("huge", "real data", 0);
+    huge.compressedSizeOverride = 0xFFFFFFF0u;
+    huge.uncompressedSizeOverride = 0xFFFFFFF0u;
+    z.add("deflated", Pattern(5000, 9), 8).compressedSizeOverride = 100000;
+    ASSERT_NE(mountArchive(z.build()), nullptr);
+    for (const char* name : {"huge", "deflated"}) {
+        qio_Handle* h = qio_open(root(), name, O_RDONLY, 0);
+        ASSERT_NE(h, nullptr) << name;
+        testing::internal::CaptureStderr();
+        std::vector<char> buf(4096);
+        errno = 0;
+        EXPECT_EQ(qio_read(h, buf.data(), buf.size()), -1) << name;
+        EXPECT_EQ(errno, EIO) << name;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(name), std::string::npos) << err;
+        qio_close(h);
+    }
+    std::string text;
+    ASSERT_TRUE(ReadQio(root(), "first", &text));
+    EXPECT_EQ(text, "first data");
 }
 
 TEST_F(ZipTest, CutOrCorruptMemberDataFailsTheReadOnly)

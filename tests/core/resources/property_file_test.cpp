@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/content/content_fixture.h"
+#include "core/resources/resource_index.h"
 #include "core/text/string_bank.h"
 #include "fakes/log_capture.h"
 
@@ -70,6 +72,35 @@ TEST(ParseProperties, PrefixIsPrependedAndCut)
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(p[0].first.size(), 254u);
     EXPECT_EQ(p[0].first.substr(0, 8), "config.k");
+}
+
+using contenttest::ContentTest;
+
+TEST_F(ContentTest, NulByteInAPropertyFileIsReportedWithItsLine)
+{
+    struct Case { std::string text; Pairs pairs; const char* warning; };
+    const Case cases[] = {
+        {std::string("a = 1\nb = 2\nc = 3\0\nd = 4\n", 25), {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+         "Warning: 'p.cfg' line 3 holds a NUL byte; the rest of the file is ignored"},
+        {std::string("\0a = 1\n", 8), {}, "Warning: 'p.cfg' line 1 holds a NUL byte"},
+        {"a = 1\nb = 2\n", {{"a", "1"}, {"b", "2"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        dir.write("p.cfg", c.text);
+        LogCapture log;
+        g_pairs.clear();
+        ParsePropertyFile(g_contentDir, "p.cfg", Collect, nullptr);
+        EXPECT_EQ(g_pairs, c.pairs) << testing::PrintToString(c.text);
+        if (c.warning)
+            EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        else
+            EXPECT_FALSE(log.contains("NUL")) << log.text();
+    }
+    // Resource index files are read the same way.
+    dir.write("i.rmp", std::string("k1 = UNKNOWNRES:x\n\0k2 = UNKNOWNRES:y\n", 37));
+    LogCapture log;
+    Res_loadIndex(g_contentDir, "i.rmp", nullptr);
+    EXPECT_TRUE(log.contains("Warning: 'i.rmp' line 2 holds a NUL byte")) << log.text();
 }
 
 TEST(StringBank, InternsAndSplits)

@@ -276,3 +276,33 @@ TEST_F(ResourceIndexTest, SortedKeysByPrefix)
 }
 
 }  // namespace
+
+namespace {
+std::string g_installOrder;
+bool InstallGraphicsTypes()
+{
+    // String tables come after graphics, so they are not there yet.
+    g_installOrder += Res_hasKey("sys.STRTAB") ? "G+" : "G";
+    return true;
+}
+bool InstallAudioTypes()
+{
+    g_installOrder += Res_hasKey("sys.STRTAB") ? "A+" : "A";
+    return true;
+}
+bool InstallVideoType() { return g_installOrder += "V", true; }
+bool InstallShipType() { return g_installOrder += "S", true; }
+}  // namespace
+
+TEST_F(ResourceIndexTest, HigherSubsystemsRegisterTheirTypesInTheirPlace)
+{
+    Res_uninit();
+    g_installOrder.clear();
+    Res_setTypeInstallers({InstallGraphicsTypes, InstallAudioTypes, InstallVideoType, InstallShipType});
+    Res_initTypes();
+    Res_setTypeInstallers({});
+    EXPECT_EQ(g_installOrder, "GA+VS");
+    // A second use of the index registers nothing again.
+    Res_initTypes();
+    EXPECT_EQ(g_installOrder, "GA+VS");
+}

@@ -77,6 +77,21 @@ TEST_F(ContentTest, TextTableHolds2048EntriesWithTheirText)
     StringTable_destroy(t);
 }
 
+TEST_F(ContentTest, TextTablesLongerThanTheCapAreRefused)
+{
+    // Both readers of text tables refuse a file beyond the cap before
+    // reading it, as a zip member that inflates without end would be.
+    std::string text = "#(A)\n";
+    text += std::string(16u << 20, 'x');  // the cap, and the header beyond it
+    dir.write("huge.txt", text);
+    LogCapture log;
+    EXPECT_EQ(LoadText("huge", "huge.txt"), nullptr);
+    EXPECT_TRUE(log.contains("Warning: text table 'huge.txt' of 16777221 bytes is too long; ignored"));
+    Res_define("conv", "CONVERSATION:huge.txt");
+    EXPECT_EQ(LoadStringTableResource("conv"), nullptr);
+    EXPECT_EQ(log.count("is too long; ignored"), 2u);
+}
+
 TEST_F(ContentTest, LongLinesArriveInPieces)
 {
     std::string longLine(3000, 'q');

@@ -9,7 +9,7 @@
 #include "graphics/canvas/canvas.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
-#include "graphics/queue/draw_queue_standin.h"
+#include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 
 namespace {
@@ -225,12 +225,12 @@ TEST(LoadDisplayPixmap, OffscreenTargetLogsAndGivesAnEmptyFrame)
     int16_t w, h;
     Drawable* screen = CreateScreenDrawable(0, &w, &h);
     SetForegroundFrame(&screen->frames[0]);
-    StandinQueue_clear();
+    gfxtest::QueuedCommands queue;
     got = LoadDisplayPixmap(&r, nullptr);
-    ASSERT_EQ(StandinQueue_commands().size(), 1u);
-    EXPECT_EQ(StandinQueue_commands()[0].kind, StandinCommandKind::CopyToImage);
-    EXPECT_EQ(StandinQueue_commands()[0].image, got->frames[0].image);
-    StandinQueue_clear();
+    ASSERT_EQ(queue.commands().size(), 1u);
+    EXPECT_EQ(queue.commands()[0].kind, DCQ_COPYTOIMAGE);
+    EXPECT_EQ(queue.commands()[0].copyToImage.image, got->frames[0].image);
+    queue.clear();
     DeleteDrawable(got);
     SetGraphicsContext(nullptr);
     DestroyGraphicsContext(c);

@@ -5,9 +5,9 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
-#include "graphics/queue/draw_queue_standin.h"
 #include "graphics/drawing/draw_scale.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 
 namespace {
@@ -31,11 +31,11 @@ protected:
         offscreen = NewDrawable(0, 16, 16, 1);
         int16_t w, h;
         screen = CreateScreenDrawable(0, &w, &h);
-        StandinQueue_clear();
+        queue.clear();
     }
     void TearDown() override
     {
-        StandinQueue_clear();
+        queue.clear();
         SetDrawScale(256);
         SetGraphicsContext(nullptr);
         DestroyGraphicsContext(context);
@@ -47,6 +47,7 @@ protected:
     GraphicsContext* context;
     Drawable* offscreen;
     Drawable* screen;
+    gfxtest::QueuedCommands queue;
 };
 
 TEST_F(PrimitivesTest, FillRectFollowsTheDrawScale)
@@ -67,15 +68,15 @@ TEST_F(PrimitivesTest, ThickOutlineIsFourFills)
     SetForegroundFrame(&screen->frames[0]);
     const Rect r = R(0, 0, 10, 10);
     KMX_Prim_Rect(&r, kRed, DRAWMODE_DEFAULT, Point{0, 0}, true);
-    const auto& cmds = StandinQueue_commands();
+    const auto& cmds = queue.commands();
     ASSERT_EQ(cmds.size(), 4u);
     const Rect want[4] = {R(0, 0, 10, 4), R(0, 0, 4, 10), R(6, 0, 4, 10), R(0, 6, 10, 4)};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(cmds[size_t(i)].kind, StandinCommandKind::Rect);
-        EXPECT_EQ(cmds[size_t(i)].rect.corner.x, want[i].corner.x) << i;
-        EXPECT_EQ(cmds[size_t(i)].rect.corner.y, want[i].corner.y) << i;
-        EXPECT_EQ(cmds[size_t(i)].rect.extent.width, want[i].extent.width) << i;
-        EXPECT_EQ(cmds[size_t(i)].rect.extent.height, want[i].extent.height) << i;
+        EXPECT_EQ(cmds[size_t(i)].kind, DCQ_RECT);
+        EXPECT_EQ(cmds[size_t(i)].rect.rect.corner.x, want[i].corner.x) << i;
+        EXPECT_EQ(cmds[size_t(i)].rect.rect.corner.y, want[i].corner.y) << i;
+        EXPECT_EQ(cmds[size_t(i)].rect.rect.extent.width, want[i].extent.width) << i;
+        EXPECT_EQ(cmds[size_t(i)].rect.rect.extent.height, want[i].extent.height) << i;
     }
 }
 
@@ -85,13 +86,13 @@ TEST_F(PrimitivesTest, PointAndLineGetTheOrigin)
     KMX_Prim_Point(Point{1, 2}, kRed, DRAWMODE_DEFAULT, Point{10, 20}, true);
     const Line l{{0, 0}, {5, 5}};
     KMX_Prim_Line(&l, kRed, DRAWMODE_DEFAULT, Point{1, 1}, 2);
-    const auto& cmds = StandinQueue_commands();
+    const auto& cmds = queue.commands();
     ASSERT_EQ(cmds.size(), 2u);
-    EXPECT_EQ(cmds[0].rect.corner.x, 11);
-    EXPECT_EQ(cmds[0].rect.extent.width, 3);
-    EXPECT_EQ(cmds[1].kind, StandinCommandKind::Line);
-    EXPECT_EQ(cmds[1].x2, 6);
-    EXPECT_EQ(cmds[1].thickness, 2);
+    EXPECT_EQ(cmds[0].rect.rect.corner.x, 11);
+    EXPECT_EQ(cmds[0].rect.rect.extent.width, 3);
+    EXPECT_EQ(cmds[1].kind, DCQ_LINE);
+    EXPECT_EQ(cmds[1].line.x2, 6);
+    EXPECT_EQ(cmds[1].line.thickness, 2);
 }
 
 TEST_F(PrimitivesTest, StampOfPalettedImageWithoutMapQueuesNoMap)
@@ -101,13 +102,13 @@ TEST_F(PrimitivesTest, StampOfPalettedImageWithoutMapQueuesNoMap)
     d->frames[0].hotSpot = Point{2, 2};
     const Stamp s{{5, 5}, &d->frames[0]};
     KMX_Prim_Stamp(&s, DRAWMODE_DEFAULT, Point{0, 0}, false);
-    ASSERT_EQ(StandinQueue_commands().size(), 1u);
-    const StandinDrawCommand& c = StandinQueue_commands()[0];
-    EXPECT_EQ(c.kind, StandinCommandKind::Image);
-    EXPECT_EQ(c.colorMap, nullptr);
-    EXPECT_EQ(c.scale, 0);
+    ASSERT_EQ(queue.commands().size(), 1u);
+    const DrawCommand& c = queue.commands()[0];
+    EXPECT_EQ(c.kind, DCQ_IMAGE);
+    EXPECT_EQ(c.image.colorMap, nullptr);
+    EXPECT_EQ(c.image.scale, 0);
     EXPECT_EQ(d->frames[0].image->hotSpot.x, 2);
-    StandinQueue_clear();
+    queue.clear();
     DeleteDrawable(d);
 }
 
@@ -122,16 +123,16 @@ TEST_F(PrimitivesTest, StampWithAColourMapCarriesAReference)
     d->frames[0].image->colorMapIndex = 2;
     const Stamp s{{0, 0}, &d->frames[0]};
     KMX_Prim_Stamp(&s, DRAWMODE_DEFAULT, Point{0, 0}, true);
-    ASSERT_EQ(StandinQueue_commands().size(), 1u);
-    ColorMap* map = StandinQueue_commands()[0].colorMap;
+    ASSERT_EQ(queue.commands().size(), 1u);
+    ColorMap* map = queue.commands()[0].image.colorMap;
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->refcount, 2);
     // A colour-map number from content that names no map draws without one.
     d->frames[0].image->colorMapIndex = 200;
     gfxtest::LogCapture log;
     KMX_Prim_Stamp(&s, DRAWMODE_DEFAULT, Point{0, 0}, true);
-    EXPECT_EQ(StandinQueue_commands()[1].colorMap, nullptr);
-    StandinQueue_clear();
+    EXPECT_EQ(queue.commands()[1].image.colorMap, nullptr);
+    queue.clear();
     DeleteDrawable(d);
 }
 
@@ -144,7 +145,7 @@ TEST_F(PrimitivesTest, StampIntoAnImageDrawsAtOnce)
     d->frames[0].hotSpot = Point{1, 1};
     const Stamp s{{4, 4}, &d->frames[0]};
     KMX_Prim_Stamp(&s, DRAWMODE_DEFAULT, Point{0, 0}, false);
-    EXPECT_TRUE(StandinQueue_commands().empty());
+    EXPECT_TRUE(queue.commands().empty());
     EXPECT_EQ(Str(At(canvas(), 3, 3)), Str(kRed));
     EXPECT_EQ(Str(At(canvas(), 5, 5)), Str(kBlack));
     KMX_Prim_StampFill(&s, BuildColor(0, 255, 0, 255), DRAWMODE_DEFAULT, Point{0, 0}, false);

@@ -1,0 +1,5 @@
+#include "game/comm/dialogue_standin.h"
+
+void ConverseWithEncounter(void) {}
+int StartConversation(int) { return 0; }
+bool IsConversationRunning(void) { return false; }

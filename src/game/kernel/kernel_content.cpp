@@ -1,0 +1,425 @@
+#include "game/kernel/kernel_content.h"
+
+#include <cstring>
+
+#include "core/content/content_dirs.h"
+#include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
+#include "core/resources/string_table_resources.h"
+#include "core/runtime/log.h"
+#include "core/startup/startup_globals.h"
+#include "core/text/string_table.h"
+#include "game/battle/battle_standin.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/game_globals.h"
+#include "game/menus/menus_standin.h"
+#include "game/planets/solarsys_standin.h"
+#include "game/starmap/starmap_standin.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_engine.h"
+#include "media/video/video_player_standin.h"
+
+GraphicsContext* ScreenContext = nullptr;
+GraphicsContext* StatusContext = nullptr;
+GraphicsContext* SpaceContext = nullptr;
+GraphicsContext* OffScreenContext = nullptr;
+Drawable* ScreenDrawable = nullptr;
+Frame* ScreenFrame = nullptr;
+Font* KernelFonts[NUM_KERNEL_FONTS] = {};
+Drawable* KernelFrames[NUM_KERNEL_FRAMES] = {};
+StringEntry* GameStrings = nullptr;
+SoundBank* MenuSounds = nullptr;
+LinkQueue DisplayList = {};
+LinkQueue g_sideShipQueues[2] = {};
+
+bool g_hdPackLoaded = false;
+bool g_classicPackLoaded = false;
+bool g_solTexturesLoaded = false;
+bool g_voicePackOn = false;
+bool g_voiceFixLoaded = false;
+bool g_remixPackLoaded = false;
+bool g_spaceMusicOn = false;
+
+namespace {
+
+KernelLoaders g_loaders = DefaultKernelLoaders();
+const char* g_missingKey = nullptr;
+
+enum GlobalFrame { GF_FLAGSHIP_STATUS, GF_MISC_DATA, GF_VISITED_STARS, GF_FONT_GRADIENT, NUM_GLOBAL_FRAMES };
+Drawable* g_globalFrames[NUM_GLOBAL_FRAMES] = {};
+
+void FreeSoundBankDefault(SoundBank* bank) { ReleaseSoundBank(bank); }
+
+StringTable* LoadStringsDefault(const char* key) { return LoadStringTableResource(key); }
+
+enum class ItemKind { Font, Frame, Strings, Sounds };
+
+struct KernelItem {
+    const char* key;
+    ItemKind kind;
+    int slot;
+    int barSteps;
+    bool hdOnly;
+};
+
+constexpr KernelItem kKernelItems[] = {
+    {"font.kelvast", ItemKind::Font, FONT_KELVAST, 1, false},
+    {"font.tiny", ItemKind::Font, FONT_TINY, 1, false},
+    {"font.tiny.bold", ItemKind::Font, FONT_TINY_BOLD, 1, false},
+    {"font.tiny.condensed", ItemKind::Font, FONT_TINY_CONDENSED, 0, false},
+    {"font.player", ItemKind::Font, FONT_PLAYER, 1, false},
+    {"font.playmenu", ItemKind::Font, FONT_PLAYMENU, 0, false},
+    {"graphics.border", ItemKind::Frame, FRAME_BORDER, 1, false},
+    {"graphics.cust.bevel", ItemKind::Frame, FRAME_CUST_BEVEL, 0, false},
+    {"graphics.hdborder", ItemKind::Frame, FRAME_HD_BORDER, 0, true},
+    {"graphics.def.bevel", ItemKind::Frame, FRAME_DEF_BEVEL, 0, true},
+    {"graphics.activity", ItemKind::Frame, FRAME_ACTIVITY, 1, false},
+    {"graphics.status", ItemKind::Frame, FRAME_STATUS, 2, false},
+    {"text.kelvast", ItemKind::Strings, 0, 1, false},
+    {"font.micro", ItemKind::Font, FONT_MICRO, 1, false},
+    {"font.label", ItemKind::Font, FONT_LABEL, 0, false},
+    {"font.square", ItemKind::Font, FONT_SQUARE, 0, false},
+    {"font.slab", ItemKind::Font, FONT_SLAB, 0, false},
+    {"sounds.menu", ItemKind::Sounds, 0, 1, false},
+};
+
+bool LoadItem(const KernelItem& item)
+{
+    switch (item.kind) {
+    case ItemKind::Font:
+        KernelFonts[item.slot] = g_loaders.loadFont(item.key);
+        return KernelFonts[item.slot] != nullptr;
+    case ItemKind::Frame:
+        KernelFrames[item.slot] = g_loaders.loadGraphics(item.key);
+        return KernelFrames[item.slot] != nullptr;
+    case ItemKind::Strings:
+        GameStrings = StringTable_firstEntry(g_loaders.loadStrings(item.key));
+        return GameStrings != nullptr;
+    case ItemKind::Sounds:
+        MenuSounds = g_loaders.loadSounds(item.key);
+        return MenuSounds != nullptr;
+    }
+    return false;
+}
+
+void StepBar(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        StepLoadingBar();
+}
+
+GraphicsContext* MakeContext(void)
+{
+    GraphicsContext* c = CreateGraphicsContext();
+    if (c)
+        StepLoadingBar();
+    return c;
+}
+
+void DestroyContext(GraphicsContext** c)
+{
+    if (*c)
+        DestroyGraphicsContext(*c);
+    *c = nullptr;
+}
+
+void LoadAddonsForLook(void)
+{
+    g_classicPackLoaded = false;
+    bool skipLooks = false;
+    if (ResolutionFactor != 2) {
+        LoadAddon("EndlessKV-SD");
+        g_solTexturesLoaded = LoadAddon("sol-textures-sd");
+        LoadAddon("amberquill-sd");
+        LoadAddon("PurpleDrelSD");
+    } else if (LoadAddon("qz-hd")) {
+        g_hdPackLoaded = true;
+        g_solTexturesLoaded = LoadAddon("sol-textures-hd");
+        LoadAddon("amberquill-hd");
+        LoadAddon("PurpleDrelHD");
+        if (WindowType == 2) {
+            if (!g_optNoClassic)
+                g_classicPackLoaded = LoadAddon("classic-pack");
+            skipLooks = true;
+        }
+    }
+    if (skipLooks)
+        return;
+    const char* look = nullptr;
+    if (WindowType == 1)
+        look = ResolutionFactor == 2 ? "3do-mode-hd" : "3do-mode-sd";
+    else if (WindowType == 0)
+        look = ResolutionFactor == 2 ? "dos-mode-hd" : "dos-mode-sd";
+    if (look && IsAddonAvailable(look))
+        LoadAddon(look);
+}
+
+void LoadVoiceMusicAndMoviePacks(void)
+{
+    g_voicePackOn = g_optSpeech != 0;
+    if (g_voicePackOn) {
+        if (!LoadAddon("qz-3dovoice")) {
+            g_voicePackOn = false;
+        } else {
+            LoadAddon("qz-rmx-hollek");
+            LoadAddon("qz-SorvaneVoiceFix");
+            LoadAddon("qz-distorted-dunmore");
+            g_voiceFixLoaded = LoadAddon("qz-LyssaneVoiceFix");
+        }
+    }
+    if (g_opt3doMusic)
+        LoadAddon("3domusic");
+    if (g_optRemixMusic)
+        LoadAddon("remix");
+    if (g_optDellaMusic) {
+        g_remixPackLoaded = LoadAddon("dellamort-remix-pack");
+        g_spaceMusicOn = g_remixPackLoaded && g_optSpaceMusic;
+    }
+    if (!g_remixPackLoaded)
+        g_spaceMusicOn = g_optSpaceMusic ? LoadAddon("SpaceMusic") : false;
+
+    if (g_opt3doMovies == 1)
+        LoadAddon("3dovideo");
+    LoadAddon("ProfaneDravvi");
+    LoadAddon("Quillon");
+    static const char* const kPacks[] = {"xlat-finnish", "xlat-german", "xlat-japanese", "xlat-russian", "automods"};
+    const char* suffix = ResolutionFactor != 2 ? "-sd" : g_hdPackLoaded ? "-hd" : nullptr;
+    if (suffix) {
+        for (const char* pack : kPacks) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%s", pack, suffix);
+            LoadAddon(name);
+        }
+    }
+}
+
+bool LoadColorTable(void)
+{
+    StringTable* table = g_loaders.loadStrings("colortable.main");
+    StringEntry* first = StringTable_firstEntry(table);
+    if (!first) {
+        if (table)
+            StringTable_destroy(table);
+        return false;
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(first)));
+    SetColorMap(GetColorMapData(bytes, StrEntry_length(first)));
+    StringTable_destroy(table);
+    return true;
+}
+
+// Fonts and drawables come detached from the resource index: the kernel
+// owns them.
+Font* LoadFontDefault(const char* key) { return static_cast<Font*>(LoadGfxResource(key)); }
+bool FreeFontDefault(Font* font) { return DeleteFont(font) != 0; }
+Drawable* LoadGraphicsDefault(const char* key) { return static_cast<Drawable*>(LoadGfxResource(key)); }
+
+}  // namespace
+
+KernelLoaders DefaultKernelLoaders(void)
+{
+    return KernelLoaders{LoadFontDefault, FreeFontDefault,     LoadGraphicsDefault, DeleteDrawable,
+                         LoadStringsDefault, AcquireSoundBank, FreeSoundBankDefault};
+}
+
+void KernelLoaders_install(const KernelLoaders& loaders) { g_loaders = loaders; }
+
+const KernelLoaders& KernelLoaders_current(void) { return g_loaders; }
+
+const char* GameString(int n)
+{
+    if (!GameStrings || n < 0 || n >= StrEntry_tableCount(GameStrings))
+        return nullptr;
+    return StrEntry_text(StrEntry_atIndex(GameStrings, n));
+}
+
+int LoadKernel(void)
+{
+    StartGameSound();
+    InitVideoPlayer();
+
+    ScreenContext = CreateGraphicsContext();
+    if (!ScreenContext)
+        return 0;
+    int16_t w = 0, h = 0;
+    ScreenDrawable = CreateScreenDrawable(0, &w, &h);
+    if (!ScreenDrawable)
+        return 0;
+    ScreenFrame = GetFirstFrame(ScreenDrawable);
+    SetGraphicsContext(ScreenContext);
+    SetForegroundFrame(ScreenFrame);
+    SetDrawOrigin(Point{0, 0});
+
+    Res_init();
+    if (!g_contentDir || LoadResourceIndexes(g_contentDir) == 0)
+        return 0;
+
+    LoadAddonsForLook();
+    LoadVoiceMusicAndMoviePacks();
+    if (g_addonList)
+        LoadAddonList(g_addonList);
+
+    if (!LoadColorTable())
+        return 0;
+    GameActivity = ACTIVITY_KERNEL_LOADING;
+    return 1;
+}
+
+const char* InitKernelMissingKey(void) { return g_missingKey; }
+
+int InitKernel(void)
+{
+    if (KernelFrames[FRAME_ACTIVITY])
+        return 1;
+    g_missingKey = nullptr;
+    for (LinkQueue& q : g_sideShipQueues)
+        InitQueue(&q, SIDE_SHIP_QUEUE_SIZE, STARSHIP_SIZE);
+    for (const KernelItem& item : kKernelItems) {
+        if (item.hdOnly && !g_hdPackLoaded)
+            continue;
+        if (!LoadItem(item)) {
+            // Later screens would draw with null fonts and frames: the kernel
+            // fails here, naming the content key that is missing.
+            g_missingKey = item.key;
+            LogMessage(log_Fatal, "InitKernel(): could not load the content item '%s'", item.key);
+            InitContexts();
+            return 0;
+        }
+        StepBar(item.barSteps);
+    }
+    LoadSpaceGraphics();
+    StepLoadingBar();
+    return InitContexts();
+}
+
+int InitContexts(void)
+{
+    StatusContext = MakeContext();
+    if (!StatusContext)
+        return 0;
+    GraphicsContext* old = SetGraphicsContext(StatusContext);
+    SetForegroundFrame(ScreenFrame);
+    int f = ResolutionFactor;
+    int e = WindowType == 1 ? (16 << f) : 0;
+    Rect r{};
+    r.corner.x = static_cast<int16_t>(ScreenWidth - (64 << f) - e);
+    r.corner.y = static_cast<int16_t>(e);
+    r.extent.width = static_cast<int16_t>(64 << f);
+    r.extent.height = static_cast<int16_t>(ScreenHeight);
+    SetClipRect(&r);
+    SetGraphicsContext(old);
+    SpaceContext = MakeContext();
+    OffScreenContext = MakeContext();
+    if (!SpaceContext || !OffScreenContext)
+        return 0;
+    if (!InitQueue(&DisplayList, DISPLAY_LIST_SIZE, ELEMENT_SIZE))
+        return 0;
+    StepLoadingBar();
+    return 1;
+}
+
+bool LoadGlobalGraphics(void)
+{
+    static const char* const kKeys[NUM_GLOBAL_FRAMES] = {"graphics.flagshipstatus", "graphics.miscdata",
+                                                         "graphics.visitedstars", "graphics.fontgradient"};
+    for (int i = 0; i < NUM_GLOBAL_FRAMES; ++i) {
+        if (!g_globalFrames[i])
+            g_globalFrames[i] = g_loaders.loadGraphics(kKeys[i]);
+        if (!g_globalFrames[i] && i != GF_FONT_GRADIENT)
+            return false;
+    }
+    if (!FlagshipStatusContext) {
+        FlagshipStatusContext = CreateGraphicsContext();
+        if (FlagshipStatusContext) {
+            GraphicsContext* old = SetGraphicsContext(FlagshipStatusContext);
+            SetForegroundFrame(ScreenFrame);
+            int f = ResolutionFactor;
+            Rect r{};
+            r.corner.x = static_cast<int16_t>(ScreenWidth - (60 << f) - (WindowType == 1 ? (16 << f) : 0));
+            r.corner.y = static_cast<int16_t>(ScreenHeight - (57 << f));
+            r.extent.width = static_cast<int16_t>(56 << f);
+            r.extent.height = static_cast<int16_t>(53 << f);
+            SetClipRect(&r);
+            SetGraphicsContext(old);
+        }
+    }
+    return true;
+}
+
+void UnloadGlobalGraphics(void)
+{
+    DestroyContext(&FlagshipStatusContext);
+    for (Drawable*& d : g_globalFrames) {
+        if (d)
+            g_loaders.freeGraphics(d);
+        d = nullptr;
+    }
+}
+
+Drawable* LoadPlayMenuFrame(void) { return g_loaders.loadGraphics("graphics.playmenu"); }
+
+void FreePlayMenuFrame(Drawable* frame)
+{
+    if (frame)
+        g_loaders.freeGraphics(frame);
+}
+
+void FreeGameGraphics(void)
+{
+    UnloadGlobalGraphics();
+    FreeLanderGraphics();
+    FreeSolarSysGraphics();
+    FreeHyperspaceGraphics();
+}
+
+void FreeKernel(void)
+{
+    // Whatever loaded is freed, also after a failed InitKernel.
+    FreeGameGraphics();
+    FreeSpaceGraphics();
+    if (MenuSounds)
+        g_loaders.freeSounds(MenuSounds);
+    MenuSounds = nullptr;
+    for (Font*& font : KernelFonts) {
+        if (font)
+            g_loaders.freeFont(font);
+        font = nullptr;
+    }
+    if (GameStrings)
+        StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = nullptr;
+    for (Drawable*& d : KernelFrames) {
+        if (d)
+            g_loaders.freeGraphics(d);
+        d = nullptr;
+    }
+    for (LinkQueue& q : g_sideShipQueues)
+        if (q.pool)
+            UninitQueue(&q);
+    if (DisplayList.pool)
+        UninitQueue(&DisplayList);
+    DestroyContext(&OffScreenContext);
+    DestroyContext(&SpaceContext);
+    DestroyContext(&StatusContext);
+}
+
+void UninitKernel(void)
+{
+    Res_uninit();
+    if (ScreenDrawable)
+        DeleteDrawable(ScreenDrawable);
+    ScreenDrawable = nullptr;
+    ScreenFrame = nullptr;
+    if (ScreenContext) {
+        SetGraphicsContext(nullptr);
+        DestroyGraphicsContext(ScreenContext);
+    }
+    ScreenContext = nullptr;
+    UninitVideoPlayer();
+    EndGameSound();
+}

@@ -1,0 +1,31 @@
+#include "game/menus/menus_standin.h"
+
+#include "game/kernel/escort_fleet.h"
+#include "game/kernel/ship_list_standin.h"
+
+void ShowTitleScreen(void (*work)(TimeCount deadline))
+{
+    if (work)
+        work(TimeCount_now());
+}
+
+void StepLoadingBar(void) {}
+void ShowLogoSlides(void) {}
+void ShowDefeatSlides(int) {}
+void QuickSave(void) {}
+bool QuickLoad(void) { return false; }
+void RequestQuickLoad(void) {}
+void VisitStarbase(void) {}
+void CompleteBombInstallation(void) {}
+bool FitsEscortCostLimit(const RaceFleet*) { return true; }
+
+uint32_t GetSpeciesShipValue(uint8_t raceIndex)
+{
+    // Races 25 and 26 are not species race + 1: ask the race queue.
+    const RaceFleet* race = GetRaceFleet(raceIndex);
+    const MasterShipInfo* ship = race ? FindMasterShip(race->speciesId) : nullptr;
+    return ship ? ship->meleeCost * 100u : 0;
+}
+
+bool IsSaveLoadMenuUp(void) { return false; }
+bool IsSetupMenuOpen(void) { return false; }

@@ -1,0 +1,24 @@
+// Stand-in for the menus, presentations, starbase and saved games until
+// they exist: the title screen only runs its work function, nothing is
+// saved or loaded, and the fleet cost limit is off.
+#pragma once
+
+#include <cstdint>
+
+#include "core/runtime/timing.h"
+
+struct RaceFleet;
+
+void ShowTitleScreen(void (*work)(TimeCount deadline));
+void StepLoadingBar(void);
+void ShowLogoSlides(void);
+void ShowDefeatSlides(int kind);
+void QuickSave(void);
+bool QuickLoad(void);
+void RequestQuickLoad(void);
+void VisitStarbase(void);
+void CompleteBombInstallation(void);
+bool FitsEscortCostLimit(const RaceFleet* race);
+uint32_t GetSpeciesShipValue(uint8_t raceIndex);
+bool IsSaveLoadMenuUp(void);
+bool IsSetupMenuOpen(void);

@@ -1,0 +1,18 @@
+#include "graphics/video/event_pump.h"
+
+#include "graphics/video/video_driver.h"
+
+void (*KMX_InputEventHandler)(const SDL_Event* event);
+
+void KMX_PumpEvents(void)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (KMX_InputEventHandler)
+            KMX_InputEventHandler(&event);
+        if (event.type == SDL_QUIT)
+            QuitRequested = 1;
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            KMX_SwapBuffers(2);
+    }
+}

@@ -1,0 +1,11 @@
+// The SDL event pump of the main thread.
+#pragma once
+
+#include <SDL.h>
+
+// Every event goes first to the input layer's handler when one is set.
+extern void (*KMX_InputEventHandler)(const SDL_Event* event);
+
+// Drains SDL's event queue: a quit request sets QuitRequested, an exposed
+// window is presented again at once.
+void KMX_PumpEvents(void);

@@ -1,0 +1,190 @@
+#include "graphics/video/render_backend.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/queue/dirty_box.h"
+#include "graphics/video/video_driver.h"
+
+KMX_ScreenLayer KMX_ScreenLayers[3];
+const KMX_RenderBackend* KMX_CurrentBackend = &KMX_UnscaledBackend;
+ScalerFunc KMX_CurrentScaler;
+
+const KMX_RenderBackend KMX_UnscaledBackend = {KMX_Backend_Preprocess, KMX_Backend_Postprocess,
+                                                KMX_Backend_UploadTransitionScreen, KMX_Backend_ScreenLayerUnscaled,
+                                                KMX_Backend_ColorLayer};
+const KMX_RenderBackend KMX_ScaledBackend = {KMX_Backend_Preprocess, KMX_Backend_Postprocess,
+                                              KMX_Backend_UploadTransitionScreen, KMX_Backend_ScreenLayerScaled,
+                                              KMX_Backend_ColorLayer};
+
+void KMX_UploadSurfaceRect(SDL_Texture* texture, SDL_Surface* surface, const SDL_Rect* rect)
+{
+    if (!texture || !surface || rect->w <= 0 || rect->h <= 0)
+        return;
+    SDL_LockSurface(surface);
+    const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels) + size_t(rect->y) * size_t(surface->pitch) +
+                            size_t(rect->x) * 4;
+    SDL_UpdateTexture(texture, rect, pixels, surface->pitch);
+    SDL_UnlockSurface(surface);
+}
+
+void KMX_Backend_Preprocess(int force, int, int)
+{
+    KMX_ScreenLayer& main = KMX_ScreenLayers[0];
+    if (force == 3) {
+        main.updateRect = SDL_Rect{0, 0, ScreenWidth, ScreenHeight};
+        main.updated = 1;
+    } else if (KMX_DirtyBox.valid) {
+        const Rect& b = KMX_DirtyBox.box;
+        main.updateRect = SDL_Rect{b.corner.x, b.corner.y, b.extent.width, b.extent.height};
+        main.updated = 1;
+    }
+    SDL_SetRenderDrawBlendMode(KMX_Renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(KMX_Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(KMX_Renderer);
+}
+
+void KMX_Backend_Postprocess(int)
+{
+    if (GfxFlags & GFX_SCANLINES) {
+        SDL_SetRenderDrawColor(KMX_Renderer, 0, 0, 0, 64);
+        SDL_SetRenderDrawBlendMode(KMX_Renderer, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < WindowHeight; y += 2)
+            SDL_RenderDrawLine(KMX_Renderer, 0, y, WindowWidth - 1, y);
+    }
+    if ((GfxFlags & GFX_SHOW_FPS) && KMX_FpsSurface) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(KMX_Renderer, KMX_FpsSurface);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            const SDL_Rect source{0, 0, ScreenWidth >> 4, ScreenHeight >> 4};
+            const SDL_Rect dest{0, 0, WindowWidth / 16, WindowHeight / 16};
+            SDL_RenderCopy(KMX_Renderer, t, &source, &dest);
+            SDL_DestroyTexture(t);
+        }
+    }
+    SDL_RenderPresent(KMX_Renderer);
+}
+
+void KMX_Backend_UploadTransitionScreen(const SDL_Rect*)
+{
+    KMX_ScreenLayers[2].updateRect = SDL_Rect{0, 0, ScreenWidth, ScreenHeight};
+    KMX_ScreenLayers[2].updated = 1;
+}
+
+static void SetLayerAlpha(SDL_Texture* texture, uint8_t alpha)
+{
+    if (alpha == 255) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    } else {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, alpha);
+    }
+}
+
+void KMX_Backend_ScreenLayerUnscaled(int screen, uint8_t alpha, const SDL_Rect* rect)
+{
+    KMX_ScreenLayer& layer = KMX_ScreenLayers[screen];
+    if (!layer.texture)
+        return;
+    if (layer.updated)
+        KMX_UploadSurfaceRect(layer.texture, KMX_ScreenSurfaces[screen], &layer.updateRect);
+    SetLayerAlpha(layer.texture, alpha);
+    SDL_RenderCopy(KMX_Renderer, layer.texture, rect, rect);
+}
+
+static SDL_Rect Doubled(const SDL_Rect& r) { return SDL_Rect{2 * r.x, 2 * r.y, 2 * r.w, 2 * r.h}; }
+
+void KMX_Backend_ScreenLayerScaled(int screen, uint8_t alpha, const SDL_Rect* rect)
+{
+    KMX_ScreenLayer& layer = KMX_ScreenLayers[screen];
+    if (!layer.texture || !layer.scaled)
+        return;
+    if (layer.updated && KMX_CurrentScaler) {
+        KMX_CurrentScaler(KMX_ScreenSurfaces[screen], layer.scaled, &layer.updateRect);
+        // The scaler grew the rectangle by its margin and rewrote that margin
+        // too: upload all of it, or the margin shows stale pixels.
+        const SDL_Rect grown = Doubled(layer.updateRect);
+        KMX_UploadSurfaceRect(layer.texture, layer.scaled, &grown);
+    }
+    SetLayerAlpha(layer.texture, alpha);
+    if (rect) {
+        const SDL_Rect source = Doubled(*rect);
+        SDL_RenderCopy(KMX_Renderer, layer.texture, &source, rect);
+    } else {
+        SDL_RenderCopy(KMX_Renderer, layer.texture, nullptr, nullptr);
+    }
+}
+
+// A renderer without custom blend modes (the software one) gets the same
+// arithmetic done on the composed frame read back from it: add m, then
+// subtract a, per channel with saturation.
+static void ColorLayerBySoftware(int add, int subtract)
+{
+    const int savedW = WindowWidth, savedH = WindowHeight;
+    int w = 0, h = 0;
+    SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
+    if (SDL_GetRendererOutputSize(KMX_Renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        SDL_RenderSetLogicalSize(KMX_Renderer, savedW, savedH);
+        return;
+    }
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBX8888, pixels.data(), w * 4) == 0) {
+        for (uint32_t& p : pixels) {
+            uint32_t out = 0;
+            for (int shift = 8; shift < 32; shift += 8) {
+                int v = int((p >> shift) & 0xFF);
+                v = std::max(0, std::min(255, v + add) - subtract);
+                out |= uint32_t(v) << shift;
+            }
+            p = out;
+        }
+        SDL_Texture* t = SDL_CreateTexture(KMX_Renderer, SDL_PIXELFORMAT_RGBX8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (t) {
+            SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(KMX_Renderer, t, nullptr, nullptr);
+            SDL_DestroyTexture(t);
+        }
+    }
+    SDL_RenderSetLogicalSize(KMX_Renderer, savedW, savedH);
+}
+
+static bool FillWithBlend(SDL_BlendMode mode, uint8_t level, const SDL_Rect* rect)
+{
+    if (SDL_SetRenderDrawBlendMode(KMX_Renderer, mode) != 0)
+        return false;
+    SDL_SetRenderDrawColor(KMX_Renderer, level, level, level, 255);
+    SDL_RenderFillRect(KMX_Renderer, rect);
+    return true;
+}
+
+void KMX_Backend_ColorLayer(uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_Rect* rect)
+{
+    if (r == 0 || r == 255) {
+        SDL_SetRenderDrawBlendMode(KMX_Renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(KMX_Renderer, r, g, b, a);
+        SDL_RenderFillRect(KMX_Renderer, rect);
+        return;
+    }
+    // r names the blend operation of a grey fill of level a.
+    const auto custom = [](SDL_BlendOperation op) {
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, op, SDL_BLENDFACTOR_ONE,
+                                          SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_MAXIMUM);
+    };
+    const SDL_BlendOperation op = static_cast<SDL_BlendOperation>(r);
+    if (g != 0) {
+        const uint8_t m = std::min<uint8_t>(a, 175);
+        if (!FillWithBlend(custom(SDL_BLENDOPERATION_ADD), m, rect)) {
+            ColorLayerBySoftware(m, a);
+            return;
+        }
+        FillWithBlend(custom(SDL_BLENDOPERATION_REV_SUBTRACT), a, rect);
+        return;
+    }
+    if (FillWithBlend(custom(op), a, rect))
+        return;
+    if (op == SDL_BLENDOPERATION_ADD)
+        ColorLayerBySoftware(a, 0);
+    else if (op == SDL_BLENDOPERATION_REV_SUBTRACT)
+        ColorLayerBySoftware(0, a);
+}

@@ -1,0 +1,31 @@
+#include "media/input/input_events.h"
+
+#include "media/input/key_config.h"
+#include "media/input/text_input.h"
+#include "media/input/vcontrol.h"
+
+namespace {
+
+// In text mode with Num Lock on, the keypad's digits and period type text
+// and do not act as controls.
+bool IsTypedKeypadKey(const SDL_Event* event)
+{
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+        return false;
+    SDL_Keycode sym = event->key.keysym.sym;
+    return sym >= SDLK_KP_1 && sym <= SDLK_KP_PERIOD && (event->key.keysym.mod & KMOD_NUM) != 0;
+}
+
+}  // namespace
+
+void HandleInputEvent(const SDL_Event* event)
+{
+    if (!InputReady())
+        return;
+    SyncSdlTextInput();
+    if (TextInputModeOn() && IsTypedKeypadKey(event))
+        return;
+    VControl_HandleEvent(event);
+    if (event->type == SDL_TEXTINPUT && event->text.text[0] != '\0')
+        PutTextInput(event->text.text, sizeof event->text.text);
+}

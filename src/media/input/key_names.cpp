@@ -1,0 +1,147 @@
+#include "media/input/key_names.h"
+
+#include <strings.h>
+
+const KeyNameRow KeyNameTable[kKeyNameCount] = {
+    {"Backspace", SDLK_BACKSPACE},
+    {"Tab", SDLK_TAB},
+    {"Clear", SDLK_CLEAR},
+    {"Return", SDLK_RETURN},
+    {"Pause", SDLK_PAUSE},
+    {"Escape", SDLK_ESCAPE},
+    {"Space", SDLK_SPACE},
+    {"!", SDLK_EXCLAIM},
+    {"\"", SDLK_QUOTEDBL},
+    {"Hash", SDLK_HASH},
+    {"$", SDLK_DOLLAR},
+    {"&", SDLK_AMPERSAND},
+    {"'", SDLK_QUOTE},
+    {"(", SDLK_LEFTPAREN},
+    {")", SDLK_RIGHTPAREN},
+    {"*", SDLK_ASTERISK},
+    {"+", SDLK_PLUS},
+    {",", SDLK_COMMA},
+    {"-", SDLK_MINUS},
+    {".", SDLK_PERIOD},
+    {"/", SDLK_SLASH},
+    {"0", SDLK_0},
+    {"1", SDLK_1},
+    {"2", SDLK_2},
+    {"3", SDLK_3},
+    {"4", SDLK_4},
+    {"5", SDLK_5},
+    {"6", SDLK_6},
+    {"7", SDLK_7},
+    {"8", SDLK_8},
+    {"9", SDLK_9},
+    {":", SDLK_COLON},
+    {";", SDLK_SEMICOLON},
+    {"<", SDLK_LESS},
+    {"=", SDLK_EQUALS},
+    {">", SDLK_GREATER},
+    {"?", SDLK_QUESTION},
+    {"@", SDLK_AT},
+    {"[", SDLK_LEFTBRACKET},
+    {"\\", SDLK_BACKSLASH},
+    {"]", SDLK_RIGHTBRACKET},
+    {"^", SDLK_CARET},
+    {"_", SDLK_UNDERSCORE},
+    {"`", SDLK_BACKQUOTE},
+    {"a", SDLK_a},
+    {"b", SDLK_b},
+    {"c", SDLK_c},
+    {"d", SDLK_d},
+    {"e", SDLK_e},
+    {"f", SDLK_f},
+    {"g", SDLK_g},
+    {"h", SDLK_h},
+    {"i", SDLK_i},
+    {"j", SDLK_j},
+    {"k", SDLK_k},
+    {"l", SDLK_l},
+    {"m", SDLK_m},
+    {"n", SDLK_n},
+    {"o", SDLK_o},
+    {"p", SDLK_p},
+    {"q", SDLK_q},
+    {"r", SDLK_r},
+    {"s", SDLK_s},
+    {"t", SDLK_t},
+    {"u", SDLK_u},
+    {"v", SDLK_v},
+    {"w", SDLK_w},
+    {"x", SDLK_x},
+    {"y", SDLK_y},
+    {"z", SDLK_z},
+    {"Delete", SDLK_DELETE},
+    {"Keypad-0", SDLK_KP_0},
+    {"Keypad-1", SDLK_KP_1},
+    {"Keypad-2", SDLK_KP_2},
+    {"Keypad-3", SDLK_KP_3},
+    {"Keypad-4", SDLK_KP_4},
+    {"Keypad-5", SDLK_KP_5},
+    {"Keypad-6", SDLK_KP_6},
+    {"Keypad-7", SDLK_KP_7},
+    {"Keypad-8", SDLK_KP_8},
+    {"Keypad-9", SDLK_KP_9},
+    {"Keypad-.", SDLK_KP_PERIOD},
+    {"Keypad-/", SDLK_KP_DIVIDE},
+    {"Keypad-*", SDLK_KP_MULTIPLY},
+    {"Keypad--", SDLK_KP_MINUS},
+    {"Keypad-+", SDLK_KP_PLUS},
+    {"Keypad-Enter", SDLK_KP_ENTER},
+    {"Keypad-=", SDLK_KP_EQUALS},
+    {"Up", SDLK_UP},
+    {"Down", SDLK_DOWN},
+    {"Right", SDLK_RIGHT},
+    {"Left", SDLK_LEFT},
+    {"Insert", SDLK_INSERT},
+    {"Home", SDLK_HOME},
+    {"End", SDLK_END},
+    {"PageUp", SDLK_PAGEUP},
+    {"PageDown", SDLK_PAGEDOWN},
+    {"F1", SDLK_F1},
+    {"F2", SDLK_F2},
+    {"F3", SDLK_F3},
+    {"F4", SDLK_F4},
+    {"F5", SDLK_F5},
+    {"F6", SDLK_F6},
+    {"F7", SDLK_F7},
+    {"F8", SDLK_F8},
+    {"F9", SDLK_F9},
+    {"F10", SDLK_F10},
+    {"F11", SDLK_F11},
+    {"F12", SDLK_F12},
+    {"F13", SDLK_F13},
+    {"F14", SDLK_F14},
+    {"F15", SDLK_F15},
+    {"RightShift", SDLK_RSHIFT},
+    {"LeftShift", SDLK_LSHIFT},
+    {"RightControl", SDLK_RCTRL},
+    {"LeftControl", SDLK_LCTRL},
+    {"RightAlt", SDLK_RALT},
+    {"LeftAlt", SDLK_LALT},
+    {"Unknown", 0},
+};
+
+SDL_Keycode KeyNameToCode(const char* name)
+{
+    if (!name)
+        return 0;
+    for (const KeyNameRow& row : KeyNameTable) {
+        if (strcasecmp(row.name, name) == 0)
+            return row.code;
+    }
+    return 0;
+}
+
+int KeyCodeToIndex(SDL_Keycode code)
+{
+    for (int i = 0; i < kKeyNameCount - 1; ++i) {
+        if (KeyNameTable[i].code == code)
+            return i;
+    }
+    return kKeyNameCount - 1;
+}
+
+const char* KeyCodeToName(SDL_Keycode code) { return KeyNameTable[KeyCodeToIndex(code)].name; }

@@ -1,0 +1,4 @@
+#include "media/video/video_player_standin.h"
+
+void InitVideoPlayer(void) {}
+void UninitVideoPlayer(void) {}

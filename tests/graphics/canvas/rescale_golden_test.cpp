@@ -1,0 +1,185 @@
+// Pinned results of the three rescalers and of rotation and zoom: seeded
+// random pictures of odd sizes in several layouts and transparency rules,
+// drawn into canvases with unaligned rows, hashed byte for byte.
+#include <gtest/gtest.h>
+
+
+#include "graphics/canvas/canvas_rescale.h"
+#include "graphics/canvas/rotozoom.h"
+#include "graphics/golden_support.h"
+
+namespace {
+
+using golden::Canvas;
+using golden::Layout;
+using golden::Rng;
+
+// The rows of any surface (no padding): for surfaces made by the code under test.
+uint64_t SurfaceHash(SDL_Surface* s, uint64_t h)
+{
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        for (int i = 0; i < s->w * s->format->BytesPerPixel; ++i) {
+            h ^= p[i];
+            h *= 0x100000001B3ull;
+        }
+    }
+    SDL_UnlockSurface(s);
+    h ^= uint64_t(s->w) << 32 | uint64_t(s->h);
+    return h * 0x100000001B3ull;
+}
+
+uint64_t Mix(uint64_t h, int64_t v)
+{
+    h ^= uint64_t(v);
+    return h * 0x100000001B3ull;
+}
+
+struct Picture {
+    Layout layout;
+    bool keyed;
+};
+
+void Prepare(Canvas& c, const Picture& p, Rng& rng)
+{
+    c.randomise(rng);
+    if (p.keyed)
+        c.sprinkleKey(rng, c.s->format->BytesPerPixel == 1 ? 3u : rng.next() & ~c.s->format->Amask);
+}
+
+struct Target {
+    Layout layout;
+    bool keyed;
+};
+
+const Picture kSources[] = {
+    {golden::kHighRed, false},
+    {golden::WithoutAlpha(golden::kHighRed), true},
+    {golden::WithoutAlpha(golden::kHighRed), false},
+    {golden::kAbgr, false},
+    {golden::kPaletted, true},
+    {golden::kPaletted, false},
+};
+const Target kTargets[] = {
+    {golden::kHighRed, false},
+    {golden::WithoutAlpha(golden::kHighRed), true},
+    {golden::kXrgb, false},
+    {golden::kAbgr, false},
+};
+const int kScales[] = {0, 77, 128, 192, 255, 256, 300};
+
+TEST(RescaleGolden, Nearest)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    const Layout layouts[] = {golden::kHighRed, golden::kPaletted};
+    for (size_t l = 0; l < std::size(layouts); ++l)
+        for (int scale : kScales) {
+            Rng rng(7 * l + uint64_t(scale));
+            Canvas src(layouts[l], 37, 23);
+            src.randomise(rng);
+            Canvas dst(layouts[l], 61, 41);
+            dst.randomise(rng);
+            const Point hot{18, 11};
+            Extent size{};
+            Point outHot{};
+            KMX_DrawCanvas_Rescale_Nearest(src.s, dst.s, scale, &hot, &size, &outHot);
+            h = Mix(Mix(Mix(Mix(dst.hash(h), size.width), size.height), outHot.x), outHot.y);
+        }
+    EXPECT_EQ(h, 0x393E5B6B212CF00Cull) << std::hex << "0x" << h;
+}
+
+TEST(RescaleGolden, Bilinear)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t s = 0; s < std::size(kSources); ++s)
+        for (size_t t = 0; t < std::size(kTargets); ++t)
+            for (int scale : kScales) {
+                Rng rng(1000 * s + 100 * t + uint64_t(scale));
+                Canvas src(kSources[s].layout, 37, 23);
+                Prepare(src, kSources[s], rng);
+                Canvas dst(kTargets[t].layout, 61, 41);
+                dst.randomise(rng);
+                if (kTargets[t].keyed)
+                    SDL_SetColorKey(dst.s, SDL_TRUE, rng.next());
+                const Point hot{int16_t(rng.below(37)), int16_t(rng.below(23))};
+                Extent size{};
+                Point outHot{};
+                KMX_DrawCanvas_Rescale_Bilinear(src.s, dst.s, scale, &hot, &size, &outHot);
+                h = Mix(Mix(Mix(Mix(dst.hash(h), size.width), size.height), outHot.x), outHot.y);
+            }
+    EXPECT_EQ(h, 0x6656439EA70B027Aull) << std::hex << "0x" << h;
+}
+
+TEST(RescaleGolden, Trilinear)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    const Picture pairs[][2] = {
+        {{golden::kHighRed, false}, {golden::kHighRed, false}},
+        {{golden::WithoutAlpha(golden::kHighRed), true}, {golden::kHighRed, false}},
+        {{golden::kAbgr, false}, {golden::WithoutAlpha(golden::kHighRed), false}},
+        {{golden::kPaletted, true}, {golden::kPaletted, true}},
+        {{golden::kPaletted, false}, {golden::kHighRed, false}},
+    };
+    const int scales[] = {0, 128, 150, 192, 255, 256};
+    for (size_t p = 0; p < std::size(pairs); ++p)
+        for (size_t t = 0; t < std::size(kTargets); ++t)
+            for (int scale : scales) {
+                Rng rng(1000 * p + 100 * t + uint64_t(scale));
+                Canvas src(pairs[p][0].layout, 37, 23);
+                Prepare(src, pairs[p][0], rng);
+                Canvas mip(pairs[p][1].layout, 19, 12);
+                Prepare(mip, pairs[p][1], rng);
+                Canvas dst(kTargets[t].layout, 61, 41);
+                dst.randomise(rng);
+                if (kTargets[t].keyed)
+                    SDL_SetColorKey(dst.s, SDL_TRUE, rng.next());
+                const Point hot{18, 11}, mipHot{9, 5};
+                Extent size{};
+                Point outHot{};
+                KMX_DrawCanvas_Rescale_Trilinear(src.s, mip.s, dst.s, scale, &hot, &mipHot, &size, &outHot);
+                h = Mix(Mix(Mix(Mix(dst.hash(h), size.width), size.height), outHot.x), outHot.y);
+            }
+    EXPECT_EQ(h, 0xD220376FEBF0C27Bull) << std::hex << "0x" << h;
+}
+
+TEST(RotateGolden, RotationAndZoom)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    const double angles[] = {30.0, 137.5, -45.0, 90.0, 200.0, 0.0};
+    for (double angle : angles)
+        for (int smooth : {0, 1}) {
+            Rng rng(uint64_t(angle * 10 + 5000) + uint64_t(smooth));
+            Canvas src(golden::kArgb, 33, 21);
+            src.randomise(rng);
+            int w = 0, h2 = 0;
+            GetRotatedSize(33, 21, angle, 1.0, &w, &h2);
+            Canvas dst(golden::kArgb, w + 3, h2 + 1);
+            dst.randomise(rng);
+            EXPECT_EQ(RotateSurfaceInto(src.s, dst.s, angle, smooth), 0);
+            h = dst.hash(h);
+            SDL_Surface* turned = RotozoomSurface(src.s, angle, 0.7, smooth);
+            h = SurfaceHash(turned, h);
+            SDL_FreeSurface(turned);
+            SDL_Surface* zoomed = ZoomSurface(src.s, 1.7, 0.6, smooth);
+            h = SurfaceHash(zoomed, h);
+            SDL_FreeSurface(zoomed);
+        }
+    for (double angle : angles) {
+        Rng rng(uint64_t(angle * 10 + 9000));
+        Canvas src(golden::kPaletted, 33, 21);
+        Prepare(src, Picture{golden::kPaletted, true}, rng);
+        int w = 0, h2 = 0;
+        GetRotatedSize(33, 21, angle, 1.0, &w, &h2);
+        Canvas dst(golden::kPaletted, w + 1, h2 + 2);
+        dst.randomise(rng);
+        EXPECT_EQ(RotateSurfaceInto(src.s, dst.s, angle, 0), 0);
+        h = dst.hash(h);
+        SDL_Surface* zoomed = ZoomSurface(src.s, 0.8, 1.9, 0);
+        h = SurfaceHash(zoomed, h);
+        SDL_FreeSurface(zoomed);
+    }
+    EXPECT_EQ(h, 0x0A8114ED60DC6E52ull) << std::hex << "0x" << h;
+}
+
+}  // namespace

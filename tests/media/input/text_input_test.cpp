@@ -1,0 +1,134 @@
+// Typed text through the event handler: UTF-8 into the ring, the full ring,
+// the text mode and the keypad in text mode.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "input_events_support.h"
+#include "key_config_fixture.h"
+
+using namespace inputtest;
+
+namespace {
+
+class TextInputTest : public KeyConfigTest {
+protected:
+    void SetUp() override
+    {
+        KeyConfigTest::SetUp();
+        Content("menu.key", "select.1 = STRING:key Keypad-5\nup.1 = STRING:key Up\n");
+        Init();
+    }
+    void TearDown() override
+    {
+        EndTextInput();
+        KeyConfigTest::TearDown();
+    }
+    std::vector<uint32_t> Drain()
+    {
+        std::vector<uint32_t> out;
+        while (uint32_t ch = PopTextInputChar())
+            out.push_back(ch);
+        return out;
+    }
+};
+
+TEST_F(TextInputTest, Utf8TextArrivesAsCodePoints)
+{
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::vector<uint32_t> chars;
+    } cases[] = {
+        {{'H', 'i'}, {'H', 'i'}},
+        {{0xC3, 0xA9}, {0xE9}},                         // e acute
+        {{0xE2, 0x82, 0xAC}, {0x20AC}},                 // euro sign
+        {{0xF0, 0x9F, 0x98, 0x80, 'x'}, {0xFFFD, 'x'}},  // four bytes: the replacement character
+        {{'a', 0xC0, 0x80, 'b'}, {'a'}},                // a decoded 0 ends the text
+        // A lead byte whose continuation is missing stops at the end.
+        {{'a', 0xE2, 0x82}, {'a'}},
+        {{'a', 0xC3}, {'a'}},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e = TextEvent(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+        Send(e);
+        EXPECT_EQ(Drain(), c.chars);
+    }
+}
+
+TEST_F(TextInputTest, DecodingStopsAtTheEndOfTheEventText)
+{
+    // 32 bytes with no NUL: a lead byte in the last place must not read on.
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::memset(e.text.text, 'z', sizeof e.text.text);
+    e.text.text[sizeof e.text.text - 1] = static_cast<char>(0xE2);
+    Send(e);
+    std::vector<uint32_t> chars = Drain();
+    EXPECT_EQ(chars.size(), sizeof e.text.text - 1);
+}
+
+TEST_F(TextInputTest, RingKeeps255CharactersAndTheLastPut)
+{
+    EXPECT_EQ(PopTextInputChar(), 0u);
+    EXPECT_EQ(GetLastTextInputChar(), 0u);
+    for (int i = 0; i < 300; ++i) {
+        char ch[2] = {static_cast<char>('a' + i % 26), 0};
+        Send(TextEvent(ch, 1));
+    }
+    EXPECT_EQ(GetLastTextInputChar(), static_cast<uint32_t>('a' + 254 % 26));
+    std::vector<uint32_t> chars = Drain();
+    ASSERT_EQ(chars.size(), 255u);
+    EXPECT_EQ(chars.front(), 'a');
+    EXPECT_EQ(chars.back(), static_cast<uint32_t>('a' + 254 % 26));
+    Send(TextEvent("Q", 1));
+    EXPECT_EQ(Drain(), std::vector<uint32_t>{'Q'});
+}
+
+TEST_F(TextInputTest, ModeChangesEmptyTheRingAndResetTheCells)
+{
+    Send(KeyDown(SDLK_UP));
+    Send(TextEvent("ab", 2));
+    BeginTextInput();
+    EXPECT_TRUE(TextInputModeOn());
+    EXPECT_EQ(cells.menu[5].load(), 0);
+    EXPECT_EQ(PopTextInputChar(), 0u);
+    EXPECT_EQ(GetLastTextInputChar(), 0u);
+
+    Send(TextEvent("c", 1));
+    FlushTextInput();
+    EXPECT_TRUE(TextInputModeOn());
+    EXPECT_EQ(PopTextInputChar(), 0u);
+
+    EndTextInput();
+    EXPECT_FALSE(TextInputModeOn());
+}
+
+TEST_F(TextInputTest, KeypadTypesTextWithNumLockInTextMode)
+{
+    struct Case {
+        bool textMode;
+        Uint16 mod;
+        bool presses;
+    } cases[] = {
+        {true, KMOD_NUM, false},
+        {true, KMOD_NONE, true},
+        {false, KMOD_NUM, true},
+    };
+    for (const Case& c : cases) {
+        if (c.textMode)
+            BeginTextInput();
+        else
+            EndTextInput();
+        Send(KeyDown(SDLK_KP_5, c.mod));
+        EXPECT_EQ(Held(cells.menu[9]) == 1, c.presses) << c.textMode << " " << c.mod;
+        Send(KeyUp(SDLK_KP_5, c.mod));
+        cells.menu[9] = 0;
+    }
+    // Other keys still act in text mode.
+    BeginTextInput();
+    Send(KeyDown(SDLK_UP, KMOD_NUM));
+    EXPECT_EQ(Held(cells.menu[5]), 1);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The default content's video: a few seconds of moving shapes with a tone,
+// in the program's own video container, played as a presentation.
+#include <cmath>
+#include <vector>
+
+#include "content_tree.h"
+#include "video/video_encoder.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+constexpr int kFrames = 44;  // three seconds at 14.622 frames per second
+
+VideoPicture Frame(int f)
+{
+    VideoPicture p(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y) * kWidth + x;
+            p.grey[i] = 4;
+            p.blue[i] = 4;  // deep blue night
+            // A pale square crossing from left to right.
+            const int sx = (4 * f) % (kWidth - 24);
+            if (x >= sx && x < sx + 24 && y >= 20 && y < 44) {
+                p.grey[i] = 20;
+                p.blue[i] = 0;
+            }
+            // A red bar falling.
+            const int by = 2 * f % (kHeight - 16);
+            if (x >= 112 && x < 136 && y >= by && y < by + 16)
+                p.red[i] = 8;
+        }
+    }
+    return p;
+}
+
+std::vector<int16_t> Tone(int pairs)
+{
+    std::vector<int16_t> sound;
+    sound.reserve(size_t(pairs) * 2);
+    for (int i = 0; i < pairs; ++i) {
+        const double fade = std::fmin(1.0, std::fmin(i, pairs - i) / 2205.0);
+        const auto s = int16_t(6000.0 * fade * std::sin(2.0 * M_PI * 440.0 * i / 22050.0));
+        sound.push_back(s);
+        sound.push_back(s);
+    }
+    return sound;
+}
+
+}  // namespace
+
+void AddVideoContent(ContentTree* tree)
+{
+    std::vector<VideoPicture> frames;
+    for (int f = 0; f < kFrames; ++f)
+        frames.push_back(Frame(f));
+    EncodedVideo v = EncodeVideo(frames, Tone(kFrames * kVideoSamplesPerFrame));
+    tree->addPackageFile("video/drumall.duk", std::move(v.duk));
+    tree->addPackageFile("video/drumall.frm", std::move(v.frm));
+    tree->addPackageFile("video/drumall.hdr", std::move(v.hdr));
+    tree->addPackageFile("video/drumall.tbl", std::move(v.tbl));
+    tree->define("slides.drumall", "3DOVID:video/drumall.duk");
+}
