@@ -140,30 +140,42 @@ inline std::vector<int16_t> DecodeWhole(const char* name, SoundDecoder** info = 
     return out;
 }
 
-// A content directory with the sound library set up over the mixer (the
-// given output format) without starting any task.
+// The sound library over the mixer (the given output format) without any
+// task: the silent driver's table, the decoders and the seven sources.
+inline void StartSoundLibrary(uint32_t freq = 22050, uint32_t format = MIX_FORMAT_MONO8,
+                              uint32_t quality = MIX_QUALITY_NONE, uint32_t flags = MIX_FAKE_DATA,
+                              int qualityFlags = audio_QUALITY_MEDIUM)
+{
+    mixer_Init(freq, format, quality, flags);
+    const SoundDecoderFormats formats = MixerDecoderFormats();
+    SoundDecoder_Init(qualityFlags, &formats);
+    FillMixerDriverTable(&g_audioDriver, audio_DRIVER_NOSOUND, nullptr, mixSDL_GetError, mixSDL_GetSourcei);
+    InitDriverSources("test stream mutex");
+    g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+}
+
+inline void StopSoundLibrary(void)
+{
+    UninitDriverSources();
+    Mutex_destroy(g_musicFadeMutex);
+    g_musicFadeMutex = nullptr;
+    SoundDecoder_Uninit();
+    mixer_Uninit();
+}
+
+// A content directory with the sound library set up without its tasks.
 class SoundTest : public contenttest::ContentTest {
 protected:
     void StartSound(uint32_t freq = 22050, uint32_t format = MIX_FORMAT_MONO8, uint32_t quality = MIX_QUALITY_NONE,
                     uint32_t flags = MIX_FAKE_DATA, int qualityFlags = audio_QUALITY_MEDIUM)
     {
-        mixer_Init(freq, format, quality, flags);
-        const SoundDecoderFormats formats = MixerDecoderFormats();
-        SoundDecoder_Init(qualityFlags, &formats);
-        FillMixerDriverTable(&g_audioDriver, audio_DRIVER_NOSOUND, nullptr, mixSDL_GetError, mixSDL_GetSourcei);
-        InitDriverSources("test stream mutex");
-        g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+        StartSoundLibrary(freq, format, quality, flags, qualityFlags);
         started_ = true;
     }
     void TearDown() override
     {
-        if (started_) {
-            UninitDriverSources();
-            Mutex_destroy(g_musicFadeMutex);
-            g_musicFadeMutex = nullptr;
-            SoundDecoder_Uninit();
-            mixer_Uninit();
-        }
+        if (started_)
+            StopSoundLibrary();
         ContentTest::TearDown();
     }
     // Mixes n output bytes (or advances them under fake data).

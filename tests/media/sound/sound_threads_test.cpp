@@ -3,7 +3,12 @@
 // thread's calls. Run under the thread sanitizer too (tests/tsan_suites.txt).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "core/runtime/log.h"
@@ -43,6 +48,8 @@ protected:
         EXPECT_TRUE(fakes::WaitFor([] { return Thread_pendingCount() == 0; }));
         UninitTaskSystem();
         UninitThreadSystem();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetLogExitBox(false, false);
         SoundTest::TearDown();
     }
     // Plays a short file on the music source and waits for its end.
@@ -113,6 +120,62 @@ TEST_F(SoundThreadsTest, SpeechTrackPlaysOutUnderTheSilentDriver)
     }));
     EXPECT_EQ(GetCurrentSubtitle(), nullptr);
     DiscardTrack();
+}
+
+// The whole chain, heard: a tone in a sound bank, played through the mixer
+// and the SDL driver into SDL's disk device, and checked in the capture.
+TEST_F(SoundThreadsTest, DiskDeviceHearsTheTone)
+{
+    const std::string capture = dir / "capture.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    g_effectsVolumeScale = 1.0f;
+    const double kFreq = 1000.0, kSeconds = 0.3, kAmplitude = 20000.0;
+    std::vector<int16_t> tone(static_cast<size_t>(22050 * kSeconds));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(std::lround(kAmplitude * std::sin(2 * M_PI * kFreq * i / 22050.0)));
+    WavSpec spec;
+    spec.rate = 22050;
+    dir.write("sfx/tone.wav", Wav(spec, Pcm16(tone)));
+    dir.write("sfx/tone.snd", "tone.wav\n");
+
+    StartAudioDriver(audio_DRIVER_MIXSDL, audio_QUALITY_HIGH);
+    ASSERT_EQ(g_audioDriver.driverId, audio_DRIVER_MIXSDL);
+    SoundBank* bank = LoadSoundBankFromFile("sfx/tone.snd");
+    ASSERT_NE(bank, nullptr);
+    PlaySoundOnChannel(0, &bank->entries[0], SfxPosition{false, 0, 0}, nullptr, 1);
+    EXPECT_TRUE(fakes::WaitFor([] { return !IsSoundChannelBusy(0); }));
+    SDL_Delay(250);  // a few more device buffers of silence
+    ReleaseSoundBank(bank);
+    StopAudioDriver();
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    // The capture: 16-bit stereo at 44100 Hz.
+    const std::vector<int16_t> raw = ReadRaw16(capture);
+    ASSERT_GT(raw.size(), 44100u);
+    size_t first = raw.size(), last = 0;
+    for (size_t i = 0; i < raw.size(); i += 2) {
+        if (std::abs(raw[i]) > 200) {
+            first = std::min(first, i / 2);
+            last = i / 2;
+        }
+    }
+    ASSERT_LT(first, last);
+    const double heard = (last - first + 1) / 44100.0;
+    EXPECT_NEAR(heard, kSeconds, 0.01);
+    // Level: the source gain is 0.75 of the effect volume, on both channels.
+    double sumSquares = 0;
+    int crossings = 0;
+    for (size_t f = first; f < last; ++f) {
+        EXPECT_EQ(raw[2 * f], raw[2 * f + 1]);
+        sumSquares += double(raw[2 * f]) * raw[2 * f];
+        if ((raw[2 * f] < 0) != (raw[2 * f + 2] < 0))
+            ++crossings;
+    }
+    const double rms = std::sqrt(sumSquares / (last - first));
+    EXPECT_NEAR(rms, kAmplitude * 0.75 / std::sqrt(2.0), kAmplitude * 0.75 * 0.03);
+    const double frequency = crossings / 2.0 / heard;
+    EXPECT_NEAR(frequency, kFreq, kFreq * 0.02);
 }
 
 }  // namespace
