@@ -14,6 +14,7 @@
 #include "game/kernel/content_root.h"
 #include "game/kernel/game_abort.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/game_globals.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/lua_glue.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
     SoundKernelHooks soundHooks{};
     soundHooks.gameActivity = [] { return static_cast<uint16_t>(GameActivity.load()); };
+    soundHooks.soundFlags = [] { return GlobData.SoundFlags; };
     SoundKernelHooks_install(soundHooks);
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {

@@ -103,4 +103,45 @@ TEST_F(ToolDecodingTest, OggVorbisFromOggenc)
     }
 }
 
+// The byte ranges of the Ogg pages of a file.
+std::vector<std::pair<size_t, size_t>> OggPages(const std::string& bytes)
+{
+    std::vector<std::pair<size_t, size_t>> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<uint8_t>(bytes[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+            size += static_cast<uint8_t>(bytes[at + 27 + i]);
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    return pages;
+}
+
+// A missing page is a hole in the data: decoding goes on after it instead
+// of ending the stream there.
+TEST_F(ToolDecodingTest, OggHoleIsSkipped)
+{
+    if (!HaveTool("sox") || !HaveTool("oggenc"))
+        GTEST_SKIP() << "sox and vorbis-tools are not installed (scripts/setup-deps installs them)";
+    const std::string made = Path("whole.ogg");
+    ASSERT_EQ(RunTool("sox -n -r 22050 -c 1 -b 16 " + made + ".wav synth 12 pinknoise vol 0.5"), 0);
+    ASSERT_EQ(RunTool("oggenc -Q -q 2 -o " + made + " " + made + ".wav"), 0);
+    const std::string bytes = qiotest::ReadNative(made);
+    const auto pages = OggPages(bytes);
+    ASSERT_GE(pages.size(), 6u);
+    const auto cut = pages[pages.size() / 2];
+    dir.write("holed.ogg", bytes.substr(0, cut.first) + bytes.substr(cut.first + cut.second));
+
+    SoundDecoder* d = nullptr;
+    const std::vector<int16_t> whole = DecodeWhole("whole.ogg");
+    const std::vector<int16_t> holed = DecodeWhole("holed.ogg", &d);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->state, SOUNDDECODER_EOF);  // not an error
+    EXPECT_GT(holed.size(), whole.size() * 3 / 4);  // the part after the hole is there
+    EXPECT_LT(holed.size(), whole.size());
+    SoundDecoder_Free(d);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/options/option_globals.h"
 #include "core/runtime/memory.h"
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
@@ -54,6 +55,25 @@ TEST(SubtitlePages, ContinuationMarksAndDefaultTiming)
 
 uint8_t g_soundFlags;
 uint8_t ReadSoundFlags(void) { return g_soundFlags; }
+
+// With smooth scrolling and no speech the page time follows the text speed;
+// it is computed in ticks and given in milliseconds like every run time.
+TEST(SubtitlePages, SmoothScrollTimingIsInMilliseconds)
+{
+    SoundKernelHooks hooks{};
+    hooks.soundFlags = ReadSoundFlags;
+    SoundKernelHooks_install(hooks);
+    g_optSmoothScroll = 2;
+    std::vector<int32_t> times;
+    g_soundFlags = 0;
+    Pages("abcd", &times);  // 4 x 840 / 16 = 210 ticks
+    g_soundFlags = 4;
+    Pages("abcdefghijklmnopqrstuvwxyz012345", &times);  // min(1680, (26880 + 13440) / 32) = 1260 ticks
+    EXPECT_EQ(times, (std::vector<int32_t>{250, 1500}));
+    g_optSmoothScroll = 0;
+    g_soundFlags = 0;
+    SoundKernelHooks_install(SoundKernelHooks{});
+}
 
 TEST(SubtitlePages, PageTimeByTextSpeed)
 {
