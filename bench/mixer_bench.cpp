@@ -1,7 +1,8 @@
 // The software mixer: one 4096-frame device buffer at 44.1 kHz stereo mixed
 // from 1, 4 and 8 sources of 22050 Hz mono sound (so every sample goes
 // through the resampler), for each resampler; the counter "realtime" is the
-// time taken as a fraction of the buffer's own length (92.9 ms). And a 60 s
+// CPU time taken as a fraction of the buffer's own length of 92.9 ms
+// (printed with an SI prefix: "944u" is 0.000944, or 0.09%). And a 60 s
 // input resampled from 22050 Hz to 44100 Hz by the cubic resampler
 // (bench/resample_vs_sox.sh compares that with sox).
 #include <benchmark/benchmark.h>

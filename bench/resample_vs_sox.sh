@@ -14,7 +14,7 @@ sox "$work/in.wav" -t raw -e signed -b 16 -L "$work/in.raw"
 
 ours=$(VRN_RESAMPLE_INPUT="$work/in.raw" "$bench" --benchmark_filter=BM_Resample60sCubic \
         --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-       awk -F, '/_median/ { print $4 / 1000.0 }')   # ms -> s (real_time column, unit ms)
+       awk -F, '/_median/ { print $4 / 1000.0 }')   # the cpu_time column, ms -> s
 best=""
 for i in 1 2 3 4 5; do
   start=$(date +%s.%N)
