@@ -34,3 +34,4 @@ void AddVideoContent(ContentTree* tree);
 void AddInputContent(ContentTree* tree);
 void AddWidgetContent(ContentTree* tree);
 void AddGraphicsContent(ContentTree* tree);
+void AddSoundContent(ContentTree* tree);

@@ -16,5 +16,6 @@ int main(int argc, char** argv)
     AddInputContent(&tree);
     AddWidgetContent(&tree);
     AddGraphicsContent(&tree);
+    AddSoundContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
