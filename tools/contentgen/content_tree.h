@@ -32,3 +32,4 @@ bool WriteContent(const ContentTree& tree, const std::filesystem::path& root);
 void AddTextContent(ContentTree* tree);
 void AddVideoContent(ContentTree* tree);
 void AddInputContent(ContentTree* tree);
+void AddKernelContent(ContentTree* tree);

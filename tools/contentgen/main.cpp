@@ -14,5 +14,6 @@ int main(int argc, char** argv)
     AddTextContent(&tree);
     AddVideoContent(&tree);
     AddInputContent(&tree);
+    AddKernelContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

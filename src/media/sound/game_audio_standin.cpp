@@ -1,6 +1,5 @@
 #include "media/sound/game_audio_standin.h"
 
-#include "core/resources/resource_index.h"
 #include "core/runtime/memory.h"
 
 struct SoundBank {
@@ -10,12 +9,9 @@ struct SoundBank {
 void StartAudioDriver(int, int) {}
 void StopAllEffectChannels(void) {}
 
-SoundBank* AcquireSoundBank(const char* key)
-{
-    if (!Res_hasKey(key))
-        return nullptr;
-    return static_cast<SoundBank*>(HCalloc(sizeof(SoundBank)));
-}
+// The sound-bank format comes with the sound library: until then every bank
+// is an empty placeholder.
+SoundBank* AcquireSoundBank(const char*) { return static_cast<SoundBank*>(HCalloc(sizeof(SoundBank))); }
 
 void ReleaseSoundBank(SoundBank* bank) { HFree(bank); }
 int StartGameSound(void) { return 1; }

@@ -1,6 +1,6 @@
 // Stand-in for the sound driver start, sound banks and effect channels until
-// the sound library provides them: banks load as empty records when their
-// key exists, and nothing plays.
+// the sound library provides them: every bank is an empty record, and
+// nothing plays.
 #pragma once
 
 struct SoundBank;
