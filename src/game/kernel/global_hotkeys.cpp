@@ -22,16 +22,16 @@ int ToggleFullscreenFlags(int flags, int resolutionFactor)
 
 int PollGlobalHotkeys(void)
 {
-    if (ImmediateInputState(MenuCell(KEY_ABORT)).load()) {
+    if (ImmediateInputState[MenuCell(KEY_ABORT)].load()) {
         SetLogExitBox(false, false);
         std::exit(0);
     }
-    if (ImmediateInputState(MenuCell(KEY_FULLSCREEN)).load()) {
+    if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
         int flags = ToggleFullscreenFlags(static_cast<int>(GfxFlags), ResolutionFactor);
         FlushInput();
         KMX_QueueReinitVideo(KMX_VideoDriver, static_cast<uint32_t>(flags), WindowWidth, WindowHeight);
     }
-    if (ImmediateInputState(MenuCell(KEY_MENU_SCREENSHOT)).load()) {
+    if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
         FlushInput();
         KMX_SaveScreenshot();
     }

@@ -12,19 +12,10 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/popup_standin.h"
 #include "game/menus/menus_standin.h"
-#include "media/input/program_cells.h"
 #include "media/input/text_input.h"
 #include "media/input/vcontrol.h"
 
-static_assert(NUM_KEY_TEMPLATES == kProgramPlayers && NUM_FLIGHT_KEYS == kFlightControlCount &&
-              NUM_MENU_KEYS == kProgramMenuCells);
-
-std::atomic<int32_t>& ImmediateInputState(int cell)
-{
-    if (cell < NUM_KEY_TEMPLATES * NUM_FLIGHT_KEYS)
-        return g_inputCells.flight[cell / NUM_FLIGHT_KEYS][cell % NUM_FLIGHT_KEYS];
-    return g_inputCells.menu[cell - NUM_KEY_TEMPLATES * NUM_FLIGHT_KEYS];
-}
+std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
 InputState HeldInputState;
 InputState CurrentInputState;
 InputState PreviousInputState;
@@ -244,7 +235,7 @@ void PollInputState(void)
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the
         // event pump makes meanwhile.
-        int32_t v = ImmediateInputState(i).fetch_and(~CONTROL_PRESS_LATCH);
+        int32_t v = ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
         HeldInputState.cells[i] = v;
         CurrentInputState.cells[i] = v;
     }

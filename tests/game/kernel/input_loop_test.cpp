@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < NUM_INPUT_CELLS; ++i)
-            ImmediateInputState(i) = 0;
+            ImmediateInputState[i] = 0;
         PauseRequested = 0;
         QuitConfirmRequested = 0;
         ResetMenuRepeatDelay();
@@ -25,7 +25,7 @@ protected:
     void TearDown() override
     {
         for (int i = 0; i < NUM_INPUT_CELLS; ++i)
-            ImmediateInputState(i) = 0;
+            ImmediateInputState[i] = 0;
         ResetMenuRepeatDelay();
         SetControllerAxisReader(nullptr);
         g_battleRunning = false;
@@ -36,14 +36,14 @@ protected:
     {
         std::vector<uint32_t> at;
         TimeCount start = TimeCount_now();
-        ImmediateInputState(cell) = 1;
+        ImmediateInputState[cell] = 1;
         while (TimeCount_now() - start <= ticks) {
             PollInputState();
             if (RepeatedInputState.cells[cell])
                 at.push_back(TimeCount_now() - start);
             clock.advanceMs(1);
         }
-        ImmediateInputState(cell) = 0;
+        ImmediateInputState[cell] = 0;
         return at;
     }
 };
@@ -72,11 +72,11 @@ TEST_F(InputLoop, SingleTimerIsNotRestartedByASecondKey)
 {
     fakes::ManualClock clock(0);
     SetMenuRepeatDelay(70, 420, 70, true);
-    ImmediateInputState(MenuCell(KEY_MENU_UP)) = 1;
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 1;
     PollInputState();
     EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
     clock.advanceMs(250);  // 210 ticks
-    ImmediateInputState(MenuCell(KEY_MENU_LEFT)) = 1;
+    ImmediateInputState[MenuCell(KEY_MENU_LEFT)] = 1;
     PollInputState();
     EXPECT_EQ(RepeatedInputState.cells[MenuCell(KEY_MENU_LEFT)], 0);
     clock.advanceMs(250);  // 420 ticks since the first press
@@ -88,10 +88,10 @@ TEST_F(InputLoop, SingleTimerIsNotRestartedByASecondKey)
 TEST_F(InputLoop, PressLatchIsSeenOnceAndCleared)
 {
     fakes::ManualClock clock(0);
-    ImmediateInputState(MenuCell(KEY_MENU_SELECT)) = CONTROL_PRESS_LATCH;  // pressed and released
+    ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = CONTROL_PRESS_LATCH;  // pressed and released
     PollInputState();
     EXPECT_EQ(CurrentInputState.cells[MenuCell(KEY_MENU_SELECT)], CONTROL_PRESS_LATCH);
-    EXPECT_EQ(ImmediateInputState(MenuCell(KEY_MENU_SELECT)).load(), 0);
+    EXPECT_EQ(ImmediateInputState[MenuCell(KEY_MENU_SELECT)].load(), 0);
     PollInputState();
     EXPECT_EQ(CurrentInputState.cells[MenuCell(KEY_MENU_SELECT)], 0);
 }
@@ -99,13 +99,13 @@ TEST_F(InputLoop, PressLatchIsSeenOnceAndCleared)
 TEST_F(InputLoop, PauseAndExitKeysRequestTheirScreens)
 {
     fakes::ManualClock clock(0);
-    ImmediateInputState(MenuCell(KEY_PAUSE)) = 1;
-    ImmediateInputState(MenuCell(KEY_EXIT)) = 1;
+    ImmediateInputState[MenuCell(KEY_PAUSE)] = 1;
+    ImmediateInputState[MenuCell(KEY_EXIT)] = 1;
     PollInputState();
     EXPECT_EQ(PauseRequested.load(), 1);
     EXPECT_EQ(QuitConfirmRequested.load(), 1);
-    ImmediateInputState(MenuCell(KEY_PAUSE)) = 0;
-    ImmediateInputState(MenuCell(KEY_EXIT)) = 0;
+    ImmediateInputState[MenuCell(KEY_PAUSE)] = 0;
+    ImmediateInputState[MenuCell(KEY_EXIT)] = 0;
     PollInputState();  // the screens run and clear the requests
     EXPECT_EQ(PauseRequested.load(), 0);
     EXPECT_EQ(QuitConfirmRequested.load(), 0);
@@ -122,10 +122,10 @@ TEST_F(InputLoop, MenuBitsAndBattleBits)
     EXPECT_EQ(MenuKeyBits(s), MENU_SOUND_DELETE | MENU_SOUND_SELECT);
 
     fakes::ManualClock clock(0);
-    ImmediateInputState(FlightCell(0, KEY_LEFT)) = 1;
-    ImmediateInputState(FlightCell(0, KEY_UP)) = 1;
-    ImmediateInputState(FlightCell(0, KEY_THRUST)) = 1;
-    ImmediateInputState(FlightCell(1, KEY_WEAPON)) = 1;
+    ImmediateInputState[FlightCell(0, KEY_LEFT)] = 1;
+    ImmediateInputState[FlightCell(0, KEY_UP)] = 1;
+    ImmediateInputState[FlightCell(0, KEY_THRUST)] = 1;
+    ImmediateInputState[FlightCell(1, KEY_WEAPON)] = 1;
     PollInputState();
     EXPECT_EQ(BattleInputFromHeldKeys(0, -1), BATTLE_LEFT | BATTLE_THRUST | BATTLE_THRUST_KEY);
     EXPECT_EQ(BattleInputFromRepeatedKeys(1), BATTLE_WEAPON);
