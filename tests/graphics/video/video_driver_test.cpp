@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/options/option_globals.h"
@@ -178,7 +179,17 @@ TEST_F(VideoDriverTest, ScaledBackEndDoublesTheShownScreens)
     KMX_QueueRect(&r, kRed, DRAWMODE_DEFAULT, 0);
     KMX_ProcessDrawQueue();
     ComposeMainScreen(0);
-    EXPECT_EQ(Str(OutputPixel(201, 101)), Str(kRed));
+    // What is shown is the chosen scaler's picture of screen 0 (hq2x keeps
+    // its own rounding, so not exactly the red drawn).
+    SDL_Surface* screen = KMX_GetScreenSurface(0);
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, screen->w * 2, screen->h * 2, 32, screen->format->format);
+    SDL_Rect whole{0, 0, screen->w, screen->h};
+    KMX_CurrentScaler(screen, expected, &whole);
+    for (const auto& [x, y] : {std::pair{201, 101}, std::pair{200, 100}, std::pair{203, 103}, std::pair{198, 98}})
+        EXPECT_EQ(Str(OutputPixel(x, y)), Str(gfxtest::At(expected, x, y))) << x << "," << y;
+    EXPECT_GT(OutputPixel(201, 101).r, 200) << "the red block is shown doubled";
+    EXPECT_LT(OutputPixel(198, 98).r, 50);
+    SDL_FreeSurface(expected);
 
     ASSERT_EQ(KMX_ReinitVideo(1, 0, 640, 480, &ResolutionFactor, nullptr), 0);
     EXPECT_EQ(KMX_CurrentBackend, &KMX_UnscaledBackend);
