@@ -35,3 +35,4 @@ void AddInputContent(ContentTree* tree);
 void AddWidgetContent(ContentTree* tree);
 void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
+void AddKernelContent(ContentTree* tree);

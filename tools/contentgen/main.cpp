@@ -17,5 +17,6 @@ int main(int argc, char** argv)
     AddWidgetContent(&tree);
     AddGraphicsContent(&tree);
     AddSoundContent(&tree);
+    AddKernelContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
