@@ -6,8 +6,8 @@ bool g_battleRunning = false;
 
 namespace {
 
-uint8_t NoInput(PlayerInputContext*) { return 0; }
-int NoPick(PlayerInputContext*) { return 0; }
+uint8_t NoInput(PlayerInputContext*, StarShip*) { return 0; }
+int NoPick(PlayerInputContext*, void*) { return 0; }
 int Ready(PlayerInputContext*) { return 1; }
 void Delete(PlayerInputContext* c) { HFree(c); }
 
@@ -17,7 +17,7 @@ PlayerInputContext* Make(int side)
 {
     auto* c = static_cast<PlayerInputContext*>(HCalloc(sizeof(PlayerInputContext)));
     c->ops = &kOps;
-    c->side = side;
+    c->player = uint16_t(side);
     return c;
 }
 

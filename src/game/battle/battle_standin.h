@@ -5,19 +5,7 @@
 
 #include <cstdint>
 
-struct PlayerInputContext;
-
-struct PlayerInputOps {
-    uint8_t (*frameInput)(PlayerInputContext* context);
-    int (*pickShip)(PlayerInputContext* context);
-    int (*battleEndReady)(PlayerInputContext* context);
-    void (*deleteContext)(PlayerInputContext* context);
-};
-
-struct PlayerInputContext {
-    const PlayerInputOps* ops;
-    int side;
-};
+#include "game/battle/battle_input.h"
 
 PlayerInputContext* CreateHumanInput(int side);
 PlayerInputContext* CreateComputerInput(int side);
