@@ -22,6 +22,7 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/queue/renderer.h"
 #include "graphics/text/text_hooks.h"
+#include "game/battle/ship_descriptor.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
 #include "media/input/key_config.h"
@@ -70,6 +71,7 @@ static ResourceTypeInstallers ProgramResourceTypes(void)
 {
     ResourceTypeInstallers t{};
     t.graphics = RegisterGfxResourceTypes;
+    t.ship = InstallShipResType;
     return t;
 }
 

@@ -20,12 +20,13 @@ struct BattlePanelOps {
     void (*updateCaptainStatus)(Element* element);
     // Stamps a boarding mark at a point of the status panel.
     void (*stampStatusMark)(const Point* point, Element* mark);
+    // The top of a side's status block in status-panel pixels.
+    int16_t (*statusBlockTop)(int side);
 };
 
 extern BattlePanelOps g_battlePanel;
 void SetBattlePanelOps(const BattlePanelOps& ops);
 
-// Status block tops of the two sides, in status-panel pixels.
 int16_t StatusBlockTopOf(int side);
 
 void AnimateCaptain(Element* element);

@@ -74,6 +74,9 @@ void OnShipPostProcess(Element* element);
 void OnShipCollision(Element* element, Point* point, Element* other, Point* otherPoint);
 uint16_t ThrustShip(Element* element);
 void StepElementAnimation(Element* element);
+// Hyperspace flight's first-frame step of the flagship (nonzero: nothing
+// more this frame); set by the hyperspace code, empty otherwise.
+extern int (*g_preprocessHyperspaceShip)(Element* element);
 
 // Chooses the next ship of a side (the pick-ship screen or the fleet
 // picker). Exchangeable so that panels and the fleet mode plug in; the
