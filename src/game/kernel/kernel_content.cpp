@@ -12,6 +12,7 @@
 #include "game/battle/element.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
+#include "game/battle/status_panels.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/menus/menus_standin.h"
@@ -327,6 +328,8 @@ int InitContexts(void)
         return 0;
     if (!InitQueue(&DisplayList, DISPLAY_LIST_SIZE, sizeof(Element)))
         return 0;
+    InitStatusBlockTops();
+    InstallBattlePanels();
     StepLoadingBar();
     return 1;
 }

@@ -17,7 +17,6 @@ void DrawSisStatusText(void);
 void SetSisStatusMode(int mode);
 void BlinkAutopilotLabel(int reset);
 void SetSisFlashRect(const Rect* rect, int flags);
-void SetSpaceWindowContext(void);
 
 // Test view: the resource-unit deltas the gauge update was given.
 extern std::vector<int16_t> g_standinResUnitDeltas;
