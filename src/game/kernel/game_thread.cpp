@@ -22,6 +22,7 @@
 #include "game/kernel/player_input.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/kernel/ship_list_standin.h"
+#include "game/kernel/sis_status_text.h"
 #include "game/kernel/status_panel_standin.h"
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"

@@ -372,6 +372,22 @@ void UnloadGlobalGraphics(void)
     }
 }
 
+namespace {
+
+Frame* GlobalFrame(int which, int n)
+{
+    Drawable* d = g_globalFrames[which];
+    if (!d || n < 0 || n > d->maxIndex)
+        return nullptr;
+    return GetFrameAt(GetFirstFrame(d), uint16_t(n));
+}
+
+}  // namespace
+
+Frame* FlagshipStatusFrame(int n) { return GlobalFrame(GF_FLAGSHIP_STATUS, n); }
+Frame* FontGradientFrame(int n) { return GlobalFrame(GF_FONT_GRADIENT, n); }
+Frame* MiscDataFrame(int n) { return GlobalFrame(GF_MISC_DATA, n); }
+
 Drawable* LoadPlayMenuFrame(void) { return g_loaders.loadGraphics("graphics.playmenu"); }
 
 void FreePlayMenuFrame(Drawable* frame)

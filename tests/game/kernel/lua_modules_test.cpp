@@ -39,9 +39,9 @@ TEST_F(LuaModules, ResourceUnitChangesAreSplitNotTruncated)
     EXPECT_EQ(Eval("state.sis.addResUnits(-200000)"), -100010);  // clamped at 0
     EXPECT_EQ(GlobData.sis.resUnits, 0u);
     // 0x7FFF means "redraw only" to the gauges: never sent as a change.
-    g_standinResUnitDeltas.clear();
+    gametest::g_resUnitDeltas.clear();
     EXPECT_EQ(Eval("state.sis.addResUnits(32767)"), 32767);
-    for (int16_t d : g_standinResUnitDeltas)
+    for (int16_t d : gametest::g_resUnitDeltas)
         EXPECT_NE(d, 0x7FFF);
     EXPECT_EQ(GlobData.sis.resUnits, 32767u);
     EXPECT_EQ(Eval("state.sis.getResUnits()"), 32767);
