@@ -188,6 +188,7 @@ int Kelvast2Main(void*)
     StartAudioDriver(g_audioDriverOption, g_audioQualityFlags);
     if (!LoadKernel()) {
         LogMissingContent();
+        UninitKernel();
         SetLogExitBox(true, true);
         EndGameThread();
         return 1;

@@ -27,8 +27,10 @@ MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
 
 namespace {
 
-ControllerAxisReader g_axisReader = VControl_GetControllerAxis;
-VControl_LastInput g_lastEvent{0, -1, 0, 0};
+int32_t ReadControllerAxis(int port, int axis) { return VControl_GetControllerAxis(port, axis); }
+
+ControllerAxisReader g_axisReader = ReadControllerAxis;
+VControl_LastInput g_lastEvent{-1, -1, 0, 0};
 
 constexpr const char* kControllerNames[15] = {
     "Unknown", "Xbox 360", "Xbox One", "PlayStation 3", "PlayStation 4", "Nintendo Switch Pro", "Virtual",
@@ -92,9 +94,9 @@ void TrackButtonGlyphs(void)
 {
     if (!g_optAutoButtons || IsSetupMenuOpen())
         return;
-    const VControl_LastInput e = VControl_GetLastInput(0);
+    VControl_LastInput e = VControl_GetLastInput(0);
     if (!e.active)
-        return;
+        return;  // the input library marks the record invalid
     if (e.deviceKind == g_lastEvent.deviceKind && e.controllerKind == g_lastEvent.controllerKind)
         return;
     bool flightHeld = false;
@@ -143,7 +145,7 @@ uint8_t KeysToBattleInput(const InputState& s, int player)
 
 void SetControllerAxisReader(ControllerAxisReader reader)
 {
-    g_axisReader = reader ? reader : VControl_GetControllerAxis;
+    g_axisReader = reader ? reader : ReadControllerAxis;
 }
 
 void ResetInputSnapshots(void)

@@ -33,8 +33,9 @@ struct InputState {
     int32_t cells[NUM_INPUT_CELLS];
 };
 
-// The live cells: written by the main thread's event pump, read and their
-// latches cleared by the game thread.
+// The live cells (the input library's program cells, in snapshot order):
+// written by the main thread's event pump, read and their latches cleared by
+// the game thread.
 extern std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
 extern InputState HeldInputState;
 extern InputState CurrentInputState;

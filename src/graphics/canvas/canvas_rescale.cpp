@@ -6,6 +6,7 @@
 
 #include "core/runtime/log.h"
 #include "graphics/canvas/canvas.h"
+#include "graphics/canvas/canvas_filter.h"
 #include "graphics/pixels/pixel_access.h"
 #include "graphics/pixels/product_table.h"
 #include "graphics/canvas/surface_helpers.h"
@@ -260,6 +261,292 @@ uint32_t TargetKey(KMX_Canvas* target)
     return KMX_GetColorKey(target, &key) == 0 ? key : 0;
 }
 
+// A source read as filter samples: four byte lanes, 0 where transparent or
+// outside. Sources whose channels are whole bytes keep them in place; a
+// paletted source reads a table of samples; any other source has no fast
+// form and takes the general reader.
+struct SampleSource {
+    enum class Kind { Other, Alpha32, Key32, Opaque32, Paletted };
+    const SourceReader* reader;
+    Kind kind = Kind::Other;
+    int lane[4] = {0, 1, 2, 3};  // red, green, blue, alpha
+    uint32_t amask = 0, key = 0, rgbMask = 0, spare = 0;
+    const uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    uint32_t table[256] = {};
+
+    uint32_t word(const Sample& s) const
+    {
+        return uint32_t(s.r) << (8 * lane[0]) | uint32_t(s.g) << (8 * lane[1]) | uint32_t(s.b) << (8 * lane[2]) |
+               uint32_t(s.a) << (8 * lane[3]);
+    }
+
+    // The sample of a pixel value of a 32-bit source with a fast form.
+    uint32_t fromPixel(uint32_t p) const
+    {
+        if (kind == Kind::Alpha32)
+            return (p & amask) ? p : 0;
+        if (kind == Kind::Key32 && p == key)
+            return 0;
+        return (p & rgbMask) | spare;
+    }
+
+    // The four samples of the block at (x0, y0); inside: the block lies in
+    // the source.
+    void block(int x0, int y0, bool inside, uint32_t out[4]) const
+    {
+        if (!inside || kind == Kind::Other) {
+            out[0] = word(reader->at(x0, y0));
+            out[1] = word(reader->at(x0 + 1, y0));
+            out[2] = word(reader->at(x0, y0 + 1));
+            out[3] = word(reader->at(x0 + 1, y0 + 1));
+            return;
+        }
+        const uint8_t* row0 = pixels + ptrdiff_t(y0) * pitch;
+        const uint8_t* row1 = row0 + pitch;
+        if (kind == Kind::Paletted) {
+            out[0] = table[row0[x0]];
+            out[1] = table[row0[x0 + 1]];
+            out[2] = table[row1[x0]];
+            out[3] = table[row1[x0 + 1]];
+            return;
+        }
+        uint32_t p[4];
+        std::memcpy(&p[0], row0 + ptrdiff_t(x0) * 4, 8);
+        std::memcpy(&p[2], row1 + ptrdiff_t(x0) * 4, 8);
+        for (int k = 0; k < 4; ++k)
+            out[k] = fromPixel(p[k]);
+    }
+
+#if defined(__SSE2__)
+    __m128i block(int x0, int y0, bool inside) const
+    {
+        if (inside && kind != Kind::Paletted && kind != Kind::Other) {
+            const uint8_t* row0 = pixels + ptrdiff_t(y0) * pitch + ptrdiff_t(x0) * 4;
+            const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + pitch)));
+            if (kind == Kind::Alpha32)
+                return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, _mm_set1_epi32(int(amask))), _mm_setzero_si128()),
+                                        v);
+            const __m128i shown = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(int(rgbMask))), _mm_set1_epi32(int(spare)));
+            if (kind == Kind::Key32)
+                return _mm_andnot_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(key))), shown);
+            return shown;
+        }
+        uint32_t s[4];
+        block(x0, y0, inside, s);
+        return _mm_setr_epi32(int(s[0]), int(s[1]), int(s[2]), int(s[3]));
+    }
+#endif
+};
+
+bool WholeByte(uint32_t mask, int shift) { return shift % 8 == 0 && shift <= 24 && mask == 0xFFu << shift; }
+
+void MakeSampleSource(KMX_Canvas* c, const SourceReader* reader, SampleSource* out)
+{
+    out->reader = reader;
+    out->kind = SampleSource::Kind::Other;
+    for (int k = 0; k < 4; ++k)
+        out->lane[k] = k;
+    out->amask = out->key = out->rgbMask = out->spare = 0;
+    out->pixels = static_cast<const uint8_t*>(c->pixels);
+    out->pitch = c->pitch;
+    out->w = c->w;
+    out->h = c->h;
+    const SDL_PixelFormat* f = c->format;
+    if (f->BytesPerPixel == 1) {
+        out->kind = SampleSource::Kind::Paletted;
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t index[4] = {uint8_t(i), 0, 0, 0};
+            out->table[i] = out->word(reader->inside(index, 0));
+        }
+        return;
+    }
+    const uint32_t rgb = f->Rmask | f->Gmask | f->Bmask;
+    if (f->BytesPerPixel != 4 || !WholeByte(f->Rmask, f->Rshift) || !WholeByte(f->Gmask, f->Gshift) ||
+        !WholeByte(f->Bmask, f->Bshift) || f->Rshift == f->Gshift || f->Rshift == f->Bshift || f->Gshift == f->Bshift ||
+        (f->Amask && (!WholeByte(f->Amask, f->Ashift) || (f->Amask & rgb))))
+        return;
+    out->rgbMask = rgb;
+    out->spare = ~rgb;
+    out->amask = f->Amask;
+    out->lane[0] = f->Rshift / 8;
+    out->lane[1] = f->Gshift / 8;
+    out->lane[2] = f->Bshift / 8;
+    // Without alpha the free byte carries 255 for every shown pixel.
+    out->lane[3] = f->Amask ? f->Ashift / 8 : 6 - out->lane[0] - out->lane[1] - out->lane[2];
+    out->key = reader->key;
+    out->kind = f->Amask ? SampleSource::Kind::Alpha32
+                         : (reader->hasKey ? SampleSource::Kind::Key32 : SampleSource::Kind::Opaque32);
+}
+
+// Target pixels from filtered channels, with the layout read once.
+struct TargetLayout {
+    int rs, gs, bs, as;
+    bool alpha;
+    explicit TargetLayout(const SDL_PixelFormat* f)
+        : rs(f->Rshift), gs(f->Gshift), bs(f->Bshift), as(f->Ashift), alpha(f->Amask != 0)
+    {
+    }
+    uint32_t compose(int r, int g, int b, int a) const
+    {
+        uint32_t p = uint32_t(r & 0xFF) << rs | uint32_t(g & 0xFF) << gs | uint32_t(b & 0xFF) << bs;
+        if (alpha)
+            p |= uint32_t(a & 0xFF) << as;
+        return p;
+    }
+};
+
+// Per-call column positions: source column and fraction of every target column.
+struct Columns {
+    std::vector<int> x0, fx;
+    std::vector<uint8_t> inside;
+    void fill(int64_t start, int64_t step, int count, int sourceWidth)
+    {
+        x0.resize(size_t(count));
+        fx.resize(size_t(count));
+        inside.resize(size_t(count));
+        int64_t x = start;
+        for (int j = 0; j < count; ++j, x += step) {
+            x0[size_t(j)] = int(x >> 16);
+            fx[size_t(j)] = int((x >> 8) & 0xFF);
+            inside[size_t(j)] = x0[size_t(j)] >= 0 && x0[size_t(j)] + 1 < sourceWidth;
+        }
+    }
+};
+
+// One filtered block: the scalar or the SSE2 filter on the source's samples.
+template <bool simd>
+struct BlockFilter;
+
+template <>
+struct BlockFilter<false> {
+    struct Row {
+        int fy;
+        explicit Row(int f) : fy(f) {}
+    };
+    static ScalarFilter at(const SampleSource& src, int x0, int y0, bool inside, int fx, const Row& row)
+    {
+        uint32_t s[4];
+        src.block(x0, y0, inside, s);
+        return ScalarFilter(s, fx, row.fy);
+    }
+};
+
+#if defined(__SSE2__)
+template <>
+struct BlockFilter<true> {
+    struct Row {
+        __m128i top, bot;
+        explicit Row(int fy) : top(_mm_set1_epi16(short(255 - fy))), bot(_mm_set1_epi16(short(fy))) {}
+    };
+    static Sse2Filter at(const SampleSource& src, int x0, int y0, bool inside, int fx, const Row& row)
+    {
+        return Sse2Filter(src.block(x0, y0, inside), FilterColumn(fx), row.top, row.bot);
+    }
+};
+#endif
+
+template <bool simd>
+void BilinearRows(const SampleSource& src, KMX_Canvas* target, int sizeW, int sizeH, int64_t startX, int64_t stepX,
+                  int64_t startY, int64_t stepY, uint32_t key, int threshold)
+{
+    using Filter = BlockFilter<simd>;
+    thread_local Columns columns;
+    columns.fill(startX, stepX, sizeW > 0 ? sizeW : 0, src.w);
+    const TargetLayout out(target->format);
+    const int lr = src.lane[0], lg = src.lane[1], lb = src.lane[2], la = src.lane[3];
+    for (int i = 0; i < sizeH; ++i) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
+        const int64_t y = startY + i * stepY;
+        const int y0 = int(y >> 16);
+        const typename Filter::Row filterRow(int((y >> 8) & 0xFF));
+        const bool rowInside = y0 >= 0 && y0 + 1 < src.h;
+        for (int j = 0; j < sizeW; ++j) {
+            const auto f = Filter::at(src, columns.x0[size_t(j)], y0, rowInside && columns.inside[size_t(j)],
+                                      columns.fx[size_t(j)], filterRow);
+            const uint32_t sums = f.sums();
+            const int a = FilterLane(sums, la);
+            if (a <= threshold) {
+                row[j] = key;
+                continue;
+            }
+            if (out.alpha) {
+                const uint32_t c = f.averages();
+                row[j] = out.compose(FilterLane(c, lr), FilterLane(c, lg), FilterLane(c, lb), a > 248 ? 255 : a);
+            } else {
+                row[j] = out.compose(FilterLane(sums, lr), FilterLane(sums, lg), FilterLane(sums, lb), 0);
+            }
+        }
+    }
+}
+
+template <bool simd>
+void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas* target, int sizeW, int sizeH, int t,
+                   int64_t sStartX, int64_t sStepX, int64_t sStartY, int64_t sStepY, int64_t mStartX, int64_t mStepX,
+                   int64_t mStartY, int64_t mStepY, uint32_t key, int threshold)
+{
+    using Filter = BlockFilter<simd>;
+    thread_local Columns sColumns, mColumns;
+    sColumns.fill(sStartX, sStepX, sizeW > 0 ? sizeW : 0, src.w);
+    mColumns.fill(mStartX, mStepX, sizeW > 0 ? sizeW : 0, mip.w);
+    const TargetLayout out(target->format);
+    for (int i = 0; i < sizeH; ++i) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
+        const int64_t sy = sStartY + i * sStepY, my = mStartY + i * mStepY;
+        const int sy0 = int(sy >> 16), my0 = int(my >> 16);
+        const typename Filter::Row sRow(int((sy >> 8) & 0xFF)), mRow(int((my >> 8) & 0xFF));
+        const bool sInside = sy0 >= 0 && sy0 + 1 < src.h, mInside = my0 >= 0 && my0 + 1 < mip.h;
+        for (int j = 0; j < sizeW; ++j) {
+            const size_t c = size_t(j);
+            const auto fs = Filter::at(src, sColumns.x0[c], sy0, sInside && sColumns.inside[c], sColumns.fx[c], sRow);
+            const auto fm = Filter::at(mip, mColumns.x0[c], my0, mInside && mColumns.inside[c], mColumns.fx[c], mRow);
+            const uint32_t ss = fs.sums(), ms = fm.sums();
+            const int as = FilterLane(ss, src.lane[3]), am = FilterLane(ms, mip.lane[3]);
+            const int a = (am + (((as - am) * t) >> 8)) & 0xFF;
+            if (a <= threshold) {
+                row[j] = key;
+                continue;
+            }
+            int cs[3] = {0, 0, 0}, cm[3] = {0, 0, 0}, mixed[3];
+            if (!out.alpha) {
+                for (int k = 0; k < 3; ++k) {
+                    cs[k] = FilterLane(ss, src.lane[k]);
+                    cm[k] = FilterLane(ms, mip.lane[k]);
+                    mixed[k] = (cm[k] + (((cs[k] - cm[k]) * t) >> 8)) & 0xFF;
+                }
+                row[j] = out.compose(mixed[0], mixed[1], mixed[2], 0);
+                continue;
+            }
+            if (as) {
+                const uint32_t avg = fs.averages();
+                for (int k = 0; k < 3; ++k)
+                    cs[k] = FilterLane(avg, src.lane[k]);
+            }
+            if (am) {
+                const uint32_t avg = fm.averages();
+                for (int k = 0; k < 3; ++k)
+                    cm[k] = FilterLane(avg, mip.lane[k]);
+            }
+            for (int k = 0; k < 3; ++k) {
+                if (am == 0)
+                    mixed[k] = cs[k];
+                else if (as == 0)
+                    mixed[k] = cm[k];
+                else
+                    mixed[k] = (cm[k] + (((cs[k] - cm[k]) * t) >> 8)) & 0xFF;
+            }
+            row[j] = out.compose(mixed[0], mixed[1], mixed[2], a > 248 ? 255 : a);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+constexpr bool kSimdFilter = true;
+#else
+constexpr bool kSimdFilter = false;
+#endif
+
 }  // namespace
 
 void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int scale, const Point* hot, Extent* outSize,
@@ -300,6 +587,12 @@ void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int
     SurfaceLock sl(source);
     SurfaceLock tl(target);
     const SourceReader src(source, source->format->palette);
+    thread_local SampleSource samples;
+    MakeSampleSource(source, &src, &samples);
+    if (samples.kind != SampleSource::Kind::Other) {
+        BilinearRows<kSimdFilter>(samples, target, sizeW, sizeH, startX, stepX, startY, stepY, key, threshold);
+        return;
+    }
     Neighbourhood n;
     for (int i = 0; i < sizeH; ++i) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
@@ -380,6 +673,14 @@ void KMX_DrawCanvas_Rescale_Trilinear(KMX_Canvas* source, KMX_Canvas* mipmap, KM
     SurfaceLock ml(mipmap);
     const SourceReader src(source, source->format->palette);
     const SourceReader mip(mipmap, mipmap->format->palette ? source->format->palette : nullptr);
+    thread_local SampleSource sSamples, mSamples;
+    MakeSampleSource(source, &src, &sSamples);
+    MakeSampleSource(mipmap, &mip, &mSamples);
+    if (sSamples.kind != SampleSource::Kind::Other && mSamples.kind != SampleSource::Kind::Other) {
+        TrilinearRows<kSimdFilter>(sSamples, mSamples, target, sizeW, sizeH, t, sStartX, sStepX, sStartY, sStepY,
+                                   mStartX, mStepX, mStartY, mStepY, key, threshold);
+        return;
+    }
     Neighbourhood ns, nm;
     for (int i = 0; i < sizeH; ++i) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);

@@ -72,6 +72,7 @@ inline const KMX_RenderBackend kRecordingBackend = {RecPre, RecPost, RecUpload, 
 inline void RendererTest::SetUp()
 {
     fakes::ThreadSystemTest::SetUp();
+    InitLogLock();  // the queue's locks log their blocking from two threads
     SetLogLevel(log_Debug);
     savedWidth_ = ScreenWidth;
     savedHeight_ = ScreenHeight;
@@ -103,6 +104,7 @@ inline void RendererTest::TearDown()
         s = nullptr;
     ScreenWidth = savedWidth_;
     ScreenHeight = savedHeight_;
+    UninitLog();
     fakes::ThreadSystemTest::TearDown();
 }
 
