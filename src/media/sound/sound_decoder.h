@@ -8,8 +8,8 @@
 struct qio_DirHandle;
 struct SoundDecoder;
 
-// The output formats the driver wants, as audio format indexes (Part of the
-// driver interface: 24 mono 8, 25 stereo 8, 22 mono 16, 23 stereo 16).
+// The output formats the driver wants, as the driver interface's format
+// indexes (24 mono 8-bit, 25 stereo 8-bit, 22 mono 16-bit, 23 stereo 16-bit).
 struct SoundDecoderFormats {
     uint8_t hostBigEndian;
     uint8_t wantBigEndian;
