@@ -17,7 +17,8 @@
 
 SoundDecoderFormats g_soundDecoderFormats;
 
-// The built-in types; the table ends at the first unused entry.
+// The built-in types; the table ends at the first unused entry. The video
+// container's audio type ("duk") belongs between "ogg" and "aif".
 SoundDecoderEntry g_soundDecoders[SOUNDDECODER_MAX_ENTRIES] = {
     {1, 1, "wav", &wava_DecoderOps},
     {1, 1, "mod", &moda_DecoderOps},
