@@ -128,7 +128,7 @@ void RunActivityLoop(void)
             if (!(GameActivity & CHECK_LOAD) && !(NextActivity & CHECK_LOAD)) {
                 GlobData.ipVelocity = Velocity{};
             } else if (GameActivity & CHECK_LOAD) {
-                GameActivity = NextActivity.load();
+                ReplaceActivityWord(NextActivity.load());
             }
 
             uint32_t bomb = getGameState("VYLLIX_BOMB_STATE");
@@ -148,12 +148,12 @@ void RunActivityLoop(void)
                         SetActivityFlags(START_INTERPLANETARY);
                 }
             } else if (GameActivity & START_INTERPLANETARY) {
-                GameActivity = ACTIVITY_SOLAR_SYSTEM;
+                ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
                 BlinkAutopilotLabel(1);
                 SetGameClockRate(30);
                 g_services.exploreSolarSystem();
             } else {
-                GameActivity = ACTIVITY_HYPERSPACE;
+                ReplaceActivityWord(ACTIVITY_HYPERSPACE);
                 BlinkAutopilotLabel(1);
                 SetGameClockRate(5);
                 g_services.runHyperspace();

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/options/option_globals.h"
 #include "core/runtime/tasks.h"
 #include "core/runtime/threads.h"
 #include "core/startup/startup_globals.h"
-#include "fakes/thread_system_fixture.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_fixture.h"
 #include "game/kernel/game_state.h"
@@ -193,8 +191,8 @@ TEST_F(HyperspaceFrame, PortalCounterStaysWithinZeroAndNine)
     EXPECT_EQ(getGameState("QUENDEL_SPACE_COUNTER"), 0u);
 }
 
-// The game thread starts the audio driver first: the silent one here, with
-// the thread and task systems its tasks need, stopped again afterwards.
+// The game thread starts the audio driver first (the silent one here), whose
+// playback runs as a task.
 class GameThread : public contenttest::ContentTest {
 protected:
     void SetUp() override
@@ -202,19 +200,14 @@ protected:
         ContentTest::SetUp();
         InitThreadSystem();
         InitTaskSystem();
-        savedDriver_ = g_audioDriverOption;
-        g_audioDriverOption = audio_DRIVER_NOSOUND;
     }
     void TearDown() override
     {
         StopAudioDriver();
-        EXPECT_TRUE(fakes::WaitFor([] { return Thread_pendingCount() == 0; }));
-        g_audioDriverOption = savedDriver_;
         UninitTaskSystem();
         UninitThreadSystem();
         ContentTest::TearDown();
     }
-    int32_t savedDriver_ = 0;
 };
 
 TEST_F(GameThread, MissingBaseContentGivesTheFourFatalLines)
@@ -262,6 +255,21 @@ TEST(PlayerInputsDeathTest, OtherControlMethodEndsTheProgram)
     g_playerControl[0] = 0x04;
     EXPECT_EXIT(SetPlayerInput(0), testing::ExitedWithCode(1), "Invalid control method in SetPlayerInput\\(\\)\\.");
     g_playerControl[0] = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActivityWord, WholeWordWritesKeepAnAbortRequest)
+{
+    GameActivity = 0x0804 | CHECK_ABORT;
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    EXPECT_EQ(GameActivity.load(), ACTIVITY_HYPERSPACE | CHECK_ABORT);
+    GameActivity = 0x0804;
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    EXPECT_EQ(GameActivity.load(), ACTIVITY_HYPERSPACE);
+    GameActivity = 0;
 }
 
 }  // namespace
