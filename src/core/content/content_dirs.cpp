@@ -132,7 +132,8 @@ qio_DirHandle* MountConfigDir(const char* path)
     if (!src)
         src = DefaultConfigDir();
     char expanded[kExpandedPathSize];
-    if (ExpandPath(expanded, sizeof expanded, src, EP_ALL) == -1)
+    // An empty path would put the configuration in the working directory.
+    if (*src == '\0' || ExpandPath(expanded, sizeof expanded, src, EP_ALL) == -1)
         Fatal("Fatal error: Invalid path to config files.%s", "");
     LogMessage(log_Debug, "Using config dir '%s'", expanded);
     setenv("VRN_CONFIG_DIR", expanded, 1);

@@ -36,6 +36,22 @@ bool CurrentDirPrefix(std::string* out)
     return true;
 }
 
+// The value of %APPDATA% when the variable is unset. Here it stands for the
+// configuration home, $XDG_CONFIG_HOME or else $HOME/.config; without
+// either, the fall-backs of the Windows profile, with their warnings.
+std::string AppDataFallback()
+{
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config";
+    LogMessage(log_Warning, "Warning: %%APPDATA%% is not set. Falling back to \"%%USERPROFILE%%\\Application Data\"");
+    if (const char* profile = std::getenv("USERPROFILE"))
+        return std::string(profile) + "\\Application Data";
+    LogMessage(log_Warning, "Warning: %%USERPROFILE%% is not set. Falling back to \"%s\" for %%APPDATA%%", ".\\userdata");
+    return ".\\userdata";
+}
+
 bool ExpandVariables(const std::string& in, std::string* out)
 {
     out->clear();
@@ -52,6 +68,8 @@ bool ExpandVariables(const std::string& in, std::string* out)
         std::string name = in.substr(i + 1, close - i - 1);
         if (const char* value = std::getenv(name.c_str()))
             out->append(value);
+        else if (name == "APPDATA")
+            out->append(AppDataFallback());
         i = close;
     }
     return true;

@@ -132,7 +132,6 @@ ProgramOutcome RunProgram(int argc, char** argv)
     PlayerControlMap[0] = 0;
     PlayerControlMap[1] = 1;
 
-    CallIfSet(s.registerGfxResourceTypes);
     LoadConfiguration(options, g_configDir);
     CopyOptionsToGlobals(options);
     SoundReloadPending = 0;

@@ -18,7 +18,6 @@ struct StartupServices {
     void (*closeGraphics)(void);
     void (*initColorMaps)(void);
     void (*uninitColorMaps)(void);
-    bool (*registerGfxResourceTypes)(void);  // "GFXRES" and "FONTRES" into the resource index
 
     // Input and audio
     void (*setInputVectors)(void);  // registers the menu and flight control cells

@@ -27,12 +27,12 @@ int PollGlobalHotkeys(void)
         std::exit(0);
     }
     if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
-        int flags = ToggleFullscreenFlags(int(GfxFlags), ResolutionFactor);
-        FlushInput();
-        KMX_QueueReinitVideo(KMX_VideoDriver, uint32_t(flags), WindowWidth, WindowHeight);
+        int flags = ToggleFullscreenFlags(static_cast<int>(GfxFlags), ResolutionFactor);
+        RequestInputFlush();
+        KMX_QueueReinitVideo(KMX_VideoDriver, static_cast<uint32_t>(flags), WindowWidth, WindowHeight);
     }
     if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
-        FlushInput();
+        RequestInputFlush();
         KMX_SaveScreenshot();
     }
     return 0;

@@ -27,8 +27,12 @@ MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
 
 namespace {
 
-ControllerAxisReader g_axisReader = VControl_GetControllerAxis;
-VControl_LastInput g_lastEvent{0, -1, 0, 0};
+std::atomic<int> g_snapshotResetRequested{0};
+
+int32_t ReadControllerAxis(int port, int axis) { return VControl_GetControllerAxis(port, axis); }
+
+ControllerAxisReader g_axisReader = ReadControllerAxis;
+VControl_LastInput g_lastEvent{-1, -1, 0, 0};
 
 constexpr const char* kControllerNames[15] = {
     "Unknown", "Xbox 360", "Xbox One", "PlayStation 3", "PlayStation 4", "Nintendo Switch Pro", "Virtual",
@@ -92,9 +96,9 @@ void TrackButtonGlyphs(void)
 {
     if (!g_optAutoButtons || IsSetupMenuOpen())
         return;
-    const VControl_LastInput e = VControl_GetLastInput(0);
+    VControl_LastInput e = VControl_GetLastInput(0);
     if (!e.active)
-        return;
+        return;  // the input library marks the record invalid
     if (e.deviceKind == g_lastEvent.deviceKind && e.controllerKind == g_lastEvent.controllerKind)
         return;
     bool flightHeld = false;
@@ -143,7 +147,7 @@ uint8_t KeysToBattleInput(const InputState& s, int player)
 
 void SetControllerAxisReader(ControllerAxisReader reader)
 {
-    g_axisReader = reader ? reader : VControl_GetControllerAxis;
+    g_axisReader = reader ? reader : ReadControllerAxis;
 }
 
 void ResetInputSnapshots(void)
@@ -152,6 +156,12 @@ void ResetInputSnapshots(void)
     std::memset(&CurrentInputState, 0, sizeof CurrentInputState);
     std::memset(&PreviousInputState, 0, sizeof PreviousInputState);
     MenuRepeat.anyHeld = 0;
+}
+
+void RequestInputFlush(void)
+{
+    FlushTextInput();
+    g_snapshotResetRequested = 1;
 }
 
 void FlushInput(void)
@@ -229,6 +239,8 @@ void PollInputState(void)
     if (QuitConfirmRequested)
         RunQuitConfirmation();
 
+    if (g_snapshotResetRequested.exchange(0))
+        ResetInputSnapshots();
     PreviousInputState = CurrentInputState;
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the

@@ -33,8 +33,9 @@ struct InputState {
     int32_t cells[NUM_INPUT_CELLS];
 };
 
-// The live cells: written by the main thread's event pump, read and their
-// latches cleared by the game thread.
+// The live cells (the input library's program cells, in snapshot order):
+// written by the main thread's event pump, read and their latches cleared by
+// the game thread.
 extern std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
 extern InputState HeldInputState;
 extern InputState CurrentInputState;
@@ -92,6 +93,9 @@ void RunInputLoop(MenuLoopState* state, bool flush);
 void PollInputState(void);
 void FlushInput(void);
 void ResetInputSnapshots(void);
+// From the main thread: flushes the input layer and has the game thread
+// reset its snapshots at its next poll (they belong to the game thread).
+void RequestInputFlush(void);
 void (*SetInputLoopHook(void (*hook)(void)))(void);
 void SetMenuRepeatDelay(uint32_t minDelay, uint32_t initialDelay, uint32_t delayStep, bool singleTimer);
 void ResetMenuRepeatDelay(void);

@@ -20,7 +20,8 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_engine.h"
 #include "media/video/video_player_standin.h"
 
 GraphicsContext* ScreenContext = nullptr;
@@ -55,6 +56,17 @@ Drawable* g_globalFrames[NUM_GLOBAL_FRAMES] = {};
 void FreeSoundBankDefault(SoundBank* bank) { ReleaseSoundBank(bank); }
 
 StringTable* LoadStringsDefault(const char* key) { return LoadStringTableResource(key); }
+
+Font* LoadFontDefault(const char* key) { return static_cast<Font*>(LoadGfxResource(key)); }
+
+bool FreeFontDefault(Font* font)
+{
+    if (KelvastFont == font)
+        KelvastFont = nullptr;
+    return DeleteFont(font) != 0;
+}
+
+Drawable* LoadGraphicsDefault(const char* key) { return static_cast<Drawable*>(LoadGfxResource(key)); }
 
 enum class ItemKind { Font, Frame, Strings, Sounds };
 
@@ -212,17 +224,11 @@ bool LoadColorTable(void)
     return true;
 }
 
-// Fonts and drawables come detached from the resource index: the kernel
-// owns them.
-Font* LoadFontDefault(const char* key) { return static_cast<Font*>(LoadGfxResource(key)); }
-bool FreeFontDefault(Font* font) { return DeleteFont(font) != 0; }
-Drawable* LoadGraphicsDefault(const char* key) { return static_cast<Drawable*>(LoadGfxResource(key)); }
-
 }  // namespace
 
 KernelLoaders DefaultKernelLoaders(void)
 {
-    return KernelLoaders{LoadFontDefault, FreeFontDefault,     LoadGraphicsDefault, DeleteDrawable,
+    return KernelLoaders{LoadFontDefault,    FreeFontDefault,  LoadGraphicsDefault, DeleteDrawable,
                          LoadStringsDefault, AcquireSoundBank, FreeSoundBankDefault};
 }
 
@@ -291,6 +297,7 @@ int InitKernel(void)
         }
         StepBar(item.barSteps);
     }
+    KelvastFont = KernelFonts[FONT_KELVAST];
     LoadSpaceGraphics();
     StepLoadingBar();
     return InitContexts();
@@ -384,6 +391,7 @@ void FreeKernel(void)
     if (MenuSounds)
         g_loaders.freeSounds(MenuSounds);
     MenuSounds = nullptr;
+    KelvastFont = nullptr;
     for (Font*& font : KernelFonts) {
         if (font)
             g_loaders.freeFont(font);

@@ -24,9 +24,12 @@ void ChainFreeList(LinkQueue* queue)
 int InitQueue(LinkQueue* queue, unsigned capacity, uint16_t linkSize)
 {
     queue->capacity = static_cast<uint8_t>(capacity);
-    queue->linkSize = linkSize;
+    // Records hold pointers: their size is kept a multiple of a pointer's
+    // alignment so that every record of the pool is aligned.
+    constexpr uint16_t align = alignof(QueueLink);
+    queue->linkSize = static_cast<uint16_t>((linkSize + align - 1) / align * align);
     queue->head = queue->tail = queue->freeList = nullptr;
-    size_t bytes = static_cast<size_t>(queue->capacity) * linkSize;
+    size_t bytes = static_cast<size_t>(queue->capacity) * queue->linkSize;
     queue->pool = static_cast<uint8_t*>(HCalloc(bytes ? bytes : 1));
     if (!queue->pool)
         return 0;

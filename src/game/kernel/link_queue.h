@@ -19,7 +19,8 @@ struct LinkQueue {
     uint8_t capacity;
 };
 
-// Allocates the pool and chains every record into the free list in
+// Allocates the pool (the record size rounded up to a pointer's alignment)
+// and chains every record into the free list in
 // ascending address order; 1, or 0 when the pool could not be made.
 int InitQueue(LinkQueue* queue, unsigned capacity, uint16_t linkSize);
 // Frees the pool; 1.

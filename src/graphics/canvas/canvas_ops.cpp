@@ -464,7 +464,7 @@ void KMX_DrawCanvas_CopyRect(KMX_Canvas* source, const Rect* rect, KMX_Canvas* t
     }
     SDL_Rect s{rect->corner.x, rect->corner.y, rect->extent.width, rect->extent.height};
     SDL_Rect d{point.x, point.y, rect->extent.width, rect->extent.height};
-    SDL_UpperBlit(source, &s, target, &d);
+    KMX_CopySurfaceRect(source, &s, target, &d);
 }
 
 void KMX_DrawCanvas_SetClipRect(KMX_Canvas* canvas, const Rect* rect)

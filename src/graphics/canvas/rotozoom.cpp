@@ -237,7 +237,7 @@ int RotateSurfaceInto(SDL_Surface* source, SDL_Surface* target, double angle, in
     if (!source || !target || source->format->BitsPerPixel != target->format->BitsPerPixel)
         return -1;
     if (std::fabs(angle) <= 0.001) {
-        SDL_UpperBlit(source, nullptr, target, nullptr);
+        KMX_CopySurfaceRect(source, nullptr, target, nullptr);
         return 0;
     }
     int w, h;
@@ -274,7 +274,7 @@ static SDL_Surface* WorkingSource(SDL_Surface* source, SDL_Surface** temporary)
     SDL_Surface* t = SDL_CreateRGBSurface(0, source->w, source->h, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (!t)
         return nullptr;
-    SDL_UpperBlit(source, nullptr, t, nullptr);
+    KMX_CopySurfaceRect(source, nullptr, t, nullptr);
     *temporary = t;
     return t;
 }

@@ -65,3 +65,22 @@ bool KMX_SetSurfacePaletteColors(SDL_Surface* surface, const Color* colours, int
         buf[i] = SDL_Color{colours[i].r, colours[i].g, colours[i].b, colours[i].a};
     return SDL_SetPaletteColors(surface->format->palette, buf, first, count) == 0;
 }
+
+int KMX_CopySurfaceRect(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* targetRect)
+{
+    if (!source || !target)
+        return -1;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetSurfaceColorMod(source, &r, &g, &b);
+    SDL_GetSurfaceAlphaMod(source, &a);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(source, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(source, 255);
+    const int result = SDL_UpperBlit(source, sourceRect, target, targetRect);
+    SDL_SetSurfaceAlphaMod(source, a);
+    SDL_SetSurfaceColorMod(source, r, g, b);
+    SDL_SetSurfaceBlendMode(source, mode);
+    return result;
+}

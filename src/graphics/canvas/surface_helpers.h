@@ -18,3 +18,7 @@ int KMX_GetColorKey(SDL_Surface* surface, uint32_t* key);
 int KMX_SetColorKey(SDL_Surface* surface, uint32_t key, int rle);
 int KMX_ClearColorKey(SDL_Surface* surface);
 bool KMX_SetSurfacePaletteColors(SDL_Surface* surface, const Color* colours, int first, int count);
+// Copies pixels exactly, as SDL_UpperBlit places them: the source's blend
+// mode and its colour and alpha modulation are off for the copy and restored
+// after it (a colour key still skips its pixels). SDL_UpperBlit's result.
+int KMX_CopySurfaceRect(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* targetRect);

@@ -14,8 +14,6 @@
 #include "graphics/files/png_file.h"
 #include "graphics/video/video_driver.h"
 
-bool (*KMX_ScreenshotOutputSize)(int* width, int* height);
-
 // The picture is taken from screen surface 0, the frame the renderer
 // presents, and not read back from the renderer after presenting, when SDL
 // leaves the back buffer undefined. Its size is the renderer's output, as
@@ -58,8 +56,9 @@ bool KMX_CaptureSurfaceScreenshot(SDL_Surface* screen, int width, int height, co
 
 bool KMX_CaptureScreenshot(const char* path)
 {
+    // Without a renderer the screen surface's own size is used.
     int w = 0, h = 0;
-    if (!KMX_ScreenshotOutputSize || !KMX_ScreenshotOutputSize(&w, &h))
+    if (!KMX_Renderer || SDL_GetRendererOutputSize(KMX_Renderer, &w, &h) != 0)
         w = h = 0;
     return KMX_CaptureSurfaceScreenshot(KMX_GetScreenSurface(0), w, h, path);
 }

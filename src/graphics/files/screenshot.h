@@ -4,11 +4,6 @@
 
 #include <SDL.h>
 
-// The size of the renderer's output in pixels, filled in by the video driver
-// when a renderer exists; false without one (the screen surface's own size
-// is used then).
-extern bool (*KMX_ScreenshotOutputSize)(int* width, int* height);
-
 // Writes the screen as it stands at the size of the renderer's output into
 // a PNG file at the native path; true when the file was written.
 bool KMX_CaptureScreenshot(const char* path);

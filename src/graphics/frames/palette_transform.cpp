@@ -10,7 +10,7 @@ namespace {
 struct PaletteTransform {
     int mapIndex;  // -1 = free
     ColorMapData data;
-    int16_t duration;
+    int32_t duration;  // ticks; wide enough for any duration asked for
     TimeCount start;
     TimeCount end;
     Color startColours[256];
@@ -100,9 +100,9 @@ TimeCount XFormPLUT(ColorMapData data, int duration)
     }
     s.mapIndex = m;
     s.data = data;
-    s.duration = int16_t(duration < 0 ? 0 : duration);
+    s.duration = duration < 0 ? 0 : duration;
     s.start = TimeCount_now();
-    s.end = s.start + TimeCount(uint16_t(s.duration));
+    s.end = s.start + TimeCount(s.duration);
     return s.end;
 }
 

@@ -93,6 +93,8 @@ bool KMX_DCQ_IsConsumerThread(void) { return SDL_ThreadID() == g_consumer.load()
 
 void KMX_DCQ_LockForRoom(int n)
 {
+    if (!g_queue.mutex)
+        return;  // no queue: nothing to guard, and always room
     RecursiveMutex_lock(g_queue.mutex);
     while (g_queue.fullSize >= DCQ_MAX - n) {
         LogMessage(log_Debug,
@@ -120,7 +122,11 @@ void KMX_DCQ_LockForRoom(int n)
     }
 }
 
-void KMX_DCQ_Unlock(void) { RecursiveMutex_unlock(g_queue.mutex); }
+void KMX_DCQ_Unlock(void)
+{
+    if (g_queue.mutex)
+        RecursiveMutex_unlock(g_queue.mutex);
+}
 
 void KMX_DCQ_BeginBatch(void)
 {

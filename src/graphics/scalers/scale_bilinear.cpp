@@ -81,6 +81,9 @@ void Scale_Bilinear_SSE(SDL_Surface* src, SDL_Surface* dst, SDL_Rect* rect)
         int x = j.x0;
         // Four blocks at a time while x + 4 (the last B read) is inside.
         for (; x + 4 < j.w && x + 4 <= j.x1; x += 4) {
+            // The source rows come from memory once per frame: fetch ahead.
+            _mm_prefetch(reinterpret_cast<const char*>(row + x + 64), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(below + x + 64), _MM_HINT_T0);
             __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
             __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 1));
             __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));

@@ -32,6 +32,7 @@ void Scale_Nearest_SSE(SDL_Surface* src, SDL_Surface* dst, SDL_Rect* rect)
         uint32_t* bottom = top + j.dstPitch;
         int x = j.x0;
         for (; x + 4 <= j.x1; x += 4) {
+            _mm_prefetch(reinterpret_cast<const char*>(row + x + 64), _MM_HINT_T0);
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
             __m128i lo = _mm_unpacklo_epi32(v, v);
             __m128i hi = _mm_unpackhi_epi32(v, v);

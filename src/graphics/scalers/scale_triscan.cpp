@@ -89,6 +89,7 @@ void Scale_Triscan_SSE(SDL_Surface* src, SDL_Surface* dst, SDL_Rect* rect)
         // Four pixels at a time while L (x - 1) and R (x + 4) are inside; the
         // common case (U = D or L = R for all four) is one block write each.
         for (; x + 4 <= j.x1 && x + 4 < j.w; x += 4) {
+            _mm_prefetch(reinterpret_cast<const char*>(below + x + 64), _MM_HINT_T0);
             __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
             __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
             __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 1));

@@ -208,6 +208,20 @@ TEST_F(ContentMountTest, ConfigAndUserDirectoriesAreCreated)
     unsetenv("VRN_CONFIG_DIR");
 }
 
+TEST_F(ContentMountTest, EmptyConfigPathIsRefused)
+{
+    // Run in a fresh directory, which must stay empty.
+    TempDir work;
+    std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(work.path());
+    EXPECT_EXIT(MountConfigDir(""), testing::ExitedWithCode(1), "Invalid path to config files");
+    setenv("VRN_CONFIG_DIR", "", 1);
+    EXPECT_EXIT(MountConfigDir(nullptr), testing::ExitedWithCode(1), "Invalid path to config files");
+    unsetenv("VRN_CONFIG_DIR");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(work.path()));
+}
+
 TEST_F(ContentMountTest, DefaultConfigDirFollowsXdg)
 {
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");

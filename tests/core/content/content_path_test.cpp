@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "fakes/log_capture.h"
+
 namespace {
 
 std::string Cwd()
@@ -53,7 +55,6 @@ TEST(ExpandPath, TableOfCases)
         {"~/save", EP_HOME, "/home/pilot/save"},
         {"%VRN_TEST_VAR%/cfg", EP_ENVVARS, "/data/x/cfg"},
         {"a%VRN_TEST_UNSET%b", EP_ENVVARS, "ab"},
-        {"%APPDATA%x", EP_ENVVARS, std::string(std::getenv("APPDATA") ? std::getenv("APPDATA") : "") + "x"},
         {"a/./b/../c", EP_DOTS, "a/c"},
         {"/x/y/../../z", EP_DOTS, "/z"},
         {"a\\b\\c", EP_SLASHES, "a/b/c"},
@@ -69,6 +70,52 @@ TEST(ExpandPath, TableOfCases)
         ASSERT_EQ(ExpandPath(buf, sizeof buf, c.path, c.flags), 0) << c.path << ": " << std::strerror(errno);
         EXPECT_EQ(std::string(buf), c.expect) << c.path;
     }
+}
+
+TEST(ExpandPath, AppDataStandsForTheConfigurationHome)
+{
+    struct Case {
+        const char* appData;
+        const char* xdg;
+        const char* home;
+        const char* profile;
+        std::string expect;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"/win/appdata", "/xdg", "/home/pilot", nullptr, "/win/appdata/x", 0},
+        {nullptr, "/xdg", "/home/pilot", nullptr, "/xdg/x", 0},
+        {nullptr, nullptr, "/home/pilot", nullptr, "/home/pilot/.config/x", 0},
+        {nullptr, "", "/home/pilot", nullptr, "/home/pilot/.config/x", 0},
+        {nullptr, nullptr, nullptr, "/profile", "/profile\\Application Data/x", 1},
+        {nullptr, nullptr, nullptr, nullptr, ".\\userdata/x", 2},
+    };
+    for (const Case& c : cases) {
+        Env appData("APPDATA", c.appData);
+        Env xdg("XDG_CONFIG_HOME", c.xdg);
+        Env home("HOME", c.home);
+        Env profile("USERPROFILE", c.profile);
+        LogCapture log;
+        char buf[256];
+        ASSERT_EQ(ExpandPath(buf, sizeof buf, "%APPDATA%/x", EP_ENVVARS), 0) << c.expect;
+        EXPECT_EQ(std::string(buf), c.expect);
+        EXPECT_EQ(log.count("is not set. Falling back to"), static_cast<size_t>(c.warnings)) << log.text();
+        if (c.warnings > 0) {
+            EXPECT_TRUE(log.contains("Warning: %APPDATA% is not set. Falling back to \"%USERPROFILE%\\Application Data\""))
+                    << log.text();
+        }
+        if (c.warnings > 1) {
+            EXPECT_TRUE(log.contains("Warning: %USERPROFILE% is not set. Falling back to \".\\userdata\" for %APPDATA%"))
+                    << log.text();
+        }
+    }
+    // With every slash flag the configuration home is an ordinary path.
+    Env appData("APPDATA", nullptr);
+    Env xdg("XDG_CONFIG_HOME", nullptr);
+    Env home("HOME", "/home/pilot");
+    char buf[256];
+    ASSERT_EQ(ExpandPath(buf, sizeof buf, "%APPDATA%/vrn-brimhold/", EP_ALL), 0);
+    EXPECT_EQ(std::string(buf), "/home/pilot/.config/vrn-brimhold/");
 }
 
 TEST(ExpandPath, Failures)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "core/runtime/log.h"
 #include "core/runtime/sync.h"
@@ -210,11 +211,25 @@ TEST_F(ThreadTest, TracedMutexPrintsBlockingAtOnceAndKeepsItDeferred)
 
 TEST(Semaphore, CountsPosts)
 {
+    // A waiter takes the initial count of two, blocks on the third wait, and
+    // goes on after one post. Should a wait block that ought not to, the
+    // test fails and posts enough to let the waiter finish.
     Semaphore* s = Semaphore_create(2, "counter", 0);
-    Semaphore_wait(s);
-    Semaphore_wait(s);
+    std::atomic<int> taken{0};
+    std::thread waiter([&] {
+        for (int i = 0; i < 3; ++i) {
+            Semaphore_wait(s);
+            taken++;
+        }
+    });
+    EXPECT_TRUE(WaitFor([&] { return taken.load() == 2; }, false));
+    SDL_Delay(20);
+    EXPECT_EQ(taken.load(), 2);  // the third wait blocks: the count is spent
     Semaphore_post(s);
-    Semaphore_wait(s);  // would block forever without the post
+    EXPECT_TRUE(WaitFor([&] { return taken.load() == 3; }, false));
+    for (int i = taken.load(); i < 3; ++i)
+        Semaphore_post(s);
+    waiter.join();
     Semaphore_destroy(s);
 }
 
@@ -249,13 +264,29 @@ struct CondState {
 
 TEST(CondVar, SignalSentBeforeTheWaitIsNotLost)
 {
+    // The waits run on a helper thread: one that blocks fails the test, and
+    // a broadcast then lets it finish.
     CondVar* cv = CondVar_create("cv", 0);
-    uint32_t gen = CondVar_generation(cv);
+    std::atomic<int> returned{0};
+    uint32_t first = CondVar_generation(cv);
     CondVar_signal(cv);  // arrives between the state test and the wait
-    CondVar_waitSince(cv, gen);  // returns at once
-    gen = CondVar_generation(cv);
+    uint32_t second = CondVar_generation(cv);
+    EXPECT_NE(second, first);
     CondVar_broadcast(cv);
-    CondVar_waitSince(cv, gen);
+    EXPECT_NE(CondVar_generation(cv), second);
+    std::thread waiter([&] {
+        CondVar_waitSince(cv, first);  // returns at once
+        returned++;
+        CondVar_waitSince(cv, second);
+        returned++;
+    });
+    const bool both = WaitFor([&] { return returned.load() == 2; }, false);
+    EXPECT_TRUE(both);
+    while (returned.load() < 2) {
+        CondVar_broadcast(cv);
+        SDL_Delay(1);
+    }
+    waiter.join();
     CondVar_destroy(cv);
 }
 

@@ -232,7 +232,8 @@ TEST(RotateGolden, RotationAndZoom)
         h = SurfaceHash(zoomed, h);
         SDL_FreeSurface(zoomed);
     }
-    EXPECT_EQ(h, 0x0A8114ED60DC6E52ull) << std::hex << "0x" << h;
+    // The turn by 0 degrees copies its translucent pixels exactly.
+    EXPECT_EQ(h, 0x22A0EC8F31E857A5ull) << std::hex << "0x" << h;
 }
 
 }  // namespace

@@ -180,6 +180,26 @@ TEST_F(ColorMapTest, TransformBlendsOverItsDuration)
     EXPECT_FALSE(XFormColorMap_step());
 }
 
+TEST_F(ColorMapTest, LongTransformsRunTheirWholeLength)
+{
+    // Durations past the 16-bit signed and unsigned ranges, in ticks.
+    for (int duration : {32768, 65535, 100800}) {
+        fakes::ManualClock clock(0);
+        std::vector<uint8_t> start = MapData(4, 4, 0);     // 4
+        std::vector<uint8_t> target = MapData(4, 4, 200);  // 204
+        SetColorMap(ColorMapData(start));
+        const TimeCount end = XFormPLUT(ColorMapData(target), duration);
+        EXPECT_EQ(end, TimeCount_now() + TimeCount(duration)) << duration;
+        clock.advanceMs(uint32_t(int64_t(duration) * 1000 / ONE_SECOND / 2));  // half way
+        EXPECT_TRUE(XFormColorMap_step());
+        EXPECT_NEAR(GetColorMapColor(4, 17).r, 104, 1) << duration;
+        clock.advanceMs(uint32_t(int64_t(duration) * 1000 / ONE_SECOND));
+        EXPECT_TRUE(XFormColorMap_step());
+        EXPECT_EQ(GetColorMapColor(4, 17).r, 204) << duration;
+        EXPECT_EQ(PaletteTransformHighestSlot(), -1) << duration;
+    }
+}
+
 TEST_F(ColorMapTest, TransformOfABusyMapAppliesTheOldTargetFirst)
 {
     fakes::ManualClock clock(0);
@@ -228,7 +248,7 @@ TEST_F(ColorMapTest, SeventeenthTransformTakesTheHighestSlot)
 // without reading or writing past them.
 TEST_F(ColorMapTest, ArbitraryDataNeverReadsPastItsBytes)
 {
-    fakes::ManualClock clock(0);
+    fakes::ManualClock clock(1000);  // a started transform never ends at tick 0
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -237,6 +257,7 @@ TEST_F(ColorMapTest, ArbitraryDataNeverReadsPastItsBytes)
     std::vector<uint8_t> base = MapData(0, 0);
     SetColorMap(ColorMapData(base));
     gfxtest::LogCapture log;  // keeps the refusals out of the test output
+    int started = 0, refused = 0;
     for (int round = 0; round < 300; ++round) {
         const size_t length = next() % 2400;
         // An exact-size heap block, so that the sanitizer sees any overrun.
@@ -251,12 +272,21 @@ TEST_F(ColorMapTest, ArbitraryDataNeverReadsPastItsBytes)
         SetColorMap(data);
         Color colours[300] = {};
         SetColorMapColors(colours, data, int(next() % 300) - 20, int(next() % 300));
-        XFormPLUT(data, int(next() % 100));
+        const bool whole = length >= 2 + COLORMAP_DATA_BYTES && bytes[0] < MAX_COLORMAPS;
+        const TimeCount end = XFormPLUT(data, int(next() % 100));
+        // Data not holding its first map whole is refused.
+        if (!whole) {
+            EXPECT_EQ(end, 0u) << "round " << round << ", " << length << " bytes";
+        }
+        (end != 0 ? started : refused)++;
         clock.advanceMs(30);
         XFormColorMap_step();
         FinishFadesAndTransforms();
+        EXPECT_EQ(PaletteTransformHighestSlot(), -1);
     }
-    SUCCEED();
+    // The rounds reach both paths.
+    EXPECT_GT(started, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -159,6 +159,23 @@ TEST_F(ContextTest, CaptureCopiesTheClipAreaOfAnOffscreenFrame)
     EXPECT_EQ(CaptureContextRect(&outside), nullptr);
 }
 
+TEST_F(ContextTest, CaptureOfAnOffscreenFrameKeepsTranslucentPixels)
+{
+    SetGraphicsContext(Make());
+    drawables_.push_back(NewDrawable(DRAWABLE_ALPHA, 4, 4, 1));
+    Frame* f = GetFirstFrame(drawables_.back());
+    SDL_Surface* s = f->image->normal;
+    const SDL_Rect at{2, 1, 1, 1};
+    SDL_FillRect(s, &at, SDL_MapRGBA(s->format, 200, 100, 50, 128));
+    SetForegroundFrame(f);
+    const Rect area{{1, 1}, {2, 2}};
+    Drawable* copy = CaptureContextRect(&area);
+    ASSERT_NE(copy, nullptr);
+    drawables_.push_back(copy);
+    EXPECT_EQ(ColorToWord(ReadFramePixel(&copy->frames[0], Point{1, 0})),
+              ColorToWord(BuildColor(200, 100, 50, 128)));
+}
+
 TEST_F(ContextTest, ForegroundFrameIsSetWithoutAContext)
 {
     Frame* f = GetFirstFrame(MakeDrawable(4, 4));

@@ -7,6 +7,7 @@
 
 #include "core/runtime/sync.h"
 #include "graphics/canvas/canvas.h"
+#include "graphics/canvas/surface_helpers.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/queued_commands.h"
@@ -128,6 +129,39 @@ TEST(DerivedFrames, DuplicateCopiesPixelsAndHotSpot)
     EXPECT_EQ(Str(ReadFramePixel(&copy->frames[0], Point{2, 0})), Str(BuildColor(1, 2, 3, 255)));
     DeleteDrawable(copy);
     DeleteDrawable(d);
+}
+
+TEST(DerivedFrames, CopiesKeepTranslucentPixelsExact)
+{
+    // A translucent pixel over a transparent one and an opaque one: a copy
+    // that blends would darken the first and mix the others.
+    const Color half = BuildColor(200, 100, 50, 128);
+    const Color clear = BuildColor(10, 20, 30, 0);
+    const Color solid = BuildColor(1, 2, 3, 255);
+    struct Case { const char* what; Drawable* (*copy)(Frame*); Point at; };
+    const Case cases[] = {
+        {"duplicate", [](Frame* f) { return DuplicateFrame(f); }, {1, 0}},
+        {"extract", [](Frame* f) { const Rect r{{1, 0}, {2, 2}}; return ExtractFrameRect(f, &r); }, {0, 0}},
+        {"rotate by 0", [](Frame* f) { return MakeRotatedFrame(f, 0); }, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        Drawable* d = NewDrawable(DRAWABLE_ALPHA, 4, 2, 1);
+        SDL_Surface* s = d->frames[0].image->normal;
+        ASSERT_TRUE(KMX_IsSurfaceAlphaBlended(s)) << "the source blends when drawn";
+        gfxtest::Put(s, 1, 0, half);
+        gfxtest::Put(s, 2, 0, clear);
+        gfxtest::Put(s, 1, 1, solid);
+        Drawable* copy = c.copy(&d->frames[0]);
+        ASSERT_NE(copy, nullptr) << c.what;
+        Frame* f = &copy->frames[0];
+        const Point at = c.at;
+        EXPECT_EQ(Str(ReadFramePixel(f, at)), Str(half)) << c.what;
+        EXPECT_EQ(Str(ReadFramePixel(f, Point{int16_t(at.x + 1), at.y})), Str(clear)) << c.what;
+        EXPECT_EQ(Str(ReadFramePixel(f, Point{at.x, int16_t(at.y + 1)})), Str(solid)) << c.what;
+        EXPECT_TRUE(KMX_IsSurfaceAlphaBlended(s)) << c.what << ": the source keeps its blend mode";
+        DeleteDrawable(copy);
+        DeleteDrawable(d);
+    }
 }
 
 TEST(DerivedFrames, RotatedHotSpotTurnsWithThePicture)

@@ -72,6 +72,7 @@ inline const KMX_RenderBackend kRecordingBackend = {RecPre, RecPost, RecUpload, 
 inline void RendererTest::SetUp()
 {
     fakes::ThreadSystemTest::SetUp();
+    InitLogLock();  // the queue's locks log their blocking from two threads
     SetLogLevel(log_Debug);
     savedWidth_ = ScreenWidth;
     savedHeight_ = ScreenHeight;
@@ -94,7 +95,7 @@ inline void RendererTest::TearDown()
     KMX_DiscardDrawQueue();
     KMX_DCQ_Uninit();
     KMX_CurrentBackend = &KMX_UnscaledBackend;
-    KMX_SetFpsOverlayFont(FpsOverlayFont{});
+    KMX_SetFpsOverlayFont(KMX_GameFontForFps);
     GfxFlags = 0;
     UninitColorMaps();
     for (int i = 0; i < 3; ++i)
@@ -103,6 +104,7 @@ inline void RendererTest::TearDown()
         s = nullptr;
     ScreenWidth = savedWidth_;
     ScreenHeight = savedHeight_;
+    UninitLog();
     fakes::ThreadSystemTest::TearDown();
 }
 

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "core/content/content_dirs.h"
-#include "core/resources/resource_file.h"
 #include "core/resources/resource_index.h"
 #include "core/resources/resource_types.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/drawable.h"
 #include "fakes/log_capture.h"
 #include "media/input/key_config.h"
 #include "media/input/key_names.h"
@@ -32,17 +33,6 @@ protected:
         Res_uninit();
         CloseStartupDirs();
         CloseContentRepository();
-    }
-
-    std::string ReadContentFile(const char* path)
-    {
-        qio_Stream* s = ResFile_open(g_contentDir, path, "rb");
-        if (!s)
-            return {};
-        std::string text(ResFile_length(s), '\0');
-        text.resize(ResFile_read(text.data(), 1, text.size(), s));
-        ResFile_close(s);
-        return text;
     }
 
     LogCapture log;
@@ -71,27 +61,26 @@ TEST_F(DefaultInputContentTest, EveryMenuAndFlightControlIsBound)
     }
 }
 
-TEST_F(DefaultInputContentTest, GlyphAtlasesHaveTheirFrameCounts)
+TEST_F(DefaultInputContentTest, GlyphAtlasesLoadWithTheirFrameCounts)
 {
+    RegisterGfxResourceTypes();
     ASSERT_GE(LoadResourceIndexes(g_contentDir), 1);
     struct Case {
         const char* key;
-        const char* file;
         int frames;
     } cases[] = {
-        {"graphics.keyatlas", "input/keyatlas.ani", kKeyNameCount},
-        {"graphics.axisatlas", "input/axisatlas.ani", 12 * 3},
-        {"graphics.buttonatlas", "input/buttonatlas.ani", 21 * 3},
+        {"graphics.keyatlas", kKeyNameCount},
+        {"graphics.axisatlas", 12 * 3},
+        {"graphics.buttonatlas", 21 * 3},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(Res_hasKey(c.key)) << c.key;
-        std::string ani = ReadContentFile(c.file);
-        int lines = 0;
-        for (char ch : ani)
-            lines += ch == '\n';
-        EXPECT_EQ(lines, c.frames) << c.file;
-        std::string firstImage = ani.substr(0, ani.find(' '));
-        EXPECT_FALSE(ReadContentFile(("input/" + firstImage).c_str()).empty()) << firstImage;
+        auto* atlas = static_cast<Drawable*>(LoadGfxResource(c.key));
+        ASSERT_NE(atlas, nullptr) << c.key << "\n" << log.text();
+        EXPECT_EQ(CountFrames(&atlas->frames[0]), c.frames) << c.key;
+        Rect r{};
+        ASSERT_TRUE(GetFrameBounds(&atlas->frames[c.frames - 1], &r));
+        EXPECT_GT(r.extent.width, 0) << c.key;
+        DeleteDrawable(atlas);
     }
 }
 

@@ -152,7 +152,8 @@ TEST_F(KeyConfigTest, DescribesFlightBindingsForTheSetupMenu)
     for (const Case& c : cases) {
         g_optControllerType = c.layout;
         char buf[40] = "junk";
-        InterrogateInputState(0, 0, 0, buf, sizeof buf, &c.g);
+        // With a gesture given, the slot indexes are not used (callers pass -1).
+        InterrogateInputState(-1, -1, -1, buf, sizeof buf, &c.g);
         EXPECT_STREQ(buf, c.text) << c.layout;
     }
     g_optControllerType = 0;
@@ -305,6 +306,30 @@ TEST_F(KeyConfigTest, ControllerMappingsAreLoadedFromTheContentDirectory)
     Content("gamecontrollerdb.txt", "# no mappings\n");
     Init();
     EXPECT_FALSE(log.contains("Could not load controller mappings"));
+}
+
+}  // namespace
+
+namespace {
+
+using KeyConfigDeathTest = KeyConfigTest;
+
+TEST_F(KeyConfigDeathTest, BadInputVectorsEndTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetLogStream(stderr);
+            KMX_SetInputVectors(cells.menu, -1, &cells.flight[0][0], 2, 8);
+        },
+        testing::ExitedWithCode(1), "KMX_SetInputVectors\\(\\): invalid vector size");
+    EXPECT_EXIT(
+        {
+            SetLogStream(stderr);
+            KMX_SetInputVectors(nullptr, 0, nullptr, 0, 0);
+            initKeyConfig();
+        },
+        testing::ExitedWithCode(1), "initKeyConfig\\(\\): invalid input vectors");
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The abort request from the main thread: the abort flag goes up and a
+// pending pause request is dropped, so that no pause screen holds up the
+// game thread's way out.
+#include "game/kernel/game_abort.h"
+
+#include <gtest/gtest.h>
+
+#include "game/kernel/game_activity.h"
+#include "game/kernel/input_loop.h"
+
+namespace {
+
+TEST(RequestGameAbort, SetsTheAbortFlagAndClearsThePauseRequest)
+{
+    const auto savedActivity = GameActivity.load();
+    GameActivity = 0x0105;
+    PauseRequested = 1;
+    QuitConfirmRequested = 1;
+    RequestGameAbort();
+    EXPECT_EQ(GameActivity.load(), 0x0105 | CHECK_ABORT);
+    EXPECT_EQ(PauseRequested.load(), 0);
+    EXPECT_EQ(QuitConfirmRequested.load(), 1);  // served by the poll, not here
+    QuitConfirmRequested = 0;
+    GameActivity = savedActivity;
+}
+
+}  // namespace
