@@ -13,6 +13,7 @@
 #include "media/sound/memory_decoders.h"
 #include "media/sound/mikmod_decoder.h"
 #include "media/sound/ogg_decoder.h"
+#include "media/sound/videre_decoder.h"
 #include "media/sound/wav_decoder.h"
 
 SoundDecoderFormats g_soundDecoderFormats;
@@ -23,6 +24,7 @@ SoundDecoderEntry g_soundDecoders[SOUNDDECODER_MAX_ENTRIES] = {
     {1, 1, "wav", &wava_DecoderOps},
     {1, 1, "mod", &moda_DecoderOps},
     {1, 1, "ogg", &ova_DecoderOps},
+    {1, 1, "duk", &duka_DecoderOps},
     {1, 1, "aif", &aifa_DecoderOps},
 };
 
