@@ -238,3 +238,18 @@ TEST(PlayerInputsDeathTest, OtherControlMethodEndsTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ActivityWord, WholeWordWritesKeepAnAbortRequest)
+{
+    GameActivity = 0x0804 | CHECK_ABORT;
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    EXPECT_EQ(GameActivity.load(), ACTIVITY_HYPERSPACE | CHECK_ABORT);
+    GameActivity = 0x0804;
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    EXPECT_EQ(GameActivity.load(), ACTIVITY_HYPERSPACE);
+    GameActivity = 0;
+}
+
+}  // namespace
