@@ -6,6 +6,7 @@
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_fixture.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/look_option.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/starmap/star_data.h"
 
@@ -210,6 +211,19 @@ TEST(ReplaceChar, Cases)
     EXPECT_STREQ(text, "a b c");
     EXPECT_EQ(ReplaceCharInString(text, 'q', 'x'), 0);
     EXPECT_EQ(ReplaceCharInString(text, '\0', 'x'), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LookOptions, PcIsTwoAndThreeDoIsOne)
+{
+    EXPECT_TRUE(IsLookPc(2));
+    EXPECT_FALSE(IsLookPc(1));
+    EXPECT_TRUE(IsLook3do(1));
+    EXPECT_FALSE(IsLook3do(2));
+    EXPECT_FALSE(IsLook3do(0));
 }
 
 }  // namespace
