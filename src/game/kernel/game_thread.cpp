@@ -25,7 +25,8 @@
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_engine.h"
 
 void (*PendingGameCallback)(void) = nullptr;
 int g_mainMenuMusicVariant = 0;

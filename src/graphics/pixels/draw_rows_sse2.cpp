@@ -186,18 +186,24 @@ void BlitLanes(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
             __m128i fLo = constFactor, fHi = constFactor, full = _mm_setzero_si128();
             if constexpr (pixelAlpha) {
                 full = _mm_cmpeq_epi32(alpha, opaque);
-                if constexpr (mode == Mode::Alpha) {
-                    // Four opaque pixels: the colours themselves.
-                    if (_mm_movemask_epi8(full) == 0xFFFF) {
+                if (_mm_movemask_epi8(full) == 0xFFFF) {
+                    // Four opaque pixels: alpha gives the colours themselves,
+                    // additive a saturating add.
+                    if constexpr (mode == Mode::Alpha)
                         Store(dst + i, mapped);
-                        continue;
-                    }
+                    else
+                        Store(dst + i, _mm_and_si128(_mm_adds_epu8(d, p), keepMask));
+                    continue;
                 }
                 // Alpha 255 acts as 256: additive adds s, alpha gives s.
                 SpreadFactors(_mm_sub_epi32(alpha, full), &fLo, &fHi);
             }
             if constexpr (mode == Mode::Additive) {
-                result = _mm_and_si128(Pack(AddLanes(Lo16(p), Lo16(d), fLo), AddLanes(Hi16(p), Hi16(d), fHi)), keepMask);
+                if (!pixelAlpha && laneFactor == 256)
+                    result = _mm_and_si128(_mm_adds_epu8(d, p), keepMask);
+                else
+                    result =
+                        _mm_and_si128(Pack(AddLanes(Lo16(p), Lo16(d), fLo), AddLanes(Hi16(p), Hi16(d), fHi)), keepMask);
             } else {
                 result =
                     _mm_and_si128(Pack(BlendLanes(Lo16(p), Lo16(d), fLo), BlendLanes(Hi16(p), Hi16(d), fHi)), keepMask);

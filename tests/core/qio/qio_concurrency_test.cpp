@@ -85,13 +85,14 @@ TEST_F(QioConcurrencyTest, OpensStatsAndListingsFromManyThreads)
 
 TEST_F(QioConcurrencyTest, MountingAndUnmountingWhileOthersOpen)
 {
-    std::atomic<bool> stop{false};
+    // Each reader does a fixed amount of work, so that the test's length
+    // does not hang on how the lock shares out between readers and writer.
     std::atomic<int> good{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads - 1; ++t) {
         threads.emplace_back([&, t] {
             bool ok = true;
-            while (ok && !stop.load())
+            for (int pass = 0; pass < 3 && ok; ++pass)
                 ok = t % 2 ? Work("/native", 1, 3000) : Work("/zip", 11, 2000);
             if (ok)
                 good++;
@@ -106,7 +107,6 @@ TEST_F(QioConcurrencyTest, MountingAndUnmountingWhileOthersOpen)
             qio_unmount(m);
         }
     }
-    stop = true;
     for (std::thread& th : threads)
         th.join();
     EXPECT_EQ(mounted, 20);

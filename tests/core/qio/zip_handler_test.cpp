@@ -1,5 +1,6 @@
 // The zip handler on hand-made archives: members, directories, seeking,
 // status, and every kind of bad archive.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -554,6 +555,32 @@ TEST_F(ZipTest, MemberDataRunningIntoTheCentralDirectoryFailsToRead)
     std::string text;
     ASSERT_TRUE(ReadQio(root(), "first", &text));
     EXPECT_EQ(text, "first data");
+}
+
+TEST_F(ZipTest, MembersWithCollidingNamesAllMountAndListInOrder)
+{
+    // Sixteen-character names of one eight-character half twice share one
+    // value of the directory tables' hash.
+    auto name = [](int i) {
+        std::string half(8, 'a');
+        for (int k = 0; k < 8; ++k, i /= 26)
+            half[k] = static_cast<char>('a' + i % 26);
+        return half + half;
+    };
+    ZipWriter z;
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        names.push_back(name(i * 7919));
+        z.add("d/" + names.back(), names.back(), 0);
+    }
+    ASSERT_NE(mountArchive(z.build()), nullptr);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(list("d"), names);
+    for (size_t i = 0; i < names.size(); i += 37) {
+        std::string text;
+        ASSERT_TRUE(ReadQio(root(), ("d/" + names[i]).c_str(), &text)) << names[i];
+        EXPECT_EQ(text, names[i]);
+    }
 }
 
 TEST_F(ZipTest, CutOrCorruptMemberDataFailsTheReadOnly)
