@@ -1,10 +1,5 @@
-// Game kernel content: everything the game thread loads before the main
-// menu. The colour table with maps 0-53, the kernel's fonts (glyphs drawn
-// from a DejaVu font of the system, or plain boxes without it), the frames
-// of the screen border, bevels, activity and status pictures and the global
-// game graphics, the game initialisation scripts and the event script.
-#include <SDL.h>
-#include <SDL_ttf.h>
+// Game kernel content: the global game graphics that a new game loads, the
+// game initialisation scripts and the event script.
 #include <png.h>
 
 #include <cstdio>
@@ -56,102 +51,6 @@ std::vector<uint8_t> Png(const Picture& pic)
     return out;
 }
 
-// --- colour table ---
-
-// A BINTAB string table of one entry: colour maps `first`..`last`, each 256
-// RGB triples. Each map is a ramp tinted by its number.
-std::vector<uint8_t> ColorTable(int first, int last)
-{
-    std::vector<uint8_t> entry = {static_cast<uint8_t>(first), static_cast<uint8_t>(last)};
-    for (int m = first; m <= last; ++m) {
-        for (int i = 0; i < 256; ++i) {
-            entry.push_back(static_cast<uint8_t>(i));
-            entry.push_back(static_cast<uint8_t>((i * (m % 7 + 1)) / 7));
-            entry.push_back(static_cast<uint8_t>(255 - i / (m % 3 + 1)));
-        }
-    }
-    auto be32 = [](std::vector<uint8_t>& v, uint32_t x) {
-        for (int s = 24; s >= 0; s -= 8)
-            v.push_back(static_cast<uint8_t>(x >> s));
-    };
-    std::vector<uint8_t> file = {0xFF, 0xFF, 0xFF, 0xFF};  // stored, not compressed
-    be32(file, 1);  // one entry
-    be32(file, 0);  // no words skipped
-    be32(file, static_cast<uint32_t>(entry.size()));
-    file.insert(file.end(), entry.begin(), entry.end());
-    return file;
-}
-
-// --- fonts ---
-
-struct FontSpec {
-    const char* key;
-    const char* dir;
-    int points;
-};
-
-constexpr FontSpec kFonts[] = {
-    {"font.kelvast", "kelvast", 9}, {"font.tiny", "tiny", 6},         {"font.tiny.bold", "tinybold", 6},
-    {"font.tiny.condensed", "tinycond", 6}, {"font.player", "player", 8}, {"font.playmenu", "playmenu", 8},
-    {"font.micro", "micro", 5},     {"font.label", "label", 7},       {"font.square", "square", 7},
-    {"font.slab", "slab", 10},
-};
-
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-Picture Glyph(TTF_Font* font, uint32_t code, int points)
-{
-    if (font) {
-        char text[2] = {static_cast<char>(code), 0};
-        SDL_Surface* s = TTF_RenderText_Blended(font, text, SDL_Color{255, 255, 255, 255});
-        SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-        if (s)
-            SDL_FreeSurface(s);
-        if (rgba && rgba->w > 0 && rgba->h > 0) {
-            Picture pic(rgba->w, rgba->h);
-            SDL_LockSurface(rgba);
-            for (int y = 0; y < rgba->h; ++y) {
-                const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-                for (int x = 0; x < rgba->w; ++x)
-                    pic.set(x, y, Pixel{255, 255, 255, row[x * 4 + 3]});
-            }
-            SDL_UnlockSurface(rgba);
-            SDL_FreeSurface(rgba);
-            return pic;
-        }
-        if (rgba)
-            SDL_FreeSurface(rgba);
-    }
-    // Without the system font: an outlined box per character (blank for the
-    // space).
-    int w = points / 2 + 2, h = points + 2;
-    Picture pic(w, h);
-    if (code != ' ')
-        for (int y = 1; y < h - 1; ++y)
-            for (int x = 0; x < w - 1; ++x)
-                if (x == 0 || y == 1 || x == w - 2 || y == h - 2)
-                    pic.set(x, y, Pixel{255, 255, 255, 255});
-    return pic;
-}
-
-void AddFonts(ContentTree* tree)
-{
-    bool ttf = TTF_Init() == 0;
-    for (const FontSpec& f : kFonts) {
-        TTF_Font* font = ttf ? TTF_OpenFont(kFontPath, f.points) : nullptr;
-        for (uint32_t code = 32; code < 127; ++code) {
-            char name[64];
-            std::snprintf(name, sizeof name, "fonts/%s/%x.png", f.dir, code);
-            tree->addPackageFile(name, Png(Glyph(font, code, f.points)));
-        }
-        if (font)
-            TTF_CloseFont(font);
-        tree->define(f.key, std::string("FONTRES:fonts/") + f.dir);
-    }
-    if (ttf)
-        TTF_Quit();
-}
-
 // --- frames ---
 
 struct FrameSet {
@@ -162,17 +61,15 @@ struct FrameSet {
     Pixel colour;
 };
 
-// Frame counts cover the highest frame any screen uses.
+// The global game graphics a new game loads; frame counts cover the highest
+// frame any screen uses. (The fonts, the colour table and the kernel's
+// border, bevel, activity, status and font-gradient frames are the graphics
+// content's.)
 constexpr FrameSet kFrames[] = {
-    {"graphics.border", "border", 16, 16, 16, {90, 90, 110, 255}},
-    {"graphics.cust.bevel", "custbevel", 16, 4, 4, {140, 140, 160, 255}},
-    {"graphics.activity", "activity", 16, 24, 12, {60, 120, 60, 255}},
-    {"graphics.status", "status", 8, 64, 16, {52, 52, 52, 255}},
     {"graphics.playmenu", "playmenu", 8, 48, 12, {60, 60, 120, 255}},
     {"graphics.flagshipstatus", "flagshipstatus", 24, 56, 53, {80, 80, 80, 255}},
     {"graphics.miscdata", "miscdata", 8, 16, 16, {120, 60, 60, 255}},
     {"graphics.visitedstars", "visitedstars", 18, 5, 5, {200, 200, 120, 255}},
-    {"graphics.fontgradient", "fontgradient", 8, 8, 16, {200, 120, 40, 255}},
 };
 
 // A filled frame with an outline, its number marked by dots along the top.
@@ -239,9 +136,6 @@ constexpr const char* kInitScript =
 
 void AddKernelContent(ContentTree* tree)
 {
-    tree->addPackageFile("kernel/colortable.ct", ColorTable(0, 53));
-    tree->define("colortable.main", "BINTAB:kernel/colortable.ct");
-    AddFonts(tree);
     AddFrames(tree);
     tree->addPackageFile("scripts/initgame/start.lua", kInitScript);
     tree->define("script.dir.initgame", "STRING:scripts/initgame");
