@@ -261,19 +261,20 @@ void PutBigEndian(Bytes* out, uint32_t v)
 }
 
 // "colortable.main": a binary string table of one entry, the colour-map
-// data of maps 0-7: the base palette, then darker and tinted versions of it
-// for fades and effects.
+// data of maps 0-53 (the kernel sets maps 1 and 53): the base palette, then
+// darker and tinted versions of it for fades and effects, repeating every
+// eight maps.
 Bytes MainColorTable()
 {
-    constexpr int kMaps = 8;
+    constexpr int kMaps = 54;
     const std::vector<Rgba> base = BasePalette();
     Bytes data{0, kMaps - 1};
     for (int m = 0; m < kMaps; ++m)
         for (const Rgba& c : base) {
-            const int shade = 256 - m * 24;
+            const int shade = 256 - (m % 8) * 24;
             data.push_back(uint8_t(c.r * shade / 256));
             data.push_back(uint8_t(c.g * shade / 256));
-            data.push_back(uint8_t(std::min(255, c.b * shade / 256 + m * 8)));
+            data.push_back(uint8_t(std::min(255, c.b * shade / 256 + (m % 8) * 8)));
         }
     Bytes file;
     PutBigEndian(&file, 0xFFFFFFFF);

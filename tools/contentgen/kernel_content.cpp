@@ -1,5 +1,8 @@
-// Game kernel content: the global game graphics that a new game loads, the
-// game initialisation scripts and the event script.
+// Game kernel content: the global game graphics the game thread loads for a
+// game (play menu, flagship status, miscellaneous data, visited stars), the
+// game initialisation scripts and the event script. The kernel's fonts, the
+// colour table and the screen pictures come with the graphics content.
+#include <SDL.h>
 #include <png.h>
 
 #include <cstdio>
@@ -61,10 +64,7 @@ struct FrameSet {
     Pixel colour;
 };
 
-// The global game graphics a new game loads; frame counts cover the highest
-// frame any screen uses. (The fonts, the colour table and the kernel's
-// border, bevel, activity, status and font-gradient frames are the graphics
-// content's.)
+// Frame counts cover the highest frame any screen uses.
 constexpr FrameSet kFrames[] = {
     {"graphics.playmenu", "playmenu", 8, 48, 12, {60, 60, 120, 255}},
     {"graphics.flagshipstatus", "flagshipstatus", 24, 56, 53, {80, 80, 80, 255}},
@@ -136,6 +136,8 @@ constexpr const char* kInitScript =
 
 void AddKernelContent(ContentTree* tree)
 {
+    // Fonts, the colour table and the shared screen pictures come with the
+    // graphics content; these are the kernel's own frames.
     AddFrames(tree);
     tree->addPackageFile("scripts/initgame/start.lua", kInitScript);
     tree->define("script.dir.initgame", "STRING:scripts/initgame");

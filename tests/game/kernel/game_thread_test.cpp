@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/tasks.h"
+#include "core/runtime/threads.h"
 #include "core/startup/startup_globals.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_fixture.h"
@@ -13,8 +15,6 @@
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/main_menu_standin.h"
 #include "game/kernel/player_input.h"
-#include "core/runtime/tasks.h"
-#include "fakes/thread_system_fixture.h"
 #include "media/sound/audio_driver.h"
 
 namespace {
@@ -191,51 +191,36 @@ TEST_F(HyperspaceFrame, PortalCounterStaysWithinZeroAndNine)
     EXPECT_EQ(getGameState("QUENDEL_SPACE_COUNTER"), 0u);
 }
 
-// The game thread runs on the test's thread, which also plays the main
-// thread for the audio tasks it starts.
-class GameThread : public fakes::ThreadSystemTest {
+// The game thread starts the audio driver first (the silent one here), whose
+// playback runs as a task.
+class GameThread : public contenttest::ContentTest {
 protected:
     void SetUp() override
     {
-        ThreadSystemTest::SetUp();
+        ContentTest::SetUp();
+        InitThreadSystem();
         InitTaskSystem();
-        qio_init();
-        g_repository = qio_createRepository(0);
-        ASSERT_NE(qio_mountDir(g_repository, "/", qio_FSTYPE_STDIO, nullptr, nullptr, dir_.path().c_str(), nullptr,
-                               qio_MOUNT_TOP, nullptr),
-                  nullptr);
-        g_contentDir = qio_openDir(g_repository, "/", 0);
-        savedDriver_ = g_audioDriverOption;
-        g_audioDriverOption = 1;  // silent
     }
     void TearDown() override
     {
         StopAudioDriver();
-        EXPECT_TRUE(fakes::WaitFor([] { return Thread_pendingCount() == 0; }));
         UninitTaskSystem();
-        g_audioDriverOption = savedDriver_;
-        Res_uninit();
-        CloseStartupDirs();
-        qio_destroyRepository(g_repository);
-        g_repository = nullptr;
-        qio_uninit();
-        ThreadSystemTest::TearDown();
+        UninitThreadSystem();
+        ContentTest::TearDown();
     }
-    contenttest::TempDir dir_;
-    int32_t savedDriver_ = 0;
 };
 
 TEST_F(GameThread, MissingBaseContentGivesTheFourFatalLines)
 {
     g_gameThreadDone = 0;
+    LogCapture log;
     EXPECT_EQ(Kelvast2Main(nullptr), 1);
     EXPECT_EQ(g_gameThreadDone.load(), 1);
-    const std::string log = Logged();
-    for (const char* line : {"*** FATAL ERROR: Could not load basic content ***",
-                             "This file is typically called qz-0.8.5-content.vrn.  VRN was expecting",
-                             "/packages directory.", "Fix your installation and rerun VRN."})
-        EXPECT_NE(log.find(line), std::string::npos) << line;
-    EXPECT_EQ(log.find("We've loaded the Kernel"), std::string::npos);
+    EXPECT_TRUE(log.contains("*** FATAL ERROR: Could not load basic content ***"));
+    EXPECT_TRUE(log.contains("This file is typically called qz-0.8.5-content.vrn.  VRN was expecting"));
+    EXPECT_TRUE(log.contains("/packages directory."));
+    EXPECT_TRUE(log.contains("Fix your installation and rerun VRN."));
+    EXPECT_FALSE(log.contains("We've loaded the Kernel"));
     SetLogExitBox(false, false);
 }
 
