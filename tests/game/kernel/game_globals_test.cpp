@@ -227,3 +227,46 @@ TEST(LookOptions, PcIsTwoAndThreeDoIsOne)
 }
 
 }  // namespace
+
+namespace {
+
+class QuickSlot : public gametest::LuaStateTest {};
+
+TEST_F(QuickSlot, AllowedOnlyInAGameOutsideBattles)
+{
+    struct Case {
+        uint16_t word;
+        int allowed;
+    };
+    const Case cases[] = {
+        {0x0000, 0},                      // main menu
+        {0x0005, 0},                      // end of the game
+        {0x0003, 1},                      // hyperspace
+        {0x0003 | IN_BATTLE, 1},          // hyperspace flight runs in the battle engine
+        {0x0004, 1},                      // solar system
+        {0x0002 | IN_BATTLE, 0},          // encounter battle
+        {0x0001 | IN_BATTLE, 0},          // final battle
+        {0x0004 | START_ENCOUNTER, 1},
+    };
+    for (const Case& c : cases) {
+        GameActivity = c.word;
+        EXPECT_EQ(CanUseQuickSlot(), c.allowed) << std::hex << c.word;
+    }
+    GameActivity = 0;
+}
+
+TEST_F(QuickSlot, SpaceSideTellsHyperspaceFromQuasispace)
+{
+    GameActivity = ACTIVITY_HYPERSPACE;
+    EXPECT_TRUE(IsInHyperspace());
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    EXPECT_FALSE(IsInHyperspace());
+    EXPECT_TRUE(IsInQuasispace());
+    GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    EXPECT_FALSE(IsInQuasispace());
+    EXPECT_TRUE(IsInGameActivity());
+    GameActivity = 0;
+    EXPECT_TRUE(IsActivityNone());
+}
+
+}  // namespace
