@@ -95,6 +95,26 @@ int SandboxLoad(lua_State* L)
     return 1;
 }
 
+// `setmetatable` for scripts: no finalizers. Lua runs __gc with its debug
+// hooks off, so the instruction limit could not stop an endless one, and
+// closing or resetting the state would hang. (A __gc field added to a
+// metatable later never marks the object, so checking here suffices.)
+int SandboxSetMetatable(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        lua_rawget(L, 2);
+        bool finalizer = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (finalizer)
+            return luaL_error(L, "setmetatable: finalizers (__gc) are not allowed in scripts");
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 int OpenSandboxedBase(lua_State* L)
 {
     luaopen_base(L);  // fills the globals table and returns it
@@ -105,6 +125,9 @@ int OpenSandboxedBase(lua_State* L)
     }
     lua_pushcfunction(L, SandboxLoad);
     lua_setfield(L, -2, "load");
+    lua_getfield(L, -1, "setmetatable");
+    lua_pushcclosure(L, SandboxSetMetatable, 1);
+    lua_setfield(L, -2, "setmetatable");
     lua_pop(L, 1);
     return 1;
 }

@@ -2,9 +2,10 @@
 // dispatch and text interpolation.
 //
 // Scripts come from the content, which is outside input: only text chunks
-// are loaded, `dofile` and `loadfile` are gone, `load` takes text only, and
-// a script that runs more than MAX_SCRIPT_INSTRUCTIONS instructions in one
-// call is stopped with an error.
+// are loaded, `dofile` and `loadfile` are gone, `load` takes text only,
+// `setmetatable` refuses finalizers (which run beyond the instruction
+// limit), and a script that runs more than MAX_SCRIPT_INSTRUCTIONS
+// instructions in one call is stopped with an error.
 #pragma once
 
 #include <cstddef>

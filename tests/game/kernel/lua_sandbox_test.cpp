@@ -80,3 +80,25 @@ TEST_F(LuaSandbox, OnlyTheNamedLibrariesAreOpen)
 }
 
 }  // namespace
+
+namespace {
+
+class LuaSandboxFinalizer : public gametest::LuaStateTest {};
+
+TEST_F(LuaSandboxFinalizer, FinalizersAreRefusedSoNoneCanHangTheState)
+{
+    // Lua runs finalizers with hooks off: an endless one would hang the
+    // state's close at every new game. setmetatable refuses them.
+    LogCapture log;
+    EXPECT_FALSE(Run("setmetatable({}, {__gc = function() while true do end end})"));
+    EXPECT_TRUE(log.contains("setmetatable: finalizers (__gc) are not allowed in scripts"));
+    // A field added later does not mark the table for finalization.
+    EXPECT_TRUE(Run("local mt = {} local t = setmetatable({}, mt) mt.__gc = function() while true do end end "
+                    "t = nil collectgarbage()"));
+    // Other metatables still work.
+    EXPECT_TRUE(Run("local t = setmetatable({}, {__index = function() return 4 end}) assert(t.x == 4)"));
+    luaVrn_uninitState();
+    EXPECT_EQ(GameLuaState, nullptr);
+}
+
+}  // namespace
