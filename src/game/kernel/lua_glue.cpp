@@ -1,5 +1,6 @@
 #include "game/kernel/lua_glue.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,32 @@ const char* const EVENT_REGISTRY_KEY = "vrn_event_registryKey";
 constexpr int HOOK_STEP = 1000;
 
 long g_instructionsRun = 0;
+size_t g_luaBytesInUse = 0;
+
+// The state's allocator: scripts get "not enough memory" past
+// MAX_SCRIPT_MEMORY instead of exhausting the machine.
+void* CappedAlloc(void*, void* block, size_t oldSize, size_t newSize)
+{
+    if (!block)
+        oldSize = 0;  // Lua passes the object kind here for new blocks
+    if (newSize == 0) {
+        std::free(block);
+        g_luaBytesInUse -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && g_luaBytesInUse - oldSize + newSize > MAX_SCRIPT_MEMORY)
+        return nullptr;
+    void* grown = std::realloc(block, newSize);
+    if (grown)
+        g_luaBytesInUse = g_luaBytesInUse - oldSize + newSize;
+    return grown;
+}
+
+int AtPanic(lua_State* L)
+{
+    LogMessage(log_Fatal, "[script] Lua panic: %s", lua_tostring(L, -1));
+    return 0;
+}
 
 void* ReadScriptText(qio_Stream* stream, uint32_t length)
 {
@@ -237,9 +264,11 @@ void luaVrn_initState(void)
         lua_close(GameLuaState);
         GameLuaState = nullptr;
     }
-    lua_State* L = luaL_newstate();
+    g_luaBytesInUse = 0;
+    lua_State* L = lua_newstate(CappedAlloc, nullptr);
     if (!L)
         return;
+    lua_atpanic(L, AtPanic);
     GameLuaState = L;
     lua_sethook(L, InstructionHook, LUA_MASKCOUNT, HOOK_STEP);
     CreateRegistryTable(L, PROP_REGISTRY_KEY);

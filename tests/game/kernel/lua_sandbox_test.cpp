@@ -73,6 +73,14 @@ TEST_F(LuaSandbox, EndlessInterpolationIsStopped)
     std::free(out);
 }
 
+TEST_F(LuaSandbox, MemoryIsCapped)
+{
+    LogCapture log;
+    EXPECT_FALSE(Run("local s = string.rep('x', 300 * 1024 * 1024)"));
+    EXPECT_TRUE(log.contains("not enough memory"));
+    EXPECT_TRUE(Run("local s = string.rep('x', 1024 * 1024) assert(#s == 1048576)"));
+}
+
 TEST_F(LuaSandbox, OnlyTheNamedLibrariesAreOpen)
 {
     EXPECT_TRUE(Run("assert(io == nil and os == nil and package == nil and require == nil and debug == nil)"));
