@@ -30,7 +30,6 @@ void Setup()
 {
     if (!g_dir.empty())
         return;
-    std::freopen("/dev/null", "w", stderr);
     qio_init();
     char tmpl[] = "/tmp/anim_fuzz_XXXXXX";
     if (!mkdtemp(tmpl))

@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] { return std::freopen("/dev/null", "w", stderr) != nullptr; }();
-    (void)quiet;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw)  // SDL refuses an empty buffer
+        return 0;
     SDL_Surface* s = KMX_LoadPngFromStream(rw);
     SDL_RWclose(rw);
     if (s) {

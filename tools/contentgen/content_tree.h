@@ -32,3 +32,7 @@ bool WriteContent(const ContentTree& tree, const std::filesystem::path& root);
 void AddTextContent(ContentTree* tree);
 void AddVideoContent(ContentTree* tree);
 void AddInputContent(ContentTree* tree);
+void AddWidgetContent(ContentTree* tree);
+void AddGraphicsContent(ContentTree* tree);
+void AddSoundContent(ContentTree* tree);
+void AddKernelContent(ContentTree* tree);

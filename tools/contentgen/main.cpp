@@ -14,5 +14,9 @@ int main(int argc, char** argv)
     AddTextContent(&tree);
     AddVideoContent(&tree);
     AddInputContent(&tree);
+    AddWidgetContent(&tree);
+    AddGraphicsContent(&tree);
+    AddSoundContent(&tree);
+    AddKernelContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -9,11 +9,18 @@ namespace {
 // The game string table "text.kelvast". Screens take entries by number; each
 // placeholder names its number, and entries that are formats carry the
 // conversions their users pass.
-constexpr int kKelvastEntries = 700;
+constexpr int kKelvastEntries = 810;
 
 std::string KelvastEntry(int index)
 {
     switch (index) {
+    case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398: {
+        // star-name prefixes: the rank of a star in its constellation
+        static const char* const kRanks[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta"};
+        return kRanks[index - 391];
+    }
+    case 533:
+        return "Vindicator";  // the flagship's and captain's name at a new game
     case 676:
         return "page %d/%d";  // control-entry widgets: page number and page count
     default:

@@ -14,19 +14,27 @@
 #include "game/kernel/content_root.h"
 #include "game/kernel/game_abort.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_globals.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/input_loop.h"
+#include "game/kernel/kernel_content.h"
 #include "game/kernel/lua_glue.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/queue/renderer.h"
+#include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
+#include "graphics/widgets/widget_services.h"
 #include "media/input/key_config.h"
 #include "media/input/input_events.h"
-#include "media/sound/audio_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_kernel_hooks.h"
+#include "media/sound/sound_resources.h"
+#include "media/video/video_resource.h"
 
 // The game's live cells: the two flight templates, then the menu controls.
 static void SetInputVectors(void)
@@ -47,7 +55,7 @@ static StartupServices ProgramServices(void)
     s.setInputVectors = SetInputVectors;
     s.initKeyConfig = initKeyConfig;
     s.uninitKeyConfig = uninitKeyConfig;
-    s.stopAudioDriver = StandinAudio_StopDriver;
+    s.stopAudioDriver = StopAudioDriver;
     s.openContentRoot = OpenContentRoot;
     s.closeContentRoot = CloseContentRoot;
     s.luaInit = luaVrn_init;
@@ -70,6 +78,8 @@ static ResourceTypeInstallers ProgramResourceTypes(void)
 {
     ResourceTypeInstallers t{};
     t.graphics = RegisterGfxResourceTypes;
+    t.audio = InstallAudioResTypes;
+    t.video = InstallVideoResType;
     return t;
 }
 
@@ -79,9 +89,16 @@ int main(int argc, char** argv)
     StartupServices_install(ProgramServices());
     InstallResourceConfigSource();
     SetInputAbortCheck([] { return (GameActivity.load() & CHECK_ABORT) != 0; });
-    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, nullptr, nullptr,
-                                        nullptr});
+    TextGameHooks_install(TextGameHooks{[] { return (GameActivity.load() & CHECK_ABORT) != 0; }, PollInputState,
+                                        [] { return HeldInputState.cells[MenuCell(KEY_MENU_CANCEL)] != 0; },
+                                        PlayMenuEffect});
+    KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
+    WidgetServices_install(WidgetServices{nullptr, GameString});  // no bevelled box in the kernel yet
+    SoundKernelHooks soundHooks{};
+    soundHooks.gameActivity = [] { return static_cast<uint16_t>(GameActivity.load()); };
+    soundHooks.soundFlags = [] { return GlobData.SoundFlags; };
+    SoundKernelHooks_install(soundHooks);
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors

@@ -1,6 +1,7 @@
 #include "game/battle/battle_standin.h"
 
 #include "core/runtime/memory.h"
+#include "core/runtime/timing.h"
 
 bool g_battleRunning = false;
 
@@ -29,9 +30,12 @@ PlayerInputContext* CreateNetworkInput(int side) { return Make(side); }
 
 void RunBattle(void (*frameCallback)(void))
 {
+    // One frame at 24 frames a second, so that a game left in hyperspace
+    // neither spins the processor nor stops the clock.
     g_battleRunning = true;
     if (frameCallback)
         frameCallback();
+    Thread_sleep(35);
     g_battleRunning = false;
 }
 

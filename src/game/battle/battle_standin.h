@@ -1,5 +1,5 @@
 // Stand-in for the battle engine until it exists: no battle is fought, the
-// hyperspace flight runs one frame and returns, and the battle input
+// hyperspace flight runs one paced frame and returns, and the battle input
 // contexts are empty records.
 #pragma once
 

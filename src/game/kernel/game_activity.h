@@ -28,6 +28,15 @@ extern std::atomic<uint16_t> GameActivity;
 extern std::atomic<uint16_t> LastActivity;
 extern std::atomic<uint16_t> NextActivity;
 
+// Replaces the whole word but keeps an abort flag that the main thread may
+// have set meanwhile, so that a quit request is never lost.
+inline void ReplaceActivityWord(uint16_t word)
+{
+    uint16_t old = GameActivity.load();
+    while (!GameActivity.compare_exchange_weak(old, static_cast<uint16_t>(word | (old & CHECK_ABORT)))) {
+    }
+}
+
 inline uint8_t CurrentActivity(void) { return static_cast<uint8_t>(GameActivity.load() & 0xFF); }
 inline void SetActivityFlags(uint16_t flags) { GameActivity.fetch_or(flags); }
 inline void ClearActivityFlags(uint16_t flags) { GameActivity.fetch_and(static_cast<uint16_t>(~flags)); }

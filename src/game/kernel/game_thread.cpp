@@ -25,7 +25,8 @@
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_engine.h"
 
 void (*PendingGameCallback)(void) = nullptr;
 int g_mainMenuMusicVariant = 0;
@@ -127,7 +128,7 @@ void RunActivityLoop(void)
             if (!(GameActivity & CHECK_LOAD) && !(NextActivity & CHECK_LOAD)) {
                 GlobData.ipVelocity = Velocity{};
             } else if (GameActivity & CHECK_LOAD) {
-                GameActivity = NextActivity.load();
+                ReplaceActivityWord(NextActivity.load());
             }
 
             uint32_t bomb = getGameState("VYLLIX_BOMB_STATE");
@@ -147,12 +148,12 @@ void RunActivityLoop(void)
                         SetActivityFlags(START_INTERPLANETARY);
                 }
             } else if (GameActivity & START_INTERPLANETARY) {
-                GameActivity = ACTIVITY_SOLAR_SYSTEM;
+                ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
                 BlinkAutopilotLabel(1);
                 SetGameClockRate(30);
                 g_services.exploreSolarSystem();
             } else {
-                GameActivity = ACTIVITY_HYPERSPACE;
+                ReplaceActivityWord(ACTIVITY_HYPERSPACE);
                 BlinkAutopilotLabel(1);
                 SetGameClockRate(5);
                 g_services.runHyperspace();

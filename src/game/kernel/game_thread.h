@@ -7,6 +7,9 @@
 
 int Kelvast2Main(void* data);
 
+// The main-menu music variant (0-2) drawn when the game thread starts.
+extern int g_mainMenuMusicVariant;
+
 // Set by the star map's teleport command: run once at the next pass.
 extern void (*PendingGameCallback)(void);
 

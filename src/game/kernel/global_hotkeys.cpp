@@ -28,11 +28,11 @@ int PollGlobalHotkeys(void)
     }
     if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
         int flags = ToggleFullscreenFlags(static_cast<int>(GfxFlags), ResolutionFactor);
-        FlushInput();
+        RequestInputFlush();
         KMX_QueueReinitVideo(KMX_VideoDriver, static_cast<uint32_t>(flags), WindowWidth, WindowHeight);
     }
     if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
-        FlushInput();
+        RequestInputFlush();
         KMX_SaveScreenshot();
     }
     return 0;

@@ -1,5 +1,6 @@
 // The abort, fullscreen and screenshot keys, polled by the main thread once a
-// pass.
+// pass. The input flush they make leaves the game thread's snapshots to the
+// game thread (RequestInputFlush), so the two threads never share them.
 #pragma once
 
 int PollGlobalHotkeys(void);

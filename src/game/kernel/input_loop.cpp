@@ -27,6 +27,8 @@ MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
 
 namespace {
 
+std::atomic<int> g_snapshotResetRequested{0};
+
 int32_t ReadControllerAxis(int port, int axis) { return VControl_GetControllerAxis(port, axis); }
 
 ControllerAxisReader g_axisReader = ReadControllerAxis;
@@ -156,6 +158,12 @@ void ResetInputSnapshots(void)
     MenuRepeat.anyHeld = 0;
 }
 
+void RequestInputFlush(void)
+{
+    FlushTextInput();
+    g_snapshotResetRequested = 1;
+}
+
 void FlushInput(void)
 {
     FlushTextInput();
@@ -231,6 +239,8 @@ void PollInputState(void)
     if (QuitConfirmRequested)
         RunQuitConfirmation();
 
+    if (g_snapshotResetRequested.exchange(0))
+        ResetInputSnapshots();
     PreviousInputState = CurrentInputState;
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the

@@ -93,6 +93,9 @@ void RunInputLoop(MenuLoopState* state, bool flush);
 void PollInputState(void);
 void FlushInput(void);
 void ResetInputSnapshots(void);
+// From the main thread: flushes the input layer and has the game thread
+// reset its snapshots at its next poll (they belong to the game thread).
+void RequestInputFlush(void);
 void (*SetInputLoopHook(void (*hook)(void)))(void);
 void SetMenuRepeatDelay(uint32_t minDelay, uint32_t initialDelay, uint32_t delayStep, bool singleTimer);
 void ResetMenuRepeatDelay(void);

@@ -20,8 +20,9 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
-#include "media/sound/game_audio_standin.h"
-#include "media/video/video_player_standin.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/sound_engine.h"
+#include "media/video/video_player.h"
 
 GraphicsContext* ScreenContext = nullptr;
 GraphicsContext* StatusContext = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/runtime/log.h"
+#include "game/planets/solarsys_standin.h"
 #include "game/starmap/star_data.h"
 
 namespace {
@@ -187,8 +188,8 @@ bool LoadWorldScanInfo(const WorldScanPlace& place, WorldScanData* out)
         return false;
     bool ok = true;
     uint8_t entry[4];
-    uint32_t indexEnd = (place.starIndex + 1) * 4;
-    if (indexEnd > f->length) {
+    uint32_t indexEnd = CountHyperStars() * 4;
+    if (place.starIndex >= CountHyperStars() || indexEnd > f->length) {
         ok = false;
     } else {
         StateFile_seek(f, static_cast<int32_t>(place.starIndex * 4), 0);
@@ -197,7 +198,7 @@ bool LoadWorldScanInfo(const WorldScanPlace& place, WorldScanData* out)
         if (offset != 0) {
             uint64_t record = static_cast<uint64_t>(offset) + WorldRecordOffset(place);
             // Offsets come from saved games: the whole record must lie in
-            // what was written.
+            // what was written, after the index.
             if (offset < indexEnd || record + WORLD_SCAN_RECORD_SIZE > f->length) {
                 LogMessage(log_Error, "LoadWorldScanInfo(): star %u has a bad record offset %u; ignored",
                            place.starIndex, offset);
@@ -222,8 +223,8 @@ bool SaveWorldScanInfo(const WorldScanPlace& place, const WorldScanData& data)
     if (!f)
         return false;
     bool ok = true;
-    uint32_t indexEnd = (place.starIndex + 1) * 4;
-    if (indexEnd > f->length) {
+    uint32_t indexEnd = CountHyperStars() * 4;
+    if (place.starIndex >= CountHyperStars() || indexEnd > f->length) {
         StateFile_close(f);
         return false;
     }
@@ -255,4 +256,34 @@ bool SaveWorldScanInfo(const WorldScanPlace& place, const WorldScanData& data)
     }
     StateFile_close(f);
     return ok;
+}
+
+namespace {
+
+bool CurrentPlace(WorldScanPlace* place)
+{
+    const SystemVisit& v = g_systemVisit;
+    if (!v.star || v.star < g_starArray || v.star >= g_starArray + NUM_HYPER_STARS || v.planetCount > 16)
+        return false;
+    *place = WorldScanPlace{static_cast<unsigned>(v.star - g_starArray), v.planetIndex, v.moonIndex, v.planetCount,
+                            v.moonCounts};
+    return place->planetIndex < place->planetCount;
+}
+
+}  // namespace
+
+bool LoadWorldScanInfo(WorldScanData* out)
+{
+    WorldScanPlace place{};
+    if (!CurrentPlace(&place)) {
+        *out = WorldScanData{};
+        return false;
+    }
+    return LoadWorldScanInfo(place, out);
+}
+
+bool SaveWorldScanInfo(const WorldScanData& data)
+{
+    WorldScanPlace place{};
+    return CurrentPlace(&place) && SaveWorldScanInfo(place, data);
 }

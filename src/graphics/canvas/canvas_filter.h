@@ -33,6 +33,8 @@ struct ScalarFilter {
     {
     }
 
+    bool empty() const { return (s[0] | s[1] | s[2] | s[3]) == 0; }
+
     uint32_t sums() const
     {
         uint32_t out = 0;
@@ -83,6 +85,8 @@ struct Sse2Filter {
         top = _mm_unpacklo_epi8(both, _mm_setzero_si128());
         bot = _mm_unpackhi_epi8(both, _mm_setzero_si128());
     }
+
+    bool empty() const { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF; }
 
     static uint32_t Bytes(__m128i lanes32)
     {

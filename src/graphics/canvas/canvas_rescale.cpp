@@ -319,23 +319,32 @@ struct SampleSource {
     }
 
 #if defined(__SSE2__)
+    // fixed: the kind known when compiling; Other leaves it to each block.
+    template <Kind fixed>
     __m128i block(int x0, int y0, bool inside) const
     {
-        if (inside && kind != Kind::Paletted && kind != Kind::Other) {
-            const uint8_t* row0 = pixels + ptrdiff_t(y0) * pitch + ptrdiff_t(x0) * 4;
-            const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + pitch)));
-            if (kind == Kind::Alpha32)
-                return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, _mm_set1_epi32(int(amask))), _mm_setzero_si128()),
-                                        v);
-            const __m128i shown = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(int(rgbMask))), _mm_set1_epi32(int(spare)));
-            if (kind == Kind::Key32)
-                return _mm_andnot_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(key))), shown);
-            return shown;
-        }
+        if (fixed != Kind::Paletted && fixed != Kind::Other && inside)
+            return inner<fixed>(pixels + ptrdiff_t(y0) * pitch + ptrdiff_t(x0) * 4);
         uint32_t s[4];
         block(x0, y0, inside, s);
         return _mm_setr_epi32(int(s[0]), int(s[1]), int(s[2]), int(s[3]));
+    }
+
+    // The block whose top left pixel is at row0, for the 32-bit kinds.
+    template <Kind fixed>
+    __m128i inner(const uint8_t* row0) const
+    {
+        {
+            const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + pitch)));
+            if constexpr (fixed == Kind::Alpha32)
+                return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, _mm_set1_epi32(int(amask))), _mm_setzero_si128()),
+                                        v);
+            const __m128i shown = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(int(rgbMask))), _mm_set1_epi32(int(spare)));
+            if constexpr (fixed == Kind::Key32)
+                return _mm_andnot_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(key))), shown);
+            return shown;
+        }
     }
 #endif
 };
@@ -401,26 +410,32 @@ struct TargetLayout {
 struct Columns {
     std::vector<int> x0, fx;
     std::vector<uint8_t> inside;
+    std::vector<uint32_t> weight;  // 16-bit halves 255 - fx and fx
+    std::vector<int16_t> fx16;
     void fill(int64_t start, int64_t step, int count, int sourceWidth)
     {
+        fx16.resize(size_t(count));
         x0.resize(size_t(count));
         fx.resize(size_t(count));
         inside.resize(size_t(count));
+        weight.resize(size_t(count));
         int64_t x = start;
         for (int j = 0; j < count; ++j, x += step) {
             x0[size_t(j)] = int(x >> 16);
             fx[size_t(j)] = int((x >> 8) & 0xFF);
             inside[size_t(j)] = x0[size_t(j)] >= 0 && x0[size_t(j)] + 1 < sourceWidth;
+            weight[size_t(j)] = uint32_t(255 - fx[size_t(j)]) | uint32_t(fx[size_t(j)]) << 16;
+            fx16[size_t(j)] = int16_t(fx[size_t(j)]);
         }
     }
 };
 
 // One filtered block: the scalar or the SSE2 filter on the source's samples.
-template <bool simd>
+template <bool simd, SampleSource::Kind kind>
 struct BlockFilter;
 
-template <>
-struct BlockFilter<false> {
+template <SampleSource::Kind kind>
+struct BlockFilter<false, kind> {
     struct Row {
         int fy;
         explicit Row(int f) : fy(f) {}
@@ -434,28 +449,30 @@ struct BlockFilter<false> {
 };
 
 #if defined(__SSE2__)
-template <>
-struct BlockFilter<true> {
+template <SampleSource::Kind kind>
+struct BlockFilter<true, kind> {
     struct Row {
         __m128i top, bot;
         explicit Row(int fy) : top(_mm_set1_epi16(short(255 - fy))), bot(_mm_set1_epi16(short(fy))) {}
     };
     static Sse2Filter at(const SampleSource& src, int x0, int y0, bool inside, int fx, const Row& row)
     {
-        return Sse2Filter(src.block(x0, y0, inside), FilterColumn(fx), row.top, row.bot);
+        return Sse2Filter(src.block<kind>(x0, y0, inside), FilterColumn(fx), row.top, row.bot);
     }
 };
 #endif
 
-template <bool simd>
-void BilinearRows(const SampleSource& src, KMX_Canvas* target, int sizeW, int sizeH, int64_t startX, int64_t stepX,
+void BilinearRowsPortable(const SampleSource& src, KMX_Canvas* target, int sizeW, int sizeH, int64_t startX, int64_t stepX,
                   int64_t startY, int64_t stepY, uint32_t key, int threshold)
 {
-    using Filter = BlockFilter<simd>;
+    using Filter = BlockFilter<false, SampleSource::Kind::Other>;
     thread_local Columns columns;
     columns.fill(startX, stepX, sizeW > 0 ? sizeW : 0, src.w);
     const TargetLayout out(target->format);
     const int lr = src.lane[0], lg = src.lane[1], lb = src.lane[2], la = src.lane[3];
+    // A target that keeps the channels in the samples' lanes takes them as they are.
+    const bool inPlace = out.rs == 8 * lr && out.gs == 8 * lg && out.bs == 8 * lb && (!out.alpha || out.as == 8 * la);
+    const uint32_t rgbMask = inPlace ? 0xFFu << out.rs | 0xFFu << out.gs | 0xFFu << out.bs : 0;
     for (int i = 0; i < sizeH; ++i) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
         const int64_t y = startY + i * stepY;
@@ -465,6 +482,10 @@ void BilinearRows(const SampleSource& src, KMX_Canvas* target, int sizeW, int si
         for (int j = 0; j < sizeW; ++j) {
             const auto f = Filter::at(src, columns.x0[size_t(j)], y0, rowInside && columns.inside[size_t(j)],
                                       columns.fx[size_t(j)], filterRow);
+            if (f.empty()) {
+                row[j] = key;
+                continue;
+            }
             const uint32_t sums = f.sums();
             const int a = FilterLane(sums, la);
             if (a <= threshold) {
@@ -473,34 +494,389 @@ void BilinearRows(const SampleSource& src, KMX_Canvas* target, int sizeW, int si
             }
             if (out.alpha) {
                 const uint32_t c = f.averages();
-                row[j] = out.compose(FilterLane(c, lr), FilterLane(c, lg), FilterLane(c, lb), a > 248 ? 255 : a);
+                const int shownAlpha = a > 248 ? 255 : a;
+                row[j] = inPlace ? (c & rgbMask) | uint32_t(shownAlpha) << out.as
+                                 : out.compose(FilterLane(c, lr), FilterLane(c, lg), FilterLane(c, lb), shownAlpha);
             } else {
-                row[j] = out.compose(FilterLane(sums, lr), FilterLane(sums, lg), FilterLane(sums, lb), 0);
+                row[j] = inPlace ? sums & rgbMask
+                                 : out.compose(FilterLane(sums, lr), FilterLane(sums, lg), FilterLane(sums, lb), 0);
             }
         }
     }
 }
 
-template <bool simd>
+
+#if defined(__SSE2__)
+
+inline void Transpose(__m128i& a, __m128i& b, __m128i& c, __m128i& d)
+{
+    const __m128i t0 = _mm_unpacklo_epi32(a, b), t1 = _mm_unpacklo_epi32(c, d);
+    const __m128i t2 = _mm_unpackhi_epi32(a, b), t3 = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(t0, t1);
+    b = _mm_unpackhi_epi64(t0, t1);
+    c = _mm_unpacklo_epi64(t2, t3);
+    d = _mm_unpackhi_epi64(t2, t3);
+}
+
+// Eight target pixels of an alpha target from blocks that all lie inside a
+// source with an 8-bit alpha byte: the blocks are turned into one register
+// per sample position and channel (16-bit lanes, one pixel each), so every
+// step below works on eight pixels.
+struct Eight {
+    __m128i rowTop, rowBot;  // 255 - fy and fy
+    __m128i threshold1;      // threshold + 1
+    __m128i keys;
+    __m128i shiftR, shiftG, shiftB, shiftA;
+    int lr, lg, lb, la;
+    __m128i alphaMask;  // of the source
+};
+
+inline void Planes(__m128i a, __m128i b, __m128i plane[4])
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t0 = _mm_unpacklo_epi8(a, b), t1 = _mm_unpackhi_epi8(a, b);
+    const __m128i u0 = _mm_unpacklo_epi8(t0, t1), u1 = _mm_unpackhi_epi8(t0, t1);
+    const __m128i w0 = _mm_unpacklo_epi8(u0, u1), w1 = _mm_unpackhi_epi8(u0, u1);
+    plane[0] = _mm_unpacklo_epi8(w0, zero);
+    plane[1] = _mm_unpackhi_epi8(w0, zero);
+    plane[2] = _mm_unpacklo_epi8(w1, zero);
+    plane[3] = _mm_unpackhi_epi8(w1, zero);
+}
+
+// Two neighbouring pixels (a block's top or bottom pair) of columns q and q + 1.
+inline __m128i Pairs(const uint8_t* row, const int* x, int q)
+{
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ptrdiff_t(x[q]) * 4));
+    return _mm_castps_si128(
+        _mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(row + ptrdiff_t(x[q + 1]) * 4)));
+}
+
+// The filter of eight blocks that lie inside a source with an 8-bit alpha
+// byte: the alpha sums (16-bit lanes, cut to 8 bits) and the averages of the
+// shown samples (red, green, blue; the first four and the last four pixels in
+// 32-bit lanes). False, with nothing set, when all sixteen samples are
+// transparent.
+struct EightFiltered {
+    __m128i alpha;
+    __m128i colour[3][2];
+};
+
+bool FilterEight(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, __m128i rowTop, __m128i rowBot,
+                 const int lanes[4], __m128i alphaMask, EightFiltered* f)
+{
+    // Samples by position: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
+    __m128 pairs[2][4];
+    for (int r = 0; r < 2; ++r)
+        for (int q = 0; q < 4; ++q)
+            pairs[r][q] = _mm_castsi128_ps(Pairs(row0 + r * pitch, x, 2 * q));
+    __m128 any = _mm_setzero_ps();
+    for (int r = 0; r < 2; ++r)
+        for (int q = 0; q < 4; ++q)
+            any = _mm_or_ps(any, pairs[r][q]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(any), alphaMask), _mm_setzero_si128())) ==
+        0xFFFF)
+        return false;
+    __m128i plane[4][4];
+    for (int r = 0; r < 2; ++r) {
+        const __m128 p0 = pairs[r][0], p1 = pairs[r][1], p2 = pairs[r][2], p3 = pairs[r][3];
+        Planes(_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0))),
+               _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(2, 0, 2, 0))), plane[2 * r]);
+        Planes(_mm_castps_si128(_mm_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1))),
+               _mm_castps_si128(_mm_shuffle_ps(p2, p3, _MM_SHUFFLE(3, 1, 3, 1))), plane[2 * r + 1]);
+    }
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx));
+    const __m128i left = _mm_sub_epi16(_mm_set1_epi16(255), right);
+    auto product = [&](__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, b), half), 8); };
+    const __m128i weight[4] = {product(left, rowTop), product(right, rowTop), product(left, rowBot),
+                               product(right, rowBot)};
+    __m128i alpha = zero, total = zero, shown[4];
+    for (int k = 0; k < 4; ++k) {
+        const __m128i a = plane[k][lanes[3]];
+        alpha = _mm_add_epi16(alpha, product(a, weight[k]));
+        shown[k] = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), weight[k]);
+        total = _mm_add_epi16(total, shown[k]);
+    }
+    f->alpha = _mm_and_si128(alpha, _mm_set1_epi16(0xFF));
+    const __m128i wTop[2] = {_mm_unpacklo_epi16(shown[0], shown[1]), _mm_unpackhi_epi16(shown[0], shown[1])};
+    const __m128i wBot[2] = {_mm_unpacklo_epi16(shown[2], shown[3]), _mm_unpackhi_epi16(shown[2], shown[3])};
+    const __m128 totals[2] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(total, zero)),
+                              _mm_cvtepi32_ps(_mm_unpackhi_epi16(total, zero))};
+    // Sums below 2^24 and totals below 1024: the correctly rounded quotient
+    // truncates to the integer quotient.
+    for (int c = 0; c < 3; ++c) {
+        const int lane = lanes[c];
+        const __m128i top[2] = {_mm_unpacklo_epi16(plane[0][lane], plane[1][lane]),
+                                _mm_unpackhi_epi16(plane[0][lane], plane[1][lane])};
+        const __m128i bot[2] = {_mm_unpacklo_epi16(plane[2][lane], plane[3][lane]),
+                                _mm_unpackhi_epi16(plane[2][lane], plane[3][lane])};
+        for (int h = 0; h < 2; ++h) {
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top[h], wTop[h]), _mm_madd_epi16(bot[h], wBot[h]));
+            f->colour[c][h] = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), totals[h]));
+        }
+    }
+    return true;
+}
+
+// Four target pixels from alpha (32-bit lanes), colours and the hidden mask.
+inline __m128i ComposeFour(__m128i alpha, const __m128i colour[3], __m128i hidden, const Eight& e)
+{
+    __m128i pixels = _mm_sll_epi32(alpha, e.shiftA);
+    pixels = _mm_or_si128(pixels, _mm_sll_epi32(colour[0], e.shiftR));
+    pixels = _mm_or_si128(pixels, _mm_sll_epi32(colour[1], e.shiftG));
+    pixels = _mm_or_si128(pixels, _mm_sll_epi32(colour[2], e.shiftB));
+    return _mm_or_si128(_mm_and_si128(hidden, e.keys), _mm_andnot_si128(hidden, pixels));
+}
+
+// Alpha above 248 shows as 255.
+inline __m128i ShownAlpha(__m128i alpha16)
+{
+    return _mm_or_si128(alpha16, _mm_and_si128(_mm_cmpgt_epi16(alpha16, _mm_set1_epi16(248)), _mm_set1_epi16(255)));
+}
+
+void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, const Eight& e,
+                        uint32_t* out)
+{
+    EightFiltered f;
+    const int lanes[4] = {e.lr, e.lg, e.lb, e.la};
+    if (!FilterEight(row0, pitch, x, fx, e.rowTop, e.rowBot, lanes, e.alphaMask, &f)) {
+        // Sixteen transparent samples: eight key pixels.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), e.keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), e.keys);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, f.alpha);
+    const __m128i full = ShownAlpha(f.alpha);
+    for (int h = 0; h < 2; ++h) {
+        const __m128i a32 = h ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
+        const __m128i hide32 = h ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
+        const __m128i colour[3] = {f.colour[0][h], f.colour[1][h], f.colour[2][h]};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), ComposeFour(a32, colour, hide32, e));
+    }
+}
+
+// Eight target pixels of an alpha target mixing two alpha sources at t.
+void TrilinearEightAlpha(const EightFiltered& fs, const EightFiltered& fm, __m128i t16, const Eight& e, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
+    // (m + (((s - m) * t) >> 8)) & 0xFF needs only the low 16 bits of the product.
+    const __m128i alpha = _mm_and_si128(
+        _mm_add_epi16(fm.alpha, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(fs.alpha, fm.alpha), t16), 8)),
+        _mm_set1_epi16(0xFF));
+    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, alpha);
+    const __m128i full = ShownAlpha(alpha);
+    const __m128i noS = _mm_cmpeq_epi16(fs.alpha, zero), noM = _mm_cmpeq_epi16(fm.alpha, zero);
+    const __m128i t32 = _mm_unpacklo_epi16(t16, zero);
+    for (int h = 0; h < 2; ++h) {
+        const __m128i noS32 = h ? _mm_unpackhi_epi16(noS, noS) : _mm_unpacklo_epi16(noS, noS);
+        const __m128i noM32 = h ? _mm_unpackhi_epi16(noM, noM) : _mm_unpacklo_epi16(noM, noM);
+        __m128i colour[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m128i cs = _mm_andnot_si128(noS32, fs.colour[c][h]);
+            const __m128i cm = _mm_andnot_si128(noM32, fm.colour[c][h]);
+            const __m128i mixed =
+                _mm_and_si128(_mm_add_epi32(cm, _mm_srli_epi32(_mm_mullo_epi16(_mm_sub_epi32(cs, cm), t32), 8)), byte);
+            const __m128i eitherOne = _mm_or_si128(_mm_and_si128(noS32, cm), _mm_andnot_si128(noS32, mixed));
+            colour[c] = _mm_or_si128(_mm_and_si128(noM32, cs), _mm_andnot_si128(noM32, eitherOne));
+        }
+        const __m128i a32 = h ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
+        const __m128i hide32 = h ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), ComposeFour(a32, colour, hide32, e));
+    }
+}
+
+inline bool AllEightInside(const uint8_t* inside)
+{
+    uint64_t all;
+    std::memcpy(&all, inside, 8);
+    return all == 0x0101010101010101ull;
+}
+
+// The bilinear rows four target pixels at a time: each block is filtered in
+// its own register, then the four results are turned into one register per
+// channel, so the divisions, the threshold and the composing of the target
+// pixels are done for four pixels at once.
+template <SampleSource::Kind kind>
+void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, int sizeH, int64_t startX, int64_t stepX,
+                      int64_t startY, int64_t stepY, uint32_t key, int threshold)
+{
+    thread_local Columns columns;
+    columns.fill(startX, stepX, sizeW > 0 ? sizeW : 0, src.w);
+    const TargetLayout out(target->format);
+    const __m128i shiftR = _mm_cvtsi32_si128(out.rs), shiftG = _mm_cvtsi32_si128(out.gs),
+                  shiftB = _mm_cvtsi32_si128(out.bs), shiftA = _mm_cvtsi32_si128(out.as);
+    const __m128i byte = _mm_set1_epi32(0xFF), keys = _mm_set1_epi32(int(key)), limit = _mm_set1_epi32(threshold);
+    const __m128i opaqueFrom = _mm_set1_epi32(248), opaque = _mm_set1_epi32(255);
+    const int lr = src.lane[0], lg = src.lane[1], lb = src.lane[2], la = src.lane[3];
+    // Sums registers carry the alpha lane's sum in place of its numerator.
+    alignas(16) uint32_t pickSum[4] = {0, 0, 0, 0};
+    pickSum[la] = 0xFFFFFFFFu;
+    const __m128i fromSums = _mm_load_si128(reinterpret_cast<const __m128i*>(pickSum));
+    // The fast gather with the source's masks held in registers.
+    const ptrdiff_t pitch = src.pitch;
+    const __m128i alphaMask = _mm_set1_epi32(int(src.amask)), rgbMask = _mm_set1_epi32(int(src.rgbMask)),
+                  spare = _mm_set1_epi32(int(src.spare)), sourceKey = _mm_set1_epi32(int(src.key));
+    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha;
+    Eight eight{_mm_setzero_si128(), _mm_setzero_si128(), _mm_set1_epi16(short(threshold + 1)), keys, shiftR, shiftG,
+                shiftB, shiftA, lr, lg, lb, la, alphaMask};
+    auto inner = [&](const uint8_t* at) {
+        const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + pitch)));
+        if constexpr (kind == SampleSource::Kind::Alpha32)
+            return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), _mm_setzero_si128()), v);
+        const __m128i shown = _mm_or_si128(_mm_and_si128(v, rgbMask), spare);
+        if constexpr (kind == SampleSource::Kind::Key32)
+            return _mm_andnot_si128(_mm_cmpeq_epi32(v, sourceKey), shown);
+        return shown;
+    };
+    for (int i = 0; i < sizeH; ++i) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
+        const int64_t y = startY + i * stepY;
+        const int y0 = int(y >> 16);
+        const typename BlockFilter<true, kind>::Row filterRow(int((y >> 8) & 0xFF));
+        const bool rowInside = y0 >= 0 && y0 + 1 < src.h;
+        const uint8_t* row0 = src.pixels + (rowInside ? ptrdiff_t(y0) * src.pitch : 0);
+        const int* const columnX = columns.x0.data();
+        const uint8_t* const columnInside = columns.inside.data();
+        const uint32_t* const columnWeight = columns.weight.data();
+        const int16_t* const columnFx = columns.fx16.data();
+        for (int j = 0; j < sizeW; j += 4) {
+            if (eightAtOnce && rowInside && j + 8 <= sizeW) {
+                uint64_t all;
+                std::memcpy(&all, columnInside + j, 8);
+                if (all == 0x0101010101010101ull) {
+                    eight.rowTop = filterRow.top;
+                    eight.rowBot = filterRow.bot;
+                    BilinearEightAlpha(row0, pitch, columnX + j, columnFx + j, eight, row + j);
+                    j += 4;
+                    continue;
+                }
+            }
+            const int count = sizeW - j < 4 ? sizeW - j : 4;
+            __m128i lane[4], weight[4];
+            for (int q = 0; q < 4; ++q) {
+                const size_t c = size_t(j + (q < count ? q : 0));
+                const bool inside = rowInside && columnInside[c];
+                __m128i v;
+                if constexpr (kind == SampleSource::Kind::Paletted)
+                    v = src.block<kind>(columnX[c], y0, inside);
+                else
+                    v = inside ? inner(row0 + ptrdiff_t(columnX[c]) * 4)
+                               : src.block<SampleSource::Kind::Other>(columnX[c], y0, false);
+                const Sse2Filter f(v, _mm_set1_epi32(int(columnWeight[c])), filterRow.top, filterRow.bot);
+                const __m128i half = _mm_set1_epi16(128);
+                const __m128i pt = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f.top, f.wt), half), 8);
+                const __m128i pb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(f.bot, f.wb), half), 8);
+                const __m128i sums = _mm_madd_epi16(_mm_add_epi16(pt, pb), _mm_set1_epi16(1));
+                if (out.alpha) {
+                    const __m128i numerators = _mm_add_epi32(_mm_madd_epi16(f.top, f.wt), _mm_madd_epi16(f.bot, f.wb));
+                    lane[q] = _mm_or_si128(_mm_and_si128(fromSums, sums), _mm_andnot_si128(fromSums, numerators));
+                    weight[q] = _mm_andnot_si128(_mm_cmpeq_epi32(f.v, _mm_setzero_si128()),
+                                                 _mm_unpacklo_epi16(_mm_unpacklo_epi32(f.wt, f.wb), _mm_setzero_si128()));
+                } else {
+                    lane[q] = sums;
+                }
+            }
+            Transpose(lane[0], lane[1], lane[2], lane[3]);
+            const __m128i a = _mm_and_si128(lane[la], byte);
+            __m128i r, g, b, pixels;
+            if (out.alpha) {
+                Transpose(weight[0], weight[1], weight[2], weight[3]);
+                const __m128 total = _mm_cvtepi32_ps(
+                    _mm_add_epi32(_mm_add_epi32(weight[0], weight[1]), _mm_add_epi32(weight[2], weight[3])));
+                // Sums below 2^24 and totals below 1024: the correctly rounded
+                // quotient truncates to the integer quotient.
+                r = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(lane[lr]), total));
+                g = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(lane[lg]), total));
+                b = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(lane[lb]), total));
+                const __m128i shown = _mm_or_si128(a, _mm_and_si128(_mm_cmpgt_epi32(a, opaqueFrom), opaque));
+                pixels = _mm_sll_epi32(shown, shiftA);
+            } else {
+                r = lane[lr];
+                g = lane[lg];
+                b = lane[lb];
+                pixels = _mm_setzero_si128();
+            }
+            pixels = _mm_or_si128(pixels, _mm_sll_epi32(_mm_and_si128(r, byte), shiftR));
+            pixels = _mm_or_si128(pixels, _mm_sll_epi32(_mm_and_si128(g, byte), shiftG));
+            pixels = _mm_or_si128(pixels, _mm_sll_epi32(_mm_and_si128(b, byte), shiftB));
+            const __m128i hidden = _mm_cmpgt_epi32(_mm_add_epi32(limit, _mm_set1_epi32(1)), a);
+            pixels = _mm_or_si128(_mm_and_si128(hidden, keys), _mm_andnot_si128(hidden, pixels));
+            if (count == 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), pixels);
+            } else {
+                alignas(16) uint32_t last[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(last), pixels);
+                for (int q = 0; q < count; ++q)
+                    row[j + q] = last[q];
+            }
+        }
+    }
+}
+
+constexpr bool kSimdFilter = true;
+#else
+constexpr bool kSimdFilter = false;
+#endif
+
+template <bool simd, SampleSource::Kind sKind, SampleSource::Kind mKind>
 void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas* target, int sizeW, int sizeH, int t,
                    int64_t sStartX, int64_t sStepX, int64_t sStartY, int64_t sStepY, int64_t mStartX, int64_t mStepX,
                    int64_t mStartY, int64_t mStepY, uint32_t key, int threshold)
 {
-    using Filter = BlockFilter<simd>;
+    using SFilter = BlockFilter<simd, sKind>;
+    using MFilter = BlockFilter<simd, mKind>;
     thread_local Columns sColumns, mColumns;
     sColumns.fill(sStartX, sStepX, sizeW > 0 ? sizeW : 0, src.w);
     mColumns.fill(mStartX, mStepX, sizeW > 0 ? sizeW : 0, mip.w);
     const TargetLayout out(target->format);
+#if defined(__SSE2__)
+    const Eight eight{_mm_setzero_si128(),
+                      _mm_setzero_si128(),
+                      _mm_set1_epi16(short(threshold + 1)),
+                      _mm_set1_epi32(int(key)),
+                      _mm_cvtsi32_si128(out.rs),
+                      _mm_cvtsi32_si128(out.gs),
+                      _mm_cvtsi32_si128(out.bs),
+                      _mm_cvtsi32_si128(out.as),
+                      0,
+                      0,
+                      0,
+                      0,
+                      _mm_setzero_si128()};
+    const __m128i sAlpha = _mm_set1_epi32(int(src.amask)), mAlpha = _mm_set1_epi32(int(mip.amask));
+    const __m128i t16 = _mm_set1_epi16(short(t));
+#endif
     for (int i = 0; i < sizeH; ++i) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
         const int64_t sy = sStartY + i * sStepY, my = mStartY + i * mStepY;
         const int sy0 = int(sy >> 16), my0 = int(my >> 16);
-        const typename Filter::Row sRow(int((sy >> 8) & 0xFF)), mRow(int((my >> 8) & 0xFF));
+        const typename SFilter::Row sRow(int((sy >> 8) & 0xFF));
+        const typename MFilter::Row mRow(int((my >> 8) & 0xFF));
         const bool sInside = sy0 >= 0 && sy0 + 1 < src.h, mInside = my0 >= 0 && my0 + 1 < mip.h;
         for (int j = 0; j < sizeW; ++j) {
+#if defined(__SSE2__)
+            if constexpr (simd && sKind == SampleSource::Kind::Alpha32 && mKind == SampleSource::Kind::Alpha32) {
+                // Eight pixels whose blocks lie inside both pictures at once.
+                if (out.alpha && sInside && mInside && j + 8 <= sizeW &&
+                    AllEightInside(sColumns.inside.data() + j) && AllEightInside(mColumns.inside.data() + j)) {
+                    EightFiltered es, em;
+                    if (!FilterEight(src.pixels + ptrdiff_t(sy0) * src.pitch, src.pitch, sColumns.x0.data() + j,
+                                     sColumns.fx16.data() + j, sRow.top, sRow.bot, src.lane, sAlpha, &es))
+                        es = EightFiltered{};
+                    if (!FilterEight(mip.pixels + ptrdiff_t(my0) * mip.pitch, mip.pitch, mColumns.x0.data() + j,
+                                     mColumns.fx16.data() + j, mRow.top, mRow.bot, mip.lane, mAlpha, &em))
+                        em = EightFiltered{};
+                    TrilinearEightAlpha(es, em, t16, eight, row + j);
+                    j += 7;
+                    continue;
+                }
+            }
+#endif
             const size_t c = size_t(j);
-            const auto fs = Filter::at(src, sColumns.x0[c], sy0, sInside && sColumns.inside[c], sColumns.fx[c], sRow);
-            const auto fm = Filter::at(mip, mColumns.x0[c], my0, mInside && mColumns.inside[c], mColumns.fx[c], mRow);
+            const auto fs = SFilter::at(src, sColumns.x0[c], sy0, sInside && sColumns.inside[c], sColumns.fx[c], sRow);
+            const auto fm = MFilter::at(mip, mColumns.x0[c], my0, mInside && mColumns.inside[c], mColumns.fx[c], mRow);
             const uint32_t ss = fs.sums(), ms = fm.sums();
             const int as = FilterLane(ss, src.lane[3]), am = FilterLane(ms, mip.lane[3]);
             const int a = (am + (((as - am) * t) >> 8)) & 0xFF;
@@ -541,13 +917,11 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
     }
 }
 
-#if defined(__SSE2__)
-constexpr bool kSimdFilter = true;
-#else
-constexpr bool kSimdFilter = false;
-#endif
+thread_local bool t_portableLoops = false;
 
 }  // namespace
+
+void CanvasRescaleUsePortableLoops(bool on) { t_portableLoops = on; }
 
 void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int scale, const Point* hot, Extent* outSize,
                                      Point* outHot)
@@ -590,7 +964,16 @@ void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int
     thread_local SampleSource samples;
     MakeSampleSource(source, &src, &samples);
     if (samples.kind != SampleSource::Kind::Other) {
-        BilinearRows<kSimdFilter>(samples, target, sizeW, sizeH, startX, stepX, startY, stepY, key, threshold);
+        auto rows = BilinearRowsPortable;
+#if defined(__SSE2__)
+        using Kind = SampleSource::Kind;
+        if (!t_portableLoops)
+            rows = samples.kind == Kind::Alpha32   ? BilinearRowsSse2<Kind::Alpha32>
+                   : samples.kind == Kind::Key32    ? BilinearRowsSse2<Kind::Key32>
+                   : samples.kind == Kind::Opaque32 ? BilinearRowsSse2<Kind::Opaque32>
+                                                    : BilinearRowsSse2<Kind::Paletted>;
+#endif
+        rows(samples, target, sizeW, sizeH, startX, stepX, startY, stepY, key, threshold);
         return;
     }
     Neighbourhood n;
@@ -677,8 +1060,14 @@ void KMX_DrawCanvas_Rescale_Trilinear(KMX_Canvas* source, KMX_Canvas* mipmap, KM
     MakeSampleSource(source, &src, &sSamples);
     MakeSampleSource(mipmap, &mip, &mSamples);
     if (sSamples.kind != SampleSource::Kind::Other && mSamples.kind != SampleSource::Kind::Other) {
-        TrilinearRows<kSimdFilter>(sSamples, mSamples, target, sizeW, sizeH, t, sStartX, sStepX, sStartY, sStepY,
-                                   mStartX, mStepX, mStartY, mStepY, key, threshold);
+        using Kind = SampleSource::Kind;
+        // The sprite case has its own loop; the rest share the general gather.
+        auto rows = t_portableLoops ? TrilinearRows<false, Kind::Other, Kind::Other>
+                    : sSamples.kind == Kind::Alpha32 && mSamples.kind == Kind::Alpha32
+                        ? TrilinearRows<kSimdFilter, Kind::Alpha32, Kind::Alpha32>
+                        : TrilinearRows<kSimdFilter, Kind::Other, Kind::Other>;
+        rows(sSamples, mSamples, target, sizeW, sizeH, t, sStartX, sStepX, sStartY, sStepY, mStartX, mStepX, mStartY,
+             mStepY, key, threshold);
         return;
     }
     Neighbourhood ns, nm;

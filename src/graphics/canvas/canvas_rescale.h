@@ -14,3 +14,7 @@ void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int
                                      Point* outHot);
 void KMX_DrawCanvas_Rescale_Trilinear(KMX_Canvas* source, KMX_Canvas* mipmap, KMX_Canvas* target, int scale,
                                       const Point* hot, const Point* mipHot, Extent* outSize, Point* outHot);
+
+// For checking the fast loops: this thread's bilinear and trilinear rescales
+// run through the plain C++ loops (the reference) while on.
+void CanvasRescaleUsePortableLoops(bool on);

@@ -30,7 +30,7 @@ constexpr int kBacklogLock = 4096;
 // Ticks over which the frame rate is averaged.
 constexpr uint32_t kFpsInterval = 42;
 
-FpsOverlayFont g_fpsFont;
+FpsOverlayFont g_fpsFont = {IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent};
 int g_idleFade = 255;
 int g_idleTransition = 255;
 
@@ -227,6 +227,8 @@ void IdleStep(void)
 }
 
 }  // namespace
+
+const FpsOverlayFont KMX_GameFontForFps = {IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent};
 
 void KMX_SetFpsOverlayFont(const FpsOverlayFont& font) { g_fpsFont = font; }
 

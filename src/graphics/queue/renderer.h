@@ -21,6 +21,8 @@ struct FpsOverlayFont {
     void (*maxExtent)(int16_t* width, int16_t* height);
 };
 void KMX_SetFpsOverlayFont(const FpsOverlayFont& font);
+// The main game font, which the overlay uses unless told otherwise.
+extern const FpsOverlayFont KMX_GameFontForFps;
 
 // The frame-rate measurement: the effective rate last measured (frames per
 // second over the last interval) and the one last drawn on the overlay.

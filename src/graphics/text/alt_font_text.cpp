@@ -25,10 +25,13 @@ const Glyph* PresentGlyph(const Font* font, uint32_t code)
 // Walks the taken characters of the run in two fonts. For each character,
 // on(index, glyph or null, glyph from the alternate font, pen before it) runs
 // before the pen moves. The switch character toggles the state and is itself
-// a glyph of the alternate font (drawn when that font has one; the
-// switch-character rule of the text Part); the spacing and kerning after it
-// are those of the font in effect after the toggle. Gives the final state;
-// *pen is the pen after the last character.
+// a glyph of the alternate font: it is measured and drawn when that font has
+// a glyph for it. (The dialogue screen's description of the outlined form
+// says the switch character is never drawn; the text layer's own rule, kept
+// here, draws it when the alternate font has it, and a font without that
+// glyph gives the same result as never drawing it.) The spacing and kerning
+// after it are those of the font in effect after the toggle. Gives the final
+// state; *pen is the pen after the last character.
 template <typename OnChar>
 uint8_t Walk(const TextRun* run, uint8_t state, uint32_t switchChar, const Font* main, const Font* alt,
              int16_t* pen, uint16_t* taken, OnChar on)

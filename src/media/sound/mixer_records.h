@@ -58,8 +58,9 @@ struct MixerSource {
 constexpr uint32_t MIXER_SOURCE_MAGIC = 0x5358494D;  // "MIXS" in memory order
 constexpr uint32_t MIXER_BUFFER_MAGIC = 0x4258494D;  // "MIXB"
 
-// Live objects by handle: slot index + 1 in the low 16 bits, the slot's
-// generation in the high 16, so a deleted handle is not found again.
+// Live objects by handle: slot index + 1 in the low 15 bits, the table's
+// kind bit, and the slot's generation in the high 16 bits, so a deleted
+// handle is not found again.
 template <typename T>
 struct MixerHandleTable {
     std::vector<T*> slots;

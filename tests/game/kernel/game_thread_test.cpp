@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/tasks.h"
+#include "core/runtime/threads.h"
 #include "core/startup/startup_globals.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_fixture.h"
@@ -13,6 +15,7 @@
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/main_menu_standin.h"
 #include "game/kernel/player_input.h"
+#include "media/sound/audio_driver.h"
 
 namespace {
 
@@ -188,7 +191,24 @@ TEST_F(HyperspaceFrame, PortalCounterStaysWithinZeroAndNine)
     EXPECT_EQ(getGameState("QUENDEL_SPACE_COUNTER"), 0u);
 }
 
-class GameThread : public contenttest::ContentTest {};
+// The game thread starts the audio driver first (the silent one here), whose
+// playback runs as a task.
+class GameThread : public contenttest::ContentTest {
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        InitThreadSystem();
+        InitTaskSystem();
+    }
+    void TearDown() override
+    {
+        StopAudioDriver();
+        UninitTaskSystem();
+        UninitThreadSystem();
+        ContentTest::TearDown();
+    }
+};
 
 TEST_F(GameThread, MissingBaseContentGivesTheFourFatalLines)
 {
@@ -235,6 +255,21 @@ TEST(PlayerInputsDeathTest, OtherControlMethodEndsTheProgram)
     g_playerControl[0] = 0x04;
     EXPECT_EXIT(SetPlayerInput(0), testing::ExitedWithCode(1), "Invalid control method in SetPlayerInput\\(\\)\\.");
     g_playerControl[0] = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActivityWord, WholeWordWritesKeepAnAbortRequest)
+{
+    GameActivity = 0x0804 | CHECK_ABORT;
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    EXPECT_EQ(GameActivity.load(), ACTIVITY_HYPERSPACE | CHECK_ABORT);
+    GameActivity = 0x0804;
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    EXPECT_EQ(GameActivity.load(), ACTIVITY_HYPERSPACE);
+    GameActivity = 0;
 }
 
 }  // namespace

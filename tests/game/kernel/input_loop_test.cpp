@@ -191,3 +191,26 @@ TEST_F(InputLoop, StickTurnsTowardItsDirectionAndThrustsOnlyInModes3And4)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputFlush, MainThreadFlushResetsSnapshotsAtTheNextPoll)
+{
+    fakes::ManualClock clock(0);
+    ResetMenuRepeatDelay();
+    ResetInputSnapshots();
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 1;
+    PollInputState();
+    clock.advanceMs(100);
+    PollInputState();  // held: no repeat yet
+    EXPECT_EQ(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
+    // The flush zeroes the live cells; a key still held counts as a fresh
+    // press at the next poll because the snapshots start over.
+    RequestInputFlush();
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 1;
+    PollInputState();
+    EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 0;
+}
+
+}  // namespace

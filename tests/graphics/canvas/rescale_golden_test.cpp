@@ -89,7 +89,17 @@ TEST(RescaleGolden, Nearest)
     EXPECT_EQ(h, 0x393E5B6B212CF00Cull) << std::hex << "0x" << h;
 }
 
-TEST(RescaleGolden, Bilinear)
+// Both loop sets give the pinned results: the fast ones and the plain C++ ones.
+class RescaleLoopsTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { CanvasRescaleUsePortableLoops(GetParam()); }
+    void TearDown() override { CanvasRescaleUsePortableLoops(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(RescaleGolden, RescaleLoopsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "portable" : "fast"; });
+
+TEST_P(RescaleLoopsTest, Bilinear)
 {
     uint64_t h = 0xCBF29CE484222325ull;
     for (size_t s = 0; s < std::size(kSources); ++s)
@@ -111,7 +121,7 @@ TEST(RescaleGolden, Bilinear)
     EXPECT_EQ(h, 0x6656439EA70B027Aull) << std::hex << "0x" << h;
 }
 
-TEST(RescaleGolden, Trilinear)
+TEST_P(RescaleLoopsTest, Trilinear)
 {
     uint64_t h = 0xCBF29CE484222325ull;
     const Picture pairs[][2] = {
@@ -141,6 +151,49 @@ TEST(RescaleGolden, Trilinear)
                 h = Mix(Mix(Mix(Mix(dst.hash(h), size.width), size.height), outHot.x), outHot.y);
             }
     EXPECT_EQ(h, 0xD220376FEBF0C27Bull) << std::hex << "0x" << h;
+}
+
+// Larger pictures at many scales: the fast loops agree with the plain ones on
+// every pixel.
+TEST(RescaleLoops, FastAndPortableAgree)
+{
+    Rng rng(77);
+    for (int round = 0; round < 24; ++round) {
+        const Picture source = kSources[size_t(round) % std::size(kSources)];
+        const Target target = kTargets[size_t(round / 6) % std::size(kTargets)];
+        const int w = 20 + rng.below(90), h = 20 + rng.below(60);
+        Canvas src(source.layout, w, h);
+        Prepare(src, source, rng);
+        Canvas mip(source.layout, w / 2, h / 2);
+        Prepare(mip, source, rng);
+        // Every other picture has a wholly transparent band, as sprites do
+        // around their shape (colour bits left in place).
+        if (round % 2 && src.s->format->Amask)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w / 3; ++x)
+                    reinterpret_cast<uint32_t*>(src.row(y))[x] &= ~src.s->format->Amask;
+        const int scale = 129 + rng.below(200);
+        const Point hot{int16_t(rng.below(w)), int16_t(rng.below(h))}, mipHot{int16_t(hot.x / 2), int16_t(hot.y / 2)};
+        const uint32_t key = rng.next();
+        uint64_t hashes[2][2];
+        for (int portable = 0; portable < 2; ++portable) {
+            CanvasRescaleUsePortableLoops(portable != 0);
+            Canvas a(target.layout, 200, 150), b(target.layout, 200, 150);
+            if (target.keyed) {
+                SDL_SetColorKey(a.s, SDL_TRUE, key);
+                SDL_SetColorKey(b.s, SDL_TRUE, key);
+            }
+            Extent size{};
+            Point outHot{};
+            KMX_DrawCanvas_Rescale_Bilinear(src.s, a.s, scale, &hot, &size, &outHot);
+            KMX_DrawCanvas_Rescale_Trilinear(src.s, mip.s, b.s, scale > 256 ? 256 : scale, &hot, &mipHot, &size, &outHot);
+            hashes[portable][0] = a.hash();
+            hashes[portable][1] = b.hash();
+        }
+        CanvasRescaleUsePortableLoops(false);
+        EXPECT_EQ(hashes[0][0], hashes[1][0]) << "bilinear, round " << round;
+        EXPECT_EQ(hashes[0][1], hashes[1][1]) << "trilinear, round " << round;
+    }
 }
 
 TEST(RotateGolden, RotationAndZoom)

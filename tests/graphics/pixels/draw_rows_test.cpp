@@ -105,9 +105,17 @@ TEST(DrawRows, BlitsMatchTheRenderers)
                                                             targetAlpha ? spare : 0u,
                                                             targetAlpha ? spareShift : 0,
                                                             pixelAlpha};
+                                    // Rows of mixed pixels, of opaque ones and of mostly
+                                    // hidden ones, so whole blocks of each occur.
                                     std::vector<uint32_t> src(size_t(n) + 1);
-                                    for (uint32_t& p : src)
+                                    const int style = rng.below(3);
+                                    for (uint32_t& p : src) {
                                         p = rng.below(4) == 0 ? key : Pixel(rng);
+                                        if (style == 1)
+                                            p = (p | spare) == key ? p : p | spare;
+                                        else if (style == 2 && rng.below(8) != 0)
+                                            p = rule.keyed ? key : p & ~spare;
+                                    }
                                     const int start = rng.below(kWidth - n + 1);
                                     for (int x = 0; x < kWidth; ++x)
                                         Row(loop.s)[x] = Row(reference.s)[x] = Pixel(rng);

@@ -95,7 +95,7 @@ inline void RendererTest::TearDown()
     KMX_DiscardDrawQueue();
     KMX_DCQ_Uninit();
     KMX_CurrentBackend = &KMX_UnscaledBackend;
-    KMX_SetFpsOverlayFont(FpsOverlayFont{});
+    KMX_SetFpsOverlayFont(KMX_GameFontForFps);
     GfxFlags = 0;
     UninitColorMaps();
     for (int i = 0; i < 3; ++i)

@@ -1,3 +1,0 @@
-#include "media/sound/audio_standin.h"
-
-void StandinAudio_StopDriver(void) {}

@@ -1,0 +1,148 @@
+// The driver on a real X11 window: a virtual X server (Xvfb) is started for
+// the test, SDL's x11 video driver opens the window on it, drawing goes
+// through the draw-command queue and the pixels are read back.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/queue/draw_queue.h"
+#include "graphics/queue/renderer.h"
+#include "graphics/test_support.h"
+#include "graphics/text/font.h"
+#include "graphics/video/render_backend.h"
+#include "graphics/video/video_driver.h"
+
+namespace {
+
+using gfxtest::Str;
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+
+// An Xvfb server on a display it picks itself; stopped when destroyed.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[16] = {};
+        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
+            display_ = ":" + std::to_string(std::atoi(buf));
+        close(fds[0]);
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+Color OutputPixel(int x, int y)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(KMX_Renderer, &w, &h);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
+    SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4);
+    SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
+    const uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
+    return BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+}
+
+TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
+{
+    if (access(kXvfb, X_OK) != 0)
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's X11 driver and the libraries it loads and unloads (D-Bus, X11)
+    // keep allocations for the life of the process. The driver's own
+    // allocations are leak-checked by the tests on the dummy video driver.
+    __lsan::ScopedDisabler keptBySystemLibraries;
+#endif
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ScreenWidth = 320;
+    ScreenHeight = 240;
+    ResolutionFactor = 0;
+    InitColorMaps();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    int windowType = 2;
+    KMX_OpenGraphics(1, 0, nullptr, 320, 240, &ResolutionFactor, &windowType);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+
+    const Color red = BuildColor(255, 0, 0, 255);
+    const Rect r{{20, 30}, {10, 5}};
+    KMX_QueueRect(&r, red, DRAWMODE_DEFAULT, 0);
+    // A glyph drawn in green: a 3 x 3 block with its hot spot in the middle.
+    uint8_t coverage[9];
+    std::fill(std::begin(coverage), std::end(coverage), 255);
+    const Glyph glyph = {3, 3, 4, 3, 1, 1, coverage, 3};
+    KMX_DrawImage* backing = KMX_DrawImage_New_ForScreen(3, 3, 1);
+    const Rect all{{0, 0}, {3, 3}};
+    const Color green = BuildColor(0, 255, 0, 255);
+    KMX_DrawImage_Rect(&all, green, DRAWMODE_DEFAULT, backing);
+    KMX_QueueFontChar(&glyph, backing, 100, 100, MakeDrawMode(DRAWMODE_ALPHA, 255), 0);
+    KMX_QueueDeleteImage(backing);
+    KMX_ProcessDrawQueue();
+
+    EXPECT_EQ(Str(gfxtest::At(KMX_GetScreenSurface(0), 25, 32)), Str(red));
+    EXPECT_EQ(Str(gfxtest::At(KMX_GetScreenSurface(0), 99, 99)), Str(green));
+    // Compose again without presenting (a presented buffer is undefined)
+    // and read what the renderer made of the screen's texture.
+    KMX_CurrentBackend->preprocess(0, 255, 255);
+    KMX_CurrentBackend->screenLayer(0, 255, nullptr);
+    EXPECT_EQ(Str(OutputPixel(25, 32)), Str(red));
+    EXPECT_EQ(Str(OutputPixel(100, 101)), Str(green));
+    EXPECT_EQ(Str(OutputPixel(19, 32)), Str(BuildColor(0, 0, 0, 255)));
+
+    KMX_DiscardDrawQueue();
+    KMX_CloseGraphics();
+    UninitColorMaps();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    if (savedDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+}
+
+}  // namespace

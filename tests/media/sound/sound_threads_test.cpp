@@ -1,0 +1,181 @@
+// The sound library with its threads running: the stream decoder task, the
+// silent driver's playback task and the SDL audio callback against the game
+// thread's calls. Run under the thread sanitizer too (tests/tsan_suites.txt).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+#include <string>
+
+#include "core/runtime/log.h"
+#include "core/runtime/tasks.h"
+#include "core/runtime/threads.h"
+#include "core/text/string_table.h"
+#include "fakes/thread_system_fixture.h"
+#include "media/sound/audio_driver.h"
+#include "media/sound/audio_sample.h"
+#include "media/sound/audio_sources.h"
+#include "media/sound/audio_stream.h"
+#include "media/sound/sound_engine.h"
+#include "media/sound/track_player.h"
+#include "sound_test_support.h"
+
+namespace {
+
+using namespace soundtest;
+
+std::atomic<int> g_ended;
+void CountEnd(AudioSample*) { g_ended.fetch_add(1); }
+
+class SoundThreadsTest : public SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        InitLog(15);
+        SetLogLevel(log_Warning);
+        InitThreadSystem();
+        InitTaskSystem();
+        g_ended = 0;
+    }
+    void TearDown() override
+    {
+        StopAudioDriver();
+        EXPECT_TRUE(fakes::WaitFor([] { return Thread_pendingCount() == 0; }));
+        UninitTaskSystem();
+        UninitThreadSystem();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetLogExitBox(false, false);
+        SoundTest::TearDown();
+    }
+    // Plays a short file on the music source and waits for its end.
+    void PlayToTheEnd(uint32_t rate, double seconds)
+    {
+        WavSpec spec;
+        spec.rate = rate;
+        dir.write("m.wav", Wav(spec, Ramp16(static_cast<uint32_t>(rate * seconds))));
+        SoundDecoder* d = SoundDecoder_Load(g_contentDir, "m.wav", 4096, 0, 0);
+        ASSERT_NE(d, nullptr);
+        AudioStreamCallbacks cb{};
+        cb.onStreamEnd = CountEnd;
+        AudioSample* sample = AudioSample_create(d, 4, &cb);
+        auto* handle = new MusicHandle(sample);
+        StartMusicStream(handle, false, 1);
+        // Meanwhile the game thread keeps asking and steering.
+        EXPECT_TRUE(fakes::WaitFor([&] {
+            (void)IsMusicStreamPlaying(MUSIC_ANY);
+            (void)GetMusicStreamPosition();
+            ApplyMusicVolume(100);
+            return g_ended.load() == 1;
+        }));
+        EXPECT_FALSE(IsMusicStreamPlaying(handle));
+        HaltMusicStream(handle);
+        AudioSample_destroy(sample);
+        SoundDecoder_Free(d);
+        delete handle;
+    }
+};
+
+TEST_F(SoundThreadsTest, SilentDriverPlaysAStreamToItsEnd)
+{
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
+    PlayToTheEnd(22050, 0.4);
+    EXPECT_EQ(g_ended.load(), 1);
+}
+
+TEST_F(SoundThreadsTest, SdlCallbackMixesWhileTheGameQueues)
+{
+    StartAudioDriver(audio_DRIVER_MIXSDL, audio_QUALITY_HIGH);
+    ASSERT_EQ(g_audioDriver.driverId, audio_DRIVER_MIXSDL);
+    WavSpec spec;
+    dir.write("sfx/a.wav", Wav(spec, Ramp16(400)));
+    dir.write("sfx/bank.snd", "a.wav\na.wav\n");
+    SoundBank* bank = LoadSoundBankFromFile("sfx/bank.snd");
+    ASSERT_NE(bank, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        PlaySoundOnChannel(static_cast<uint16_t>(i % 5), &bank->entries[i % 2], SfxPosition{true, i, -i}, nullptr, 1);
+        SetSoundChannelVolume(i % 5, i * 5, 1);
+        (void)IsAnySoundPlaying();
+    }
+    PlayToTheEnd(44100, 0.3);
+    StopAllEffectChannels();
+    ReleaseSoundBank(bank);
+}
+
+TEST_F(SoundThreadsTest, SpeechTrackPlaysOutUnderTheSilentDriver)
+{
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_LOW);
+    WavSpec spec;
+    dir.write("v.wav", Wav(spec, Ramp16(3200)));  // 0.4 s
+    SpliceTrack("v.wav", "One.\nTwo.", "200", nullptr);
+    BeginTrackPlayback();
+    EXPECT_TRUE(fakes::WaitFor([] {
+        (void)GetCurrentSubtitle();
+        (void)GetTrackProgress(100);
+        return !IsSourceStreaming(SPEECH_SOURCE);
+    }));
+    EXPECT_EQ(GetCurrentSubtitle(), nullptr);
+    DiscardTrack();
+}
+
+// The whole chain, heard: a tone in a sound bank, played through the mixer
+// and the SDL driver into SDL's disk device, and checked in the capture.
+TEST_F(SoundThreadsTest, DiskDeviceHearsTheTone)
+{
+    const std::string capture = dir / "capture.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+    g_effectsVolumeScale = 1.0f;
+    const double kFreq = 1000.0, kSeconds = 0.3, kAmplitude = 20000.0;
+    std::vector<int16_t> tone(static_cast<size_t>(22050 * kSeconds));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(std::lround(kAmplitude * std::sin(2 * M_PI * kFreq * i / 22050.0)));
+    WavSpec spec;
+    spec.rate = 22050;
+    dir.write("sfx/tone.wav", Wav(spec, Pcm16(tone)));
+    dir.write("sfx/tone.snd", "tone.wav\n");
+
+    StartAudioDriver(audio_DRIVER_MIXSDL, audio_QUALITY_HIGH);
+    ASSERT_EQ(g_audioDriver.driverId, audio_DRIVER_MIXSDL);
+    SoundBank* bank = LoadSoundBankFromFile("sfx/tone.snd");
+    ASSERT_NE(bank, nullptr);
+    PlaySoundOnChannel(0, &bank->entries[0], SfxPosition{false, 0, 0}, nullptr, 1);
+    EXPECT_TRUE(fakes::WaitFor([] { return !IsSoundChannelBusy(0); }));
+    SDL_Delay(250);  // a few more device buffers of silence
+    ReleaseSoundBank(bank);
+    StopAudioDriver();
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    // The capture: 16-bit stereo at 44100 Hz.
+    const std::vector<int16_t> raw = ReadRaw16(capture);
+    ASSERT_GT(raw.size(), 44100u);
+    size_t first = raw.size(), last = 0;
+    for (size_t i = 0; i < raw.size(); i += 2) {
+        if (std::abs(raw[i]) > 200) {
+            first = std::min(first, i / 2);
+            last = i / 2;
+        }
+    }
+    ASSERT_LT(first, last);
+    const double heard = (last - first + 1) / 44100.0;
+    EXPECT_NEAR(heard, kSeconds, 0.01);
+    // Level: the source gain is 0.75 of the effect volume, on both channels.
+    double sumSquares = 0;
+    int crossings = 0;
+    for (size_t f = first; f < last; ++f) {
+        EXPECT_EQ(raw[2 * f], raw[2 * f + 1]);
+        sumSquares += double(raw[2 * f]) * raw[2 * f];
+        if ((raw[2 * f] < 0) != (raw[2 * f + 2] < 0))
+            ++crossings;
+    }
+    const double rms = std::sqrt(sumSquares / (last - first));
+    EXPECT_NEAR(rms, kAmplitude * 0.75 / std::sqrt(2.0), kAmplitude * 0.75 * 0.03);
+    const double frequency = crossings / 2.0 / heard;
+    EXPECT_NEAR(frequency, kFreq, kFreq * 0.02);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Game kernel content: the global game graphics the game thread loads for a
+// game (play menu, flagship status, miscellaneous data, visited stars), the
+// game initialisation scripts and the event script. The kernel's fonts, the
+// colour table and the screen pictures come with the graphics content.
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content_tree.h"
+
+namespace {
+
+struct Pixel {
+    uint8_t r, g, b, a;
+};
+
+struct Picture {
+    int w, h;
+    std::vector<Pixel> px;
+    Picture(int width, int height) : w(width), h(height), px(static_cast<size_t>(width * height), Pixel{0, 0, 0, 0}) {}
+    void set(int x, int y, Pixel c)
+    {
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            px[static_cast<size_t>(y * w + x)] = c;
+    }
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> Png(const Picture& pic)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pic.w), static_cast<png_uint_32>(pic.h), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < pic.h; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&pic.px[static_cast<size_t>(y * pic.w)]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// --- frames ---
+
+struct FrameSet {
+    const char* key;
+    const char* name;
+    int frames;
+    int w, h;
+    Pixel colour;
+};
+
+// Frame counts cover the highest frame any screen uses.
+constexpr FrameSet kFrames[] = {
+    {"graphics.playmenu", "playmenu", 8, 48, 12, {60, 60, 120, 255}},
+    {"graphics.flagshipstatus", "flagshipstatus", 24, 56, 53, {80, 80, 80, 255}},
+    {"graphics.miscdata", "miscdata", 8, 16, 16, {120, 60, 60, 255}},
+    {"graphics.visitedstars", "visitedstars", 18, 5, 5, {200, 200, 120, 255}},
+};
+
+// A filled frame with an outline, its number marked by dots along the top.
+Picture FramePicture(const FrameSet& set, int index)
+{
+    Picture pic(set.w, set.h);
+    for (int y = 0; y < set.h; ++y)
+        for (int x = 0; x < set.w; ++x) {
+            bool edge = x == 0 || y == 0 || x == set.w - 1 || y == set.h - 1;
+            pic.set(x, y, edge ? Pixel{20, 20, 20, 255} : set.colour);
+        }
+    for (int i = 0; i < index && 2 + 2 * i < set.w - 1; ++i)
+        pic.set(1 + 2 * i, 1, Pixel{255, 255, 255, 255});
+    return pic;
+}
+
+void AddFrames(ContentTree* tree)
+{
+    for (const FrameSet& set : kFrames) {
+        std::string ani;
+        for (int i = 0; i < set.frames; ++i) {
+            char file[64];
+            std::snprintf(file, sizeof file, "%s_%03d.png", set.name, i);
+            tree->addPackageFile(std::string("kernel/") + file, Png(FramePicture(set, i)));
+            ani += std::string(file) + " -1 -1 0 0\n";
+        }
+        tree->addPackageFile(std::string("kernel/") + set.name + ".ani", ani);
+        tree->define(set.key, std::string("GFXRES:kernel/") + set.name + ".ani");
+    }
+}
+
+// --- scripts ---
+
+constexpr const char* kEventNames[] = {
+    "QUENDEL_ENTRANCE_EVENT", "QUENDEL_EXIT_EVENT", "HYPERSPACE_ENCOUNTER_EVENT", "TEMU_RAK_VICTORIOUS_EVENT",
+    "ADVANCE_DRAVVI_MISSION", "ADVANCE_BROGM_MISSION", "FENLIM_DISTRESS_EVENT", "FENLIM_DEATH_EVENT",
+    "RINDAK_RETURN_EVENT", "ADVANCE_HOLLEK_NUVARI_MISSION", "TEMU_RAK_GENOCIDE_EVENT", "KESSIK_SHIELD_EVENT",
+    "ADVANCE_GOSTRANE_MISSION", "ADVANCE_WEZZET_MISSION", "QUENDEL_ZIBBIT_CHECK", "CORVATH_REBEL_EVENT",
+    "OMBERLUX_RAMP_UP", "OMBERLUX_RAMP_DOWN",
+};
+
+std::string EventScript(void)
+{
+    std::string s = "-- Game events: each name runs its handler of the table 'custom'.\n";
+    for (const char* name : kEventNames) {
+        std::string handler;
+        for (const char* p = name; *p; ++p)
+            handler += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+        s += "event.register(\"" + std::string(name) + "\", function() custom." + handler + "() end)\n";
+    }
+    return s;
+}
+
+constexpr const char* kInitScript =
+    "-- Game start: the story properties that do not start at 0.\n"
+    "state.prop.set(\"STARBASE_AVAILABLE\", 0)\n"
+    "state.prop.set(\"QUENDEL_SPACE\", 0)\n"
+    "state.prop.set(\"QUENDEL_SPACE_SIDE\", 0)\n"
+    "state.prop.set(\"QUENDEL_SPACE_COUNTER\", 0)\n"
+    "state.prop.set(\"OMBERLUX_MULTIPLIER\", 1)\n"
+    "log.debug(\"game start properties set\")\n";
+
+}  // namespace
+
+void AddKernelContent(ContentTree* tree)
+{
+    // Fonts, the colour table and the shared screen pictures come with the
+    // graphics content; these are the kernel's own frames.
+    AddFrames(tree);
+    tree->addPackageFile("scripts/initgame/start.lua", kInitScript);
+    tree->define("script.dir.initgame", "STRING:scripts/initgame");
+    tree->addPackageFile("scripts/event.lua", EventScript());
+    tree->define("event.script", "SCRIPT:scripts/event.lua");
+}

@@ -1,0 +1,22 @@
+// RGBA pictures written as PNG bytes for the generated content.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct RgbaPicture {
+    int w, h;
+    std::vector<uint8_t> rgba;  // w * h * 4 bytes, rows top down
+    RgbaPicture(int width, int height) : w(width), h(height), rgba(static_cast<size_t>(width * height * 4), 0) {}
+    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        uint8_t* p = &rgba[static_cast<size_t>((y * w + x) * 4)];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    }
+};
+
+// Empty on failure.
+std::vector<uint8_t> EncodeRgbaPng(const RgbaPicture& picture);
