@@ -92,6 +92,7 @@ struct BattleSetup {
     uint32_t seed = 1;
     SideSetup sides[2];
     int maxFrames = 600;
+    uint8_t activity = ACTIVITY_NONE;  // an encounter seeds the generator from the clock
     // Called after each frame, before the next hash (may be empty).
     void (*afterFrame)(int frame) = nullptr;
 };
@@ -124,7 +125,7 @@ inline const PlayerInputOps kScriptOps = {ScriptInput, NoPick, Ready, Delete};
 inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
 {
     BattleRun run;
-    GameActivity.store(ACTIVITY_NONE);
+    GameActivity.store(setup.activity);
     g_battleSpeed = 0xFF00;
     SeedGlobalRandom(setup.seed);
     InitSideShipQueues();
