@@ -48,9 +48,9 @@ TEST_F(LuaModules, ResourceUnitChangesAreSplitNotTruncated)
     // Out-of-range numbers saturate instead of overflowing.
     EXPECT_EQ(Eval("state.sis.addResUnits(-1e300)"), -32767);
     EXPECT_EQ(Eval("state.sis.addResUnits(0/0)"), 0);
-    g_standinResUnitDeltas.clear();
+    gametest::g_resUnitDeltas.clear();
     EXPECT_EQ(Eval("state.sis.addResUnits(1e12)"), 64 * 0x7FFE);
-    EXPECT_EQ(g_standinResUnitDeltas.size(), 64u);
+    EXPECT_EQ(gametest::g_resUnitDeltas.size(), 64u);
 }
 
 TEST_F(LuaModules, EscortsByShipId)
