@@ -1,4 +1,0 @@
-#include "game/kernel/status_panel_standin.h"
-
-void BlinkAutopilotLabel(int) {}
-void SetSisFlashRect(const Rect*, int) {}
