@@ -11,6 +11,7 @@
 #include "core/text/string_table.h"
 #include "game/battle/element.h"
 #include "game/battle/space_graphics.h"
+#include "game/battle/pick_ship.h"
 #include "game/battle/starship.h"
 #include "game/battle/status_panels.h"
 #include "game/kernel/game_activity.h"
@@ -330,6 +331,7 @@ int InitContexts(void)
         return 0;
     InitStatusBlockTops();
     InstallBattlePanels();
+    InstallNextShipChoice();
     StepLoadingBar();
     return 1;
 }
