@@ -26,6 +26,7 @@
 #include "graphics/queue/renderer.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
+#include "game/battle/ship_descriptor.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
 #include "graphics/widgets/widget_services.h"
@@ -80,6 +81,7 @@ static ResourceTypeInstallers ProgramResourceTypes(void)
     t.graphics = RegisterGfxResourceTypes;
     t.audio = InstallAudioResTypes;
     t.video = InstallVideoResType;
+    t.ship = InstallShipResType;
     return t;
 }
 
