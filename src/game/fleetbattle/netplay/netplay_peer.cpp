@@ -72,6 +72,7 @@ static void TakeConnection(NetplayPeer* peer, NetDescriptor* nd, bool listener)
     peer->connected = 1;
     peer->state = PEER_INIT;
     peer->lastReceivedMs = Clock_getTicksMs();
+    peer->lastProgressMs = peer->lastReceivedMs;
     peer->lastPingMs = peer->lastReceivedMs;
     DestroyPeerData(peer);  // closes the connect or listen state
     NetDescriptor_setReadCallback(nd, ReceivePackets);
@@ -225,12 +226,12 @@ void NetplayPeer_setResetCallback(NetplayPeer* peer, PeerResetCallback callback,
     peer->onResetArg = arg;
 }
 
-bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs)
+bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs, bool progressOnly)
 {
     if (!peer->connected)
         return false;
     uint32_t now = Clock_getTicksMs();
-    uint32_t heard = peer->lastReceivedMs;
+    uint32_t heard = progressOnly ? peer->lastProgressMs : peer->lastReceivedMs;
     // The later of the two, on the wrapping millisecond clock.
     uint32_t since = static_cast<int32_t>(waitStartMs - heard) > 0 ? waitStartMs : heard;
     if (now - since > g_netplayPeerTimeoutMs) {

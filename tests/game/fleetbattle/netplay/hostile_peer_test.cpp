@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -151,7 +154,30 @@ TEST_F(HostilePeerTest, ASilentPeerInTheMiddleOfABattle)
     NetplayPeer* peer = Accept(&client);
     GreetProperly(peer, &client);
     peer->state = PEER_IN_BATTLE;
-    EXPECT_EQ(NetworkFrameInput(1), 0);
+    EXPECT_EQ(WaitForNetworkInput(1), 0);
+    EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
+    ExpectLinkEnded(peer, &client);
+}
+
+TEST_F(HostilePeerTest, APeerThatOnlyAnswersPingsInTheMiddleOfABattle)
+{
+    nettest::RawClient client;
+    NetplayPeer* peer = Accept(&client);
+    GreetProperly(peer, &client);
+    peer->state = PEER_IN_BATTLE;
+    // Keeps the connection lively with Acks, but never sends battle input.
+    std::atomic<bool> stop{false};
+    Bytes ack = Of(MakeAckPacket(1));
+    std::thread chatter([&] {
+        while (!stop) {
+            if (!client.sendAll(ack))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
+    EXPECT_EQ(WaitForNetworkInput(1), 0);
+    stop = true;
+    chatter.join();
     EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
     ExpectLinkEnded(peer, &client);
 }

@@ -314,10 +314,10 @@ TEST_F(PeerPairTest, NetworkInputWaitsForTheRemoteByteAndAbortsOnALostPeer)
     QueueBattleInputPacket(b, 0x09);  // B's player-1 input to A... and one for B
     QueueBattleInputPacket(a, 0x12);
     FlushAllPeerQueues();
-    EXPECT_EQ(NetworkFrameInput(1), 0x09);
-    EXPECT_EQ(NetworkFrameInput(0), 0x12);
+    EXPECT_EQ(WaitForNetworkInput(1), 0x09);
+    EXPECT_EQ(WaitForNetworkInput(0), 0x12);
     StopPlayerPeer(0);
-    EXPECT_EQ(NetworkFrameInput(1), 0);
+    EXPECT_EQ(WaitForNetworkInput(1), 0);
     EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
 }
 
