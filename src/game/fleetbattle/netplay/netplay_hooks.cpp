@@ -4,6 +4,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_loop.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/fleetbattle/netplay/content_identity.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 
@@ -49,7 +50,7 @@ NetplayHooks DefaultNetplayHooks(void)
                    byRemote ? "by the other side" : "by this side");
     };
     h.resolutionFactor = [] { return static_cast<uint8_t>(ResolutionFactor); };
-    h.contentIdentity = [] { return 0u; };
+    h.contentIdentity = NetplayContentIdentity;
     return h;
 }
 

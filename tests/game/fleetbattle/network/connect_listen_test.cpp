@@ -1,5 +1,7 @@
 // Lookups, outgoing connections with retries, and listening, over loopback.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -190,6 +192,23 @@ TEST_F(ConnectListenTest, APortTakenOnEveryAddressReportsEioWithoutABindLine)
     EXPECT_FALSE(log.contains("bind() failed"));
     ListenState_close(ls);
     ListenState_close(taken);
+}
+
+TEST_F(ConnectListenTest, ANamedHostIsTheOnlyInterfaceListenedOn)
+{
+    Outcome o;
+    ListenState* ls = Listen(nettest::FreeLoopbackPort(), &o, "localhost");
+    ASSERT_GE(ls->listenerCount, 1u);
+    for (uint32_t i = 0; i < ls->listenerCount; i++) {
+        sockaddr_storage a{};
+        socklen_t len = sizeof(a);
+        ASSERT_EQ(getsockname(NetDescriptor_getSocket(ls->listeners[i])->fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+        if (a.ss_family == AF_INET)
+            EXPECT_EQ(ntohl(reinterpret_cast<sockaddr_in*>(&a)->sin_addr.s_addr), INADDR_LOOPBACK);
+        else
+            EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr));
+    }
+    ListenState_close(ls);
 }
 
 TEST_F(ConnectListenTest, AcceptErrorsEndNeitherTheListenerNorTheProgram)
