@@ -206,6 +206,17 @@ void NetplayPeer_setSessionData(NetplayPeer* peer, PeerSessionData* data) { peer
 DuelvaneMenuState* NetplayPeer_getModeData(NetplayPeer* peer) { return peer->modeData; }
 void NetplayPeer_setModeData(NetplayPeer* peer, DuelvaneMenuState* menu) { peer->modeData = menu; }
 uint32_t NetplayPeer_getInputDelay(const NetplayPeer* peer) { return peer->inputDelay; }
+const NetplaySettings* NetplayPeer_getSettings(const NetplayPeer* peer) { return peer->settings; }
+ChecksumRing* NetplayPeer_getChecksums(NetplayPeer* peer) { return &peer->checksums; }
+uint32_t NetplayPeer_getChecksumPeriod(const NetplayPeer* peer) { return peer->checksumPeriod; }
+
+static uint32_t CountOf(const uint32_t* counts, int type)
+{
+    return type >= -1 && type < NETPLAY_PACKET_TYPE_COUNT ? counts[type + 1] : 0;
+}
+
+uint32_t NetplayPeer_getReceivedCount(const NetplayPeer* peer, int type) { return CountOf(peer->receivedCounts, type); }
+uint32_t NetplayPeer_getSentCount(const NetplayPeer* peer, int type) { return CountOf(peer->sentCounts, type); }
 
 void NetplayPeer_setReadyCallback(NetplayPeer* peer, PeerReadyCallback callback, void* arg)
 {

@@ -133,6 +133,12 @@ void NetplayPeer_setSessionData(NetplayPeer* peer, PeerSessionData* data);
 DuelvaneMenuState* NetplayPeer_getModeData(NetplayPeer* peer);
 void NetplayPeer_setModeData(NetplayPeer* peer, DuelvaneMenuState* menu);
 uint32_t NetplayPeer_getInputDelay(const NetplayPeer* peer);
+const NetplaySettings* NetplayPeer_getSettings(const NetplayPeer* peer);
+ChecksumRing* NetplayPeer_getChecksums(NetplayPeer* peer);
+uint32_t NetplayPeer_getChecksumPeriod(const NetplayPeer* peer);
+// Packets received and sent: type -1 for the total, else 0-17.
+uint32_t NetplayPeer_getReceivedCount(const NetplayPeer* peer, int type);
+uint32_t NetplayPeer_getSentCount(const NetplayPeer* peer, int type);
 void NetplayPeer_setReadyCallback(NetplayPeer* peer, PeerReadyCallback callback, void* arg);
 PeerReadyCallback NetplayPeer_getReadyCallback(const NetplayPeer* peer, void** arg);
 void NetplayPeer_setResetCallback(NetplayPeer* peer, PeerResetCallback callback, void* arg);
