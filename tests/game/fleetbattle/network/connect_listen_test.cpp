@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,42 @@ TEST_F(ConnectListenTest, AllAddressesFailedStartsOverAfterTheRetryDelay)
     owned_.push_back(server.descriptor);
     ConnectState_close(cs);
     ListenState_close(ls);
+}
+
+TEST_F(ConnectListenTest, AnAttemptThatNeverCompletesIsAbandonedAfterItsTimeLimit)
+{
+    // A listener whose accept queue is full drops new connection requests,
+    // so a connect to it neither completes nor fails.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t len = sizeof(a);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; i++) {
+        int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(f, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        fillers.push_back(f);
+    }
+    Outcome o;
+    ConnectSettings s{0, 0, 200, -1};
+    std::string port = std::to_string(ntohs(a.sin_port));
+    ConnectState* cs = ConnectState_new("127.0.0.1", port.c_str(), 0, &s, OnConnected, OnConnectError, &o);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !o.errors.empty() || o.connected; }));
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(o.connected, 0);
+    ASSERT_EQ(o.errors.size(), 1u);
+    EXPECT_EQ(o.errors[0].errorCode, ETIMEDOUT);
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_EQ(cs->connecting, nullptr);
+    ConnectState_close(cs);
+    for (int f : fillers)
+        close(f);
+    close(listener);
 }
 
 TEST_F(ConnectListenTest, ClosingWhileWaitingForTheRetryCancelsIt)
