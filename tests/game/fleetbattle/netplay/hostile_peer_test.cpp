@@ -182,6 +182,45 @@ TEST_F(HostilePeerTest, APeerThatOnlyAnswersPingsInTheMiddleOfABattle)
     ExpectLinkEnded(peer, &client);
 }
 
+// Not hostile: a person on the other side who takes longer than the
+// time-out, while the program there answers every Ping.
+TEST_F(HostilePeerTest, ASlowButAnsweringPeerKeepsASyncWaitAlive)
+{
+    nettest::RawClient client;
+    NetplayPeer* peer = Accept(&client);
+    GreetProperly(peer, &client);
+    peer->state = PEER_PRE_BATTLE;
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        auto readyAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
+        Bytes pending;
+        bool sentReady = false;
+        while (!stop) {
+            Bytes got = client.drain();
+            pending.insert(pending.end(), got.begin(), got.end());
+            while (pending.size() >= 8 && ReadU16(&pending[0]) <= pending.size()) {
+                uint16_t len = ReadU16(&pending[0]);
+                if (len < 4)
+                    break;
+                if (ReadU16(&pending[2]) == PACKET_PING)
+                    client.sendAll(Of(MakeAckPacket(ReadU32(&pending[4]))));
+                pending.erase(pending.begin(), pending.begin() + len);
+            }
+            if (!sentReady && std::chrono::steady_clock::now() > readyAt) {
+                client.sendAll(Of(MakeReadyPacket()));
+                sentReady = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_TRUE(SyncPeerToState(peer, true, PEER_INTER_BATTLE));
+    stop = true;
+    other.join();
+    EXPECT_EQ(peer->state, PEER_INTER_BATTLE);
+    EXPECT_TRUE(PeerLinkUp(peer));
+    EXPECT_FALSE(TheRecord().saw("disconnected 1"));
+}
+
 TEST_F(HostilePeerTest, AFloodOfPingsThatNeverReadsTheAnswers)
 {
     nettest::RawClient client;
