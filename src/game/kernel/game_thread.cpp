@@ -13,7 +13,7 @@
 #include "game/kernel/game_clock.h"
 #include "game/kernel/game_events_standin.h"
 #include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/input_loop.h"
 #include "game/kernel/kernel_content.h"

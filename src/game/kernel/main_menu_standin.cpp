@@ -9,3 +9,4 @@ int RunMainMenu(void)
     LogMessage(log_Info, "The main menu is not built yet; ending the program.");
     return 0;
 }
+void StartMainMenuMusic(void) {}

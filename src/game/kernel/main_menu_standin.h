@@ -4,3 +4,4 @@
 
 int RunMainMenu(void);
 extern bool g_showSurrenderSlides;
+void StartMainMenuMusic(void);
