@@ -23,6 +23,7 @@
 #include "game/kernel/ship_list_standin.h"
 #include "game/kernel/status_panel_standin.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
 #include "media/sound/audio_driver.h"

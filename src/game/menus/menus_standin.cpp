@@ -3,15 +3,6 @@
 #include "game/kernel/escort_fleet.h"
 #include "game/kernel/ship_list_standin.h"
 
-void ShowTitleScreen(void (*work)(TimeCount deadline))
-{
-    if (work)
-        work(TimeCount_now());
-}
-
-void StepLoadingBar(void) {}
-void ShowLogoSlides(void) {}
-void ShowDefeatSlides(int) {}
 void QuickSave(void) {}
 bool QuickLoad(void) { return false; }
 void RequestQuickLoad(void) {}

@@ -1,6 +1,5 @@
-// Stand-in for the menus, presentations, starbase and saved games until
-// they exist: the title screen only runs its work function, nothing is
-// saved or loaded, and the fleet cost limit is off.
+// Stand-in for the menus, starbase and saved games until they exist:
+// nothing is saved or loaded, and the fleet cost limit is off.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +8,6 @@
 
 struct RaceFleet;
 
-void ShowTitleScreen(void (*work)(TimeCount deadline));
-void StepLoadingBar(void);
-void ShowLogoSlides(void);
-void ShowDefeatSlides(int kind);
 void QuickSave(void);
 bool QuickLoad(void);
 void RequestQuickLoad(void);

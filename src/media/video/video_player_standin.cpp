@@ -2,3 +2,4 @@
 
 void InitVideoPlayer(void) {}
 void UninitVideoPlayer(void) {}
+int PlayVideoPresentation(const char*) { return 0; }
