@@ -107,7 +107,9 @@ Frame* RenderStep(FlashContext* f, int s, int t)
 {
     if (!f->background || !g_flashRenderContext)
         return nullptr;
-    Drawable* d = NewDrawable(DRAWABLE_ALPHA, f->rect.extent.width, f->rect.extent.height, 1);
+    // An opaque frame: the background copy covers it whole, and the canvas
+    // blends additively only into frames without an alpha channel.
+    Drawable* d = NewDrawable(0, f->rect.extent.width, f->rect.extent.height, 1);
     if (!d)
         return nullptr;
     Frame* frame = GetFirstFrame(d);

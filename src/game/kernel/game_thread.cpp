@@ -18,7 +18,7 @@
 #include "game/kernel/input_loop.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/lua_glue.h"
-#include "game/kernel/main_menu_standin.h"
+#include "game/kernel/main_menu.h"
 #include "game/kernel/player_input.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/kernel/status_panel_standin.h"
@@ -227,6 +227,8 @@ int Kelvast2Main(void*)
     LogMessage(log_Info, "Set Nomad: %s\n\n", NomadName(g_optNomad));
 
     while (RunMainMenu()) {
+        if (!PlayGameStandin())
+            continue;  // the game's screens are not built yet: back to the menu
         if (!SetPlayerInputAll()) {
             LogMessage(log_Fatal, "Could not set player input.");
             std::exit(1);

@@ -16,11 +16,29 @@
 
 int PopupActive = 0;
 
-int PopupInput(MenuLoopState*)
+namespace {
+
+// The pop-up's loop state: it takes select or cancel only once the keys
+// held when it opened (the press that opened it) have been released, so
+// that it does not close before it is seen.
+struct PopupState {
+    MenuInputFunc inputFunc;
+    bool armed;
+};
+
+}  // namespace
+
+int PopupInput(MenuLoopState* base)
 {
     Thread_sleep(42);
-    if (RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] || RepeatedInputState.cells[MenuCell(KEY_MENU_CANCEL)])
+    auto* s = reinterpret_cast<PopupState*>(base);
+    const bool select = RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] != 0;
+    const bool cancel = RepeatedInputState.cells[MenuCell(KEY_MENU_CANCEL)] != 0;
+    if (!s->armed) {
+        s->armed = !HeldInputState.cells[MenuCell(KEY_MENU_SELECT)] && !HeldInputState.cells[MenuCell(KEY_MENU_CANCEL)];
+    } else if (select || cancel) {
         return 0;
+    }
     return ActivityFlagsSet(CHECK_ABORT) ? 0 : 1;
 }
 
@@ -61,8 +79,8 @@ void ShowPopupWindowWithFont(const char* text, Font* font)
     GetMenuSounds(&moveSounds, &selectSounds);
     SetMenuSounds(0, 0);
     void (*oldHook)(void) = SetInputLoopHook(nullptr);
-    MenuLoopState state{PopupInput};
-    RunInputLoop(&state, true);
+    PopupState state{PopupInput, false};
+    RunInputLoop(reinterpret_cast<MenuLoopState*>(&state), true);
     SetInputLoopHook(oldHook);
 
     if (saved) {

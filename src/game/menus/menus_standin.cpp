@@ -1,6 +1,8 @@
 #include "game/menus/menus_standin.h"
 
 #include "game/kernel/escort_fleet.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/popup_window.h"
 #include "game/kernel/ship_list_standin.h"
 
 void QuickSave(void) {}
@@ -20,3 +22,18 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 
 bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }
+
+bool g_restartRequested = false;
+
+void RunSetupMenu(void) { ShowPopupWindow("The setup menu is not available yet."); }
+
+void ShowCredits(bool) {}
+
+bool PlayGameStandin(void)
+{
+    if (LastActivity.load() & CHECK_RESTART)
+        ShowPopupWindow("New games are not available yet.\nThe introduction is all there is.");
+    else
+        ShowPopupWindow("Loading games is not available yet.");
+    return false;
+}

@@ -65,6 +65,18 @@ TEST_F(QuitDialog, AnswersFollowTheChoice)
     }
 }
 
+TEST_F(QuitDialog, PopupClosesOnANewPressOnly)
+{
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    // The press that opened it is still held: the pop-up stays up.
+    ImmediateInputState[kSelect] = 1;
+    input.add({{1300, kSelect, false}, {2000, kCancel, true}});
+    ShowPopupWindow("line one\nline two");
+    EXPECT_GE(clock.nowMs(), 2000u);
+    EXPECT_EQ(PopupActive, 0);
+}
+
 TEST_F(QuitDialog, AnAbortWhileOpenQuits)
 {
     fakes::ManualClock clock(1000);
