@@ -26,10 +26,6 @@ bool IsSetupMenuOpen(void) { return false; }
 uint8_t g_starbaseScreenMarker = 0;
 bool g_drawingSaveSummary = false;
 
-void ShowIntroSlides(void) {}
-void ShowEndingSlides(void) {}
-void ShowDrumallSlides(void) {}
-void ShowReloadSlides(void) {}
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}
 bool g_restartRequested = false;
