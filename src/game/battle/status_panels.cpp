@@ -10,7 +10,7 @@
 #include "game/battle/element.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/bevel_box_standin.h"
+#include "game/kernel/bevel_box.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"

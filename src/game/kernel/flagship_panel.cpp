@@ -12,7 +12,7 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
 #include "game/kernel/panel_menus.h"
-#include "game/kernel/screen_frame_standin.h"
+#include "game/kernel/screen_frame.h"
 #include "game/kernel/sis_status_text.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"

@@ -7,14 +7,15 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
-#include "game/kernel/bevel_box_standin.h"
+#include "game/kernel/bevel_box.h"
 #include "game/kernel/flagship_panel.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
+#include "game/kernel/game_utils.h"
 #include "game/kernel/input_loop.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
-#include "game/kernel/screen_frame_standin.h"
+#include "game/kernel/screen_frame.h"
 #include "game/kernel/sis_flashes.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -244,7 +245,7 @@ void DrawMineralSubmenu(void)
     FillRectIn(Rgb(0x52, 0x52, 0xFF), 4 * u, y, 56 * u, u);
     y += 8 * u;
     char values[4][32];
-    FormatSisFuel(values[0], sizeof values[0], GlobData.sis.fuel);
+    std::snprintf(values[0], sizeof values[0], "%s", FormatFuelText(GlobData.sis.fuel));
     std::snprintf(values[1], sizeof values[1], "%u", unsigned(GlobData.sis.crewEnlisted));
     std::snprintf(values[2], sizeof values[2], "%u", unsigned(GlobData.sis.numLanders));
     FormatCargoFill(values[3], sizeof values[3], GlobData.sis.totalElementMass, StorageBayCapacity());

@@ -5,7 +5,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/flash_standin.h"
+#include "game/kernel/flash_effect.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
 #include "graphics/frames/context.h"

@@ -7,7 +7,7 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
-#include "game/kernel/screen_frame_standin.h"
+#include "game/kernel/screen_frame.h"
 #include "graphics/frames/context.h"
 #include "graphics/text/text_run.h"
 

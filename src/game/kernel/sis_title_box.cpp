@@ -12,7 +12,7 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
-#include "game/kernel/screen_frame_standin.h"
+#include "game/kernel/screen_frame.h"
 #include "game/kernel/sis_flashes.h"
 #include "game/kernel/text_entry_standin.h"
 #include "game/starmap/star_data.h"
