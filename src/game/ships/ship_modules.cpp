@@ -7,4 +7,7 @@
 const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
     Tessarine_init,  // 0
     Quendel_init,    // 1
+    Temurak_init,    // 2
+    Bortaxi_init,    // 3
+    Vyllix_init,     // 4
 };

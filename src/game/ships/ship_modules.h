@@ -5,3 +5,6 @@ struct ShipDescriptor;
 
 ShipDescriptor* Tessarine_init(void);
 ShipDescriptor* Quendel_init(void);
+ShipDescriptor* Temurak_init(void);
+ShipDescriptor* Bortaxi_init(void);
+ShipDescriptor* Vyllix_init(void);

@@ -1,0 +1,99 @@
+// The species templates as each init returns them at resolution factors
+// 0, 1 and 2: costs, crew, energy, the characteristics, range and flags,
+// the keys of the species word, and the init's place in the module table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/startup/startup_globals.h"
+#include "game/battle/ship_descriptor.h"
+#include "game/ships/ship_modules.h"
+
+namespace {
+
+struct TemplateRow {
+    const char* word;
+    unsigned code;
+    ShipDescriptor* (*init)(void);
+    const char* shipClass;
+    const char* shipImage;
+    uint16_t flags, cost, crew, maxCrew;
+    uint8_t energy, maxEnergy;
+    uint16_t fleetStrength;
+    int16_t homeX, homeY;
+    uint16_t maxThrust, thrustIncrement;
+    int8_t regeneration;
+    uint8_t weaponCost, specialCost, energyWait, turnWait, thrustWait, weaponWait, specialWait, mass;
+    uint16_t weaponRange;
+    bool scaled;  // x4 at factor 2
+};
+
+// clang-format off
+const TemplateRow kRows[] = {
+    {"temurak", 2, Temurak_init, "marauder", "marauder", 0x80, 30, 42, 42, 42, 42, 484, 6000, 6250, 30, 6, 1, 6, 21, 4, 4, 6, 6, 9, 10, 200, true},
+    {"bortaxi", 3, Bortaxi_init, "broodhome", "broodhome", 0x8C, 28, 36, 36, 30, 30, 0, 0, 0, 27, 3, 1, 5, 30, 4, 6, 4, 0, 0, 10, 4000, true},
+    {"vyllix", 4, Vyllix_init, "avatar", "avatar", 0xB8, 30, 42, 42, 42, 42, 0, 0, 0, 35, 7, 1, 2, 1, 1, 3, 5, 0, 0, 10, 200, true},
+};
+// clang-format on
+
+class SpeciesTemplates : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { saved_ = ResolutionFactor; }
+    void TearDown() override { ResolutionFactor = saved_; }
+    int saved_ = 0;
+};
+
+TEST_P(SpeciesTemplates, MatchTheTablesAtEveryFactor)
+{
+    ResolutionFactor = GetParam();
+    for (const TemplateRow& r : kRows) {
+        SCOPED_TRACE(r.word);
+        ASSERT_EQ(ShipModuleInitTable[r.code], r.init);
+        const ShipDescriptor* d = r.init();
+        const int scale = (r.scaled && GetParam() == 2) ? 4 : 1;
+        EXPECT_STREQ(d->shipClass, r.shipClass);
+        EXPECT_EQ(d->shipFlags, r.flags);
+        EXPECT_EQ(d->cost, r.cost);
+        EXPECT_EQ(d->crew, r.crew);
+        EXPECT_EQ(d->maxCrew, r.maxCrew);
+        EXPECT_EQ(d->energy, r.energy);
+        EXPECT_EQ(d->maxEnergy, r.maxEnergy);
+        EXPECT_EQ(d->fleetStrength, r.fleetStrength);
+        EXPECT_EQ(d->homeX, r.homeX);
+        EXPECT_EQ(d->homeY, r.homeY);
+        EXPECT_EQ(d->maxThrust, r.maxThrust * scale);
+        EXPECT_EQ(d->thrustIncrement, r.thrustIncrement * scale);
+        EXPECT_EQ(d->weaponRange, r.weaponRange * scale);
+        EXPECT_EQ(d->energyRegeneration, r.regeneration);
+        EXPECT_EQ(d->weaponEnergyCost, r.weaponCost);
+        EXPECT_EQ(d->specialEnergyCost, r.specialCost);
+        EXPECT_EQ(d->energyWait, r.energyWait);
+        EXPECT_EQ(d->turnWait, r.turnWait);
+        EXPECT_EQ(d->thrustWait, r.thrustWait);
+        EXPECT_EQ(d->weaponWait, r.weaponWait);
+        EXPECT_EQ(d->specialWait, r.specialWait);
+        EXPECT_EQ(d->shipMass, r.mass);
+        EXPECT_EQ(d->maneuverability, 0);
+        const std::string prefix = std::string("ship.") + r.word + ".";
+        ASSERT_NE(d->shipGraphicsKeys[0], nullptr);
+        EXPECT_EQ(std::string(d->shipGraphicsKeys[0]), prefix + "graphics." + r.shipImage + ".large");
+        EXPECT_EQ(std::string(d->soundsKey), prefix + "sounds");
+        EXPECT_EQ(std::string(d->captainGraphicsKey), prefix + "graphics.captain");
+        EXPECT_NE(d->initWeapon, nullptr);
+        EXPECT_EQ(d->privateData, nullptr);
+    }
+}
+
+// Loading again never scales twice.
+TEST_P(SpeciesTemplates, RepeatedInitsDoNotScaleTwice)
+{
+    ResolutionFactor = GetParam();
+    for (const TemplateRow& r : kRows) {
+        const uint16_t first = r.init()->maxThrust;
+        EXPECT_EQ(r.init()->maxThrust, first) << r.word;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, SpeciesTemplates, ::testing::Values(0, 1, 2));
+
+}  // namespace
