@@ -10,4 +10,7 @@ const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
     Temurak_init,    // 2
     Bortaxi_init,    // 3
     Vyllix_init,     // 4
+    Harnask_init,    // 5
+    Earthling_init,  // 6
+    Gostrane_init,   // 7
 };

@@ -8,3 +8,6 @@ ShipDescriptor* Quendel_init(void);
 ShipDescriptor* Temurak_init(void);
 ShipDescriptor* Bortaxi_init(void);
 ShipDescriptor* Vyllix_init(void);
+ShipDescriptor* Harnask_init(void);
+ShipDescriptor* Earthling_init(void);
+ShipDescriptor* Gostrane_init(void);

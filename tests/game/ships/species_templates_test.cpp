@@ -32,6 +32,9 @@ struct TemplateRow {
 const TemplateRow kRows[] = {
     {"temurak", 2, Temurak_init, "marauder", "marauder", 0x80, 30, 42, 42, 42, 42, 484, 6000, 6250, 30, 6, 1, 6, 21, 4, 4, 6, 6, 9, 10, 200, true},
     {"bortaxi", 3, Bortaxi_init, "broodhome", "broodhome", 0x8C, 28, 36, 36, 30, 30, 0, 0, 0, 27, 3, 1, 5, 30, 4, 6, 4, 0, 0, 10, 4000, true},
+    {"harnask", 5, Harnask_init, "mauler", "mauler", 0x80, 17, 14, 14, 32, 32, 254, 9500, 2792, 20, 2, 1, 4, 16, 50, 4, 1, 10, 30, 5, 2400, true},
+    {"earthling", 6, Earthling_init, "cruiser", "human", 0x94, 11, 18, 18, 18, 18, 0, 1752, 1450, 24, 3, 1, 9, 4, 8, 1, 4, 10, 9, 6, 4000, true},
+    {"gostrane", 7, Gostrane_init, "avenger", "avenger", 0x80, 10, 22, 22, 16, 16, 256, 48, 1700, 25, 5, 4, 1, 3, 4, 2, 0, 0, 13, 7, 200, true},
     {"vyllix", 4, Vyllix_init, "avatar", "avatar", 0xB8, 30, 42, 42, 42, 42, 0, 0, 0, 35, 7, 1, 2, 1, 1, 3, 5, 0, 0, 10, 200, true},
 };
 // clang-format on
