@@ -13,4 +13,7 @@ const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
     Harnask_init,    // 5
     Earthling_init,  // 6
     Gostrane_init,   // 7
+    Sorvane_init,    // 8
+    Kliptak_init,    // 9
+    Wezzet_init,     // 10
 };

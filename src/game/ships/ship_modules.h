@@ -11,3 +11,6 @@ ShipDescriptor* Vyllix_init(void);
 ShipDescriptor* Harnask_init(void);
 ShipDescriptor* Earthling_init(void);
 ShipDescriptor* Gostrane_init(void);
+ShipDescriptor* Sorvane_init(void);
+ShipDescriptor* Kliptak_init(void);
+ShipDescriptor* Wezzet_init(void);

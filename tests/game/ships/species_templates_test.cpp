@@ -35,6 +35,9 @@ const TemplateRow kRows[] = {
     {"harnask", 5, Harnask_init, "mauler", "mauler", 0x80, 17, 14, 14, 32, 32, 254, 9500, 2792, 20, 2, 1, 4, 16, 50, 4, 1, 10, 30, 5, 2400, true},
     {"earthling", 6, Earthling_init, "cruiser", "human", 0x94, 11, 18, 18, 18, 18, 0, 1752, 1450, 24, 3, 1, 9, 4, 8, 1, 4, 10, 9, 6, 4000, true},
     {"gostrane", 7, Gostrane_init, "avenger", "avenger", 0x80, 10, 22, 22, 16, 16, 256, 48, 1700, 25, 5, 4, 1, 3, 4, 2, 0, 0, 13, 7, 200, true},
+    {"sorvane", 8, Sorvane_init, "trader", "trader", 0x80, 18, 20, 20, 42, 42, 65535, 4999, 4999, 36, 6, 1, 5, 20, 4, 4, 4, 1, 20, 7, 1800, true},
+    {"kliptak", 9, Kliptak_init, "xform", "xform", 0xA0, 19, 20, 20, 10, 10, 0, 0, 0, 20, 5, 2, 1, 10, 6, 2, 1, 0, 0, 3, 200, true},
+    {"wezzet", 10, Wezzet_init, "podship", "podship", 0x84, 21, 20, 20, 40, 40, 194, 6392, 2200, 27, 9, 1, 20, 40, 4, 6, 6, 5, 0, 7, 3200, true},
     {"vyllix", 4, Vyllix_init, "avatar", "avatar", 0xB8, 30, 42, 42, 42, 42, 0, 0, 0, 35, 7, 1, 2, 1, 1, 3, 5, 0, 0, 10, 200, true},
 };
 // clang-format on
@@ -83,7 +86,18 @@ TEST_P(SpeciesTemplates, MatchTheTablesAtEveryFactor)
         EXPECT_EQ(std::string(d->soundsKey), prefix + "sounds");
         EXPECT_EQ(std::string(d->captainGraphicsKey), prefix + "graphics.captain");
         EXPECT_NE(d->initWeapon, nullptr);
-        EXPECT_EQ(d->privateData, nullptr);
+        if (r.init == Kliptak_init) {
+            // The torpedo form waits in private data; each load has its own.
+            ShipDescriptor loaded = *d;
+            ASSERT_NE(loaded.privateData, nullptr);
+            const auto* torpedo = static_cast<const uint16_t*>(loaded.privateData);
+            EXPECT_EQ(torpedo[0], 50 << GetParam());
+            EXPECT_EQ(torpedo[1], 10 << GetParam());
+            loaded.uninit(&loaded);
+            EXPECT_EQ(loaded.privateData, nullptr);
+        } else {
+            EXPECT_EQ(d->privateData, nullptr);
+        }
     }
 }
 
@@ -92,8 +106,13 @@ TEST_P(SpeciesTemplates, RepeatedInitsDoNotScaleTwice)
 {
     ResolutionFactor = GetParam();
     for (const TemplateRow& r : kRows) {
-        const uint16_t first = r.init()->maxThrust;
-        EXPECT_EQ(r.init()->maxThrust, first) << r.word;
+        ShipDescriptor first = *r.init();
+        ShipDescriptor second = *r.init();
+        EXPECT_EQ(second.maxThrust, first.maxThrust) << r.word;
+        EXPECT_EQ(second.weaponRange, first.weaponRange) << r.word;
+        for (ShipDescriptor* d : {&first, &second})
+            if (d->uninit)
+                d->uninit(d);
     }
 }
 
