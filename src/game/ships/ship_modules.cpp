@@ -16,4 +16,5 @@ const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
     Sorvane_init,    // 8
     Kliptak_init,    // 9
     Wezzet_init,     // 10
+    Plim_init,       // 11
 };

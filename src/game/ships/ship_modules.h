@@ -14,3 +14,4 @@ ShipDescriptor* Gostrane_init(void);
 ShipDescriptor* Sorvane_init(void);
 ShipDescriptor* Kliptak_init(void);
 ShipDescriptor* Wezzet_init(void);
+ShipDescriptor* Plim_init(void);

@@ -38,6 +38,7 @@ const TemplateRow kRows[] = {
     {"sorvane", 8, Sorvane_init, "trader", "trader", 0x80, 18, 20, 20, 42, 42, 65535, 4999, 4999, 36, 6, 1, 5, 20, 4, 4, 4, 1, 20, 7, 1800, true},
     {"kliptak", 9, Kliptak_init, "xform", "xform", 0xA0, 19, 20, 20, 10, 10, 0, 0, 0, 20, 5, 2, 1, 10, 6, 2, 1, 0, 0, 3, 200, true},
     {"wezzet", 10, Wezzet_init, "podship", "podship", 0x84, 21, 20, 20, 40, 40, 194, 6392, 2200, 27, 9, 1, 20, 40, 4, 6, 6, 5, 0, 7, 3200, true},
+    {"plim", 11, Plim_init, "nemesis", "nemesis", 0x88, 23, 16, 16, 20, 20, 60, 3608, 2637, 35, 5, 1, 6, 0, 6, 1, 0, 4, 12, 4, 1440, true},
     {"vyllix", 4, Vyllix_init, "avatar", "avatar", 0xB8, 30, 42, 42, 42, 42, 0, 0, 0, 35, 7, 1, 2, 1, 1, 3, 5, 0, 0, 10, 200, true},
 };
 // clang-format on
