@@ -39,3 +39,4 @@ void AddKernelContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
 void AddPanelContent(ContentTree* tree);
+void AddSpeciesAContent(ContentTree* tree);

@@ -21,5 +21,6 @@ int main(int argc, char** argv)
     AddBattleContent(&tree);
     AddMenuContent(&tree);
     AddPanelContent(&tree);
+    AddSpeciesAContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
