@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     AddSoundContent(&tree);
     AddKernelContent(&tree);
     AddBattleContent(&tree);
-    AddPanelContent(&tree);
     AddMenuContent(&tree);
+    AddPanelContent(&tree);
+    AddSpeciesAContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
