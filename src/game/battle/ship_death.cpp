@@ -12,7 +12,7 @@
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
@@ -160,7 +160,7 @@ void BeginShipExplosion(Element* e, int withSound)
     e->preprocess = SpawnExplosionDebris;
     e->postprocess = UpdateCaptainStatus;
     if (withSound)
-        QueueSoundEffect(BattleSounds, 1, e);
+        QueueBattleSound(BattleSounds, 1, e);
 }
 
 void SpawnExplosionDebris(Element* e)
@@ -204,7 +204,7 @@ void ExplosionDeath(Element* e)
 {
     StarShip* s = e->owner;
     ShipDescriptor* d = s->descriptor;
-    QueueSoundEffect(nullptr, -1, nullptr);
+    BlockBattleSounds();
     s->crew = d->crew;
     bool dittyStarted = false;
     for (Element* x = FirstElement(); x; x = NextElement(x)) {
@@ -220,7 +220,7 @@ void ExplosionDeath(Element* e)
             }
         } else if (q && (q->statusFlags & SHIP_PLAY_VICTORY_DITTY)) {
             if (q->descriptor)
-                PlayGameMusic(q->descriptor->ditty, 0, 3);
+                PlayGameMusic(q->descriptor->ditty, false, 3);
             q->statusFlags &= uint16_t(~SHIP_PLAY_VICTORY_DITTY);
             g_dittyPlaying = 1;
             dittyStarted = true;
@@ -234,7 +234,7 @@ void ExplosionDeath(Element* e)
     e->lifeSpan = s == g_victoryShip ? 74 : dittyStarted ? 73 : 2;
 }
 
-void MuteBattleSounds(Element*) { QueueSoundEffect(nullptr, -1, nullptr); }
+void MuteBattleSounds(Element*) { BlockBattleSounds(); }
 
 void NextShipDeath(Element* e)
 {

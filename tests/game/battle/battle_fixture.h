@@ -13,7 +13,7 @@
 #include "game/battle/ship_death.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/star_field.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"
@@ -59,7 +59,8 @@ protected:
         ResetDisplayList();
         InitGalaxy();
         g_playerControl[0] = g_playerControl[1] = CONTROL_HUMAN;
-        g_standinQueuedSounds.clear();
+        Sounds().clear();
+        g_battleSoundObserver = [](SoundBank* bank, int index, Element*) { Sounds().push_back({bank, index}); };
     }
     void TearDown() override
     {
@@ -77,6 +78,17 @@ protected:
             if (m.drawable)
                 DeleteDrawable(m.drawable);
         GameActivity.store(ACTIVITY_NONE);
+        g_battleSoundObserver = nullptr;
+    }
+
+    struct QueuedSound {
+        SoundBank* bank;
+        int index;
+    };
+    static std::vector<QueuedSound>& Sounds()
+    {
+        static std::vector<QueuedSound> sounds;
+        return sounds;
     }
 
     // A ship of a side, spawned into the display list and placed.
@@ -129,7 +141,7 @@ protected:
     std::vector<int> SoundsOf(SoundBank* bank)
     {
         std::vector<int> out;
-        for (const QueuedSound& q : g_standinQueuedSounds)
+        for (const QueuedSound& q : Sounds())
             if (q.bank == bank)
                 out.push_back(q.index);
         return out;
