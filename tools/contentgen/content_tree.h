@@ -38,3 +38,5 @@ void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
+void AddPanelContent(ContentTree* tree);
+void AddSpeciesAContent(ContentTree* tree);

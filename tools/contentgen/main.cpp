@@ -20,5 +20,7 @@ int main(int argc, char** argv)
     AddKernelContent(&tree);
     AddBattleContent(&tree);
     AddMenuContent(&tree);
+    AddPanelContent(&tree);
+    AddSpeciesAContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

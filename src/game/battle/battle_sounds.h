@@ -1,22 +1,18 @@
-// The battle's sound effects by bank and entry: the shared battle sounds and
-// the species' banks, queued per frame through the game's effect queue.
+// The battle's sounds: the shared battle sound bank and the frame's effect
+// queue addressed by bank and entry number, as the battle code names its
+// sounds (entry 0 of a ship's bank is its primary weapon's sound).
 #pragma once
-
-#include "game/kernel/game_sound.h"
-#include "media/sound/music_resume.h"
 
 struct Element;
 struct SoundBank;
 
-// "sounds.battle": entry 0 crew pickup, 1 explosion, 2-5 collisions and
-// impacts by strength. Loaded by the first battle that needs it.
+// "sounds.battle", loaded with the space graphics; null before.
 extern SoundBank* BattleSounds;
-void LoadBattleSounds(void);
 
-// Queues entry `index` of the bank (modulo its size) at an element.
+// Queues entry `index` of the bank, positioned at the element, for this
+// frame. A null bank with index -1 blocks the rest of the frame's sounds.
 void QueueBattleSound(SoundBank* bank, int index, Element* element);
-// No more effects this frame.
-void BlockBattleSounds(void);
 
-// Sees every queued battle sound (tests); null for none.
-extern void (*g_battleSoundObserver)(SoundBank* bank, int index, Element* element);
+// Sees every queued battle sound (for tests); null for none.
+using BattleSoundObserver = void (*)(SoundBank* bank, int index, Element* element);
+void SetBattleSoundObserver(BattleSoundObserver observer);

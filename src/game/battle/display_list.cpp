@@ -10,6 +10,7 @@
 #include "game/battle/star_field.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"

@@ -13,6 +13,7 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
@@ -204,7 +205,7 @@ void ExplosionDeath(Element* e)
 {
     StarShip* s = e->owner;
     ShipDescriptor* d = s->descriptor;
-    BlockBattleSounds();
+    QueueBattleSound(nullptr, -1, nullptr);
     s->crew = d->crew;
     bool dittyStarted = false;
     for (Element* x = FirstElement(); x; x = NextElement(x)) {
@@ -234,7 +235,7 @@ void ExplosionDeath(Element* e)
     e->lifeSpan = s == g_victoryShip ? 74 : dittyStarted ? 73 : 2;
 }
 
-void MuteBattleSounds(Element*) { BlockBattleSounds(); }
+void MuteBattleSounds(Element*) { QueueBattleSound(nullptr, -1, nullptr); }
 
 void NextShipDeath(Element* e)
 {

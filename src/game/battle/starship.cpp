@@ -14,6 +14,7 @@
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "graphics/drawing/drawing_api.h"

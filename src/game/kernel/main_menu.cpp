@@ -1,5 +1,7 @@
 #include "game/kernel/main_menu.h"
 
+#include "game/battle/ship_descriptor.h"
+
 #include <algorithm>
 #include <cstdio>
 

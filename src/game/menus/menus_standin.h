@@ -17,10 +17,6 @@ bool FitsEscortCostLimit(const RaceFleet* race);
 uint32_t GetSpeciesShipValue(uint8_t raceIndex);
 bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
-void ShowIntroSlides(void);
-void ShowEndingSlides(void);
-void ShowDrumallSlides(void);
-void ShowReloadSlides(void);
 int RunGameOptionsMenu(void);
 void ShowSaveFailedBox(void);
 // Set while the starbase screens are up (2 outfit, 3 shipyard), and while

@@ -14,9 +14,18 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/star_field.h"
 #include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"
+
+// The battle sounds queued, as the battle code names them (test double).
+struct QueuedSound {
+    SoundBank* bank;
+    int index;
+    const Element* element;
+};
+inline std::vector<QueuedSound> g_queuedBattleSounds;
 
 namespace battletest {
 
@@ -59,11 +68,12 @@ protected:
         ResetDisplayList();
         InitGalaxy();
         g_playerControl[0] = g_playerControl[1] = CONTROL_HUMAN;
-        Sounds().clear();
-        g_battleSoundObserver = [](SoundBank* bank, int index, Element*) { Sounds().push_back({bank, index}); };
+        g_queuedBattleSounds.clear();
+        SetBattleSoundObserver(RecordBattleSound);
     }
     void TearDown() override
     {
+        SetBattleSoundObserver(nullptr);
         for (LinkQueue& q : g_sideShipQueues)
             for (QueueLink* l = q.head; l; l = l->succ) {
                 StarShip* s = StarShipOf(l);
@@ -138,10 +148,15 @@ protected:
         return &masks_.back();
     }
 
+    static void RecordBattleSound(SoundBank* bank, int index, Element* element)
+    {
+        g_queuedBattleSounds.push_back(QueuedSound{bank, index, element});
+    }
+
     std::vector<int> SoundsOf(SoundBank* bank)
     {
         std::vector<int> out;
-        for (const QueuedSound& q : Sounds())
+        for (const QueuedSound& q : g_queuedBattleSounds)
             if (q.bank == bank)
                 out.push_back(q.index);
         return out;
