@@ -221,7 +221,7 @@ void ExplosionDeath(Element* e)
             }
         } else if (q && (q->statusFlags & SHIP_PLAY_VICTORY_DITTY)) {
             if (q->descriptor)
-                PlayGameMusic(q->descriptor->ditty, false, 3);
+                PlayGameMusic(q->descriptor->ditty, 0, 3);
             q->statusFlags &= uint16_t(~SHIP_PLAY_VICTORY_DITTY);
             g_dittyPlaying = 1;
             dittyStarted = true;

@@ -2,7 +2,6 @@
 
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_loop.h"
-#include "game/battle/battle_sounds.h"
 #include "game/battle/element.h"
 #include "game/battle/ship_death.h"
 #include "game/battle/ship_descriptor.h"
@@ -32,7 +31,6 @@ int SpaceMargin(void) { return WindowType == 1 ? (16 << ResolutionFactor) : 0; }
 int InitSpace(void)
 {
     LoadSpaceGraphics();
-    LoadBattleSounds();
     InitSideShipQueues();
     if (IsInHyperOrQuasispace()) {
         ReinitQueue(&g_sideShipQueues[0]);

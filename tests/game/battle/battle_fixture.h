@@ -88,17 +88,6 @@ protected:
             if (m.drawable)
                 DeleteDrawable(m.drawable);
         GameActivity.store(ACTIVITY_NONE);
-        g_battleSoundObserver = nullptr;
-    }
-
-    struct QueuedSound {
-        SoundBank* bank;
-        int index;
-    };
-    static std::vector<QueuedSound>& Sounds()
-    {
-        static std::vector<QueuedSound> sounds;
-        return sounds;
     }
 
     // A ship of a side, spawned into the display list and placed.

@@ -14,7 +14,7 @@
 #include "game/battle/element.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
 
@@ -40,10 +40,13 @@ protected:
         ASSERT_TRUE(InitDisplayList());
         ResetDisplayList();
         ASSERT_TRUE(InitSideShipQueues());
-        g_standinQueuedSounds.clear();
+        Recorded().clear();
+        SetBattleSoundObserver(
+            [](SoundBank* bank, int index, Element* element) { Recorded().push_back({bank, index, element}); });
     }
     void TearDown() override
     {
+        SetBattleSoundObserver(nullptr);
         for (ShipDescriptor* d : descriptors_) {
             if (d->uninit)
                 d->uninit(d);
@@ -127,10 +130,20 @@ protected:
                 out.push_back(e);
         return out;
     }
+    struct RecordedSound {
+        SoundBank* bank;
+        int index;
+        Element* element;
+    };
+    static std::vector<RecordedSound>& Recorded()
+    {
+        static std::vector<RecordedSound> sounds;
+        return sounds;
+    }
     int CountSounds(int index) const
     {
         int n = 0;
-        for (const QueuedSound& q : g_standinQueuedSounds)
+        for (const RecordedSound& q : Recorded())
             if (q.index == index)
                 ++n;
         return n;
