@@ -15,6 +15,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
+#include "game/battle/battle_sound_recorder.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
 
@@ -40,9 +42,7 @@ protected:
         ASSERT_TRUE(InitDisplayList());
         ResetDisplayList();
         ASSERT_TRUE(InitSideShipQueues());
-        Recorded().clear();
-        SetBattleSoundObserver(
-            [](SoundBank* bank, int index, Element* element) { Recorded().push_back({bank, index, element}); });
+        StartRecordingBattleSounds();
     }
     void TearDown() override
     {
@@ -130,20 +130,10 @@ protected:
                 out.push_back(e);
         return out;
     }
-    struct RecordedSound {
-        SoundBank* bank;
-        int index;
-        Element* element;
-    };
-    static std::vector<RecordedSound>& Recorded()
-    {
-        static std::vector<RecordedSound> sounds;
-        return sounds;
-    }
     int CountSounds(int index) const
     {
         int n = 0;
-        for (const RecordedSound& q : Recorded())
+        for (const QueuedSound& q : g_queuedBattleSounds)
             if (q.index == index)
                 ++n;
         return n;
