@@ -27,14 +27,17 @@
 #include "graphics/queue/renderer.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
+#include "game/battle/ship_descriptor.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
 #include "graphics/widgets/widget_services.h"
 #include "media/input/key_config.h"
+#include "media/video/video_player.h"
 #include "media/input/input_events.h"
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_kernel_hooks.h"
 #include "media/sound/sound_resources.h"
+#include "media/video/video_resource.h"
 
 // The game's live cells: the two flight templates, then the menu controls.
 static void SetInputVectors(void)
@@ -79,6 +82,8 @@ static ResourceTypeInstallers ProgramResourceTypes(void)
     ResourceTypeInstallers t{};
     t.graphics = RegisterGfxResourceTypes;
     t.audio = InstallAudioResTypes;
+    t.video = InstallVideoResType;
+    t.ship = InstallShipResType;
     return t;
 }
 
@@ -93,6 +98,7 @@ int main(int argc, char** argv)
                                         PlayMenuEffect});
     KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
+    VideoPlayer_setBorderBarsHook(DrawBorderBars);
     WidgetServices_install(WidgetServices{[](const Rect* rect, int border, Color topLeft, Color bottomRight, bool fill,
                                              Color fillColour, int flag, uint32_t colour) {
                                               DrawBevelBox(rect, border, topLeft, bottomRight, fill, fillColour,

@@ -18,7 +18,7 @@
 #include "game/kernel/link_queue.h"
 #include "game/kernel/player_input.h"
 #include "game/kernel/popup_window.h"
-#include "game/kernel/ship_list_standin.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/fleetbattle/fleet_battle_standin.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
@@ -198,7 +198,7 @@ int Select(MainMenuState* s)
         return Leave(s);
     case MENU_FLEET_BATTLE:
         g_optShipSeed = 0;
-        ReloadMasterShipListIfSeedsChanged();
+        ReloadMasterShipListIfSeedChanged(Thread_yield);
         ReplaceActivityWord(ACTIVITY_NONE);
         g_optMelee = 0;
         return Leave(s);

@@ -16,12 +16,18 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 {
     // Races 25 and 26 are not species race + 1: ask the race queue.
     const RaceFleet* race = GetRaceFleet(raceIndex);
-    const MasterShipInfo* ship = race ? FindMasterShip(race->speciesId) : nullptr;
+    const MasterShipInfo* ship = race ? FindMasterShipInfo(race->speciesId) : nullptr;
     return ship ? ship->meleeCost * 100u : 0;
 }
 
 bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }
+
+uint8_t g_starbaseScreenMarker = 0;
+bool g_drawingSaveSummary = false;
+
+int RunGameOptionsMenu(void) { return 1; }
+void ShowSaveFailedBox(void) {}
 
 bool g_restartRequested = false;
 

@@ -17,13 +17,19 @@ bool FitsEscortCostLimit(const RaceFleet* race);
 uint32_t GetSpeciesShipValue(uint8_t raceIndex);
 bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
+int RunGameOptionsMenu(void);
+void ShowSaveFailedBox(void);
+// Set while the starbase screens are up (2 outfit, 3 shipyard), and while
+// the saved-game screens draw a summary.
+extern uint8_t g_starbaseScreenMarker;
+extern bool g_drawingSaveSummary;
 
 // The setup menu is not built yet: it says so in a pop-up. The restart
 // request it would set when a changed setting needs the program restarted.
 void RunSetupMenu(void);
 extern bool g_restartRequested;
 // The credits do not roll yet.
-void ShowCredits(bool wonGame);
+void ShowCredits(bool afterWonGame);
 // Games cannot be played or loaded yet: says so in a pop-up and gives false,
 // so that the game thread goes back to the main menu.
 bool PlayGameStandin(void);
