@@ -43,6 +43,8 @@ MusicHandle* MainMenuMusic = nullptr;
 
 namespace {
 
+void DrawMainMenuWith(MainMenuState* s, int crossfade);
+
 Frame* MenuItemFrames[NUM_MENU_ITEMS] = {};
 Point MenuItemPoints[NUM_MENU_ITEMS] = {};
 
@@ -209,7 +211,7 @@ int Select(MainMenuState* s)
             return 0;
         NoteInput(s);
         CopyScreenToTransition();
-        DrawMainMenu(s);
+        DrawMainMenuWith(s, 3);
         StartHighlight(s);
         if (g_restartRequested) {
             ShowPopupAndQuit(s, 674);
@@ -353,7 +355,11 @@ bool ChooseDifficulty(MainMenuState* s)
     return chosen;
 }
 
-void DrawMainMenu(MainMenuState* s)
+void DrawMainMenu(MainMenuState* s) { DrawMainMenuWith(s, 2); }
+
+namespace {
+
+void DrawMainMenuWith(MainMenuState* s, int crossfade)
 {
     GraphicsContext* old = SetGraphicsContext(ScreenContext);
     const Color oldColour = GetForegroundColor();
@@ -390,11 +396,13 @@ void DrawMainMenu(MainMenuState* s)
         DrawTextRun(&m);
     }
     SelectFont(oldFont);
-    CrossfadeScreen(2, nullptr);
+    CrossfadeScreen(crossfade, nullptr);
     EndDrawBatch();
     SetForegroundColor(oldColour);
     SetGraphicsContext(old);
 }
+
+}  // namespace
 
 void StartMainMenuMusic(void)
 {
