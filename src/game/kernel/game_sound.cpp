@@ -9,7 +9,6 @@
 #include "media/sound/music_resume.h"
 #include "media/sound/sound_resources.h"
 
-SoundBank* BattleSounds = nullptr;
 MusicHandle* CurrentGameMusic = nullptr;
 bool CurrentMusicContinuous = false;
 uint8_t CurrentMusicPriority = 0;
@@ -160,18 +159,6 @@ void QueueSoundEffect(StringEntry* sound, void* element)
     }
     if (g_queueCount < SOUND_QUEUE_SIZE)
         g_queue[g_queueCount++] = QueuedSound{sound, element};
-}
-
-void QueueSoundEffect(SoundBank* bank, int index, void* element)
-{
-    if (!bank && index < 0) {
-        QueueSoundEffect(SOUND_QUEUE_BLOCK, element);
-        return;
-    }
-    StringEntry* first = bank ? StringTable_firstEntry(bank) : nullptr;
-    StringEntry* sound = first && index >= 0 ? StrEntry_atIndex(first, index) : nullptr;
-    if (sound)
-        QueueSoundEffect(sound, element);
 }
 
 void FlushSoundQueue(void)

@@ -9,11 +9,7 @@
 #include "media/sound/music_speech.h"
 #include "media/sound/sound_effects.h"
 
-struct SoundBank;
 struct StringEntry;
-
-// The shared battle sound bank ("sounds.battle").
-extern SoundBank* BattleSounds;
 
 // Sound flags of the game globals.
 constexpr uint8_t SOUND_FLAG_MUSIC_OFF = 0x08;
@@ -42,8 +38,6 @@ void PlaySoundNoPosition(StringEntry* sound);
 inline StringEntry* const SOUND_QUEUE_BLOCK = reinterpret_cast<StringEntry*>(~uintptr_t{0});
 constexpr int SOUND_QUEUE_SIZE = 8;
 void QueueSoundEffect(StringEntry* sound, void* element);
-// Entry `index` of the bank; (null, -1) blocks the rest of the frame.
-void QueueSoundEffect(SoundBank* bank, int index, void* element);
 void FlushSoundQueue(void);
 int SoundQueueCount(void);
 void UpdateSoundPositions(void);

@@ -1,5 +1,7 @@
 #include "game/kernel/main_menu.h"
 
+#include "game/battle/ship_descriptor.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -200,7 +202,7 @@ int Select(MainMenuState* s)
         return Leave(s);
     case MENU_FLEET_BATTLE:
         g_optShipSeed = 0;
-        ReloadMasterShipListIfSeedChanged(Thread_yield);
+        ReloadMasterShipListIfSeedChanged(nullptr);
         ReplaceActivityWord(ACTIVITY_NONE);
         g_optMelee = 0;
         return Leave(s);

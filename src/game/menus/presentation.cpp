@@ -28,8 +28,7 @@
 #include "graphics/text/font.h"
 #include "graphics/text/typewriter_text.h"
 #include "media/sound/sound_resources.h"
-#include "media/video/video_player.h"
-#include "media/video/video_resource.h"
+#include "game/menus/video_presentation.h"
 
 namespace {
 
@@ -730,64 +729,6 @@ int RunPresentationScript(StringEntry* first)
     SetClipRect(oldClip.extent.width ? &oldClip : nullptr);
     SetGraphicsContext(oldContext);
     return 1;
-}
-
-void BlankScreenForVideo(void)
-{
-    Thread_sleepUntil(StartScreenFade(FadeToBlack, 420));
-    SetGraphicsContext(ScreenContext);
-    SetBackgroundColor(Color{0, 0, 0, 255});
-    ClearScreenArea();
-    StartScreenFade(FadeToNormal, 0);
-}
-
-namespace {
-
-struct MovieState {
-    MenuInputFunc inputFunc;
-    VideoClip* clip;
-};
-
-}  // namespace
-
-int PresentationMovieInput(MenuLoopState* base)
-{
-    auto* s = reinterpret_cast<MovieState*>(base);
-    if (!IsVideoClipPlaying(s->clip) || Pressed(KEY_MENU_SELECT) || Pressed(KEY_MENU_CANCEL) ||
-        Pressed(KEY_MENU_SPECIAL) || ActivityFlagsSet(CHECK_ABORT))
-        return 0;
-    if (Pressed(KEY_MENU_LEFT) || Pressed(KEY_MENU_RIGHT)) {
-        const int64_t position = static_cast<int64_t>(GetCurrentVideoPosition()) + (Pressed(KEY_MENU_LEFT) ? -2000 : 1000);
-        SeekCurrentVideo(static_cast<uint32_t>(std::max<int64_t>(position, 0)));
-        return 1;
-    }
-    if (AdvanceCurrentVideo()) {
-        Thread_sleep(21);
-        return 1;
-    }
-    return 0;
-}
-
-int PlayVideoPresentation(const char* key)
-{
-    VideoResourceInfo* info = AcquireVideoResource(key);
-    if (!info)
-        return 0;
-    BlankScreenForVideo();
-    int result = 0;
-    if (VideoClip* clip = StartVideoClip(info)) {
-        uint16_t moveSounds = 0, selectSounds = 0;
-        GetMenuSounds(&moveSounds, &selectSounds);
-        SetMenuSounds(0, 0);
-        MovieState state{PresentationMovieInput, clip};
-        RunInputLoop(reinterpret_cast<MenuLoopState*>(&state), true);
-        SetMenuSounds(moveSounds, selectSounds);
-        StopVideoClip(clip);
-        BlankScreenForVideo();
-        result = 1;
-    }
-    FreeVideoResourceInfo(info);
-    return result;
 }
 
 int ShowPresentation(const char* key)

@@ -71,11 +71,6 @@ int ShowPresentation(const char* key);
 // Plays a script whose first entry is given; 0 for no script.
 int RunPresentationScript(StringEntry* firstEntry);
 int PresentationInput(MenuLoopState* state);
-// Video presentations: the input function of their loop, and the whole play
-// of a "3DOVID" resource (0 when the video did not start).
-int PresentationMovieInput(MenuLoopState* state);
-int PlayVideoPresentation(const char* key);
-void BlankScreenForVideo(void);
 
 // For tests and nested scripts: sets up the state of a script (without
 // running it) and frees what it holds afterwards.
