@@ -7,7 +7,7 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
@@ -279,7 +279,7 @@ void SentinelCollision(Element* sentinel, Point* point, Element* other, Point* o
             const int energy = target->descriptor->energy;
             DeltaShipEnergy(other, -(energy < 8 ? energy : 8));
             if (Extended() && sentinel->owner)
-                QueueSoundEffect(sentinel->owner->descriptor->sounds, 1, sentinel);
+                QueueBattleSound(sentinel->owner->descriptor->sounds, 1, sentinel);
         }
         Velocity_clear(&sentinel->velocity);
     }
@@ -465,7 +465,7 @@ void Postprocess(Element* platform)
     if (s->weaponCounter == 0 && d->weaponWait < level.flares && SpawnFlare(platform, true)) {
         s->weaponCounter = 240;
         if (Extended())
-            QueueSoundEffect(d->sounds, 0, platform);
+            QueueBattleSound(d->sounds, 0, platform);
     }
     if (s->specialCounter == 0 && d->specialWait < level.sentinels) {
         MissileSpec m{};

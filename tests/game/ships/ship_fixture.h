@@ -14,11 +14,23 @@
 #include "game/battle/element.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
 
 namespace shiptest {
+
+struct QueuedSound {
+    SoundBank* bank;
+    int index;
+    const Element* element;
+};
+// The battle sounds queued since the fixture's set-up.
+inline std::vector<QueuedSound> g_shipSounds;
+inline void RecordSound(SoundBank* bank, int index, Element* element)
+{
+    g_shipSounds.push_back(QueuedSound{bank, index, element});
+}
 
 class ShipFixture : public ::testing::Test {
 protected:
@@ -40,10 +52,12 @@ protected:
         ASSERT_TRUE(InitDisplayList());
         ResetDisplayList();
         ASSERT_TRUE(InitSideShipQueues());
-        g_standinQueuedSounds.clear();
+        g_shipSounds.clear();
+        SetBattleSoundObserver(RecordSound);
     }
     void TearDown() override
     {
+        SetBattleSoundObserver(nullptr);
         for (ShipDescriptor* d : descriptors_) {
             if (d->uninit)
                 d->uninit(d);
@@ -130,7 +144,7 @@ protected:
     int CountSounds(int index) const
     {
         int n = 0;
-        for (const QueuedSound& q : g_standinQueuedSounds)
+        for (const QueuedSound& q : g_shipSounds)
             if (q.index == index)
                 ++n;
         return n;
