@@ -15,22 +15,12 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
+#include "game/battle/battle_sound_recorder.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
 
 namespace shiptest {
-
-struct QueuedSound {
-    SoundBank* bank;
-    int index;
-    const Element* element;
-};
-// The battle sounds queued since the fixture's set-up.
-inline std::vector<QueuedSound> g_shipSounds;
-inline void RecordSound(SoundBank* bank, int index, Element* element)
-{
-    g_shipSounds.push_back(QueuedSound{bank, index, element});
-}
 
 class ShipFixture : public ::testing::Test {
 protected:
@@ -52,8 +42,7 @@ protected:
         ASSERT_TRUE(InitDisplayList());
         ResetDisplayList();
         ASSERT_TRUE(InitSideShipQueues());
-        g_shipSounds.clear();
-        SetBattleSoundObserver(RecordSound);
+        StartRecordingBattleSounds();
     }
     void TearDown() override
     {
@@ -144,7 +133,7 @@ protected:
     int CountSounds(int index) const
     {
         int n = 0;
-        for (const QueuedSound& q : g_shipSounds)
+        for (const QueuedSound& q : g_queuedBattleSounds)
             if (q.index == index)
                 ++n;
         return n;
