@@ -36,3 +36,7 @@ void AddWidgetContent(ContentTree* tree);
 void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
+void AddBattleContent(ContentTree* tree);
+void AddMenuContent(ContentTree* tree);
+void AddPanelContent(ContentTree* tree);
+void AddSpeciesAContent(ContentTree* tree);

@@ -18,5 +18,9 @@ int main(int argc, char** argv)
     AddGraphicsContent(&tree);
     AddSoundContent(&tree);
     AddKernelContent(&tree);
+    AddBattleContent(&tree);
+    AddMenuContent(&tree);
+    AddPanelContent(&tree);
+    AddSpeciesAContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

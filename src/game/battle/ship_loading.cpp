@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/options/option_globals.h"
 #include "core/resources/resource_index.h"
@@ -9,7 +10,8 @@
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_graphics.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/music_resume.h"
@@ -140,6 +142,15 @@ void FreeShip(ShipDescriptor* d, int freeNames, int freeBattleData)
     HFree(d->codeHandle);
 }
 
+// A descriptor freed before it became a ship (or loaded only for its
+// names) goes with its private data.
+static void FreeNameDescriptor(ShipDescriptor* n)
+{
+    if (n && n->uninit)
+        n->uninit(n);
+    HFree(n);
+}
+
 ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
 {
     if (speciesId > LAST_SPECIES)
@@ -153,8 +164,8 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
     CodeKey(speciesId, key, sizeof key);
     CaptureCodeRes(LoadCodeResource(key), nullptr, &n);
     if (!d || !n) {
-        HFree(d);
-        HFree(n);
+        FreeNameDescriptor(d);
+        FreeNameDescriptor(n);
         return nullptr;
     }
     d->codeHandle = d;
@@ -192,10 +203,10 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
             ok = (d->sounds = AcquireSoundBank(d->soundsKey)) != nullptr;
         if (!ok) {
             FreeShip(d, 1, 1);
-            HFree(n);
+            FreeNameDescriptor(n);
             return nullptr;
         }
     }
-    HFree(n);
+    FreeNameDescriptor(n);
     return d;
 }

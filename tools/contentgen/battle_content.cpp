@@ -1,0 +1,108 @@
+// Battle content: the shared space pictures (stars, scenery, debris, blasts,
+// asteroids, a battle planet) and the two first species' ships: code keys,
+// string tables, icons, ship, weapon and special pictures in three sizes and
+// 16 facings, captain frames, ditty and sounds. Each species' ship is drawn
+// as its own silhouette: the Tessarine guardian a spiked disc, the Quendel
+// skiff a slim arrowhead.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content_tree.h"
+#include "png_writer.h"
+#include "species_art.h"
+
+namespace {
+
+using namespace shipart;
+
+// The guardian: a disc with a spike ahead and two fins behind.
+bool Guardian(double x, double y)
+{
+    if (Disc(x, y, 0.55))
+        return true;
+    if (y < 0 && y > -0.95 && std::fabs(x) < 0.12 * (1 + y))
+        return true;
+    return y > 0.2 && y < 0.9 && std::fabs(std::fabs(x) - 0.55) < 0.12;
+}
+
+// The skiff: a slim arrowhead pointing up.
+bool Skiff(double x, double y)
+{
+    if (y < -0.9 || y > 0.8)
+        return false;
+    const double half = 0.5 * (y + 0.9) / 1.7;
+    return std::fabs(x) <= half && !(y > 0.4 && std::fabs(x) < half * 0.4);
+}
+
+void AddSpaceGraphics(ContentTree* tree)
+{
+    // Stars: frames 0-2 near-layer stars by zoom, 1/4/9 middle-layer stars,
+    // 26-48 twinkles, the frame before the last far stars, the last a single
+    // pixel (laser collisions and trail points).
+    std::vector<Cel> stars;
+    for (int i = 0; i < 51; ++i) {
+        int size = 1;
+        if (i == 0)
+            size = 3;
+        else if (i == 1)
+            size = 2;
+        else if (i >= 26 && i <= 48)
+            size = 1 + (i % 3);
+        stars.push_back(Dot(size, Colour{255, 255, uint8_t(i == 50 ? 255 : 200), 255}));
+    }
+    AddAnimation(tree, "graphics.stars", "battle", "stars", stars);
+    AddAnimation(tree, "graphics.scenery", "battle", "scenery",
+                 {Shape(24, 0, {90, 90, 160, 255}, [](double x, double y) { return Disc(x, y, 0.9); }),
+                  Shape(12, 0, {90, 90, 160, 255}, [](double x, double y) { return Disc(x, y, 0.9); }),
+                  Shape(6, 0, {90, 90, 160, 255}, [](double x, double y) { return Disc(x, y, 0.9); })});
+    for (int k = 0; k < 3; ++k) {
+        const int u = kSizes[k];
+        std::vector<Cel> boom, blast, asteroid;
+        for (int f = 0; f < 9; ++f)
+            boom.push_back(Shape(4 * u, f * 0.7, {255, uint8_t(200 - 20 * f), 40, 255},
+                                 [f](double x, double y) { return Disc(x, y, 1.0 - f * 0.08); }));
+        for (int f = 0; f < 8; ++f)
+            blast.push_back(Shape(3 * u + 1, f * kPi / 4, {255, 255, 120, 255},
+                                  [](double x, double y) { return Disc(x, y * 1.6, 0.9); }));
+        // 16 spin frames, then 5 break-up frames.
+        for (int f = 0; f < 21; ++f) {
+            const double r = f < 16 ? 0.9 : 0.9 - 0.15 * (f - 15);
+            asteroid.push_back(Shape(4 * u, f * 2 * kPi / 16, {140, 110, 90, 255}, [r](double x, double y) {
+                return Disc(x * 1.2, y, r) && !(x > 0.3 && y < -0.3);
+            }));
+        }
+        AddAnimation(tree, std::string("graphics.boom.") + kSizeNames[k], "battle", std::string("boom-") + kSizeNames[k],
+                     boom);
+        AddAnimation(tree, std::string("graphics.blast.") + kSizeNames[k], "battle",
+                     std::string("blast-") + kSizeNames[k], blast);
+        AddAnimation(tree, std::string("graphics.asteroid.") + kSizeNames[k], "battle",
+                     std::string("asteroid-") + kSizeNames[k], asteroid);
+        AddAnimation(tree, std::string("planet.oolite.") + kSizeNames[k], "battle",
+                     std::string("planet-oolite-") + kSizeNames[k],
+                     {Shape(20 * u, 0, {70, 150, 110, 255}, [](double x, double y) { return Disc(x, y, 0.95); })});
+    }
+}
+
+}  // namespace
+
+void AddBattleContent(ContentTree* tree)
+{
+    AddSpaceGraphics(tree);
+    AddSpecies(tree, Species{"tessarine", "Tessarine", 0, {230, 180, 60, 255}, Guardian, "guardian", 9});
+    AddSpecies(tree, Species{"quendel", "Quendel", 1, {120, 200, 255, 255}, Skiff, "skiff", 6});
+    const Colour bubble{150, 255, 150, 255};
+    AddFramesInSizes(tree, "tessarine", "bubble", 3, 8, [bubble](int size, int f) {
+        const double r = 0.6 + 0.05 * (f % 4);
+        return Shape(size, 0, bubble, [r](double x, double y) { return Disc(x, y, r); });
+    });
+    AddFacings(tree, "tessarine", "blazer", 9, {255, 120, 40, 255},
+               [](double x, double y) { return Guardian(x, y) || (y < -0.5 && Disc(x, y + 0.8, 0.25)); });
+    AddFramesInSizes(tree, "quendel", "warp", 6, 4, [](int size, int f) {
+        const double r = 0.9 - 0.2 * f;
+        return Shape(size, 0, {200, 200, 255, 255},
+                     [r](double x, double y) { return Disc(x, y, r) && !Disc(x, y, r - 0.25); });
+    });
+}
