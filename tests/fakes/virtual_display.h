@@ -1,16 +1,28 @@
 // An X server of its own (Xvfb) for a test that needs a real window: it
 // picks a free display itself and reports it once it accepts connections;
-// stopped when destroyed. name() is empty when Xvfb could not start.
+// stopped when destroyed. name() is empty when Xvfb could not start, and
+// failure() then says why.
+//
+// Every test that needs an X server uses this one: the server chooses its
+// display number (-displayfd), so tests running side by side, in this
+// project or another on the machine, never pick the same one. The server
+// writes the number and its newline in two writes and ends at once when the
+// second fails: the whole line is read before the pipe is closed.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+
+extern char** environ;
 
 namespace fakes {
 
@@ -20,43 +32,105 @@ public:
 
     explicit VirtualDisplay(const char* screen = "800x600x24")
     {
-        int fds[2];
-        if (access(kXvfb, X_OK) != 0 || pipe(fds) != 0)
+        if (access(kXvfb, X_OK) != 0) {
+            failure_ = "Xvfb is not installed";
             return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
         }
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            failure_ = "no pipe";
+            return;
+        }
+        if (fds[1] == 3) {  // dup2 onto itself would leave close-on-exec set
+            const int moved = fcntl(fds[1], F_DUPFD_CLOEXEC, 4);
+            close(fds[1]);
+            fds[1] = moved;
+            if (moved < 0) {
+                close(fds[0]);
+                failure_ = "no pipe";
+                return;
+            }
+        }
+        // posix_spawn, not fork: the test process may have other threads, and
+        // a forked child of a threaded process may not allocate before exec.
+        // The pipe's write end becomes the server's descriptor 3 (dup2 clears
+        // close-on-exec there); nothing else of ours reaches the server.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
-            display_ = ":" + std::to_string(std::atoi(buf));
-        close(fds[0]);
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        if (spawned != 0) {
+            close(fds[0]);
+            failure_ = "Xvfb could not be started";
+            return;
         }
+        pid_ = pid;
+        const std::string line = ReadLine(fds[0]);
+        close(fds[0]);
+        if (!line.empty() && line.back() == '\n' && line.find_first_not_of("0123456789\n") == std::string::npos &&
+            line.size() > 1) {
+            display_ = ":" + line.substr(0, line.size() - 1);
+            return;
+        }
+        Stop();
+        failure_ = "Xvfb ended or timed out before reporting its display (read \"" + line + "\")";
     }
+    ~VirtualDisplay() { Stop(); }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     static bool installed() { return access(kXvfb, X_OK) == 0; }
     const std::string& name() const { return display_; }
+    const std::string& failure() const { return failure_; }
 
 private:
+    // Up to the newline, end of file or 30 s (a loaded machine starts the
+    // server slowly; it normally answers in a fraction of a second).
+    static std::string ReadLine(int fd)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        std::string line;
+        while (line.size() < 16 && (line.empty() || line.back() != '\n')) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                break;
+            pollfd p{fd, POLLIN, 0};
+            const int ready = poll(&p, 1, int(left));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready != 1)
+                break;
+            char c;
+            const ssize_t n = read(fd, &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n != 1)
+                break;  // the server ended
+            line += c;
+        }
+        return line;
+    }
+
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid_ = -1;
+    }
+
     pid_t pid_ = -1;
     std::string display_;
+    std::string failure_;
 };
 
 }  // namespace fakes

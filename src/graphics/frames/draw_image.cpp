@@ -6,6 +6,7 @@
 #include "graphics/canvas/canvas.h"
 #include "graphics/canvas/canvas_ops.h"
 #include "graphics/canvas/canvas_rescale.h"
+#include "graphics/canvas/opacity_mask.h"
 #include "graphics/frames/color_map.h"
 
 ImageLock::ImageLock(KMX_DrawImage* image) : image_(image) { Mutex_lock(image_->lock); }
@@ -98,6 +99,7 @@ void KMX_DrawImage_Delete(KMX_DrawImage* image)
     if (image->filled)
         KMX_DrawCanvas_Delete(image->filled);
     DropMipmap(image);
+    delete image->opacity;
     Mutex_unlock(image->lock);
     Mutex_destroy(image->lock);
     HFree(image);
@@ -129,13 +131,35 @@ void KMX_DrawImage_Rescale(KMX_DrawImage* image, int scale, int type)
     image->lastScale = scale;
 }
 
+void KMX_DrawImage_MarkDrawn(KMX_DrawImage* image)
+{
+    image->dirty = 1;
+    image->opacityStale = 1;
+}
+
+// The opacity mask of the normal canvas as it is now; caller holds the lock.
+static const KMX_OpacityMask* CurrentOpacity(KMX_DrawImage* image)
+{
+    if (!image->opacity)
+        image->opacity = new KMX_OpacityMask;
+    if (image->opacityStale || !KMX_OpacityMask_Matches(image->opacity, image->normal)) {
+        KMX_OpacityMask_Build(image->opacity, image->normal);
+        image->opacityStale = 0;
+    }
+    return image->opacity;
+}
+
+// The canvas test's result, from the images' cached opacity masks: a battle
+// tests the same frames many times per frame.
 bool KMX_DrawImage_Intersect(KMX_DrawImage* a, Point cornerA, KMX_DrawImage* b, Point cornerB, const Rect* rect)
 {
     ImageLock la(a);
-    if (a == b)
-        return KMX_DrawCanvas_Intersect(a->normal, cornerA, b->normal, cornerB, rect) != 0;
+    if (a == b) {
+        const KMX_OpacityMask* m = CurrentOpacity(a);
+        return KMX_OpacityMask_Intersect(m, cornerA, m, cornerB, rect) != 0;
+    }
     ImageLock lb(b);
-    return KMX_DrawCanvas_Intersect(a->normal, cornerA, b->normal, cornerB, rect) != 0;
+    return KMX_OpacityMask_Intersect(CurrentOpacity(a), cornerA, CurrentOpacity(b), cornerB, rect) != 0;
 }
 
 void KMX_DrawImage_CopyRect(KMX_DrawImage* source, const Rect* rect, KMX_DrawImage* target, Point point)
@@ -143,26 +167,26 @@ void KMX_DrawImage_CopyRect(KMX_DrawImage* source, const Rect* rect, KMX_DrawIma
     ImageLock ls(source);
     if (source == target) {
         KMX_DrawCanvas_CopyRect(source->normal, rect, target->normal, point);
-        target->dirty = 1;
+        KMX_DrawImage_MarkDrawn(target);
         return;
     }
     ImageLock lt(target);
     KMX_DrawCanvas_CopyRect(source->normal, rect, target->normal, point);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }
 
 void KMX_DrawImage_Line(int x1, int y1, int x2, int y2, Color colour, DrawMode mode, KMX_DrawImage* target, uint8_t thickness)
 {
     ImageLock lock(target);
     KMX_DrawCanvas_Line(x1, y1, x2, y2, colour, mode, target->normal, thickness);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }
 
 void KMX_DrawImage_Rect(const Rect* rect, Color colour, DrawMode mode, KMX_DrawImage* target)
 {
     ImageLock lock(target);
     KMX_DrawCanvas_Rect(rect, colour, mode, target->normal);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }
 
 // An image cannot be drawn into itself: its lock is held for both ends.
@@ -192,7 +216,7 @@ void KMX_DrawImage_Image(KMX_DrawImage* image, int x, int y, int scale, int scal
     ImageLock source(image);
     ImageLock lock(target);
     KMX_DrawCanvas_ImageHeld(image, x, y, scale, scaleMode, colorMap, mode, target->normal);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }
 
 void KMX_DrawImage_FilledImage(KMX_DrawImage* image, int x, int y, int scale, int scaleMode, Color colour, DrawMode mode,
@@ -207,7 +231,7 @@ void KMX_DrawImage_FilledImage(KMX_DrawImage* image, int x, int y, int scale, in
     ImageLock source(image);
     ImageLock lock(target);
     KMX_DrawCanvas_FilledImageHeld(image, x, y, scale, scaleMode, colour, mode, target->normal);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }
 
 void KMX_DrawImage_FontChar(const Glyph* glyph, KMX_DrawImage* backing, int x, int y, DrawMode mode, KMX_DrawImage* target)
@@ -221,7 +245,7 @@ void KMX_DrawImage_FontChar(const Glyph* glyph, KMX_DrawImage* backing, int x, i
     ImageLock source(backing);
     ImageLock lock(target);
     KMX_DrawCanvas_FontCharHeld(glyph, backing, x, y, mode, target->normal);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }
 
 void KMX_DrawImage_Mask(KMX_DrawImage* layer, DrawMode mode, KMX_DrawImage* target, const Color* colour)
@@ -231,11 +255,11 @@ void KMX_DrawImage_Mask(KMX_DrawImage* layer, DrawMode mode, KMX_DrawImage* targ
     if (!layer) {
         ImageLock lock(target);
         KMX_DrawCanvas_MaskHeld(nullptr, mode, target->normal, colour);
-        target->dirty = 1;
+        KMX_DrawImage_MarkDrawn(target);
         return;
     }
     ImageLock source(layer);
     ImageLock lock(target);
     KMX_DrawCanvas_MaskHeld(layer, mode, target->normal, colour);
-    target->dirty = 1;
+    KMX_DrawImage_MarkDrawn(target);
 }

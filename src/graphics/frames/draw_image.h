@@ -11,6 +11,7 @@
 struct Mutex;
 struct ColorMap;
 struct Glyph;
+struct KMX_OpacityMask;
 
 struct KMX_DrawImage {
     KMX_Canvas* normal;
@@ -31,6 +32,10 @@ struct KMX_DrawImage {
     Extent extent;
     Mutex* lock;
     int32_t dirty;
+    // The opacity of the normal canvas for collision tests, built on first
+    // use; stale once the normal canvas is drawn into.
+    KMX_OpacityMask* opacity;
+    int32_t opacityStale;
 };
 
 KMX_DrawImage* KMX_DrawImage_New(KMX_Canvas* canvas);
@@ -40,6 +45,9 @@ void KMX_DrawImage_SetMipmap(KMX_DrawImage* image, KMX_DrawImage* mipmap, int ho
 void KMX_DrawImage_Delete(KMX_DrawImage* image);
 // Brings the scaled cache up to date; caller holds the image lock.
 void KMX_DrawImage_Rescale(KMX_DrawImage* image, int scale, int type);
+// Records that the normal canvas was drawn into: the scaled copy and the
+// opacity mask are stale. Caller holds the image lock.
+void KMX_DrawImage_MarkDrawn(KMX_DrawImage* image);
 bool KMX_DrawImage_Intersect(KMX_DrawImage* a, Point cornerA, KMX_DrawImage* b, Point cornerB, const Rect* rect);
 void KMX_DrawImage_CopyRect(KMX_DrawImage* source, const Rect* rect, KMX_DrawImage* target, Point point);
 

@@ -263,7 +263,7 @@ void PutFrameColorBlock(Frame* frame, const uint8_t* bytes, int rowLength, int r
         return;
     ImageLock lock(frame->image);
     KMX_DrawCanvas_SetPixels(frame->image->normal, bytes, rowLength, rowCount);
-    frame->image->dirty = 1;
+    KMX_DrawImage_MarkDrawn(frame->image);
 }
 
 void GetFrameIndexRows(Frame* frame, uint8_t* bytes, int length, int rows, int enabled)
@@ -280,7 +280,7 @@ void PutFrameIndexRows(Frame* frame, const uint8_t* bytes, int length, int rows)
         return;
     ImageLock lock(frame->image);
     KMX_DrawCanvas_SetPixelIndexes(frame->image->normal, bytes, length, rows);
-    frame->image->dirty = 1;
+    KMX_DrawImage_MarkDrawn(frame->image);
 }
 
 bool IsFramePaletted(const Frame* frame)

@@ -126,6 +126,7 @@ void Execute(const DrawCommand& c)
         ImageLock lock(image);
         KMX_DrawCanvas_CopyRect(KMX_GetScreenSurface(c.copyToImage.source), &c.copyToImage.rect, image->normal,
                                 Point{0, 0});
+        KMX_DrawImage_MarkDrawn(image);
         return;
     }
     case DCQ_SCISSORON:

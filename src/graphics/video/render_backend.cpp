@@ -100,11 +100,15 @@ void KMX_Backend_ScreenLayerScaled(int screen, uint8_t alpha, const SDL_Rect* re
     if (!layer.texture || !layer.scaled)
         return;
     if (layer.updated && KMX_CurrentScaler) {
-        KMX_CurrentScaler(KMX_ScreenSurfaces[screen], layer.scaled, &layer.updateRect);
-        // The scaler grew the rectangle by its margin and rewrote that margin
-        // too: upload all of it, or the margin shows stale pixels.
-        const SDL_Rect grown = Doubled(layer.updateRect);
-        KMX_UploadSurfaceRect(layer.texture, layer.scaled, &grown);
+        // The scaler grows the rectangle by its margin and rewrites that
+        // margin too: upload all of it, or the margin shows stale pixels. It
+        // grows a copy: the layer's rectangle stays the one last set, which
+        // later swaps scale and upload again as it is, not grown once more
+        // at every swap until it covers the screen.
+        SDL_Rect grown = layer.updateRect;
+        KMX_CurrentScaler(KMX_ScreenSurfaces[screen], layer.scaled, &grown);
+        const SDL_Rect doubled = Doubled(grown);
+        KMX_UploadSurfaceRect(layer.texture, layer.scaled, &doubled);
     }
     SetLayerAlpha(layer.texture, alpha);
     if (rect) {

@@ -145,12 +145,16 @@ TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
         stop();
         FAIL() << "no screenshot:\n" << ReadFile(log);
     }
-    std::this_thread::sleep_for(500ms);  // the file is complete
-    SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb");
-    ASSERT_NE(rw, nullptr);
-    SDL_Surface* picture = KMX_LoadPngFromStream(rw);
-    SDL_RWclose(rw);
-    ASSERT_NE(picture, nullptr);
+    // The file is written in place: read it until it loads whole.
+    SDL_Surface* picture = nullptr;
+    WaitFor(20s, [&] {
+        if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
+            picture = KMX_LoadPngFromStream(rw);
+            SDL_RWclose(rw);
+        }
+        return picture != nullptr;
+    });
+    ASSERT_NE(picture, nullptr) << shot;
     EXPECT_EQ(LabelRows(picture), 5) << shot;
     SDL_FreeSurface(picture);
 

@@ -42,7 +42,7 @@ TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
     if (!fakes::VirtualDisplay::installed())
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
     fakes::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    ASSERT_FALSE(display.name().empty()) << display.failure();
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -37,12 +37,15 @@ TEST(ScaledBackend, UsesTheChosenScaler)
     KMX_ScreenLayers[0].updated = 1;
     KMX_ScreenLayers[0].updateRect = SDL_Rect{9, 6, 5, 4};
     KMX_Backend_ScreenLayerScaled(0, 255, nullptr);
-    EXPECT_EQ(KMX_ScreenLayers[0].updateRect.x, 8);  // grown by hq2x's margin
-    EXPECT_EQ(KMX_ScreenLayers[0].updateRect.w, 7);
+    // The scaler grows a copy; the layer keeps the rectangle it was given.
+    EXPECT_EQ(KMX_ScreenLayers[0].updateRect.x, 9);
+    EXPECT_EQ(KMX_ScreenLayers[0].updateRect.w, 5);
 
     SDL_Surface* want = SDL_CreateRGBSurface(0, 64, 48, 32, 0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0);
     SDL_Rect r{9, 6, 5, 4};
     Scale_Hq2x_C(screen, want, &r);
+    EXPECT_EQ(r.x, 8);  // grown by hq2x's margin: the rows below compare all of it
+    EXPECT_EQ(r.w, 7);
     SDL_Surface* got = KMX_ScreenLayers[0].scaled;
     for (int y = 2 * r.y; y < 2 * (r.y + r.h); ++y)
         EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(got->pixels) + y * got->pitch + 2 * r.x * 4,

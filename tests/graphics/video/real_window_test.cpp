@@ -1,12 +1,6 @@
 // The driver on a real X11 window: a virtual X server (Xvfb) is started for
 // the test, SDL's x11 video driver opens the window on it, drawing goes
 // through the draw-command queue and the pixels are read back.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -16,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/virtual_display.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/queue/draw_queue.h"
@@ -28,49 +23,6 @@
 namespace {
 
 using gfxtest::Str;
-
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
-
-// An Xvfb server on a display it picks itself; stopped when destroyed.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[16] = {};
-        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
-            display_ = ":" + std::to_string(std::atoi(buf));
-        close(fds[0]);
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 Color OutputPixel(int x, int y)
 {
@@ -86,7 +38,7 @@ Color OutputPixel(int x, int y)
 
 TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
 {
-    if (access(kXvfb, X_OK) != 0)
+    if (!fakes::VirtualDisplay::installed())
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's X11 driver and the libraries it loads and unloads (D-Bus, X11)
@@ -94,8 +46,8 @@ TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
     // allocations are leak-checked by the tests on the dummy video driver.
     __lsan::ScopedDisabler keptBySystemLibraries;
 #endif
-    VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fakes::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.failure();
     const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
     const std::string savedDriver = oldDriver ? oldDriver : "";
     setenv("DISPLAY", display.name().c_str(), 1);

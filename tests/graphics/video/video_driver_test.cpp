@@ -246,6 +246,45 @@ TEST_F(VideoDriverTest, ScaledBackEndUploadsTheMarginTheScalerRewrote)
     EXPECT_EQ(Str(OutputPixel(23, 21)), Str(green)) << "the grown margin was not uploaded";
 }
 
+// Swaps with nothing new drawn (a fade runs on) scale and upload the
+// rectangle last set again, as it was set: the scaler's margin is not added
+// to it once more at every swap.
+SDL_Rect g_scaledRect;
+int g_scalerCalls;
+void RecordingGrowingScaler(SDL_Surface* source, SDL_Surface* dest, SDL_Rect* rect)
+{
+    g_scaledRect = *rect;
+    ++g_scalerCalls;
+    GrowingScaler(source, dest, rect);
+}
+
+TEST_F(VideoDriverTest, ScaledBackEndUpdateRectangleDoesNotGrowOverSwaps)
+{
+    const KMX_ScalerTable saved = KMX_Scalers;
+    KMX_Scalers.prepPlatform = [](uint32_t, const SDL_PixelFormat*) -> ScalerFunc { return RecordingGrowingScaler; };
+    Open(GFX_SCALER_BIADAPT);
+    KMX_Scalers = saved;
+    gfxtest::Put(KMX_GetScreenSurface(0), 40, 30, kRed);
+    KMX_DirtyBox_SetClip(nullptr);
+    KMX_DirtyBox_Reset();
+    KMX_DirtyBox_AddPoint(40, 30);
+    KMX_SwapBuffers(1);
+    KMX_DirtyBox_Reset();
+    g_scalerCalls = 0;
+    for (int swap = 0; swap < 5; ++swap) {
+        KMX_SwapBuffers(1);
+        const SDL_Rect& kept = KMX_ScreenLayers[0].updateRect;
+        EXPECT_EQ(std::vector<int>({kept.x, kept.y, kept.w, kept.h}), std::vector<int>({40, 30, 1, 1}))
+            << "the layer's rectangle after swap " << swap;
+        EXPECT_EQ(std::vector<int>({g_scaledRect.x, g_scaledRect.y, g_scaledRect.w, g_scaledRect.h}),
+                  std::vector<int>({40, 30, 1, 1}))
+            << "the rectangle handed to the scaler at swap " << swap;
+    }
+    EXPECT_EQ(g_scalerCalls, 5) << "the layer stays marked for upload";
+    ComposeMainScreen(0);
+    EXPECT_EQ(Str(OutputPixel(80, 60)), Str(kRed));
+}
+
 // The software renderer refuses custom blend modes; the 'pc' fade's grey
 // arithmetic is then done on the composed frame and gives the same colours.
 TEST_F(VideoDriverTest, PcFadeWorksWithoutCustomBlendModes)

@@ -3,20 +3,15 @@
 // x11 driver and the input layer into the cells and the text ring. Skipped
 // only when Xvfb cannot start on this machine.
 #include <SDL.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "fakes/virtual_display.h"
 #include "input_events_support.h"
 #include "key_config_fixture.h"
-
-extern char** environ;
 
 // SDL's x11 driver opens the session bus, whose library keeps a buffer to
 // process exit; that is not ours to free.
@@ -31,62 +26,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An Xvfb server on a display of its own for the test's life.
-class XServer {
-public:
-    XServer()
-    {
-        for (int n = 90; n < 140 && pid_ <= 0; ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(lock.c_str(), F_OK) == 0)
-                continue;
-            display_ = ":" + std::to_string(n);
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            const char* argv[] = {"Xvfb", display_.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
-            pid_t pid = 0;
-            if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-                return;
-            pid_ = pid;
-            auto deadline = Clock::now() + std::chrono::seconds(10);
-            while (access(socket.c_str(), F_OK) != 0) {
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_ || Clock::now() > deadline) {
-                    Stop();
-                    break;  // try the next display
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }
-    }
-    ~XServer() { Stop(); }
-    bool running() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = 0;
-    }
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
 class KeyboardUnderXvfb : public KeyConfigTest {
 protected:
     void SetUp() override
     {
         KeyConfigTest::SetUp();
-        if (!server.running())
-            GTEST_SKIP() << "Xvfb could not start";
+        if (server.name().empty())
+            GTEST_SKIP() << server.failure();
         const char* old = std::getenv("SDL_VIDEODRIVER");
         oldDriver = old ? old : "";
         const char* oldDisplay = std::getenv("DISPLAY");
         this->oldDisplay = oldDisplay ? oldDisplay : "";
-        setenv("DISPLAY", server.display().c_str(), 1);
+        setenv("DISPLAY", server.name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         videoUp = true;
@@ -116,7 +67,7 @@ protected:
 
     int Xdotool(const std::string& args)
     {
-        std::string cmd = "DISPLAY=" + server.display() + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
+        std::string cmd = "DISPLAY=" + server.name() + " timeout 10 xdotool " + args + " >/dev/null 2>&1";
         return std::system(cmd.c_str());
     }
 
@@ -136,7 +87,7 @@ protected:
         return false;
     }
 
-    XServer server;
+    fakes::VirtualDisplay server{"320x240x24"};
     std::string oldDriver, oldDisplay;
     bool videoUp = false;
     SDL_Window* window = nullptr;
