@@ -26,6 +26,7 @@
 #include "graphics/queue/renderer.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
+#include "game/battle/ship_descriptor.h"
 #include "graphics/video/event_pump.h"
 #include "graphics/video/video_driver.h"
 #include "graphics/widgets/widget_services.h"
@@ -78,6 +79,7 @@ static ResourceTypeInstallers ProgramResourceTypes(void)
     ResourceTypeInstallers t{};
     t.graphics = RegisterGfxResourceTypes;
     t.audio = InstallAudioResTypes;
+    t.ship = InstallShipResType;
     return t;
 }
 

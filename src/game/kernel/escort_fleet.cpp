@@ -5,6 +5,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "game/kernel/game_state.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/kernel/status_panel_standin.h"
 #include "game/menus/menus_standin.h"

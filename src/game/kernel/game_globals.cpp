@@ -12,6 +12,7 @@
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_content.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/kernel/state_files.h"
 #include "game/kernel/status_panel_standin.h"
@@ -147,7 +148,7 @@ void InitRaceQueue(void)
         AppendLink(&GlobData.raceQueue, &f->link);
     };
     for (uint32_t species = 1; species <= 25; ++species) {
-        const MasterShipInfo* m = FindMasterShip(species);
+        const MasterShipInfo* m = FindMasterShipInfo(species);
         auto* f = LinkAs<RaceFleet>(AllocLink(&GlobData.raceQueue));
         *f = RaceFleet{};
         if (m)
@@ -156,7 +157,7 @@ void InitRaceQueue(void)
         append(f);
     }
     {
-        const MasterShipInfo* m = FindMasterShip(12);
+        const MasterShipInfo* m = FindMasterShipInfo(12);
         auto* f = LinkAs<RaceFleet>(AllocLink(&GlobData.raceQueue));
         *f = RaceFleet{};
         if (m)
@@ -299,7 +300,7 @@ int InitGameStructures(void)
     sis.gameSeed = static_cast<uint32_t>(g_optCustomSeed);
 
     g_playMenuFrame = LoadPlayMenuFrame();
-    ReloadMasterShipListIfSeedsChanged();
+    ReloadMasterShipListIfSeedChanged(nullptr);
     InitRaceQueue();
     SetSpaceWindowContext();
     InitGlobalGraphics();

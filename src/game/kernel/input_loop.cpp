@@ -6,7 +6,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/runtime/log.h"
-#include "game/battle/battle_standin.h"
+#include "game/battle/battle_loop.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_sound_standin.h"
 #include "game/kernel/kernel_content.h"
@@ -326,7 +326,7 @@ uint8_t BattleInputFromHeldKeys(int player, int facing)
 
 uint8_t StickToTurnThrust(int facing, int player)
 {
-    if (!g_battleRunning)
+    if (!g_flightInputActive)
         return 0;
     int mode = g_optDirJoystick[player & 1];
     if (mode == 0)

@@ -9,7 +9,9 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/battle/battle_standin.h"
+#include "game/battle/element.h"
+#include "game/battle/space_graphics.h"
+#include "game/battle/starship.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/menus/menus_standin.h"
@@ -283,7 +285,7 @@ int InitKernel(void)
         return 1;
     g_missingKey = nullptr;
     for (LinkQueue& q : g_sideShipQueues)
-        InitQueue(&q, SIDE_SHIP_QUEUE_SIZE, STARSHIP_SIZE);
+        InitQueue(&q, SIDE_SHIP_QUEUE_SIZE, sizeof(StarShip));
     for (const KernelItem& item : kKernelItems) {
         if (item.hdOnly && !g_hdPackLoaded)
             continue;
@@ -323,7 +325,7 @@ int InitContexts(void)
     OffScreenContext = MakeContext();
     if (!SpaceContext || !OffScreenContext)
         return 0;
-    if (!InitQueue(&DisplayList, DISPLAY_LIST_SIZE, ELEMENT_SIZE))
+    if (!InitQueue(&DisplayList, DISPLAY_LIST_SIZE, sizeof(Element)))
         return 0;
     StepLoadingBar();
     return 1;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/runtime/log.h"
-#include "game/battle/battle_standin.h"
+#include "game/battle/battle_input.h"
 
 uint8_t g_playerControl[2] = {1, 2};
 PlayerInputContext* PlayerInput[2] = {nullptr, nullptr};
@@ -13,10 +13,10 @@ bool SetPlayerInput(uint16_t side)
     side &= 1;
     PlayerInputContext* c = nullptr;
     switch (g_playerControl[side] & 0x0F) {
-    case 1: c = CreateHumanInput(side); break;
+    case 1: c = NewHumanInputContext(side); break;
     case 2:
-    case 6: c = CreateComputerInput(side); break;
-    case 8: c = CreateNetworkInput(side); break;
+    case 6: c = NewComputerInputContext(side); break;
+    case 8: c = NewNetworkInputContext(side); break;
     default:
         LogMessage(log_Fatal, "Invalid control method in SetPlayerInput().");
         std::exit(1);

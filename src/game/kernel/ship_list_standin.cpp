@@ -38,7 +38,7 @@ void Build(void)
 
 bool g_standinShipModulesFail = false;
 
-const MasterShipInfo* FindMasterShip(uint32_t speciesId)
+const MasterShipInfo* FindMasterShipInfo(uint32_t speciesId)
 {
     Build();
     return speciesId >= 1 && speciesId <= 25 ? &g_ships[speciesId - 1] : nullptr;
@@ -61,9 +61,6 @@ bool LoadShipInfo(uint32_t module, MasterShipInfo* out)
 
 void FreeShipInfoHandles(RaceFleet*) {}
 
-uint32_t MapShipShuffle(uint32_t speciesId, int) { return speciesId; }
-
-void ReloadMasterShipListIfSeedsChanged(void) {}
 
 uint16_t MasterShipSpeciesById(const char* shipId)
 {
@@ -73,14 +70,3 @@ uint16_t MasterShipSpeciesById(const char* shipId)
             return static_cast<uint16_t>(m.speciesId);
     return 0xFFFF;
 }
-
-int LoadMasterShipList(void (*between)(void))
-{
-    Build();
-    if (between)
-        for (int i = 0; i < 25; ++i)
-            between();
-    return 1;
-}
-
-void FreeMasterShipList(void) {}

@@ -1,5 +1,6 @@
-// Stand-in for the master ship list and ship loading until the ship
-// descriptors exist: 25 species with plain numbers, and ship module 28.
+// Stand-in for the race records' view of the species until every species
+// module exists: 25 species with plain numbers, and ship module 28. The
+// master ship list itself is the battle engine's (ship_descriptor.h).
 #pragma once
 
 #include <cstdint>
@@ -23,17 +24,13 @@ struct MasterShipInfo {
     Drawable* meleeIcons;
 };
 
-const MasterShipInfo* FindMasterShip(uint32_t speciesId);
+const MasterShipInfo* FindMasterShipInfo(uint32_t speciesId);
 // Loads a ship module's descriptor and copies its values; false when the
 // module cannot be loaded.
 bool LoadShipInfo(uint32_t module, MasterShipInfo* out);
 // Frees the handles a race record owns (the module-28 race's).
 void FreeShipInfoHandles(RaceFleet* race);
-uint32_t MapShipShuffle(uint32_t speciesId, int direction);
-void ReloadMasterShipListIfSeedsChanged(void);
 uint16_t MasterShipSpeciesById(const char* shipId);
-int LoadMasterShipList(void (*between)(void));
-void FreeMasterShipList(void);
 
 // Test hook: make the next module loads fail.
 extern bool g_standinShipModulesFail;

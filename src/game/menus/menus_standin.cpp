@@ -23,7 +23,7 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 {
     // Races 25 and 26 are not species race + 1: ask the race queue.
     const RaceFleet* race = GetRaceFleet(raceIndex);
-    const MasterShipInfo* ship = race ? FindMasterShip(race->speciesId) : nullptr;
+    const MasterShipInfo* ship = race ? FindMasterShipInfo(race->speciesId) : nullptr;
     return ship ? ship->meleeCost * 100u : 0;
 }
 

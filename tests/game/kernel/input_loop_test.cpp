@@ -6,7 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
-#include "game/battle/battle_standin.h"
+#include "game/battle/battle_loop.h"
 #include "game/kernel/input_loop.h"
 
 namespace {
@@ -28,7 +28,7 @@ protected:
             ImmediateInputState[i] = 0;
         ResetMenuRepeatDelay();
         SetControllerAxisReader(nullptr);
-        g_battleRunning = false;
+        g_flightInputActive = 0;
     }
     // Ticks at which the cell repeats while held for `ticks`, polling every
     // millisecond.
@@ -178,11 +178,11 @@ TEST_F(InputLoop, StickTurnsTowardItsDirectionAndThrustsOnlyInModes3And4)
         g_axis[1] = g_axis[3] = 0;
         g_axis[0] = c.x;
         g_axis[1] = c.y;
-        g_battleRunning = true;
+        g_flightInputActive = 1;
         EXPECT_EQ(StickToTurnThrust(c.facing, 0), c.bits)
             << "mode " << c.mode << " x " << c.x << " y " << c.y << " facing " << c.facing;
     }
-    g_battleRunning = false;
+    g_flightInputActive = 0;
     g_optDirJoystick[0] = 3;
     g_axis[0] = 32767;
     EXPECT_EQ(StickToTurnThrust(4, 0), 0);  // no battle running

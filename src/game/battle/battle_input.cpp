@@ -1,0 +1,89 @@
+#include "game/battle/battle_input.h"
+
+#include "core/runtime/log.h"
+#include "core/runtime/memory.h"
+#include "core/runtime/timing.h"
+#include "game/battle/computer_pilot.h"
+#include "game/battle/ship_descriptor.h"
+#include "game/battle/starship.h"
+#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/input_loop.h"
+#include "game/kernel/player_input.h"
+
+namespace {
+
+int AlwaysReady(PlayerInputContext*) { return 1; }
+// Ship picking belongs to the fleet battle mode; until it exists a side
+// picks nothing here.
+int NoPick(PlayerInputContext*, void*) { return 0; }
+
+}  // namespace
+
+const PlayerInputOps HumanInputOps = {HumanFrameInput, NoPick, AlwaysReady, DeletePlayerInputContext};
+const PlayerInputOps ComputerInputOps = {computer_intelligence, NoPick, AlwaysReady, DeletePlayerInputContext};
+const PlayerInputOps NetworkInputOps = {NetworkFrameInput, NoPick, NetworkBattleEndReady, DeletePlayerInputContext};
+
+void InitPlayerInputContext(PlayerInputContext* context, const PlayerInputOps* ops, uint16_t player)
+{
+    context->ops = ops;
+    context->player = player;
+}
+
+namespace {
+
+PlayerInputContext* NewContext(const PlayerInputOps* ops, uint16_t player)
+{
+    auto* c = static_cast<PlayerInputContext*>(HMalloc(sizeof(PlayerInputContext)));
+    InitPlayerInputContext(c, ops, player);
+    return c;
+}
+
+}  // namespace
+
+PlayerInputContext* NewHumanInputContext(uint16_t player) { return NewContext(&HumanInputOps, player); }
+PlayerInputContext* NewComputerInputContext(uint16_t player) { return NewContext(&ComputerInputOps, player); }
+PlayerInputContext* NewNetworkInputContext(uint16_t player) { return NewContext(&NetworkInputOps, player); }
+void DeletePlayerInputContext(PlayerInputContext* context) { HFree(context); }
+
+uint8_t HumanFrameInput(PlayerInputContext* context, StarShip* ship)
+{
+    return BattleInputFromHeldKeys(context->player, ship ? int(ship->facing) : -1);
+}
+
+uint8_t computer_intelligence(PlayerInputContext* context, StarShip* ship)
+{
+    const uint8_t activity = CurrentActivity();
+    if (activity == ACTIVITY_FINAL_BATTLE)
+        return 0;
+    if (!ship) {
+        if (!(g_playerControl[context->player & 1] & CONTROL_COMPUTER_PICKS))
+            return 0;
+        if (activity == ACTIVITY_NONE) {
+            Thread_sleep(420);
+            return BATTLE_WEAPON;
+        }
+        LogMessage(log_Warning, "Warning: Unexpected state in computer_intelligence().");
+        return 0;
+    }
+    if (ship->control & CONTROL_COMPUTER_FLIES) {
+        uint8_t input = ShipIntelligence(context, ship);
+        if (context->player == 0)
+            input |= BattleInputFromHeldKeys(0, -1) & BATTLE_ESCAPE;
+        return input;
+    }
+    return BattleInputFromHeldKeys(context->player, -1);
+}
+
+uint8_t NetworkFrameInput(PlayerInputContext* context, StarShip*)
+{
+    uint8_t bits = 0;
+    PopBattleInput(BattleInputBufferOf(context->player), &bits);
+    return bits;
+}
+
+int NetworkBattleEndReady(PlayerInputContext*)
+{
+    // Without a connected peer there is no end to agree on.
+    return 1;
+}

@@ -1,0 +1,23 @@
+// The neutral bodies of a battle arena: drifting asteroids that break up and
+// come back, and the planet with its gravity well and its images.
+#pragma once
+
+#include <cstdint>
+
+struct Element;
+struct Frame;
+
+extern Frame* BattlePlanetFrames[3];
+extern const char* const PlanetTypeNames[59];
+
+Element* SpawnAsteroid(Element* dying);
+void AsteroidDeath(Element* asteroid);
+void AsteroidPreprocess(Element* asteroid);
+void SpawnPlanet(void);
+void LoadBattlePlanetFrames(uint8_t planetType);
+void FreeBattlePlanetFrames(void);
+// A random arena coordinate: the third of three draws, low two bits cleared.
+int16_t RandomArenaX(void);
+int16_t RandomArenaY(void);
+// Whether the obstacles cheat removes asteroids and the planet.
+bool ObstaclesRemoved(void);
