@@ -21,12 +21,14 @@
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/draw_scale.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/music_resume.h"
+#include "media/sound/sound_effects.h"
+#include "media/sound/sound_resources.h"
 
 uint32_t g_battleFrameCount = 0;
 uint8_t BattleShipsLeft[2];
 int g_firstSide = 0, g_secondSide = 1;
-void* g_battleMusic = nullptr;
+MusicHandle* g_battleMusic = nullptr;
 uint8_t g_battleMusicKind = 0;
 int g_flightInputActive = 0;
 int g_instantVictory = 0;

@@ -6,11 +6,13 @@
 
 struct MenuLoopState;
 struct StarShip;
+struct AudioSample;
+using MusicHandle = AudioSample*;
 
 extern uint32_t g_battleFrameCount;
 extern uint8_t BattleShipsLeft[2];
 extern int g_firstSide, g_secondSide;
-extern void* g_battleMusic;
+extern MusicHandle* g_battleMusic;
 extern uint8_t g_battleMusicKind;
 extern int g_flightInputActive;
 extern int g_instantVictory;

@@ -17,7 +17,9 @@
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/drawable.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/music_resume.h"
+#include "media/sound/sound_effects.h"
+#include "media/sound/sound_resources.h"
 
 StarShip* g_victoryShip = nullptr;
 int g_dittyPlaying = 0;
@@ -239,7 +241,7 @@ void NextShipDeath(Element* e)
     StarShip* s = e->owner;
     bool ready;
     if (g_dittyPlaying)
-        g_dittyPlaying = IsMusicStreamPlaying(nullptr) ? 1 : 0;
+        g_dittyPlaying = IsMusicStreamPlaying(MUSIC_ANY) ? 1 : 0;
     if (g_dittyPlaying) {
         ready = false;
     } else {

@@ -14,6 +14,8 @@ struct Frame;
 struct StringEntry;
 struct SoundBank;
 struct ShipDescriptor;
+struct AudioSample;
+using MusicHandle = AudioSample*;
 
 // Species numbers (index of the code resource keys); 0 is no species.
 enum SpeciesId : uint32_t {
@@ -116,7 +118,7 @@ struct ShipDescriptor {
     Frame* shipFrames[3];
     Frame* weaponFrames[3];
     Frame* specialFrames[3];
-    void* ditty;           // the victory ditty's music handle
+    MusicHandle* ditty;
     SoundBank* sounds;     // entry 0 the weapon sound, entry 1 the special sound
     uint16_t maneuverability;
     uint16_t weaponRange;

@@ -12,7 +12,9 @@
 #include "game/kernel/battle_sound_standin.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/music_resume.h"
+#include "media/sound/sound_effects.h"
+#include "media/sound/sound_resources.h"
 
 const char* const SpeciesWords[LAST_SPECIES + 1] = {
     "",         "quendel",  "vyllix",   "earthling", "plim",     "dravvi",    "rindak",  "kessik",

@@ -13,7 +13,9 @@
 #include "game/kernel/kernel_content.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
-#include "media/sound/game_audio_standin.h"
+#include "media/sound/music_resume.h"
+#include "media/sound/sound_effects.h"
+#include "media/sound/sound_resources.h"
 
 namespace {
 

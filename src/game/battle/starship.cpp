@@ -186,7 +186,7 @@ void ShipPreprocess(Element* e)
                 return;
             }
             e->target = nullptr;
-            if (!IsMusicStreamPlaying(nullptr) && NoOtherDeadShip(s))
+            if (!IsMusicStreamPlaying(MUSIC_ANY) && NoOtherDeadShip(s))
                 PlayBattleMusic(1);
             return;
         } else {

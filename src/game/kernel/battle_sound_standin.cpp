@@ -18,10 +18,6 @@ void QueueSoundEffect(SoundBank* bank, int index, Element* element)
 }
 
 void FlushSoundQueue(void) { g_blocked = false; }
-void PlayGameMusic(void*, int, int) {}
-void FadeInGameMusic(void*, int) {}
+void PlayGameMusic(MusicHandle*, int, int) {}
+void FadeInGameMusic(MusicHandle*, int) {}
 void StopGameMusic(void) {}
-void* AcquireMusic(const char*) { return nullptr; }
-void ReleaseMusic(void*) {}
-bool IsMusicStreamPlaying(void*) { return false; }
-void RememberMusicPosition(void) {}

@@ -1,10 +1,12 @@
-// Stand-in for the game's sound-effect queue and music calls that battles
-// use, until the game sound part plays them: the queue records what was
-// asked (tests read it) and no music plays.
+// Stand-in for the game's sound-effect queue and game-music calls that
+// battles use, until the game sound part plays them: the queue records what
+// was asked (tests read it) and no game music starts.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "media/sound/music_speech.h"
 
 struct Element;
 struct SoundBank;
@@ -16,13 +18,9 @@ extern SoundBank* BattleSounds;
 // and blocks it for the rest of the frame.
 void QueueSoundEffect(SoundBank* bank, int index, Element* element);
 void FlushSoundQueue(void);
-void PlayGameMusic(void* music, int loop, int priority);
-void FadeInGameMusic(void* music, int ticks);
+void PlayGameMusic(MusicHandle* music, int loop, int priority);
+void FadeInGameMusic(MusicHandle* music, int ticks);
 void StopGameMusic(void);
-void* AcquireMusic(const char* key);
-void ReleaseMusic(void* music);
-bool IsMusicStreamPlaying(void* music);
-void RememberMusicPosition(void);
 
 struct QueuedSound {
     SoundBank* bank;
