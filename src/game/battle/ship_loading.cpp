@@ -89,7 +89,25 @@ bool LoadTriple(Frame* triple[3], const char* const keys[3])
 {
     if (!keys[0])
         return true;
-    return LoadFrameTriple(triple, keys[0], keys[1], keys[2]) != 0;
+    if (LoadFrameTriple(triple, keys[0], keys[1], keys[2]) == 0)
+        return false;
+    // Species pick frames modulo the count: an image without frames is
+    // refused here rather than divided by later.
+    for (int i = 0; i < 3; ++i)
+        if (keys[i] && CountFrames(triple[i]) == 0)
+            return false;
+    return true;
+}
+
+// The name descriptor is a second copy of a module's working descriptor;
+// the private record its init handed out belongs to it alone.
+void FreeNameDescriptor(ShipDescriptor* n, const ShipDescriptor* d)
+{
+    if (!n)
+        return;
+    if (!d || n->privateData != d->privateData)
+        HFree(n->privateData);
+    HFree(n);
 }
 
 }  // namespace
@@ -153,8 +171,10 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
     CodeKey(speciesId, key, sizeof key);
     CaptureCodeRes(LoadCodeResource(key), nullptr, &n);
     if (!d || !n) {
+        if (d)
+            HFree(d->privateData);
         HFree(d);
-        HFree(n);
+        FreeNameDescriptor(n, nullptr);
         return nullptr;
     }
     d->codeHandle = d;
@@ -192,10 +212,10 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
             ok = (d->sounds = AcquireSoundBank(d->soundsKey)) != nullptr;
         if (!ok) {
             FreeShip(d, 1, 1);
-            HFree(n);
+            FreeNameDescriptor(n, nullptr);
             return nullptr;
         }
     }
-    HFree(n);
+    FreeNameDescriptor(n, d);
     return d;
 }
