@@ -70,9 +70,11 @@ TEST_P(SpeciesTemplates, MatchTheirNumbersAtEveryResolution)
     for (const TemplateRow& r : kRows) {
         SCOPED_TRACE(r.name);
         ASSERT_EQ(ShipModuleInitTable[r.code], r.init);
-        const ShipDescriptor* d = r.init();
         // Twice, so that a value scaled twice would show.
-        d = r.init();
+        ShipDescriptor first = *r.init();
+        if (first.privateData)
+            first.uninit(&first);
+        const ShipDescriptor* d = r.init();
         EXPECT_STREQ(d->shipClass, r.shipClass);
         EXPECT_EQ(d->shipFlags, r.flags);
         EXPECT_EQ(d->cost, r.cost);
