@@ -367,8 +367,8 @@ Rgba BorderPixel(int x, int y, int w, int h, int frame)
     return Rgba{0, 0, 0, 0};
 }
 
-// "graphics.cust.bevel": corners (frames 0-3) and edges (4-7) of a bevelled
-// box in light and dark.
+// "graphics.cust.bevel": the corners (first four) and edges (next four) of a
+// bevelled box in light and dark, by the piece's place in its set.
 uint8_t BevelPixel(int x, int y, int w, int h, int frame)
 {
     const bool light = frame == 0 || frame == 1 || frame == 4 || frame == 7;
@@ -379,7 +379,8 @@ uint8_t BevelPixel(int x, int y, int w, int h, int frame)
     return light ? kFrameLight : kFrameDark;
 }
 
-// "graphics.activity": the pause picture, a framed panel.
+// "graphics.activity": the pause picture and the dialogue's pieces, framed
+// panels.
 Rgba PausePixel(int x, int y, int w, int h, int)
 {
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
@@ -417,14 +418,23 @@ void AddPictures(ContentTree* tree)
         border.push_back(Cel{RgbaPicture(320, 240, BorderPixel, i), -1, -1, 0, 0});
     AddAnimation(tree, "graphics.border", "graphics", "border", border, false);
 
+    // Frame 0 the highlight corner, then two piece sets at frames 1 and 9.
     std::vector<Cel> bevel;
     const int sizes[8][2] = {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {1, 3}, {3, 1}, {1, 3}, {3, 1}};
-    for (int i = 0; i < 8; ++i)
-        bevel.push_back(Cel{PalettedPicture(sizes[i][0], sizes[i][1], BevelPixel, i), -1, 0, 0, 0});
+    bevel.push_back(Cel{PalettedPicture(3, 3, BevelPixel, 0), -1, 0, 0, 0});
+    for (int i = 0; i < 16; ++i)
+        bevel.push_back(Cel{PalettedPicture(sizes[i % 8][0], sizes[i % 8][1], BevelPixel, i % 8), -1, 0, 0, 0});
     AddAnimation(tree, "graphics.cust.bevel", "graphics", "custbevel", bevel, false);
 
-    AddAnimation(tree, "graphics.activity", "graphics", "activity",
-                 {Cel{RgbaPicture(48, 24, PausePixel, 0), -1, -1, 24, 12}}, false);
+    // Frame 0 the pause picture; frames 2-10 the dialogue's slider pieces,
+    // scroll arrows and oscilloscope backgrounds; the rest spare.
+    std::vector<Cel> activity{Cel{RgbaPicture(48, 24, PausePixel, 0), -1, -1, 24, 12}};
+    for (int i = 1; i < 16; ++i) {
+        const int w = i == 5 ? 64 : (i >= 9 && i <= 10) ? 80 : 8;
+        const int h = (i >= 9 && i <= 10) ? 40 : 8;
+        activity.push_back(Cel{RgbaPicture(w, h, PausePixel, i), -1, -1, w / 2, h / 2});
+    }
+    AddAnimation(tree, "graphics.activity", "graphics", "activity", activity, false);
 
     std::vector<Cel> status;
     for (int i = 0; i < 6; ++i)

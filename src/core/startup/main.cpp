@@ -35,6 +35,7 @@
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_kernel_hooks.h"
 #include "media/sound/sound_resources.h"
+#include "media/video/video_resource.h"
 
 // The game's live cells: the two flight templates, then the menu controls.
 static void SetInputVectors(void)
@@ -79,6 +80,7 @@ static ResourceTypeInstallers ProgramResourceTypes(void)
     ResourceTypeInstallers t{};
     t.graphics = RegisterGfxResourceTypes;
     t.audio = InstallAudioResTypes;
+    t.video = InstallVideoResType;
     t.ship = InstallShipResType;
     return t;
 }

@@ -2,6 +2,9 @@
 // at once without a battle.
 #pragma once
 
+#include <cstdint>
+
 void ConverseWithEncounter(void);
 int StartConversation(int conversationId);
 bool IsConversationRunning(void);
+void DelayCommAnimations(uint32_t ticks);

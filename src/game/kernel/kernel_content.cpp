@@ -24,7 +24,7 @@
 #include "graphics/frames/drawable.h"
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_engine.h"
-#include "media/video/video_player_standin.h"
+#include "media/video/video_player.h"
 
 GraphicsContext* ScreenContext = nullptr;
 GraphicsContext* StatusContext = nullptr;

@@ -5,3 +5,5 @@
 
 // True for the "pc" look (2), false for anything else.
 bool IsLookPc(int32_t value);
+// True for the "3do" look (1), false for anything else.
+bool IsLook3do(int32_t value);

@@ -1,5 +1,6 @@
 #include "game/kernel/lua_glue.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,32 @@ const char* const EVENT_REGISTRY_KEY = "vrn_event_registryKey";
 constexpr int HOOK_STEP = 1000;
 
 long g_instructionsRun = 0;
+size_t g_luaBytesInUse = 0;
+
+// The state's allocator: scripts get "not enough memory" past
+// MAX_SCRIPT_MEMORY instead of exhausting the machine.
+void* CappedAlloc(void*, void* block, size_t oldSize, size_t newSize)
+{
+    if (!block)
+        oldSize = 0;  // Lua passes the object kind here for new blocks
+    if (newSize == 0) {
+        std::free(block);
+        g_luaBytesInUse -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && g_luaBytesInUse - oldSize + newSize > MAX_SCRIPT_MEMORY)
+        return nullptr;
+    void* grown = std::realloc(block, newSize);
+    if (grown)
+        g_luaBytesInUse = g_luaBytesInUse - oldSize + newSize;
+    return grown;
+}
+
+int AtPanic(lua_State* L)
+{
+    LogMessage(log_Fatal, "[script] Lua panic: %s", lua_tostring(L, -1));
+    return 0;
+}
 
 void* ReadScriptText(qio_Stream* stream, uint32_t length)
 {
@@ -95,6 +122,26 @@ int SandboxLoad(lua_State* L)
     return 1;
 }
 
+// `setmetatable` for scripts: no finalizers. Lua runs __gc with its debug
+// hooks off, so the instruction limit could not stop an endless one, and
+// closing or resetting the state would hang. (A __gc field added to a
+// metatable later never marks the object, so checking here suffices.)
+int SandboxSetMetatable(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        lua_rawget(L, 2);
+        bool finalizer = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (finalizer)
+            return luaL_error(L, "setmetatable: finalizers (__gc) are not allowed in scripts");
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 int OpenSandboxedBase(lua_State* L)
 {
     luaopen_base(L);  // fills the globals table and returns it
@@ -105,6 +152,9 @@ int OpenSandboxedBase(lua_State* L)
     }
     lua_pushcfunction(L, SandboxLoad);
     lua_setfield(L, -2, "load");
+    lua_getfield(L, -1, "setmetatable");
+    lua_pushcclosure(L, SandboxSetMetatable, 1);
+    lua_setfield(L, -2, "setmetatable");
     lua_pop(L, 1);
     return 1;
 }
@@ -214,9 +264,11 @@ void luaVrn_initState(void)
         lua_close(GameLuaState);
         GameLuaState = nullptr;
     }
-    lua_State* L = luaL_newstate();
+    g_luaBytesInUse = 0;
+    lua_State* L = lua_newstate(CappedAlloc, nullptr);
     if (!L)
         return;
+    lua_atpanic(L, AtPanic);
     GameLuaState = L;
     lua_sethook(L, InstructionHook, LUA_MASKCOUNT, HOOK_STEP);
     CreateRegistryTable(L, PROP_REGISTRY_KEY);

@@ -2,9 +2,10 @@
 // dispatch and text interpolation.
 //
 // Scripts come from the content, which is outside input: only text chunks
-// are loaded, `dofile` and `loadfile` are gone, `load` takes text only, and
-// a script that runs more than MAX_SCRIPT_INSTRUCTIONS instructions in one
-// call is stopped with an error.
+// are loaded, `dofile` and `loadfile` are gone, `load` takes text only,
+// `setmetatable` refuses finalizers (which run beyond the instruction
+// limit), the state holds at most MAX_SCRIPT_MEMORY bytes, and a script that runs more than MAX_SCRIPT_INSTRUCTIONS
+// instructions in one call is stopped with an error.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@ struct qio_DirHandle;
 
 // Script files larger than this are refused.
 constexpr size_t MAX_SCRIPT_SIZE = 16u << 20;
+// Memory the game's Lua state may hold.
+constexpr size_t MAX_SCRIPT_MEMORY = 256u << 20;
 // Instructions one call into a script may run before it is stopped.
 constexpr long MAX_SCRIPT_INSTRUCTIONS = 50'000'000;
 

@@ -327,7 +327,11 @@ int SisGetCrew(lua_State* L)
 
 int SisAddResUnits(lua_State* L)
 {
-    auto delta = static_cast<int64_t>(luaL_checknumber(L, 1));
+    // Any change past 2^33 saturates the 32-bit field anyway; NaN is none.
+    lua_Number d = luaL_checknumber(L, 1);
+    if (d != d)
+        d = 0;
+    auto delta = static_cast<int64_t>(std::clamp<lua_Number>(d, -8589934592.0, 8589934592.0));
     lua_pushnumber(L, static_cast<lua_Number>(AddResUnitsInSteps(delta)));
     return 1;
 }
@@ -402,9 +406,13 @@ int64_t AddResUnitsInSteps(int64_t delta)
 {
     uint32_t old = GlobData.sis.resUnits;
     // Pieces stay inside the 16-bit signed range and off 0x7FFF, which the
-    // gauge update takes as "redraw only".
+    // gauge update takes as "redraw only". Each piece redraws the panel, so
+    // a change is split into at most 64 pieces (about two million units)
+    // and saturates beyond that.
     constexpr int64_t kMaxStep = 0x7FFE;
     constexpr int64_t kMinStep = -0x8000;
+    constexpr int kMaxPieces = 64;
+    delta = std::clamp(delta, kMinStep * kMaxPieces, kMaxStep * kMaxPieces);
     while (delta != 0) {
         int64_t step = std::clamp(delta, kMinStep, kMaxStep);
         uint32_t before = GlobData.sis.resUnits;

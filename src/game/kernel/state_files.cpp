@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/runtime/log.h"
+#include "game/planets/solarsys_standin.h"
 #include "game/starmap/star_data.h"
 
 namespace {
@@ -255,4 +256,34 @@ bool SaveWorldScanInfo(const WorldScanPlace& place, const WorldScanData& data)
     }
     StateFile_close(f);
     return ok;
+}
+
+namespace {
+
+bool CurrentPlace(WorldScanPlace* place)
+{
+    const SystemVisit& v = g_systemVisit;
+    if (!v.star || v.star < g_starArray || v.star >= g_starArray + NUM_HYPER_STARS || v.planetCount > 16)
+        return false;
+    *place = WorldScanPlace{static_cast<unsigned>(v.star - g_starArray), v.planetIndex, v.moonIndex, v.planetCount,
+                            v.moonCounts};
+    return place->planetIndex < place->planetCount;
+}
+
+}  // namespace
+
+bool LoadWorldScanInfo(WorldScanData* out)
+{
+    WorldScanPlace place{};
+    if (!CurrentPlace(&place)) {
+        *out = WorldScanData{};
+        return false;
+    }
+    return LoadWorldScanInfo(place, out);
+}
+
+bool SaveWorldScanInfo(const WorldScanData& data)
+{
+    WorldScanPlace place{};
+    return CurrentPlace(&place) && SaveWorldScanInfo(place, data);
 }

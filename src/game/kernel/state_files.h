@@ -52,3 +52,7 @@ void UninitStarInfo(void);
 // file: a crafted offset is refused and the scan data stays cleared.
 bool LoadWorldScanInfo(const WorldScanPlace& place, WorldScanData* out);
 bool SaveWorldScanInfo(const WorldScanPlace& place, const WorldScanData& data);
+// The same for the world of the current solar-system visit; false outside
+// a system.
+bool LoadWorldScanInfo(WorldScanData* out);
+bool SaveWorldScanInfo(const WorldScanData& data);

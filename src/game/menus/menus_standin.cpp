@@ -29,3 +29,15 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 
 bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }
+
+uint8_t g_starbaseScreenMarker = 0;
+bool g_drawingSaveSummary = false;
+
+void ShowIntroSlides(void) {}
+void ShowEndingSlides(void) {}
+void ShowDrumallSlides(void) {}
+void ShowReloadSlides(void) {}
+void ShowCredits(bool) {}
+void RunSetupMenu(void) {}
+int RunGameOptionsMenu(void) { return 1; }
+void ShowSaveFailedBox(void) {}

@@ -22,3 +22,15 @@ bool FitsEscortCostLimit(const RaceFleet* race);
 uint32_t GetSpeciesShipValue(uint8_t raceIndex);
 bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
+void ShowIntroSlides(void);
+void ShowEndingSlides(void);
+void ShowDrumallSlides(void);
+void ShowReloadSlides(void);
+void ShowCredits(bool afterWonGame);
+void RunSetupMenu(void);
+int RunGameOptionsMenu(void);
+void ShowSaveFailedBox(void);
+// Set while the starbase screens are up (2 outfit, 3 shipyard), and while
+// the saved-game screens draw a summary.
+extern uint8_t g_starbaseScreenMarker;
+extern bool g_drawingSaveSummary;

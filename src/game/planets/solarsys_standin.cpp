@@ -1,6 +1,11 @@
 #include "game/planets/solarsys_standin.h"
 
+#include "core/options/option_globals.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/game_sound_standin.h"
+#include "game/starmap/star_data.h"
+
+SystemVisit g_systemVisit = {nullptr, 0, -1, 0, {}};
 
 void ExploreSolarSys(void) { GameActivity = ACTIVITY_HYPERSPACE; }
 void FreeLanderGraphics(void) {}
@@ -8,3 +13,27 @@ void FreeSolarSysGraphics(void) {}
 bool IsInSystem(void) { return false; }
 bool IsInOrbit(void) { return false; }
 bool IsLanderOnPlanet(void) { return false; }
+
+bool IsMoonWorld(void) { return g_systemVisit.moonIndex >= 0; }
+int MoonNumber(void) { return g_systemVisit.moonIndex < 0 ? 0 : g_systemVisit.moonIndex; }
+uint32_t PlanetIpLocation(unsigned) { return 0; }
+
+uint32_t SeedOfStar(const StarRecord* star)
+{
+    uint32_t seed = PackUniversePoint(star->x, star->y);
+    if (g_optSeedType > 1)
+        seed += static_cast<uint32_t>(g_optCustomSeed);
+    return seed;
+}
+
+Frame* BuildSystemBackdrop(int) { return nullptr; }
+void RestoreScreenRect(const Rect*) {}
+int RunDevicesScreen(void) { return 0; }
+int RunCargoScreen(void) { return 0; }
+int RunRosterScreen(void) { return 0; }
+
+int UsePortalSpawner(void)
+{
+    PlayMenuEffect(2);  // no device can act yet
+    return 1;
+}

@@ -2,9 +2,38 @@
 // system leaves it at once for hyperspace.
 #pragma once
 
+#include <cstdint>
+
 void ExploreSolarSys(void);
 void FreeLanderGraphics(void);
 void FreeSolarSysGraphics(void);
 bool IsInSystem(void);
 bool IsInOrbit(void);
 bool IsLanderOnPlanet(void);
+
+struct StarRecord;
+struct Frame;
+struct Rect;
+
+// The current solar-system visit, as the kernel and star map read it.
+struct SystemVisit {
+    StarRecord* star;  // null outside a system
+    unsigned planetIndex;
+    int moonIndex;  // -1 on the planet itself
+    unsigned planetCount;
+    uint8_t moonCounts[16];
+};
+extern SystemVisit g_systemVisit;
+
+bool IsMoonWorld(void);
+int MoonNumber(void);
+uint32_t PlanetIpLocation(unsigned planet);
+// The star's x and y as one word (x low), plus the custom seed when the seed
+// type is above 1.
+uint32_t SeedOfStar(const StarRecord* star);
+Frame* BuildSystemBackdrop(int kind);
+void RestoreScreenRect(const Rect* rect);
+int RunDevicesScreen(void);
+int RunCargoScreen(void);
+int RunRosterScreen(void);
+int UsePortalSpawner(void);

@@ -505,67 +505,6 @@ void BilinearRowsPortable(const SampleSource& src, KMX_Canvas* target, int sizeW
     }
 }
 
-template <bool simd, SampleSource::Kind sKind, SampleSource::Kind mKind>
-void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas* target, int sizeW, int sizeH, int t,
-                   int64_t sStartX, int64_t sStepX, int64_t sStartY, int64_t sStepY, int64_t mStartX, int64_t mStepX,
-                   int64_t mStartY, int64_t mStepY, uint32_t key, int threshold)
-{
-    using SFilter = BlockFilter<simd, sKind>;
-    using MFilter = BlockFilter<simd, mKind>;
-    thread_local Columns sColumns, mColumns;
-    sColumns.fill(sStartX, sStepX, sizeW > 0 ? sizeW : 0, src.w);
-    mColumns.fill(mStartX, mStepX, sizeW > 0 ? sizeW : 0, mip.w);
-    const TargetLayout out(target->format);
-    for (int i = 0; i < sizeH; ++i) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
-        const int64_t sy = sStartY + i * sStepY, my = mStartY + i * mStepY;
-        const int sy0 = int(sy >> 16), my0 = int(my >> 16);
-        const typename SFilter::Row sRow(int((sy >> 8) & 0xFF));
-        const typename MFilter::Row mRow(int((my >> 8) & 0xFF));
-        const bool sInside = sy0 >= 0 && sy0 + 1 < src.h, mInside = my0 >= 0 && my0 + 1 < mip.h;
-        for (int j = 0; j < sizeW; ++j) {
-            const size_t c = size_t(j);
-            const auto fs = SFilter::at(src, sColumns.x0[c], sy0, sInside && sColumns.inside[c], sColumns.fx[c], sRow);
-            const auto fm = MFilter::at(mip, mColumns.x0[c], my0, mInside && mColumns.inside[c], mColumns.fx[c], mRow);
-            const uint32_t ss = fs.sums(), ms = fm.sums();
-            const int as = FilterLane(ss, src.lane[3]), am = FilterLane(ms, mip.lane[3]);
-            const int a = (am + (((as - am) * t) >> 8)) & 0xFF;
-            if (a <= threshold) {
-                row[j] = key;
-                continue;
-            }
-            int cs[3] = {0, 0, 0}, cm[3] = {0, 0, 0}, mixed[3];
-            if (!out.alpha) {
-                for (int k = 0; k < 3; ++k) {
-                    cs[k] = FilterLane(ss, src.lane[k]);
-                    cm[k] = FilterLane(ms, mip.lane[k]);
-                    mixed[k] = (cm[k] + (((cs[k] - cm[k]) * t) >> 8)) & 0xFF;
-                }
-                row[j] = out.compose(mixed[0], mixed[1], mixed[2], 0);
-                continue;
-            }
-            if (as) {
-                const uint32_t avg = fs.averages();
-                for (int k = 0; k < 3; ++k)
-                    cs[k] = FilterLane(avg, src.lane[k]);
-            }
-            if (am) {
-                const uint32_t avg = fm.averages();
-                for (int k = 0; k < 3; ++k)
-                    cm[k] = FilterLane(avg, mip.lane[k]);
-            }
-            for (int k = 0; k < 3; ++k) {
-                if (am == 0)
-                    mixed[k] = cs[k];
-                else if (as == 0)
-                    mixed[k] = cm[k];
-                else
-                    mixed[k] = (cm[k] + (((cs[k] - cm[k]) * t) >> 8)) & 0xFF;
-            }
-            row[j] = out.compose(mixed[0], mixed[1], mixed[2], a > 248 ? 255 : a);
-        }
-    }
-}
 
 #if defined(__SSE2__)
 
@@ -612,25 +551,31 @@ inline __m128i Pairs(const uint8_t* row, const int* x, int q)
         _mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(row + ptrdiff_t(x[q + 1]) * 4)));
 }
 
-void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, const Eight& e,
-                        uint32_t* out)
+// The filter of eight blocks that lie inside a source with an 8-bit alpha
+// byte: the alpha sums (16-bit lanes, cut to 8 bits) and the averages of the
+// shown samples (red, green, blue; the first four and the last four pixels in
+// 32-bit lanes). False, with nothing set, when all sixteen samples are
+// transparent.
+struct EightFiltered {
+    __m128i alpha;
+    __m128i colour[3][2];
+};
+
+bool FilterEight(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, __m128i rowTop, __m128i rowBot,
+                 const int lanes[4], __m128i alphaMask, EightFiltered* f)
 {
     // Samples by position: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
     __m128 pairs[2][4];
     for (int r = 0; r < 2; ++r)
         for (int q = 0; q < 4; ++q)
             pairs[r][q] = _mm_castsi128_ps(Pairs(row0 + r * pitch, x, 2 * q));
-    // Sixteen transparent samples: eight key pixels.
     __m128 any = _mm_setzero_ps();
     for (int r = 0; r < 2; ++r)
         for (int q = 0; q < 4; ++q)
             any = _mm_or_ps(any, pairs[r][q]);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(any), e.alphaMask), _mm_setzero_si128())) ==
-        0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), e.keys);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), e.keys);
-        return;
-    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(any), alphaMask), _mm_setzero_si128())) ==
+        0xFFFF)
+        return false;
     __m128i plane[4][4];
     for (int r = 0; r < 2; ++r) {
         const __m128 p0 = pairs[r][0], p1 = pairs[r][1], p2 = pairs[r][2], p3 = pairs[r][3];
@@ -643,45 +588,109 @@ void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, cons
     const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx));
     const __m128i left = _mm_sub_epi16(_mm_set1_epi16(255), right);
     auto product = [&](__m128i a, __m128i b) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, b), half), 8); };
-    const __m128i weight[4] = {product(left, e.rowTop), product(right, e.rowTop), product(left, e.rowBot),
-                               product(right, e.rowBot)};
+    const __m128i weight[4] = {product(left, rowTop), product(right, rowTop), product(left, rowBot),
+                               product(right, rowBot)};
     __m128i alpha = zero, total = zero, shown[4];
     for (int k = 0; k < 4; ++k) {
-        const __m128i a = plane[k][e.la];
+        const __m128i a = plane[k][lanes[3]];
         alpha = _mm_add_epi16(alpha, product(a, weight[k]));
         shown[k] = _mm_andnot_si128(_mm_cmpeq_epi16(a, zero), weight[k]);
         total = _mm_add_epi16(total, shown[k]);
     }
-    alpha = _mm_and_si128(alpha, _mm_set1_epi16(0xFF));
-    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, alpha);
-    const __m128i full = _mm_or_si128(alpha, _mm_and_si128(_mm_cmpgt_epi16(alpha, _mm_set1_epi16(248)),
-                                                           _mm_set1_epi16(255)));
-    const __m128i wTopLo = _mm_unpacklo_epi16(shown[0], shown[1]), wTopHi = _mm_unpackhi_epi16(shown[0], shown[1]);
-    const __m128i wBotLo = _mm_unpacklo_epi16(shown[2], shown[3]), wBotHi = _mm_unpackhi_epi16(shown[2], shown[3]);
-    const __m128 totalLo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(total, zero));
-    const __m128 totalHi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(total, zero));
+    f->alpha = _mm_and_si128(alpha, _mm_set1_epi16(0xFF));
+    const __m128i wTop[2] = {_mm_unpacklo_epi16(shown[0], shown[1]), _mm_unpackhi_epi16(shown[0], shown[1])};
+    const __m128i wBot[2] = {_mm_unpacklo_epi16(shown[2], shown[3]), _mm_unpackhi_epi16(shown[2], shown[3])};
+    const __m128 totals[2] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(total, zero)),
+                              _mm_cvtepi32_ps(_mm_unpackhi_epi16(total, zero))};
     // Sums below 2^24 and totals below 1024: the correctly rounded quotient
     // truncates to the integer quotient.
-    auto average = [&](int lane, bool high) {
-        const __m128i top = high ? _mm_unpackhi_epi16(plane[0][lane], plane[1][lane])
-                                 : _mm_unpacklo_epi16(plane[0][lane], plane[1][lane]);
-        const __m128i bot = high ? _mm_unpackhi_epi16(plane[2][lane], plane[3][lane])
-                                 : _mm_unpacklo_epi16(plane[2][lane], plane[3][lane]);
-        const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, high ? wTopHi : wTopLo),
-                                          _mm_madd_epi16(bot, high ? wBotHi : wBotLo));
-        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), high ? totalHi : totalLo));
-    };
-    for (int h = 0; h < 2; ++h) {
-        const bool high = h == 1;
-        const __m128i a32 = high ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
-        const __m128i hide32 = high ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
-        __m128i pixels = _mm_sll_epi32(a32, e.shiftA);
-        pixels = _mm_or_si128(pixels, _mm_sll_epi32(average(e.lr, high), e.shiftR));
-        pixels = _mm_or_si128(pixels, _mm_sll_epi32(average(e.lg, high), e.shiftG));
-        pixels = _mm_or_si128(pixels, _mm_sll_epi32(average(e.lb, high), e.shiftB));
-        pixels = _mm_or_si128(_mm_and_si128(hide32, e.keys), _mm_andnot_si128(hide32, pixels));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), pixels);
+    for (int c = 0; c < 3; ++c) {
+        const int lane = lanes[c];
+        const __m128i top[2] = {_mm_unpacklo_epi16(plane[0][lane], plane[1][lane]),
+                                _mm_unpackhi_epi16(plane[0][lane], plane[1][lane])};
+        const __m128i bot[2] = {_mm_unpacklo_epi16(plane[2][lane], plane[3][lane]),
+                                _mm_unpackhi_epi16(plane[2][lane], plane[3][lane])};
+        for (int h = 0; h < 2; ++h) {
+            const __m128i sum = _mm_add_epi32(_mm_madd_epi16(top[h], wTop[h]), _mm_madd_epi16(bot[h], wBot[h]));
+            f->colour[c][h] = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), totals[h]));
+        }
     }
+    return true;
+}
+
+// Four target pixels from alpha (32-bit lanes), colours and the hidden mask.
+inline __m128i ComposeFour(__m128i alpha, const __m128i colour[3], __m128i hidden, const Eight& e)
+{
+    __m128i pixels = _mm_sll_epi32(alpha, e.shiftA);
+    pixels = _mm_or_si128(pixels, _mm_sll_epi32(colour[0], e.shiftR));
+    pixels = _mm_or_si128(pixels, _mm_sll_epi32(colour[1], e.shiftG));
+    pixels = _mm_or_si128(pixels, _mm_sll_epi32(colour[2], e.shiftB));
+    return _mm_or_si128(_mm_and_si128(hidden, e.keys), _mm_andnot_si128(hidden, pixels));
+}
+
+// Alpha above 248 shows as 255.
+inline __m128i ShownAlpha(__m128i alpha16)
+{
+    return _mm_or_si128(alpha16, _mm_and_si128(_mm_cmpgt_epi16(alpha16, _mm_set1_epi16(248)), _mm_set1_epi16(255)));
+}
+
+void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, const Eight& e,
+                        uint32_t* out)
+{
+    EightFiltered f;
+    const int lanes[4] = {e.lr, e.lg, e.lb, e.la};
+    if (!FilterEight(row0, pitch, x, fx, e.rowTop, e.rowBot, lanes, e.alphaMask, &f)) {
+        // Sixteen transparent samples: eight key pixels.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), e.keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), e.keys);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, f.alpha);
+    const __m128i full = ShownAlpha(f.alpha);
+    for (int h = 0; h < 2; ++h) {
+        const __m128i a32 = h ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
+        const __m128i hide32 = h ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
+        const __m128i colour[3] = {f.colour[0][h], f.colour[1][h], f.colour[2][h]};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), ComposeFour(a32, colour, hide32, e));
+    }
+}
+
+// Eight target pixels of an alpha target mixing two alpha sources at t.
+void TrilinearEightAlpha(const EightFiltered& fs, const EightFiltered& fm, __m128i t16, const Eight& e, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
+    // (m + (((s - m) * t) >> 8)) & 0xFF needs only the low 16 bits of the product.
+    const __m128i alpha = _mm_and_si128(
+        _mm_add_epi16(fm.alpha, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(fs.alpha, fm.alpha), t16), 8)),
+        _mm_set1_epi16(0xFF));
+    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, alpha);
+    const __m128i full = ShownAlpha(alpha);
+    const __m128i noS = _mm_cmpeq_epi16(fs.alpha, zero), noM = _mm_cmpeq_epi16(fm.alpha, zero);
+    const __m128i t32 = _mm_unpacklo_epi16(t16, zero);
+    for (int h = 0; h < 2; ++h) {
+        const __m128i noS32 = h ? _mm_unpackhi_epi16(noS, noS) : _mm_unpacklo_epi16(noS, noS);
+        const __m128i noM32 = h ? _mm_unpackhi_epi16(noM, noM) : _mm_unpacklo_epi16(noM, noM);
+        __m128i colour[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m128i cs = _mm_andnot_si128(noS32, fs.colour[c][h]);
+            const __m128i cm = _mm_andnot_si128(noM32, fm.colour[c][h]);
+            const __m128i mixed =
+                _mm_and_si128(_mm_add_epi32(cm, _mm_srli_epi32(_mm_mullo_epi16(_mm_sub_epi32(cs, cm), t32), 8)), byte);
+            const __m128i eitherOne = _mm_or_si128(_mm_and_si128(noS32, cm), _mm_andnot_si128(noS32, mixed));
+            colour[c] = _mm_or_si128(_mm_and_si128(noM32, cs), _mm_andnot_si128(noM32, eitherOne));
+        }
+        const __m128i a32 = h ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
+        const __m128i hide32 = h ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), ComposeFour(a32, colour, hide32, e));
+    }
+}
+
+inline bool AllEightInside(const uint8_t* inside)
+{
+    uint64_t all;
+    std::memcpy(&all, inside, 8);
+    return all == 0x0101010101010101ull;
 }
 
 // The bilinear rows four target pixels at a time: each block is filtered in
@@ -810,6 +819,103 @@ constexpr bool kSimdFilter = true;
 #else
 constexpr bool kSimdFilter = false;
 #endif
+
+template <bool simd, SampleSource::Kind sKind, SampleSource::Kind mKind>
+void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas* target, int sizeW, int sizeH, int t,
+                   int64_t sStartX, int64_t sStepX, int64_t sStartY, int64_t sStepY, int64_t mStartX, int64_t mStepX,
+                   int64_t mStartY, int64_t mStepY, uint32_t key, int threshold)
+{
+    using SFilter = BlockFilter<simd, sKind>;
+    using MFilter = BlockFilter<simd, mKind>;
+    thread_local Columns sColumns, mColumns;
+    sColumns.fill(sStartX, sStepX, sizeW > 0 ? sizeW : 0, src.w);
+    mColumns.fill(mStartX, mStepX, sizeW > 0 ? sizeW : 0, mip.w);
+    const TargetLayout out(target->format);
+#if defined(__SSE2__)
+    const Eight eight{_mm_setzero_si128(),
+                      _mm_setzero_si128(),
+                      _mm_set1_epi16(short(threshold + 1)),
+                      _mm_set1_epi32(int(key)),
+                      _mm_cvtsi32_si128(out.rs),
+                      _mm_cvtsi32_si128(out.gs),
+                      _mm_cvtsi32_si128(out.bs),
+                      _mm_cvtsi32_si128(out.as),
+                      0,
+                      0,
+                      0,
+                      0,
+                      _mm_setzero_si128()};
+    const __m128i sAlpha = _mm_set1_epi32(int(src.amask)), mAlpha = _mm_set1_epi32(int(mip.amask));
+    const __m128i t16 = _mm_set1_epi16(short(t));
+#endif
+    for (int i = 0; i < sizeH; ++i) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
+        const int64_t sy = sStartY + i * sStepY, my = mStartY + i * mStepY;
+        const int sy0 = int(sy >> 16), my0 = int(my >> 16);
+        const typename SFilter::Row sRow(int((sy >> 8) & 0xFF));
+        const typename MFilter::Row mRow(int((my >> 8) & 0xFF));
+        const bool sInside = sy0 >= 0 && sy0 + 1 < src.h, mInside = my0 >= 0 && my0 + 1 < mip.h;
+        for (int j = 0; j < sizeW; ++j) {
+#if defined(__SSE2__)
+            if constexpr (simd && sKind == SampleSource::Kind::Alpha32 && mKind == SampleSource::Kind::Alpha32) {
+                // Eight pixels whose blocks lie inside both pictures at once.
+                if (out.alpha && sInside && mInside && j + 8 <= sizeW &&
+                    AllEightInside(sColumns.inside.data() + j) && AllEightInside(mColumns.inside.data() + j)) {
+                    EightFiltered es, em;
+                    if (!FilterEight(src.pixels + ptrdiff_t(sy0) * src.pitch, src.pitch, sColumns.x0.data() + j,
+                                     sColumns.fx16.data() + j, sRow.top, sRow.bot, src.lane, sAlpha, &es))
+                        es = EightFiltered{};
+                    if (!FilterEight(mip.pixels + ptrdiff_t(my0) * mip.pitch, mip.pitch, mColumns.x0.data() + j,
+                                     mColumns.fx16.data() + j, mRow.top, mRow.bot, mip.lane, mAlpha, &em))
+                        em = EightFiltered{};
+                    TrilinearEightAlpha(es, em, t16, eight, row + j);
+                    j += 7;
+                    continue;
+                }
+            }
+#endif
+            const size_t c = size_t(j);
+            const auto fs = SFilter::at(src, sColumns.x0[c], sy0, sInside && sColumns.inside[c], sColumns.fx[c], sRow);
+            const auto fm = MFilter::at(mip, mColumns.x0[c], my0, mInside && mColumns.inside[c], mColumns.fx[c], mRow);
+            const uint32_t ss = fs.sums(), ms = fm.sums();
+            const int as = FilterLane(ss, src.lane[3]), am = FilterLane(ms, mip.lane[3]);
+            const int a = (am + (((as - am) * t) >> 8)) & 0xFF;
+            if (a <= threshold) {
+                row[j] = key;
+                continue;
+            }
+            int cs[3] = {0, 0, 0}, cm[3] = {0, 0, 0}, mixed[3];
+            if (!out.alpha) {
+                for (int k = 0; k < 3; ++k) {
+                    cs[k] = FilterLane(ss, src.lane[k]);
+                    cm[k] = FilterLane(ms, mip.lane[k]);
+                    mixed[k] = (cm[k] + (((cs[k] - cm[k]) * t) >> 8)) & 0xFF;
+                }
+                row[j] = out.compose(mixed[0], mixed[1], mixed[2], 0);
+                continue;
+            }
+            if (as) {
+                const uint32_t avg = fs.averages();
+                for (int k = 0; k < 3; ++k)
+                    cs[k] = FilterLane(avg, src.lane[k]);
+            }
+            if (am) {
+                const uint32_t avg = fm.averages();
+                for (int k = 0; k < 3; ++k)
+                    cm[k] = FilterLane(avg, mip.lane[k]);
+            }
+            for (int k = 0; k < 3; ++k) {
+                if (am == 0)
+                    mixed[k] = cs[k];
+                else if (as == 0)
+                    mixed[k] = cm[k];
+                else
+                    mixed[k] = (cm[k] + (((cs[k] - cm[k]) * t) >> 8)) & 0xFF;
+            }
+            row[j] = out.compose(mixed[0], mixed[1], mixed[2], a > 248 ? 255 : a);
+        }
+    }
+}
 
 thread_local bool t_portableLoops = false;
 

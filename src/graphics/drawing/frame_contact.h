@@ -15,4 +15,10 @@ struct CollisionControl {
 // The path is 256 time units long (t = 0 the start, t = 256 the end); the
 // units 0 .. min(limit, 257) - 1 are searched. Returns the first unit at
 // which opaque pixels overlap, plus one, or 0 for none.
+//
+// On contact each end point is set to the object's last position before
+// the contact (its start point when it had not moved yet), and each time
+// field holds the unit after the object's last contact-free step. Callers
+// elsewhere describe the end point as the point at the contact and the time
+// fields as the result; this follows the drawing API's own rule.
 int FindFrameContact(CollisionControl* a, CollisionControl* b, int limit);

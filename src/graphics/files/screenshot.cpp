@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -54,12 +56,35 @@ bool KMX_CaptureSurfaceScreenshot(SDL_Surface* screen, int width, int height, co
     return ok;
 }
 
+bool KMX_ScreenshotSize(SDL_Renderer* renderer, int* width, int* height)
+{
+    *width = *height = 0;
+    if (!renderer || SDL_GetRendererOutputSize(renderer, width, height) != 0)
+        return false;
+    // With a logical size the screen is scaled into the output keeping its
+    // aspect, with bars on two sides; the picture is the scaled screen.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    if (lw <= 0 || lh <= 0)
+        return true;
+    const double ow = *width, oh = *height;
+    if (SDL_RenderGetIntegerScale(renderer)) {
+        const int scale = std::max(1, int(std::min(ow / lw, oh / lh)));
+        *width = lw * scale;
+        *height = lh * scale;
+    } else if (double(lw) / lh > ow / oh) {
+        *height = int(std::floor(lh * (ow / lw)));
+    } else if (double(lw) / lh < ow / oh) {
+        *width = int(std::floor(lw * (oh / lh)));
+    }
+    return true;
+}
+
 bool KMX_CaptureScreenshot(const char* path)
 {
     // Without a renderer the screen surface's own size is used.
     int w = 0, h = 0;
-    if (!KMX_Renderer || SDL_GetRendererOutputSize(KMX_Renderer, &w, &h) != 0)
-        w = h = 0;
+    KMX_ScreenshotSize(KMX_Renderer, &w, &h);
     return KMX_CaptureSurfaceScreenshot(KMX_GetScreenSurface(0), w, h, path);
 }
 

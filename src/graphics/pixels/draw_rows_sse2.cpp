@@ -29,17 +29,25 @@ inline __m128i Lo16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()
 inline __m128i Hi16(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
 inline __m128i Pack(__m128i lo, __m128i hi) { return _mm_packus_epi16(lo, hi); }
 
-// (d + (((s - d) * f) >> 8)) & 0xFF per 16-bit lane, for any f modulo 2^16.
-inline __m128i BlendLanes(__m128i s, __m128i d, __m128i f)
+// (((s - d) * f) >> 8) & 0xFF per 16-bit lane, for any f modulo 2^16.
+inline __m128i BlendSteps(__m128i s, __m128i d, __m128i f)
 {
-    const __m128i t = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), f), 8);
-    return _mm_and_si128(_mm_add_epi16(d, t), _mm_set1_epi16(0xFF));
+    return _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), f), 8);
 }
 
-// d + ((s * f) >> 8) per 16-bit lane for 0 <= f <= 256 (clamped by Pack).
-inline __m128i AddLanes(__m128i s, __m128i d, __m128i f)
+// (d + (((s - d) * f) >> 8)) & 0xFF per byte of four pixels: the steps are
+// added as bytes, which wrap modulo 256 by themselves. s and f come as the
+// 16-bit lanes of the first two and of the last two pixels.
+inline __m128i BlendBytes(__m128i sLo, __m128i sHi, __m128i d, __m128i fLo, __m128i fHi)
 {
-    return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(s, f), 8));
+    return _mm_add_epi8(d, Pack(BlendSteps(sLo, Lo16(d), fLo), BlendSteps(sHi, Hi16(d), fHi)));
+}
+
+// min(d + ((s * f) >> 8), 255) per byte of four pixels for 0 <= f <= 256;
+// s and f come as the 16-bit lanes of the first two and the last two pixels.
+inline __m128i AddBytes(__m128i sLo, __m128i sHi, __m128i d, __m128i fLo, __m128i fHi)
+{
+    return _mm_adds_epu8(d, Pack(_mm_srli_epi16(_mm_mullo_epi16(sLo, fLo), 8), _mm_srli_epi16(_mm_mullo_epi16(sHi, fHi), 8)));
 }
 
 inline __m128i MultiplyLanes(__m128i s, __m128i d) { return _mm_srli_epi16(_mm_mullo_epi16(s, d), 8); }
@@ -89,7 +97,12 @@ void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowForma
         return PortableRowLoops.fill[2](row, n, colour, factor, f);
     const __m128i s = Lo16(_mm_set1_epi32(int(colour)));
     const __m128i fv = _mm_set1_epi16(short(factor));
-    FillLanes<drawops::Alpha>(row, n, colour, factor, f, keep, [&](__m128i d) { return BlendLanes(s, d, fv); });
+    const __m128i keepMask = _mm_set1_epi32(int(keep));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Store(row + i, _mm_and_si128(BlendBytes(s, s, Load(row + i), fv, fv), keepMask));
+    for (; i < n; ++i)
+        row[i] = drawops::Alpha::apply(colour, row[i], factor, f);
 }
 
 void FillAdditive(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
@@ -97,15 +110,24 @@ void FillAdditive(uint32_t* row, int n, uint32_t colour, int factor, const RowFo
     const uint32_t keep = ChannelBytes(f);
     if (!keep)
         return PortableRowLoops.fill[1](row, n, colour, factor, f);
-    // The same addend for every pixel; held within -256..256 it clamps alike.
-    alignas(16) int16_t add[8];
+    // The same addend for every channel of every pixel, all of one sign (the
+    // factor's): a saturating byte add or subtract of at most 255 clamps alike.
+    uint32_t amount = 0;
     for (int b = 0; b < 4; ++b) {
         const int s = int((colour >> (8 * b)) & 0xFF);
         const long long v = factor == 255 ? s : (static_cast<long long>(s) * factor) >> 8;
-        add[b] = add[b + 4] = int16_t(std::clamp<long long>(v, -256, 256));
+        amount |= uint32_t(std::min<long long>(v < 0 ? -v : v, 255)) << (8 * b);
     }
-    const __m128i addend = _mm_load_si128(reinterpret_cast<const __m128i*>(add));
-    FillLanes<drawops::Additive>(row, n, colour, factor, f, keep, [&](__m128i d) { return _mm_add_epi16(d, addend); });
+    const __m128i bytes = _mm_set1_epi32(int(amount)), keepMask = _mm_set1_epi32(int(keep));
+    int i = 0;
+    if (factor >= 0)
+        for (; i + 4 <= n; i += 4)
+            Store(row + i, _mm_and_si128(_mm_adds_epu8(Load(row + i), bytes), keepMask));
+    else
+        for (; i + 4 <= n; i += 4)
+            Store(row + i, _mm_and_si128(_mm_subs_epu8(Load(row + i), bytes), keepMask));
+    for (; i < n; ++i)
+        row[i] = drawops::Additive::apply(colour, row[i], factor, f);
 }
 
 void FillMultiply(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
@@ -203,10 +225,9 @@ void BlitLanes(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
                     result = _mm_and_si128(_mm_adds_epu8(d, p), keepMask);
                 else
                     result =
-                        _mm_and_si128(Pack(AddLanes(Lo16(p), Lo16(d), fLo), AddLanes(Hi16(p), Hi16(d), fHi)), keepMask);
+                        _mm_and_si128(AddBytes(Lo16(p), Hi16(p), d, fLo, fHi), keepMask);
             } else {
-                result =
-                    _mm_and_si128(Pack(BlendLanes(Lo16(p), Lo16(d), fLo), BlendLanes(Hi16(p), Hi16(d), fHi)), keepMask);
+                result = _mm_and_si128(BlendBytes(Lo16(p), Hi16(p), d, fLo, fHi), keepMask);
                 // Full strength writes the colour itself, alpha field included.
                 result = _mm_or_si128(result, _mm_and_si128(alphaField, full));
             }

@@ -7,7 +7,7 @@
 #include "graphics/text/text_hooks.h"
 
 Font* CurrentFont;
-Font* KelvastFont;
+std::atomic<Font*> KelvastFont;
 
 Font* SelectFont(Font* font)
 {
@@ -97,15 +97,17 @@ static bool Aborting()
 
 const Glyph* GetGameFontGlyph(uint32_t code)
 {
-    if (!KelvastFont || Aborting())
+    const Font* font = KelvastFont.load();
+    if (!font || Aborting())
         return nullptr;
-    return FindGlyph(KelvastFont, code);
+    return FindGlyph(font, code);
 }
 
-bool IsGameFontReady(void) { return KelvastFont && !Aborting() && GraphicsReloadPending == 0; }
+bool IsGameFontReady(void) { return KelvastFont.load() && !Aborting() && GraphicsReloadPending == 0; }
 
 void GetGameFontMaxExtent(int16_t* width, int16_t* height)
 {
-    *width = KelvastFont ? KelvastFont->maxWidth : 0;
-    *height = KelvastFont ? KelvastFont->maxHeight : 0;
+    const Font* font = KelvastFont.load();
+    *width = font ? font->maxWidth : 0;
+    *height = font ? font->maxHeight : 0;
 }

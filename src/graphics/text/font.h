@@ -4,6 +4,7 @@
 // glyph pixels through queued font-character commands.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // One character image: coverage bytes 0 (transparent) .. 255 (opaque).
@@ -44,7 +45,8 @@ struct Font {
 // The font selected for text.
 extern Font* CurrentFont;
 // The main game font, loaded and owned by the game kernel; null until then.
-extern Font* KelvastFont;
+// The renderer's frame-rate overlay reads it on the main thread.
+extern std::atomic<Font*> KelvastFont;
 
 // Makes the font current (and the current context's font) and returns the
 // previous one.

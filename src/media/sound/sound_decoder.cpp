@@ -13,15 +13,18 @@
 #include "media/sound/memory_decoders.h"
 #include "media/sound/mikmod_decoder.h"
 #include "media/sound/ogg_decoder.h"
+#include "media/sound/videre_decoder.h"
 #include "media/sound/wav_decoder.h"
 
 SoundDecoderFormats g_soundDecoderFormats;
 
-// The built-in types; the table ends at the first unused entry.
+// The built-in types; the table ends at the first unused entry. The video
+// container's audio type ("duk") belongs between "ogg" and "aif".
 SoundDecoderEntry g_soundDecoders[SOUNDDECODER_MAX_ENTRIES] = {
     {1, 1, "wav", &wava_DecoderOps},
     {1, 1, "mod", &moda_DecoderOps},
     {1, 1, "ogg", &ova_DecoderOps},
+    {1, 1, "duk", &duka_DecoderOps},
     {1, 1, "aif", &aifa_DecoderOps},
 };
 
@@ -29,6 +32,7 @@ namespace {
 
 int g_qualityFlags;
 bool g_haveFormats;
+uint32_t g_decodeAllLimit = 64u << 20;
 
 void SeekInternal(SoundDecoder* d, uint32_t value)
 {
@@ -56,6 +60,13 @@ void SwapWords(void* data, uint32_t bytes)
 bool Is16Bit(int format) { return format == audio_FORMAT_MONO16 || format == audio_FORMAT_STEREO16; }
 
 }  // namespace
+
+uint32_t SoundDecoder_SetDecodeAllLimit(uint32_t bytes)
+{
+    const uint32_t old = g_decodeAllLimit;
+    g_decodeAllLimit = bytes;
+    return old;
+}
 
 uint32_t SoundDecoder_FrameSize(int formatIndex)
 {
@@ -336,6 +347,13 @@ uint32_t SoundDecoder_DecodeAll(SoundDecoder* d)
     int r;
     for (;;) {
         if (total >= d->bufferSize) {
+            // A tracker song that jumps back never ends: keep what fits.
+            if (total >= g_decodeAllLimit) {
+                LogMessage(log_Warning, "SoundDecoder_DecodeAll(): %s is too long, cut at %u bytes", d->fileName,
+                           static_cast<unsigned>(total));
+                r = 0;
+                break;
+            }
             d->bufferSize += grow;
             d->buffer = HRealloc(d->buffer, d->bufferSize);
         }

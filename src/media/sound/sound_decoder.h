@@ -8,8 +8,8 @@
 struct qio_DirHandle;
 struct SoundDecoder;
 
-// The output formats the driver wants, as audio format indexes (Part of the
-// driver interface: 24 mono 8, 25 stereo 8, 22 mono 16, 23 stereo 16).
+// The output formats the driver wants, as the driver interface's format
+// indexes (24 mono 8-bit, 25 stereo 8-bit, 22 mono 16-bit, 23 stereo 16-bit).
 struct SoundDecoderFormats {
     uint8_t hostBigEndian;
     uint8_t wantBigEndian;
@@ -89,8 +89,11 @@ SoundDecoder* SoundDecoder_Load(qio_DirHandle* dir, const char* fileName, uint32
 // Bytes placed in the decoder's buffer.
 uint32_t SoundDecoder_Decode(SoundDecoder* decoder);
 // Decodes the whole sound into the buffer; the decoder becomes a Buffer
-// decoder over it.
+// decoder over it. A sound longer than the limit (64 MiB of PCM; a tracker
+// song that jumps back never ends) is cut there with a warning.
 uint32_t SoundDecoder_DecodeAll(SoundDecoder* decoder);
+// Sets the limit; gives the old one.
+uint32_t SoundDecoder_SetDecodeAllLimit(uint32_t bytes);
 void SoundDecoder_Seek(SoundDecoder* decoder, uint32_t milliseconds);
 void SoundDecoder_Rewind(SoundDecoder* decoder);
 float SoundDecoder_GetTime(SoundDecoder* decoder);

@@ -76,9 +76,12 @@ bool GraphForegroundStream(uint8_t* points, int width, int height, bool wantSpee
 {
     StartScale();
     int source = SPEECH_SOURCE;
-    {
+    if (!wantSpeech) {
+        source = MUSIC_SOURCE;
+    } else if (RecursiveMutex* speechLock = g_audioSources[SPEECH_SOURCE].streamMutex) {
+        RecursiveMutexGuard lock(speechLock);
         AudioSample* speech = g_audioSources[SPEECH_SOURCE].sample;
-        if (!wantSpeech || (speech && speech->decoder && speech->decoder->ops == &nula_DecoderOps))
+        if (speech && speech->decoder && speech->decoder->ops == &nula_DecoderOps)
             source = MUSIC_SOURCE;
     }
     AudioSource& src = g_audioSources[source];

@@ -6,6 +6,7 @@
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_fixture.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/look_option.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/starmap/star_data.h"
 
@@ -210,6 +211,62 @@ TEST(ReplaceChar, Cases)
     EXPECT_STREQ(text, "a b c");
     EXPECT_EQ(ReplaceCharInString(text, 'q', 'x'), 0);
     EXPECT_EQ(ReplaceCharInString(text, '\0', 'x'), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LookOptions, PcIsTwoAndThreeDoIsOne)
+{
+    EXPECT_TRUE(IsLookPc(2));
+    EXPECT_FALSE(IsLookPc(1));
+    EXPECT_TRUE(IsLook3do(1));
+    EXPECT_FALSE(IsLook3do(2));
+    EXPECT_FALSE(IsLook3do(0));
+}
+
+}  // namespace
+
+namespace {
+
+class QuickSlot : public gametest::LuaStateTest {};
+
+TEST_F(QuickSlot, AllowedOnlyInAGameOutsideBattles)
+{
+    struct Case {
+        uint16_t word;
+        int allowed;
+    };
+    const Case cases[] = {
+        {0x0000, 0},                      // main menu
+        {0x0005, 0},                      // end of the game
+        {0x0003, 1},                      // hyperspace
+        {0x0003 | IN_BATTLE, 1},          // hyperspace flight runs in the battle engine
+        {0x0004, 1},                      // solar system
+        {0x0002 | IN_BATTLE, 0},          // encounter battle
+        {0x0001 | IN_BATTLE, 0},          // final battle
+        {0x0004 | START_ENCOUNTER, 1},
+    };
+    for (const Case& c : cases) {
+        GameActivity = c.word;
+        EXPECT_EQ(CanUseQuickSlot(), c.allowed) << std::hex << c.word;
+    }
+    GameActivity = 0;
+}
+
+TEST_F(QuickSlot, SpaceSideTellsHyperspaceFromQuasispace)
+{
+    GameActivity = ACTIVITY_HYPERSPACE;
+    EXPECT_TRUE(IsInHyperspace());
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    EXPECT_FALSE(IsInHyperspace());
+    EXPECT_TRUE(IsInQuasispace());
+    GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    EXPECT_FALSE(IsInQuasispace());
+    EXPECT_TRUE(IsInGameActivity());
+    GameActivity = 0;
+    EXPECT_TRUE(IsActivityNone());
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ TEST_F(LuaModules, ResourceUnitChangesAreSplitNotTruncated)
         EXPECT_NE(d, 0x7FFF);
     EXPECT_EQ(GlobData.sis.resUnits, 32767u);
     EXPECT_EQ(Eval("state.sis.getResUnits()"), 32767);
+    // Out-of-range numbers saturate instead of overflowing.
+    EXPECT_EQ(Eval("state.sis.addResUnits(-1e300)"), -32767);
+    EXPECT_EQ(Eval("state.sis.addResUnits(0/0)"), 0);
+    g_standinResUnitDeltas.clear();
+    EXPECT_EQ(Eval("state.sis.addResUnits(1e12)"), 64 * 0x7FFE);
+    EXPECT_EQ(g_standinResUnitDeltas.size(), 64u);
 }
 
 TEST_F(LuaModules, EscortsByShipId)

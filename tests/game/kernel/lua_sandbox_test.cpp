@@ -73,10 +73,40 @@ TEST_F(LuaSandbox, EndlessInterpolationIsStopped)
     std::free(out);
 }
 
+TEST_F(LuaSandbox, MemoryIsCapped)
+{
+    LogCapture log;
+    EXPECT_FALSE(Run("local s = string.rep('x', 300 * 1024 * 1024)"));
+    EXPECT_TRUE(log.contains("not enough memory"));
+    EXPECT_TRUE(Run("local s = string.rep('x', 1024 * 1024) assert(#s == 1048576)"));
+}
+
 TEST_F(LuaSandbox, OnlyTheNamedLibrariesAreOpen)
 {
     EXPECT_TRUE(Run("assert(io == nil and os == nil and package == nil and require == nil and debug == nil)"));
     EXPECT_TRUE(Run("assert(bit32 and math and string and table and event and log and state)"));
+}
+
+}  // namespace
+
+namespace {
+
+class LuaSandboxFinalizer : public gametest::LuaStateTest {};
+
+TEST_F(LuaSandboxFinalizer, FinalizersAreRefusedSoNoneCanHangTheState)
+{
+    // Lua runs finalizers with hooks off: an endless one would hang the
+    // state's close at every new game. setmetatable refuses them.
+    LogCapture log;
+    EXPECT_FALSE(Run("setmetatable({}, {__gc = function() while true do end end})"));
+    EXPECT_TRUE(log.contains("setmetatable: finalizers (__gc) are not allowed in scripts"));
+    // A field added later does not mark the table for finalization.
+    EXPECT_TRUE(Run("local mt = {} local t = setmetatable({}, mt) mt.__gc = function() while true do end end "
+                    "t = nil collectgarbage()"));
+    // Other metatables still work.
+    EXPECT_TRUE(Run("local t = setmetatable({}, {__index = function() return 4 end}) assert(t.x == 4)"));
+    luaVrn_uninitState();
+    EXPECT_EQ(GameLuaState, nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "fakes/log_capture.h"
 #include "game/kernel/state_files.h"
+#include "game/planets/solarsys_standin.h"
+#include "game/starmap/star_data.h"
 #include "game/starmap/starmap_standin.h"
 
 namespace {
@@ -125,6 +127,27 @@ TEST_F(StateFiles, WritePastLimitIsRefused)
     EXPECT_EQ(StateFile_write(&b, 1, 1, f), 0);
     EXPECT_EQ(f->capacity, 4096u);
     StateFile_close(f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StateFiles, CurrentVisitPicksTheWorld)
+{
+    InitStarInfo();
+    WorldScanData data{};
+    EXPECT_FALSE(SaveWorldScanInfo(data));  // not in a system
+    g_systemVisit = SystemVisit{&g_starArray[7], 1, -1, 2, {1, 0}};
+    data.retrievedMasks[0] = 5;
+    ASSERT_TRUE(SaveWorldScanInfo(data));
+    WorldScanData back{};
+    ASSERT_TRUE(LoadWorldScanInfo(&back));
+    EXPECT_EQ(back.retrievedMasks[0], 5u);
+    const uint8_t moons[2] = {1, 0};
+    ASSERT_TRUE(LoadWorldScanInfo(WorldScanPlace{7, 1, -1, 2, moons}, &back));
+    EXPECT_EQ(back.retrievedMasks[0], 5u);
+    g_systemVisit = SystemVisit{nullptr, 0, -1, 0, {}};
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/runtime/timing.h"
+#include "fakes/manual_clock.h"
 #include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_scale.h"
 #include "graphics/drawing/primitive_list.h"
@@ -182,6 +184,19 @@ TEST_F(DrawingApiScreenTest, CrossfadeOfKindTwoDoesNothing)
     CrossfadeScreen(2, nullptr);
     EXPECT_EQ(TransitionAmount.load(), 255);
     EXPECT_EQ(KMX_DCQ_FullSize(), 0);
+}
+
+TEST_F(DrawingApiScreenTest, CrossfadeFadesTheOldPictureOutOver434Ticks)
+{
+    fakes::ManualClock clock;
+    const TimeCount start = TimeCount_now();
+    CrossfadeScreen(0, nullptr);
+    EXPECT_EQ(TransitionAmount.load(), 255);
+    const TimeCount took = TimeCount_now() - start;
+    EXPECT_GE(took, 434u);
+    EXPECT_LT(took, 434u + 16u);
+    ASSERT_FALSE(gfxtest::g_backend.calls.empty());
+    EXPECT_EQ(gfxtest::g_backend.calls[0], "upload transition") << "marked before the fade starts";
 }
 
 }  // namespace

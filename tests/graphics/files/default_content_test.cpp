@@ -84,7 +84,7 @@ TEST_F(DefaultGraphicsContentTest, PicturesLoadWithTheirFrames)
         const char* key;
         int frames;
     };
-    for (const Want& w : {Want{"graphics.border", 13}, Want{"graphics.cust.bevel", 8}, Want{"graphics.activity", 1},
+    for (const Want& w : {Want{"graphics.border", 13}, Want{"graphics.cust.bevel", 17}, Want{"graphics.activity", 16},
                           Want{"graphics.status", 6}, Want{"graphics.fontgradient", 12}}) {
         Drawable* d = static_cast<Drawable*>(LoadGfxResource(w.key));
         ASSERT_NE(d, nullptr) << w.key;

@@ -65,6 +65,37 @@ TEST(Screenshot, TakesTheScreenAtTheRendererOutputSize)
     SDL_FreeSurface(screen);
 }
 
+TEST(Screenshot, SizeIsTheShownAreaOfTheOutputWithoutBars)
+{
+    struct Case {
+        int outW, outH, logicalW, logicalH;  // logical 0: none
+        int wantW, wantH;
+    };
+    const Case cases[] = {
+        {1920, 1080, 640, 480, 1440, 1080},
+        {1280, 1024, 640, 480, 1280, 960},
+        {1920, 1080, 640, 400, 1728, 1080},
+        {640, 400, 0, 0, 640, 400},
+        {800, 600, 800, 600, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* target = gfxtest::NewCanvas(c.outW, c.outH, false);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        if (c.logicalW)
+            SDL_RenderSetLogicalSize(renderer, c.logicalW, c.logicalH);
+        int w = 0, h = 0;
+        EXPECT_TRUE(KMX_ScreenshotSize(renderer, &w, &h));
+        EXPECT_EQ(w, c.wantW) << c.outW << "x" << c.outH;
+        EXPECT_EQ(h, c.wantH) << c.outW << "x" << c.outH;
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    int w = 5, h = 5;
+    EXPECT_FALSE(KMX_ScreenshotSize(nullptr, &w, &h));
+    EXPECT_EQ(w, 0);
+}
+
 TEST(Screenshot, UnwritableTargetFailsWithoutCrashing)
 {
     SDL_Surface* screen = MarkedScreen();

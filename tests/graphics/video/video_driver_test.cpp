@@ -167,6 +167,22 @@ TEST_F(VideoDriverTest, ReconfigurationKeepsScreensUnlessTheirHeightChanges)
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "0");
 }
 
+TEST_F(VideoDriverTest, BothFullscreenFlagsGiveDesktopFullscreen)
+{
+    Open(0);
+    ASSERT_EQ(KMX_ReinitVideo(1, GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE, 640, 480, &ResolutionFactor,
+                              nullptr),
+              0);
+    EXPECT_EQ(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ASSERT_EQ(KMX_ReinitVideo(1, 0, 700, 500, &ResolutionFactor, nullptr), 0);
+    EXPECT_EQ(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(KMX_Window, &w, &h);
+    EXPECT_EQ(w, 700) << "back in a window of the requested size";
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(VideoDriverTest, ScaledBackEndDoublesTheShownScreens)
 {
     Open(GFX_SCALER_HQ | GFX_SHOW_FPS);

@@ -83,6 +83,30 @@ TEST_F(StreamTest, StreamPlaysOutAndFinishesOnce)
     EXPECT_EQ(g_streamEnds, 1);
 }
 
+TEST_F(StreamTest, SmallFileFinishesAndAnUnderrunRestarts)
+{
+    // Fits into the first buffer: finished once that buffer is processed.
+    PlayStream(Sample(1000), MUSIC_SOURCE, false, false, true);
+    Round();
+    Round();
+    EXPECT_FALSE(IsSourceStreaming(MUSIC_SOURCE));
+    EXPECT_EQ(log.count("finished playing s.wav"), 1u);
+    StopStream(MUSIC_SOURCE);
+    AudioSample_destroy(sample_);
+    SoundDecoder_Free(decoder_);
+    sample_ = nullptr;
+    decoder_ = nullptr;
+
+    // The driver source halted with data still queued: played again.
+    PlayStream(Sample(20000), MUSIC_SOURCE, false, false, true);
+    audio_SourcePause(g_audioSources[MUSIC_SOURCE].handle);
+    StreamDecoder_runPass();
+    EXPECT_TRUE(log.contains("StreamDecoderTaskFunc(): buffer underrun playing s.wav"));
+    int32_t state = 0;
+    audio_GetSourcei(g_audioSources[MUSIC_SOURCE].handle, audio_SOURCE_STATE, &state);
+    EXPECT_EQ(state, audio_PLAYING);
+}
+
 TEST_F(StreamTest, LoopingStreamRunsUntilStopped)
 {
     PlayStream(Sample(3000), MUSIC_SOURCE, true, false, true);

@@ -117,6 +117,24 @@ TEST_F(SoundEngineTest, BankResourcePlaysOnAChannel)
     EXPECT_FALSE(ReleaseSoundBank(nullptr));
 }
 
+TEST_F(SoundEngineTest, WaitingForIdleChannelsEndsOnAQuitRequest)
+{
+    StartSound(44100, MIX_FORMAT_STEREO16, MIX_QUALITY_NONE, 0);
+    WriteBank("sfx/w.snd", 1);
+    SoundBank* bank = LoadSoundBankFromFile("sfx/w.snd");
+    ASSERT_NE(bank, nullptr);
+    PlaySoundOnChannel(4, &bank->entries[0], SfxPosition{}, nullptr, 1);
+    ASSERT_TRUE(IsSoundChannelBusy(4));
+    QuitRequested = 1;
+    WaitSoundChannelIdle(4);   // nothing mixes here: only the quit ends it
+    WaitSoundChannelIdle(-1);
+    QuitRequested = 0;
+    StopAllEffectChannels();
+    WaitSoundChannelIdle(-1);  // idle already
+    EXPECT_FALSE(IsAnySoundPlaying());
+    ReleaseSoundBank(bank);
+}
+
 TEST_F(SoundEngineTest, BankHoldsAtMost256Sounds)
 {
     StartSound();

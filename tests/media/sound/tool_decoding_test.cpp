@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/log_capture.h"
 #include "sound_test_support.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST_F(ToolDecodingTest, WavAndAiffFromSox)
         EXPECT_NEAR(d->length, 0.25, 0.001);
         SoundDecoder_Free(d);
     }
+}
+
+// AIFF-C is read with SDX2 compression only; sox writes it uncompressed
+// ("NONE"), which is refused with a clear message.
+TEST_F(ToolDecodingTest, UncompressedAifcFromSoxIsRefused)
+{
+    if (!HaveTool("sox"))
+        GTEST_SKIP() << "sox is not installed (scripts/setup-deps installs it)";
+    ASSERT_EQ(RunTool("sox -n -r 8000 -c 1 -b 16 " + Path("t.aifc") + " synth 0.05 sine 440"), 0);
+    ASSERT_EQ(RunTool("cp " + Path("t.aifc") + " " + Path("t.aif")), 0);
+    LogCapture log;
+    EXPECT_EQ(SoundDecoder_Load(g_contentDir, "t.aif", 4096, 0, 0), nullptr);
+    EXPECT_TRUE(log.contains("aifa_Open(): unsupported compression 0x4e4f4e45"));
 }
 
 TEST_F(ToolDecodingTest, OggVorbisFromOggenc)

@@ -19,7 +19,7 @@ using namespace soundtest;
 // pattern played at `positions` song positions. Row 0 sets speed 1 and
 // plays the note; row 1 breaks to the next position, so each position
 // lasts two ticks.
-std::string TrackerModule(int positions)
+std::string TrackerModule(int positions, bool jumpBack = false)
 {
     std::string m(20, '\0');
     m.replace(0, 4, "test");
@@ -52,7 +52,7 @@ std::string TrackerModule(int positions)
     c[2] = 0x0F;  // set speed
     c[3] = 1;
     c = cell(1, 2);
-    c[2] = 0x0D;  // pattern break
+    c[2] = jumpBack ? 0x0B : 0x0D;  // position jump to 0, or pattern break
     m += pattern;
     for (int i = 0; i < 64; ++i)
         m += static_cast<char>(i < 32 ? 60 : -60);
@@ -112,6 +112,22 @@ TEST_F(TrackerOggTest, ModuleSeeksBySongPosition)
     SoundDecoder_Seek(d, 5);
     SoundDecoder_Decode(d);
     EXPECT_EQ(SoundDecoder_GetFrame(d), 5u);
+    SoundDecoder_Free(d);
+}
+
+TEST_F(TrackerOggTest, EndlessSongIsCutWhenDecodedWhole)
+{
+    Start(audio_QUALITY_LOW);
+    dir.write("endless.mod", TrackerModule(2, true));
+    SoundDecoder* d = SoundDecoder_Load(g_contentDir, "endless.mod", 4096, 0, 0);
+    ASSERT_NE(d, nullptr);
+    const uint32_t old = SoundDecoder_SetDecodeAllLimit(256 * 1024);
+    const uint32_t bytes = SoundDecoder_DecodeAll(d);
+    SoundDecoder_SetDecodeAllLimit(old);
+    EXPECT_GE(bytes, 256u * 1024);
+    EXPECT_LT(bytes, 256u * 1024 + 8192);
+    EXPECT_STREQ(SoundDecoder_GetName(d), "Buffer");
+    EXPECT_TRUE(log.contains("SoundDecoder_DecodeAll(): endless.mod is too long, cut at"));
     SoundDecoder_Free(d);
 }
 

@@ -1,7 +1,6 @@
-// Start-up and shut-down of the sockets library. On Linux the sockets need no
-// start-up: StartWinsock always succeeds and returns the version word 0x0202
-// (2.2), StopWinsock does nothing. The names stay those the netplay code and
-// start-up use on every platform.
+// Start-up and shut-down of the sockets library. POSIX sockets need no
+// start-up: StartWinsock reports the version word 0x0202 (2.2) and StopWinsock
+// does nothing. Sends pass MSG_NOSIGNAL, so a closed peer never raises SIGPIPE.
 #pragma once
 
 int StartWinsock(void);

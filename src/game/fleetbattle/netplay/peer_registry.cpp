@@ -1,0 +1,231 @@
+#include "game/fleetbattle/netplay/peer_registry.h"
+
+#include <cerrno>
+
+#include "core/options/netplay_settings.h"
+#include "core/runtime/alarms.h"
+#include "core/runtime/callbacks.h"
+#include "core/runtime/log.h"
+#include "core/runtime/memory.h"
+#include "core/runtime/timing.h"
+#include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/netplay/netplay_hooks.h"
+#include "game/fleetbattle/netplay/packet_send.h"
+#include "game/fleetbattle/netplay/peer_protocols.h"
+#include "game/fleetbattle/netplay/team_sync.h"
+#include "game/fleetbattle/network/net_manager.h"
+#include "game/kernel/game_activity.h"
+
+NetplayPeer* g_netplayPeers[2];
+uint32_t g_netplayPeerCount;
+
+NetplayPeer* StartPlayerPeer(uint32_t player, DuelvaneMenuState* menu)
+{
+    NetplayPeer* peer = NetplayPeer_create(player, &g_netplaySettings[player], OnPeerConnected, OnPeerClosed,
+                                           OnPeerError, OnPeerDeleted, menu);
+    g_netplayPeers[player] = peer;
+    g_netplayPeerCount++;
+    return peer;
+}
+
+void StopPlayerPeer(uint32_t player)
+{
+    if (g_netplayPeers[player])
+        NetplayPeer_shutdown(g_netplayPeers[player]);
+}
+
+uint32_t CountNetplayPeers(void) { return g_netplayPeerCount; }
+
+bool VisitConnectedPeers(bool (*visit)(NetplayPeer* peer, void* arg), void* arg)
+{
+    for (NetplayPeer* peer : g_netplayPeers)
+        if (peer && peer->connected && !visit(peer, arg))
+            return false;
+    return true;
+}
+
+bool RegisteredPeersUp(void)
+{
+    for (NetplayPeer* peer : g_netplayPeers)
+        if (peer && !peer->connected)
+            return false;
+    return true;
+}
+
+void DropAllPeers(void)
+{
+    for (uint32_t p = 0; p < 2; p++)
+        StopPlayerPeer(p);
+}
+
+void DropDeadPeers(void)
+{
+    for (uint32_t p = 0; p < 2; p++)
+        if (g_netplayPeers[p] && !g_netplayPeers[p]->connected)
+            StopPlayerPeer(p);
+}
+
+void SetAllPeersState(uint32_t state)
+{
+    for (NetplayPeer* peer : g_netplayPeers)
+        if (peer && peer->connected)
+            peer->state = state;
+}
+
+bool PeerIsInBattle(NetplayPeer* peer)
+{
+    PeerSessionData* data = NetplayPeer_getSessionData(peer);
+    return peer->state >= PEER_INIT && data && data->battle;
+}
+
+void ClearPeerBattleEndFrames(void)
+{
+    for (NetplayPeer* peer : g_netplayPeers) {
+        PeerSessionData* data = peer ? NetplayPeer_getSessionData(peer) : nullptr;
+        if (data)
+            data->remoteEndFrame = 0;
+    }
+}
+
+void AttachBattleToPeers(void* battle)
+{
+    for (NetplayPeer* peer : g_netplayPeers) {
+        PeerSessionData* data = peer ? NetplayPeer_getSessionData(peer) : nullptr;
+        if (data)
+            data->battle = battle;
+    }
+}
+
+uint32_t UpdateNetplayInputDelay(uint32_t local)
+{
+    bool any = false;
+    uint32_t delay = local;
+    for (NetplayPeer* peer : g_netplayPeers) {
+        if (peer && peer->connected) {
+            any = true;
+            if (peer->inputDelay > delay)
+                delay = peer->inputDelay;
+        }
+    }
+    if (!any)
+        delay = 0;
+    NetplayHooks_current().setInputDelay(delay);
+    return delay;
+}
+
+void FlushAllPeerQueues(void)
+{
+    for (NetplayPeer* peer : g_netplayPeers) {
+        if (!peer || !peer->connected)
+            continue;
+        if (FlushPeerQueue(peer) == -1 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // The peer stays registered (its close callback marks it
+            // disconnected) so that no caller up the stack loses it.
+            NetplayPeer_closeConnection(peer);
+        }
+    }
+}
+
+void PollNetwork(void)
+{
+    int timeout = 0;
+    NetManager_process(&timeout);
+    Async_process();
+    FlushAllPeerQueues();
+    Callback_process();
+}
+
+// Dispatches network events waiting at most `waitMs` (1 while callbacks are
+// queued), then the deferred work and the queues.
+static void WaitForNetwork(int waitMs)
+{
+    int timeout = Callback_havePending() ? 1 : waitMs;
+    NetManager_process(&timeout);
+    Async_process();
+    FlushAllPeerQueues();
+    Callback_process();
+}
+
+void NetplayWait_init(NetplayWait* wait, NetplayPeer* peer, uint32_t target)
+{
+    wait->loop.inputFunc = NetplayWaitStep;
+    wait->peer = peer;
+    wait->target = target;
+    wait->savedCallback = nullptr;
+    wait->savedArg = nullptr;
+    wait->done = 0;
+    wait->startMs = Clock_getTicksMs();
+}
+
+int NetplayWaitStep(MenuLoopState* state)
+{
+    NetplayWait* wait = reinterpret_cast<NetplayWait*>(state);
+    WaitForNetwork(35);
+    if (wait->done)
+        return 0;
+    if (!NetplayPeer_tendWhileWaiting(wait->peer, wait->startMs))
+        return 0;
+    return PeerLinkUp(wait->peer) ? 1 : 0;
+}
+
+uint8_t NetworkFrameInput(uint32_t player)
+{
+    const NetplayHooks& h = NetplayHooks_current();
+    uint8_t bits = 0;
+    if (h.popBattleInput(player, &bits))
+        return bits;
+    WaitForNetwork(0);
+    NetplayPeer* peer = g_netplayPeers[player];
+    uint32_t startMs = Clock_getTicksMs();
+    for (;;) {
+        if (!peer || !PeerLinkUp(peer)) {
+            SetActivityFlags(CHECK_ABORT);
+            return 0;
+        }
+        if (ActivityFlagsSet(CHECK_ABORT))
+            return 0;
+        if (h.popBattleInput(player, &bits))
+            return bits;
+        if (!NetplayPeer_tendWhileWaiting(peer, startMs)) {
+            SetActivityFlags(CHECK_ABORT);
+            return 0;
+        }
+        WaitForNetwork(500);
+    }
+}
+
+static void DestroySessionData(void* data) { HFree(data); }
+
+void OnPeerConnected(NetplayPeer* peer)
+{
+    PeerSessionData* data = static_cast<PeerSessionData*>(HCalloc(sizeof(PeerSessionData)));
+    data->destroy = DestroySessionData;
+    data->menu = peer->modeData;
+    peer->modeData = nullptr;
+    peer->peerData = data;
+    DuelvaneSetup* setup = NetplayHooks_current().menuSetup(data->menu);
+    if (setup)
+        DuelvaneSetup_clearOutstanding(setup);
+    QueueInitPacket(peer);
+    DeclarePeerReady(
+        peer,
+        [](NetplayPeer* p, void*) {
+            p->state = PEER_IN_SETUP;
+            NetplayHooks_current().notifyConnected(p);
+            PeerSessionData* d = NetplayPeer_getSessionData(p);
+            SendWholeTeam(d ? d->menu : nullptr, static_cast<int>(p->player));
+            FlushAllPeerQueues();
+        },
+        nullptr, false);
+}
+
+void OnPeerClosed(NetplayPeer* peer) { NetplayHooks_current().notifyDisconnected(peer); }
+void OnPeerError(NetplayPeer* peer, const PeerErrorInfo*) { NetplayHooks_current().notifyConnectError(peer); }
+
+void OnPeerDeleted(NetplayPeer* peer)
+{
+    if (g_netplayPeers[peer->player] == peer) {
+        g_netplayPeers[peer->player] = nullptr;
+        g_netplayPeerCount--;
+    }
+}

@@ -1,4 +1,0 @@
-#include "media/video/video_player_standin.h"
-
-void InitVideoPlayer(void) {}
-void UninitVideoPlayer(void) {}
