@@ -37,3 +37,4 @@ void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
+void AddSpeciesBContent(ContentTree* tree);

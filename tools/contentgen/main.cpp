@@ -19,5 +19,6 @@ int main(int argc, char** argv)
     AddSoundContent(&tree);
     AddKernelContent(&tree);
     AddBattleContent(&tree);
+    AddSpeciesBContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

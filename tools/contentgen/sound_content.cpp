@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content_tree.h"
+#include "ship_sounds.h"
 
 namespace {
 
@@ -330,4 +331,26 @@ void AddSoundContent(ContentTree* tree)
     }
     tree->addPackageFile("music/credits.mod", TrackerTune());
     tree->define("music.credits", "MUSICRES:music/credits.mod");
+}
+
+// A ship species' own sounds and victory ditty: `count` effects whose pitch
+// and shape follow the variant, and a short loop of its own key and tempo.
+void AddShipSounds(ContentTree* tree, const std::string& species, int variant, int count)
+{
+    static const Shape kShapes[] = {Shape::Sweep, Shape::Square, Shape::Chirp, Shape::Noise, Shape::Tone, Shape::Click};
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        const double base = 180.0 + 37.0 * variant + 90.0 * i;
+        const Effect e{kShapes[(variant + i) % 6], base, base * (i % 2 ? 0.5 : 2.0), 0.12 + 0.03 * (i % 4), 0.6};
+        const std::string file = species + "-" + std::to_string(i) + ".wav";
+        tree->addPackageFile("sfx/" + file, Wav(Synthesize(e), kSfxRate));
+        list += file + "\n";
+    }
+    tree->addPackageFile("sfx/" + species + ".snd", list);
+    tree->define("ship." + species + ".sounds", "SNDRES:sfx/" + species + ".snd");
+    const std::string ditty = "music/ditty-" + species + ".ogg";
+    tree->addPackageFile(ditty, EncodeOgg(MusicLoop(196.0 * std::pow(2.0, variant / 12.0), 3.0 + 0.25 * (variant % 5),
+                                                    variant, 2.0),
+                                          kMusicRate, 100 + variant));
+    tree->define("ship." + species + ".ditty", "MUSICRES:" + ditty);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "battle_harness.h"
 #include "core/options/option_globals.h"
@@ -64,12 +65,17 @@ TEST_F(ShipLoading, UnknownAndUnbuiltSpeciesGiveNothing)
     LogCapture log;
     EXPECT_EQ(LoadShip(29, 1), nullptr);
     EXPECT_EQ(LoadShip(0, 1), nullptr);
-    EXPECT_EQ(LoadShip(SPECIES_KESSIK, 1), nullptr) << "no module and no code key yet";
     Res_define("ship.test.badcode", "SHIP:99");
     EXPECT_EQ(LoadCodeResource("ship.test.badcode"), nullptr);
     EXPECT_TRUE(log.contains("Unknown SHIP identifier '99'"));
-    Res_define("ship.test.unbuilt", "SHIP:5");
-    EXPECT_EQ(LoadCodeResource("ship.test.unbuilt"), nullptr);
+    // A SHIP code whose module is not built yet (while there is one).
+    for (unsigned code = 0; code < SHIP_MODULE_COUNT; ++code) {
+        if (ShipModuleInitTable[code])
+            continue;
+        Res_define("ship.test.unbuilt", ("SHIP:" + std::to_string(code)).c_str());
+        EXPECT_EQ(LoadCodeResource("ship.test.unbuilt"), nullptr) << code;
+        break;
+    }
     Res_remove("ship.test.badcode");
     Res_remove("ship.test.unbuilt");
 }
@@ -121,13 +127,26 @@ TEST_F(ShipLoading, ShufflesAreIdentityWhenOffAndKeepTheirGroups)
 TEST_F(ShipLoading, MasterListHoldsTheBuiltSpeciesSortedByName)
 {
     ASSERT_EQ(LoadMasterShipList(nullptr), 1);
-    ASSERT_EQ(CountLinks(&g_masterShipList), 2u);
-    EXPECT_EQ(MasterShipIndex(SPECIES_QUENDEL), 0);
-    EXPECT_EQ(MasterShipIndex(SPECIES_TESSARINE), 1);
-    EXPECT_EQ(MasterShipCost(1), 15);
+    // Every fleet species whose module and content exist, sorted by name.
+    unsigned built = 0;
+    uint32_t unbuilt = 0;
+    for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {
+        if (ShipDescriptor* d = LoadShip(species, 0)) {
+            ++built;
+            FreeShip(d, 1, 0);
+        } else if (!unbuilt) {
+            unbuilt = species;
+        }
+    }
+    ASSERT_EQ(CountLinks(&g_masterShipList), built);
+    ASSERT_GE(built, 2u);
+    EXPECT_LT(MasterShipIndex(SPECIES_QUENDEL), MasterShipIndex(SPECIES_TESSARINE));
+    EXPECT_EQ(MasterShipCost(MasterShipIndex(SPECIES_TESSARINE)), 15);
     EXPECT_NE(MasterShipIcons(0), nullptr);
-    EXPECT_EQ(MasterShipCost(5), 0);
-    EXPECT_EQ(FindMasterShip(SPECIES_KESSIK), nullptr);
+    EXPECT_EQ(MasterShipCost(int(built) + 3), 0);
+    if (unbuilt) {
+        EXPECT_EQ(FindMasterShip(unbuilt), nullptr);
+    }
     FreeMasterShipList();
 }
 
