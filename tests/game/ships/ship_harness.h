@@ -52,6 +52,8 @@ protected:
         }
         for (Drawable* d : drawables_)
             FreeDrawable(d);
+        descriptors_.clear();
+        drawables_.clear();
         ResetDisplayList();
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);
