@@ -13,6 +13,8 @@ namespace {
 
 MasterShip* MasterOf(QueueLink* link) { return reinterpret_cast<MasterShip*>(link); }
 
+// The species name is entry 2 of the species' string table, as the ship
+// descriptor specifies it (not entry 1).
 const char* SpeciesName(const MasterShip* m)
 {
     if (!m->raceStrings)
