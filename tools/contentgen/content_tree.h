@@ -38,3 +38,4 @@ void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
 void AddSpeciesBContent(ContentTree* tree);
+void AddMenuContent(ContentTree* tree);

@@ -20,5 +20,6 @@ int main(int argc, char** argv)
     AddKernelContent(&tree);
     AddBattleContent(&tree);
     AddSpeciesBContent(&tree);
+    AddMenuContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/slide_shows.h"
 #include "graphics/frames/drawable.h"
 
 LinkQueue g_masterShipList;

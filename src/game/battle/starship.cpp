@@ -13,7 +13,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_bodies.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "graphics/drawing/drawing_api.h"
@@ -336,7 +337,7 @@ void OnShipPostProcess(Element* e)
                 soundAt = shot[i];
         }
         if (n > 0)
-            QueueSoundEffect(d->sounds, 0, soundAt ? soundAt : e);
+            QueueBattleSound(d->sounds, 0, soundAt ? soundAt : e);
         s->weaponCounter = d->weaponWait;
     }
     if (s->specialCounter)
@@ -363,7 +364,7 @@ void OnShipCollision(Element* e, Point*, Element* other, Point*)
             damage = 1;
         DoDamage(e, damage);
         const int entry = (damage == 1 && crew < 4) ? 2 : (crew / 8 + 2 < 5 ? crew / 8 + 2 : 5);
-        QueueSoundEffect(BattleSounds, entry, e);
+        QueueBattleSound(BattleSounds, entry, e);
     }
 }
 

@@ -2,7 +2,7 @@
 // of burning napalm.
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -113,7 +113,7 @@ void Preprocess(Element* e)
     n->nextFrame = n->currentFrame;
     n->nextImages = n->currentImages;
     InsertLink(&DisplayList, &n->link, DisplayList.head);
-    QueueSoundEffect(d->sounds, 1, e);
+    QueueBattleSound(d->sounds, 1, e);
 }
 
 void Intelligence(Element* ship, EvaluationRecord* records, int count)

@@ -3,7 +3,7 @@
 #include "core/runtime/random.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -102,7 +102,7 @@ void Postprocess(Element* e)
         s->specialCounter = 0;
         return;
     }
-    QueueSoundEffect(d->sounds, 1, e);
+    QueueBattleSound(d->sounds, 1, e);
     DeltaShipEnergy(e, -int(d->specialEnergyCost));
 }
 

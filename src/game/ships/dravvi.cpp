@@ -10,7 +10,7 @@
 #include "game/battle/ship_death.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_bodies.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -146,7 +146,7 @@ void Postprocess(Element* e)
         do {
             n = uint16_t((GlobalRandom() & 0xFFFF) % clips + 2);
         } while (n == g_lastShout && clips > 1);
-        QueueSoundEffect(d->sounds, n, e);
+        QueueBattleSound(d->sounds, n, e);
         g_lastShout = n;
     }
     DeltaShipEnergy(e, 2);
@@ -250,7 +250,7 @@ void Preprocess(Element* e)
         SoundBank* bank = d->sounds;
         if (s->speciesId == SPECIES_KESSIK && s->captainIndex == 21 && p)
             bank = TakeKessikBank(p);
-        QueueSoundEffect(bank, 1, e);
+        QueueBattleSound(bank, 1, e);
         e->lifeSpan = kEchoSteps;
         DisplayPrimitives[e->primIndex].kind = PRIM_NOT_DRAWN;
         e->stateFlags |= EF_NO_COLLIDE | EF_MOVED | EF_TIMED;

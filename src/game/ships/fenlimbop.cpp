@@ -4,7 +4,7 @@
 #include "core/runtime/random.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -148,7 +148,7 @@ void Postprocess(Element* e)
     StarShip* s = e->owner;
     ShipDescriptor* d = s->descriptor;
     if ((s->statusFlags & SHIP_SPECIAL) && s->specialCounter == 0 && DeltaShipEnergy(e, -int(d->specialEnergyCost))) {
-        QueueSoundEffect(d->sounds, 1, e);
+        QueueBattleSound(d->sounds, 1, e);
         s->specialCounter = d->specialWait;
     }
     if (s->specialCounter != 0)

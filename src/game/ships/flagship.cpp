@@ -11,7 +11,7 @@
 #include "core/runtime/utils.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
@@ -200,7 +200,7 @@ void InterceptLasers(Element* e)
         if (!paid) {
             if (!DeltaShipEnergy(ship, -4 * int(d->specialEnergyCost)))
                 return;
-            QueueSoundEffect(d->sounds, 1, e);
+            QueueBattleSound(d->sounds, 1, e);
             s->specialCounter = d->specialWait;
             paid = true;
         }

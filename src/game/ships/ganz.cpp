@@ -4,7 +4,7 @@
 #include "game/battle/collision.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/ships/module_support.h"
@@ -90,7 +90,7 @@ void LimpetCollision(Element* limpet, Point* point, Element* other, Point* other
     (void)otherPoint;
     if ((other->stateFlags & EF_SHIP) && other->owner && limpet->owner) {
         ShipDescriptor* mine = limpet->owner->descriptor;
-        QueueSoundEffect(mine->sounds, 2, other);
+        QueueBattleSound(mine->sounds, 2, other);
         if (!GodModesProtectSide(other->side)) {
             SlowShip(other->owner->descriptor);
             Frame* slime = mine->weaponFrames[0];
@@ -115,7 +115,7 @@ void Postprocess(Element* e)
         return;
     if (!DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
-    QueueSoundEffect(d->sounds, 1, e);
+    QueueBattleSound(d->sounds, 1, e);
     const int f = ShipFactor();
     MissileSpec m = ShipMissile(e);
     m.offset = int16_t(8 << f);

@@ -4,7 +4,7 @@
 #include "core/runtime/random.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 
@@ -96,7 +96,7 @@ void Preprocess(Element* e)
         e->collision = ShieldCollision;
     if (e->lifeSpan > 2) {
         DeltaShipEnergy(e, e->lifeSpan - 2);
-        QueueSoundEffect(d->sounds, 1, e);
+        QueueBattleSound(d->sounds, 1, e);
     }
     if (!(s->statusFlags & SHIP_SPECIAL)) {
         NormalLook(e);
@@ -106,7 +106,7 @@ void Preprocess(Element* e)
         if (DeltaShipEnergy(e, -int(d->specialEnergyCost))) {
             if (s->specialCounter == 0) {
                 s->specialCounter = d->specialWait;
-                QueueSoundEffect(d->sounds, 2, e);
+                QueueBattleSound(d->sounds, 2, e);
             }
         } else {
             d->shipFlags &= uint16_t(~(0x10 | 0x800));

@@ -2,7 +2,7 @@
 // backwards.
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -83,7 +83,7 @@ void Postprocess(Element* e)
     if (Element* t = SpawnMissile(&m)) {
         t->turnWait = 1;
         t->owner = s;
-        QueueSoundEffect(d->sounds, 1, t);
+        QueueBattleSound(d->sounds, 1, t);
         AppendLink(&DisplayList, &t->link);
     }
     s->specialCounter = d->specialWait;

@@ -6,7 +6,7 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/crew_pods.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 
@@ -91,7 +91,7 @@ void Postprocess(Element* e)
         return;
     if (!DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
-    QueueSoundEffect(d->sounds, 1, e);
+    QueueBattleSound(d->sounds, 1, e);
     CrewLure(e);
     s->specialCounter = d->specialWait;
 }

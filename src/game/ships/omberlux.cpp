@@ -6,7 +6,7 @@
 #include "core/runtime/random.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
@@ -158,7 +158,7 @@ void Postprocess(Element* e)
         x->stateFlags |= EF_NO_COLLIDE;
         x->lifeSpan = 0;
         if (!any) {
-            QueueSoundEffect(d->sounds, 1, e);
+            QueueBattleSound(d->sounds, 1, e);
             DeltaShipEnergy(e, 20);
         }
         any = true;

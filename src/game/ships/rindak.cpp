@@ -6,7 +6,7 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_death.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
@@ -115,7 +115,7 @@ void DestructDeath(Element* e)
     SilenceBattleMusic();
     BeginShipExplosion(e, 0);
     e->preprocess = DestructAnimation;
-    QueueSoundEffect(s->descriptor->sounds, 1, e);
+    QueueBattleSound(s->descriptor->sounds, 1, e);
     if (!GetVictoryShip()) {
         StarShip* queued = QueueVictoryDitty(FindOtherLiveShip(e));
         if (queued == s)

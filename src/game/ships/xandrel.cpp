@@ -3,7 +3,7 @@
 // to return their crew.
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -62,7 +62,7 @@ void FighterLaser(Element* fighter)
     l.colour = Color{255, 255, 82, 255};
     if (Element* laser = SpawnLaser(&l)) {
         laser->owner = fighter->owner;
-        QueueSoundEffect(fighter->owner->descriptor->sounds, 2, laser);
+        QueueBattleSound(fighter->owner->descriptor->sounds, 2, laser);
         AppendLink(&DisplayList, &laser->link);
     }
     fighter->postprocess = nullptr;
@@ -177,7 +177,7 @@ void FighterCollision(Element* fighter, Point* point, Element* other, Point* oth
         return;
     }
     if (other->stateFlags & EF_SHIP) {
-        QueueSoundEffect(s->descriptor->sounds, 3, other);
+        QueueBattleSound(s->descriptor->sounds, 3, other);
         DeltaShipCrew(other, 1);
         RemoveFighter(fighter, true);
         return;
@@ -227,7 +227,7 @@ void Postprocess(Element* e)
         return;
     if (!DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
-    QueueSoundEffect(d->sounds, 1, e);
+    QueueBattleSound(d->sounds, 1, e);
     const int f = ShipFactor();
     const int a = 4 * (s->facing + 8);
     const int32_t sx = VectorX(a, 56 << f), sy = VectorY(a, 56 << f);

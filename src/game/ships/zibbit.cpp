@@ -5,7 +5,7 @@
 #include "core/runtime/random.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/ships/module_support.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -107,7 +107,7 @@ void Preprocess(Element* e)
     }
     if (e->thrustWait != 0 || !(s->statusFlags & SHIP_SPECIAL) || !DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
-    QueueSoundEffect(d->sounds, 1, e);
+    QueueBattleSound(d->sounds, 1, e);
     const int a = 4 * s->facing + 32;
     const int32_t length = 5120 << ShipFactor();
     Velocity_addComponents(&e->velocity, (length * CosineOf(a)) >> 14, (length * SineOf(a)) >> 14);

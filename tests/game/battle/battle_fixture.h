@@ -13,10 +13,19 @@
 #include "game/battle/ship_death.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/star_field.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"
+
+// The battle sounds queued, as the battle code names them (test double).
+struct QueuedSound {
+    SoundBank* bank;
+    int index;
+    const Element* element;
+};
+inline std::vector<QueuedSound> g_queuedBattleSounds;
 
 namespace battletest {
 
@@ -59,10 +68,12 @@ protected:
         ResetDisplayList();
         InitGalaxy();
         g_playerControl[0] = g_playerControl[1] = CONTROL_HUMAN;
-        g_standinQueuedSounds.clear();
+        g_queuedBattleSounds.clear();
+        SetBattleSoundObserver(RecordBattleSound);
     }
     void TearDown() override
     {
+        SetBattleSoundObserver(nullptr);
         for (LinkQueue& q : g_sideShipQueues)
             for (QueueLink* l = q.head; l; l = l->succ) {
                 StarShip* s = StarShipOf(l);
@@ -126,10 +137,15 @@ protected:
         return &masks_.back();
     }
 
+    static void RecordBattleSound(SoundBank* bank, int index, Element* element)
+    {
+        g_queuedBattleSounds.push_back(QueuedSound{bank, index, element});
+    }
+
     std::vector<int> SoundsOf(SoundBank* bank)
     {
         std::vector<int> out;
-        for (const QueuedSound& q : g_standinQueuedSounds)
+        for (const QueuedSound& q : g_queuedBattleSounds)
             if (q.bank == bank)
                 out.push_back(q.index);
         return out;

@@ -301,7 +301,7 @@ TEST_F(BattleTest, ShipsHittingThePlanetLoseAQuarterOfTheirCrew)
         ship->owner->descriptor->crew = c.crew;
         ship->owner->descriptor->maxCrew = 42;
         ship->hitPoints = c.crew;
-        g_standinQueuedSounds.clear();
+        g_queuedBattleSounds.clear();
         OnShipCollision(ship, nullptr, planet, nullptr);
         EXPECT_EQ(ship->hitPoints, c.crewAfter) << c.crew;
         EXPECT_EQ(ship->owner->descriptor->crew, c.crewAfter) << c.crew;
@@ -382,7 +382,7 @@ TEST_F(BattleTest, MissileHitTakesCrewPlaysItsSoundAndLeavesABlast)
         Element* w = SpawnMissile(&spec);
         AppendLink(&DisplayList, &w->link);
         const uint16_t crew = ship->hitPoints;
-        g_standinQueuedSounds.clear();
+        g_queuedBattleSounds.clear();
         Point contact{500, 500};
         Element* blast = ResolveWeaponHit(w, &contact, ship);
         ASSERT_NE(blast, nullptr);

@@ -39,16 +39,16 @@ TEST_F(DravviTest, ShoutIsSafeForEveryBankSize)
             d->energy = 2;
             d->specialWait = 0;
             e->owner->statusFlags = SHIP_SPECIAL;
-            g_standinQueuedSounds.clear();
+            shipbench::g_shipSounds.clear();
             d->postprocess(e);
             EXPECT_EQ(d->energy, 4);
             EXPECT_EQ(d->specialWait, 16);
             if (size <= 2) {
-                EXPECT_TRUE(g_standinQueuedSounds.empty());
+                EXPECT_TRUE(shipbench::g_shipSounds.empty());
                 continue;
             }
-            ASSERT_EQ(g_standinQueuedSounds.size(), 1u);
-            const int n = g_standinQueuedSounds[0].index;
+            ASSERT_EQ(shipbench::g_shipSounds.size(), 1u);
+            const int n = shipbench::g_shipSounds[0].index;
             EXPECT_GE(n, 2);
             EXPECT_LT(n, int(size));
             if (size > 3) {

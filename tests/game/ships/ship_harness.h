@@ -15,11 +15,27 @@
 #include "game/battle/element.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
+
+namespace shipbench {
+
+struct ShipSound {
+    SoundBank* bank;
+    int index;
+    const Element* element;
+};
+// The battle sounds queued since the bench was set up.
+inline std::vector<ShipSound> g_shipSounds;
+inline void RecordShipSound(SoundBank* bank, int index, Element* element)
+{
+    g_shipSounds.push_back(ShipSound{bank, index, element});
+}
+
+}  // namespace shipbench
 
 class ShipBench : public ::testing::Test {
 protected:
@@ -37,7 +53,8 @@ protected:
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);
         SeedGlobalRandom(4242);
-        g_standinQueuedSounds.clear();
+        shipbench::g_shipSounds.clear();
+        SetBattleSoundObserver(shipbench::RecordShipSound);
         ReplaceActivityWord(ACTIVITY_NONE);
         g_playerControl[0] = g_playerControl[1] = 0;
         g_optGodModes = 0;
@@ -57,7 +74,8 @@ protected:
         ResetDisplayList();
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);
-        g_standinQueuedSounds.clear();
+        SetBattleSoundObserver(nullptr);
+        shipbench::g_shipSounds.clear();
         ReplaceActivityWord(ACTIVITY_NONE);
         ResolutionFactor = savedFactor_;
         ScreenWidth = savedWidth_;

@@ -29,7 +29,7 @@ TEST_F(SpeciesScenario, OmberluxHarvestWithNothingInRangeCostsNothing)
     d->postprocess(e);
     EXPECT_EQ(d->energy, 5);
     EXPECT_EQ(e->owner->specialCounter, 0);
-    EXPECT_TRUE(g_standinQueuedSounds.empty());
+    EXPECT_TRUE(shipbench::g_shipSounds.empty());
 }
 
 TEST_F(SpeciesScenario, OmberluxHarvestTakesEveryRockInRangeForOneGain)
@@ -48,7 +48,7 @@ TEST_F(SpeciesScenario, OmberluxHarvestTakesEveryRockInRangeForOneGain)
     EXPECT_EQ(b->lifeSpan, 0);
     EXPECT_NE(a->stateFlags & EF_NO_COLLIDE, 0);
     EXPECT_EQ(far->lifeSpan, 1);
-    EXPECT_EQ(g_standinQueuedSounds.size(), 1u);
+    EXPECT_EQ(shipbench::g_shipSounds.size(), 1u);
 }
 
 TEST_F(SpeciesScenario, OmberluxReversesOnlyWhenThrustGoesDown)
@@ -232,12 +232,12 @@ TEST_F(SpeciesScenario, XandrelLaunchesFightersThatCarryCrew)
         Element* fighter = ElementOf(DisplayList.tail);
         EXPECT_EQ(fighter->stateFlags, EF_NEW | EF_NO_KIN_COLLIDE | EF_TIMED | EF_CREW);
         // Docking gives the crew member back with sound 3.
-        g_standinQueuedSounds.clear();
+        shipbench::g_shipSounds.clear();
         Point p{0, 0};
         fighter->collision(fighter, &p, e, &p);
         EXPECT_EQ(d->crew, c.crew - c.fighters + 1);
-        ASSERT_EQ(g_standinQueuedSounds.size(), 1u);
-        EXPECT_EQ(g_standinQueuedSounds[0].index, 3);
+        ASSERT_EQ(shipbench::g_shipSounds.size(), 1u);
+        EXPECT_EQ(shipbench::g_shipSounds[0].index, 3);
         EXPECT_EQ(fighter->lifeSpan, 0);
     }
 }
