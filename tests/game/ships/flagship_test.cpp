@@ -3,6 +3,7 @@
 #include "game/ships/flagship.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/ships/ship_modules.h"
 #include "game/ships/ship_harness.h"
@@ -205,6 +206,115 @@ TEST_F(FlagshipTest, FleetModeCountsNoCaptain)
     EXPECT_EQ(d->crew, 50);
     EXPECT_EQ(d->maxCrew, 50);
     EXPECT_EQ(d->shipFlags & 0x2000, 0);
+}
+
+}  // namespace
+
+namespace {
+
+int g_menuRuns = 0;
+void CountMenuRun(void) { ++g_menuRuns; }
+
+class FlagshipHyperspace : public FlagshipTest {
+protected:
+    void SetUp() override
+    {
+        FlagshipTest::SetUp();
+        Fit({{}, 2, 0});
+        ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+        GlobData.sis.fuel = 500;
+        Velocity_clear(&GlobData.ipVelocity);
+        ship_ = Launch(Flagship_init, 0, kAt);
+    }
+    void TearDown() override
+    {
+        g_runHyperspaceMenu = nullptr;
+        FlagshipTest::TearDown();
+    }
+    int32_t Speed(void)
+    {
+        int32_t vx, vy;
+        Velocity_getComponentsLong(&ship_->velocity, &vx, &vy);
+        return int32_t(std::lround(std::sqrt(double(vx) * vx + double(vy) * vy)));
+    }
+    static constexpr Point kAt{4000, 4000};
+    Element* ship_ = nullptr;
+};
+
+TEST_F(FlagshipHyperspace, HasOnlyTheFlightCallbacks)
+{
+    const ShipDescriptor* d = ship_->owner->descriptor;
+    EXPECT_EQ(d->initWeapon, nullptr);
+    EXPECT_EQ(d->intelligence, nullptr);
+    EXPECT_STREQ(d->shipGraphicsKeys[0], "ship.flagship.graphics.hyperspace");
+    EXPECT_EQ(d->weaponGraphicsKeys[0], nullptr);
+    EXPECT_EQ(d->maxThrust, 12);  // (10 - 4 + 2 x 2) raised to the next multiple of 4
+}
+
+TEST_F(FlagshipHyperspace, WithoutFuelThrustOnlySlowsTheShip)
+{
+    StarShip* s = ship_->owner;
+    Velocity_setVector(&ship_->velocity, 10 * 32 / 32 * 32, 0);
+    const int32_t before = Speed();
+    GlobData.sis.fuel = 0;
+    s->statusFlags = SHIP_THRUST;
+    ship_->thrustWait = 0;
+    s->descriptor->preprocess(ship_);
+    EXPECT_EQ(s->statusFlags & SHIP_THRUST, 0);
+    EXPECT_LT(Speed(), before);
+    // With fuel the engine is left to thrust as for any ship.
+    GlobData.sis.fuel = 100;
+    s->statusFlags = SHIP_THRUST;
+    const int32_t now = Speed();
+    s->descriptor->preprocess(ship_);
+    EXPECT_NE(s->statusFlags & SHIP_THRUST, 0);
+    EXPECT_EQ(Speed(), now);
+}
+
+TEST_F(FlagshipHyperspace, SteeringCancelsTheAutopilot)
+{
+    StarShip* s = ship_->owner;
+    GlobData.autopilotTargetX = 100;
+    GlobData.autopilotTargetY = 200;
+    s->statusFlags = SHIP_LEFT;
+    s->descriptor->preprocess(ship_);
+    EXPECT_EQ(GlobData.autopilotTargetX, -1);
+    EXPECT_EQ(GlobData.autopilotTargetY, -1);
+}
+
+TEST_F(FlagshipHyperspace, ArrivalWithinOneUnitClearsTheDestination)
+{
+    StarShip* s = ship_->owner;
+    // Star-map position (500, 9999 - 300) at factor 0.
+    GlobData.sis.logX = 500 * 16;
+    GlobData.sis.logY = 300 * 16;
+    GlobData.autopilotTargetX = 501;
+    GlobData.autopilotTargetY = 9999 - 300 - 1;
+    s->statusFlags = 0;
+    s->descriptor->preprocess(ship_);
+    EXPECT_EQ(GlobData.autopilotTargetX, -1);
+    GlobData.autopilotTargetX = 503;
+    GlobData.autopilotTargetY = 9999 - 300;
+    s->descriptor->preprocess(ship_);
+    EXPECT_EQ(GlobData.autopilotTargetX, 503);
+}
+
+TEST_F(FlagshipHyperspace, FireOpensTheMenuAtMostEveryTenFrames)
+{
+    StarShip* s = ship_->owner;
+    g_menuRuns = 0;
+    g_runHyperspaceMenu = CountMenuRun;
+    s->statusFlags = SHIP_WEAPON;
+    s->descriptor->postprocess(ship_);
+    EXPECT_EQ(g_menuRuns, 1);
+    EXPECT_EQ(s->specialCounter, 10);
+    s->descriptor->postprocess(ship_);
+    EXPECT_EQ(g_menuRuns, 1);
+    // The weapon never fires in hyperspace: its counter only grows.
+    const uint8_t weapon = s->weaponCounter;
+    s->descriptor->preprocess(ship_);
+    EXPECT_EQ(s->weaponCounter, weapon + 1);
 }
 
 }  // namespace
