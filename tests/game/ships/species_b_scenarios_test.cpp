@@ -437,3 +437,70 @@ TEST_F(SpeciesScenario, TessarineKeepsItsTurnWaitThroughADrainedBlazer)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the post-processing of every element added after `from` (as the
+// display list does in one pass) and returns how many were added.
+int RunChain(Element* from)
+{
+    int n = 0;
+    for (Element* e = NextElement(from); e; e = NextElement(e)) {
+        ++n;
+        if (e->postprocess)
+            e->postprocess(e);
+    }
+    return n;
+}
+
+void DropAfter(Element* from)
+{
+    while (Element* e = NextElement(from)) {
+        RemoveElement(e);
+        FreeElement(e);
+    }
+}
+
+TEST_F(SpeciesScenario, OmberluxBoltGrowsAndShrinksOverItsSixteenFrames)
+{
+    Element* e = Launch(Omberlux_init, 0, kCentre);
+    StarShip* s = e->owner;
+    std::vector<int> chains;
+    for (int w = 16; w >= 1; --w) {
+        s->weaponCounter = uint8_t(w);
+        s->descriptor->postprocess(e);
+        chains.push_back(RunChain(e));
+        DropAfter(e);
+    }
+    const std::vector<int> expected = {2, 3, 4, 5, 6, 7, 8, 9, 9, 8, 7, 6, 5, 4, 3, 2};
+    EXPECT_EQ(chains, expected);
+    Element* out[MAX_WEAPON_ELEMENTS] = {};
+    s->weaponCounter = 0;  // the shot itself
+    EXPECT_EQ(s->descriptor->initWeapon(e, out), 1);
+    ASSERT_NE(out[0], nullptr);
+    EXPECT_EQ(out[0]->turnWait, 0);
+    FreeElement(out[0]);
+}
+
+TEST_F(SpeciesScenario, OmberluxHitShortensTheRestOfTheBolt)
+{
+    Element* e = Launch(Omberlux_init, 0, kCentre);
+    StarShip* s = e->owner;
+    Element* enemy = Launch(Kessik_init, 1, Offset(300, 300));
+    s->weaponCounter = 10;  // a chain of 1 + 7
+    s->descriptor->postprocess(e);
+    Element* first = ElementOf(DisplayList.tail);
+    ASSERT_EQ(first->turnWait, 7);
+    first->postprocess(first);
+    Element* second = ElementOf(DisplayList.tail);
+    ASSERT_EQ(second->turnWait, 6);
+    Point p{0, 0};
+    second->collision(second, &p, enemy, &p);
+    EXPECT_EQ(second->turnWait, 0);
+    EXPECT_EQ(s->weaponCounter, 7 - 6);
+    const int before = CountElements();
+    second->postprocess(second);  // cut: no further segment
+    EXPECT_EQ(CountElements(), before);
+}
+
+}  // namespace
