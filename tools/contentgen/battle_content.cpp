@@ -12,11 +12,11 @@
 
 #include "content_tree.h"
 #include "png_writer.h"
-#include "ship_content_kit.h"
+#include "species_art.h"
 
 namespace {
 
-using namespace shipcontent;
+using namespace shipart;
 
 // The guardian: a disc with a spike ahead and two fins behind.
 bool Guardian(double x, double y)

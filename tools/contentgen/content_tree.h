@@ -39,3 +39,5 @@ void AddKernelContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
 void AddSpeciesBContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
+void AddPanelContent(ContentTree* tree);
+void AddSpeciesAContent(ContentTree* tree);

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "content_tree.h"
-#include "ship_content_kit.h"
-#include "ship_sounds.h"
+#include "sound_synth.h"
+#include "species_art.h"
 
 namespace {
 
-using namespace shipcontent;
+using namespace shipart;
 
 double Abs(double v) { return std::fabs(v); }
 
@@ -83,6 +83,31 @@ bool Flagship(double x, double y)  // a long spine with module blocks
 
 bool Blob(double x, double y, double r) { return Disc(x, y, r); }
 
+// The species' own sound bank and victory ditty, their pitch, shape and
+// tempo chosen by the variant.
+void AddOwnSounds(ContentTree* tree, Species* s, int variant, int count)
+{
+    static const synth::Shape kShapes[] = {synth::Shape::Sweep, synth::Shape::Square, synth::Shape::Chirp,
+                                           synth::Shape::Noise, synth::Shape::Tone,   synth::Shape::Click};
+    const std::string w = s->word;
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        const double base = 180.0 + 37.0 * variant + 90.0 * i;
+        const synth::Effect e{kShapes[(variant + i) % 6], base, base * (i % 2 ? 0.5 : 2.0), 0.12 + 0.03 * (i % 4),
+                              0.6};
+        const std::string file = "ship-" + w + "-" + std::to_string(i) + ".wav";
+        tree->addPackageFile("sfx/" + file, synth::Wav(synth::Synthesize(e), synth::kSfxRate));
+        list += file + "\n";
+    }
+    tree->addPackageFile("sfx/ship-" + w + ".snd", list);
+    const std::string ditty = "music/ditty-" + w + ".ogg";
+    const double root = 196.0 * std::pow(2.0, variant / 12.0);
+    tree->addPackageFile(ditty, synth::EncodeOgg(synth::MusicLoop(root, 3.0 + 0.25 * (variant % 5), variant, 2.0),
+                                                 synth::kMusicRate, 200 + variant));
+    s->ditty = "MUSICRES:" + ditty;
+    s->sounds = "SNDRES:sfx/ship-" + w + ".snd";
+}
+
 // An image of `frames` frames in three sizes, frame f drawn by the shape
 // turned to facing f when `facing` is set.
 void AddImage(ContentTree* tree, const std::string& species, const std::string& word, int smallSize, int frames,
@@ -132,8 +157,9 @@ void AddShipsOfTheSecondHalf(ContentTree* tree)
     };
     int variant = 0;
     for (const Entry& e : ships) {
-        AddSpeciesLooks(tree, e.species);
-        AddShipSounds(tree, e.species.word, variant++, e.sounds);
+        Species s = e.species;
+        AddOwnSounds(tree, &s, variant++, e.sounds);
+        AddSpecies(tree, s);
     }
 
     // Weapon and special pictures; frame counts as the modules use them.
@@ -204,7 +230,10 @@ void AddFlagship(ContentTree* tree)
         captain.push_back(Shape(30, 0, {uint8_t(150 + 6 * i), 170, 220, 255},
                                 [](double x, double y) { return Disc(x, y, 0.9); }));
     AddAnimation(tree, "ship.flagship.graphics.captain", "ships/flagship", "captain", captain);
-    AddShipSounds(tree, "flagship", 13, 5);
+    Species flagship{"flagship", "Flagship", 26, hull, Flagship, "flagship", 12};
+    AddOwnSounds(tree, &flagship, 13, 5);
+    tree->define("ship.flagship.ditty", flagship.ditty);
+    tree->define("ship.flagship.sounds", flagship.sounds);
 }
 
 }  // namespace

@@ -101,17 +101,6 @@ bool LoadTriple(Frame* triple[3], const char* const keys[3])
     return true;
 }
 
-// The name descriptor is a second copy of a module's working descriptor;
-// the private record its init handed out belongs to it alone.
-void FreeNameDescriptor(ShipDescriptor* n, const ShipDescriptor* d)
-{
-    if (!n)
-        return;
-    if (!d || n->privateData != d->privateData)
-        HFree(n->privateData);
-    HFree(n);
-}
-
 }  // namespace
 
 bool InstallShipResType(void)
@@ -160,6 +149,15 @@ void FreeShip(ShipDescriptor* d, int freeNames, int freeBattleData)
     HFree(d->codeHandle);
 }
 
+// A descriptor freed before it became a ship (or loaded only for its
+// names) goes with its private data.
+static void FreeNameDescriptor(ShipDescriptor* n)
+{
+    if (n && n->uninit)
+        n->uninit(n);
+    HFree(n);
+}
+
 ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
 {
     if (speciesId > LAST_SPECIES)
@@ -173,10 +171,8 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
     CodeKey(speciesId, key, sizeof key);
     CaptureCodeRes(LoadCodeResource(key), nullptr, &n);
     if (!d || !n) {
-        if (d)
-            HFree(d->privateData);
-        HFree(d);
-        FreeNameDescriptor(n, nullptr);
+        FreeNameDescriptor(d);
+        FreeNameDescriptor(n);
         return nullptr;
     }
     d->codeHandle = d;
@@ -214,10 +210,10 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
             ok = (d->sounds = AcquireSoundBank(d->soundsKey)) != nullptr;
         if (!ok) {
             FreeShip(d, 1, 1);
-            FreeNameDescriptor(n, nullptr);
+            FreeNameDescriptor(n);
             return nullptr;
         }
     }
-    FreeNameDescriptor(n, d);
+    FreeNameDescriptor(n);
     return d;
 }

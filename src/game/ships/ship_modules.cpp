@@ -2,55 +2,35 @@
 
 #include "game/battle/ship_descriptor.h"
 
-namespace {
-
-struct ModuleRow {
-    unsigned code;
-    ShipModuleInit init;
-};
-
-// One row per species module, by SHIP code; a code without a row is a
-// species not built yet, and loading it yields nothing.
-constexpr ModuleRow kModuleRows[] = {
-    {0, Tessarine_init},
-    {1, Quendel_init},
-    {12, Dravvi_init},
-    {13, Rindak_init},
-    {14, Omberlux_init},
-    {15, Kessik_init},
-    {16, Nuvari_init},
-    {17, Lyssane_init},
-    {18, Brogmash_init},
-    {19, Zibbit_init},
-    {20, Xandrel_init},
-    {21, Hollek_init},
-    {22, Ganz_init},
-    {23, Corvath_init},
-    {24, Fenlimbop_init},
-    {26, Flagship_init},
-    {27, XandrelProbe_init},
-};
-
-struct InitSlots {
-    ShipModuleInit at[SHIP_MODULE_COUNT];
-};
-
-constexpr InitSlots BuildSlots(void)
-{
-    InitSlots s{};
-    for (const ModuleRow& row : kModuleRows)
-        s.at[row.code] = row.init;
-    return s;
-}
-
-constexpr InitSlots kSlots = BuildSlots();
-
-}  // namespace
-
-// SHIP codes 0..27.
+// SHIP codes 0..27; the species not built yet have no init, and loading
+// them yields nothing.
 const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
-    kSlots.at[0],  kSlots.at[1],  kSlots.at[2],  kSlots.at[3],  kSlots.at[4],  kSlots.at[5],  kSlots.at[6],
-    kSlots.at[7],  kSlots.at[8],  kSlots.at[9],  kSlots.at[10], kSlots.at[11], kSlots.at[12], kSlots.at[13],
-    kSlots.at[14], kSlots.at[15], kSlots.at[16], kSlots.at[17], kSlots.at[18], kSlots.at[19], kSlots.at[20],
-    kSlots.at[21], kSlots.at[22], kSlots.at[23], kSlots.at[24], kSlots.at[25], kSlots.at[26], kSlots.at[27],
+    Tessarine_init,  // 0
+    Quendel_init,    // 1
+    Temurak_init,    // 2
+    Bortaxi_init,    // 3
+    Vyllix_init,     // 4
+    Harnask_init,    // 5
+    Earthling_init,  // 6
+    Gostrane_init,   // 7
+    Sorvane_init,    // 8
+    Kliptak_init,    // 9
+    Wezzet_init,     // 10
+    Plim_init,       // 11
+    Dravvi_init,     // 12
+    Rindak_init,     // 13
+    Omberlux_init,   // 14
+    Kessik_init,     // 15
+    Nuvari_init,     // 16
+    Lyssane_init,    // 17
+    Brogmash_init,   // 18
+    Zibbit_init,     // 19
+    Xandrel_init,    // 20
+    Hollek_init,     // 21
+    Ganz_init,       // 22
+    Corvath_init,    // 23
+    Fenlimbop_init,  // 24
+    Valdecor_init,   // 25
+    Flagship_init,   // 26
+    XandrelProbe_init,  // 27
 };

@@ -68,11 +68,12 @@ TEST_F(ShipLoading, UnknownAndUnbuiltSpeciesGiveNothing)
     Res_define("ship.test.badcode", "SHIP:99");
     EXPECT_EQ(LoadCodeResource("ship.test.badcode"), nullptr);
     EXPECT_TRUE(log.contains("Unknown SHIP identifier '99'"));
-    // A SHIP code whose module is not built yet (while there is one).
+    // A code whose module is not built yet (while there is one).
     for (unsigned code = 0; code < SHIP_MODULE_COUNT; ++code) {
         if (ShipModuleInitTable[code])
             continue;
-        Res_define("ship.test.unbuilt", ("SHIP:" + std::to_string(code)).c_str());
+        const std::string value = "SHIP:" + std::to_string(code);
+        Res_define("ship.test.unbuilt", value.c_str());
         EXPECT_EQ(LoadCodeResource("ship.test.unbuilt"), nullptr) << code;
         break;
     }
@@ -126,26 +127,38 @@ TEST_F(ShipLoading, ShufflesAreIdentityWhenOffAndKeepTheirGroups)
 
 TEST_F(ShipLoading, MasterListHoldsTheBuiltSpeciesSortedByName)
 {
-    ASSERT_EQ(LoadMasterShipList(nullptr), 1);
-    // Every fleet species whose module and content exist, sorted by name.
+    // The list holds exactly the fleet species whose ships load.
     unsigned built = 0;
-    uint32_t unbuilt = 0;
     for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {
-        if (ShipDescriptor* d = LoadShip(species, 0)) {
+        ShipDescriptor* d = LoadShip(species, 0);
+        if (d)
             ++built;
-            FreeShip(d, 1, 0);
-        } else if (!unbuilt) {
-            unbuilt = species;
-        }
+        FreeShip(d, 1, 0);
     }
+    ASSERT_EQ(LoadMasterShipList(nullptr), 1);
     ASSERT_EQ(CountLinks(&g_masterShipList), built);
-    ASSERT_GE(built, 2u);
-    EXPECT_LT(MasterShipIndex(SPECIES_QUENDEL), MasterShipIndex(SPECIES_TESSARINE));
-    EXPECT_EQ(MasterShipCost(MasterShipIndex(SPECIES_TESSARINE)), 15);
+    const int quendel = MasterShipIndex(SPECIES_QUENDEL), tessarine = MasterShipIndex(SPECIES_TESSARINE);
+    ASSERT_GE(quendel, 0);
+    ASSERT_GT(tessarine, quendel);
+    EXPECT_EQ(MasterShipCost(tessarine), 15);
+    EXPECT_EQ(MasterShipCost(quendel), 16);
     EXPECT_NE(MasterShipIcons(0), nullptr);
-    EXPECT_EQ(MasterShipCost(int(built) + 3), 0);
-    if (unbuilt) {
-        EXPECT_EQ(FindMasterShip(unbuilt), nullptr);
+    EXPECT_EQ(MasterShipCost(int(built)), 0);
+    const char* previous = "";
+    for (QueueLink* l = g_masterShipList.head; l; l = l->succ) {
+        const MasterShip* m = reinterpret_cast<const MasterShip*>(l);
+        const char* name = StrEntry_text(StrEntry_atIndex(m->raceStrings, 2));
+        ASSERT_NE(name, nullptr);
+        EXPECT_LE(std::strcmp(previous, name), 0) << name;
+        previous = name;
+    }
+    for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {
+        ShipDescriptor* d = LoadShip(species, 0);
+        if (!d) {
+            EXPECT_EQ(FindMasterShip(species), nullptr) << species;
+            break;
+        }
+        FreeShip(d, 1, 0);
     }
     FreeMasterShipList();
 }

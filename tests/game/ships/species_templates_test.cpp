@@ -1,4 +1,6 @@
-// The templates of the species modules at resolution factors 0, 1 and 2.
+// The species templates as each init returns them at resolution factors
+// 0, 1 and 2: costs, crew, energy, the characteristics, range and flags,
+// the keys of the species word, and the init's place in the module table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +12,11 @@
 namespace {
 
 struct TemplateRow {
-    const char* name;
+    const char* word;
     unsigned code;
-    ShipModuleInit init;
+    ShipDescriptor* (*init)(void);
     const char* shipClass;
+    const char* shipImage;
     uint16_t flags, cost, crew, maxCrew;
     uint8_t energy, maxEnergy;
     uint16_t fleetStrength;
@@ -22,39 +25,23 @@ struct TemplateRow {
     int8_t regeneration;
     uint8_t weaponCost, specialCost, energyWait, turnWait, thrustWait, weaponWait, specialWait, mass;
     uint16_t weaponRange;
-    uint16_t maxThrust2, thrustIncrement2, weaponRange2;  // as stored at factor 2
+    bool scaled;  // x4 at factor 2
 };
 
+// clang-format off
 const TemplateRow kRows[] = {
-    {"dravvi", 12, Dravvi_init, "fury", 0x580, 20, 8, 8, 12, 12, 120, 502, 401, 64, 16, 0, 1, 2, 0, 0, 0, 0, 0, 1,
-     201, 256, 64, 804},
-    {"rindak", 13, Rindak_init, "scout", 0x80, 5, 6, 6, 4, 4, 0, 0, 0, 35, 5, 1, 1, 0, 9, 1, 0, 3, 0, 1, 960, 140,
-     20, 3840},
-    {"omberlux", 14, Omberlux_init, "probe", 0x44, 17, 12, 12, 20, 20, 0xFFFF, 333, 9812, 60, 60, 0, 2, 0, 10, 0, 0,
-     17, 20, 1, 400, 240, 240, 1600},
-    {"kessik", 15, Kessik_init, "eluder", 0x1288, 18, 30, 30, 10, 10, 180, 2549, 3600, 48, 12, 1, 2, 3, 10, 1, 1, 0,
-     7, 5, 1200, 192, 48, 4800},
-    {"nuvari", 16, Nuvari_init, "blade", 0x80, 16, 12, 12, 16, 16, 60, 7468, 9246, 40, 8, 1, 1, 1, 4, 1, 0, 2, 0, 4,
-     600, 160, 32, 2400},
-    {"lyssane", 17, Lyssane_init, "penetrator", 0x80, 13, 12, 42, 16, 16, 0, 0, 0, 36, 9, 1, 1, 5, 6, 1, 1, 8, 20, 2,
-     800, 144, 36, 3200},
-    {"brogmash", 18, Brogmash_init, "torch", 0x80, 10, 8, 8, 24, 24, 150, 2535, 8358, 28, 7, 1, 2, 1, 6, 1, 0, 12, 0,
-     7, 900, 112, 28, 3600},
-    {"zibbit", 19, Zibbit_init, "drone", 0xA0, 7, 10, 10, 30, 30, 150, 1798, 6000, 18, 6, 30, 0, 1, 150, 4, 3, 0, 2,
-     1, 16000, 72, 24, 64000},
-    {"xandrel", 20, Xandrel_init, "dreadnought", 0x88, 30, 42, 42, 42, 42, 484, 5750, 6000, 30, 6, 1, 6, 8, 4, 4, 6,
-     6, 9, 10, 1600, 120, 24, 6400},
-    {"hollek", 21, Hollek_init, "jugger", 0x890, 22, 20, 20, 10, 20, 120, 8534, 8797, 36, 6, 0, 0, 1, 255, 1, 6, 7,
-     12, 8, 200, 144, 24, 800},
-    {"ganz", 22, Ganz_init, "intruder", 0xA8, 12, 20, 20, 40, 40, 162, 4412, 1558, 21, 7, 1, 1, 2, 8, 6, 4, 0, 7, 6,
-     200, 84, 28, 800},
-    {"corvath", 23, Corvath_init, "terminator", 0x880, 23, 20, 20, 10, 10, 136, 4970, 40, 30, 6, 2, 1, 3, 6, 2, 2, 0,
-     2, 3, 266, 120, 24, 1066},
-    {"fenlimbop", 24, Fenlimbop_init, "stinger", 0x80, 6, 10, 10, 10, 10, 58, 3761, 5333, 40, 10, 1, 1, 7, 4, 1, 0,
-     0, 6, 5, 400, 160, 40, 1600},
-    {"probe", 27, XandrelProbe_init, "xandrelprobe", 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-     0, 0, 0},
+    {"temurak", 2, Temurak_init, "marauder", "marauder", 0x80, 30, 42, 42, 42, 42, 484, 6000, 6250, 30, 6, 1, 6, 21, 4, 4, 6, 6, 9, 10, 200, true},
+    {"bortaxi", 3, Bortaxi_init, "broodhome", "broodhome", 0x8C, 28, 36, 36, 30, 30, 0, 0, 0, 27, 3, 1, 5, 30, 4, 6, 4, 0, 0, 10, 4000, true},
+    {"harnask", 5, Harnask_init, "mauler", "mauler", 0x80, 17, 14, 14, 32, 32, 254, 9500, 2792, 20, 2, 1, 4, 16, 50, 4, 1, 10, 30, 5, 2400, true},
+    {"earthling", 6, Earthling_init, "cruiser", "human", 0x94, 11, 18, 18, 18, 18, 0, 1752, 1450, 24, 3, 1, 9, 4, 8, 1, 4, 10, 9, 6, 4000, true},
+    {"gostrane", 7, Gostrane_init, "avenger", "avenger", 0x80, 10, 22, 22, 16, 16, 256, 48, 1700, 25, 5, 4, 1, 3, 4, 2, 0, 0, 13, 7, 200, true},
+    {"sorvane", 8, Sorvane_init, "trader", "trader", 0x80, 18, 20, 20, 42, 42, 65535, 4999, 4999, 36, 6, 1, 5, 20, 4, 4, 4, 1, 20, 7, 1800, true},
+    {"kliptak", 9, Kliptak_init, "xform", "xform", 0xA0, 19, 20, 20, 10, 10, 0, 0, 0, 20, 5, 2, 1, 10, 6, 2, 1, 0, 0, 3, 200, true},
+    {"wezzet", 10, Wezzet_init, "podship", "podship", 0x84, 21, 20, 20, 40, 40, 194, 6392, 2200, 27, 9, 1, 20, 40, 4, 6, 6, 5, 0, 7, 3200, true},
+    {"plim", 11, Plim_init, "nemesis", "nemesis", 0x88, 23, 16, 16, 20, 20, 60, 3608, 2637, 35, 5, 1, 6, 0, 6, 1, 0, 4, 12, 4, 1440, true},
+    {"vyllix", 4, Vyllix_init, "avatar", "avatar", 0xB8, 30, 42, 42, 42, 42, 0, 0, 0, 35, 7, 1, 2, 1, 1, 3, 5, 0, 0, 10, 200, true},
 };
+// clang-format on
 
 class SpeciesTemplates : public ::testing::TestWithParam<int> {
 protected:
@@ -63,18 +50,14 @@ protected:
     int saved_ = 0;
 };
 
-TEST_P(SpeciesTemplates, MatchTheirNumbersAtEveryResolution)
+TEST_P(SpeciesTemplates, MatchTheTablesAtEveryFactor)
 {
-    const int factor = GetParam();
-    ResolutionFactor = factor;
+    ResolutionFactor = GetParam();
     for (const TemplateRow& r : kRows) {
-        SCOPED_TRACE(r.name);
+        SCOPED_TRACE(r.word);
         ASSERT_EQ(ShipModuleInitTable[r.code], r.init);
-        // Twice, so that a value scaled twice would show.
-        ShipDescriptor first = *r.init();
-        if (first.privateData)
-            first.uninit(&first);
         const ShipDescriptor* d = r.init();
+        const int scale = (r.scaled && GetParam() == 2) ? 4 : 1;
         EXPECT_STREQ(d->shipClass, r.shipClass);
         EXPECT_EQ(d->shipFlags, r.flags);
         EXPECT_EQ(d->cost, r.cost);
@@ -85,6 +68,9 @@ TEST_P(SpeciesTemplates, MatchTheirNumbersAtEveryResolution)
         EXPECT_EQ(d->fleetStrength, r.fleetStrength);
         EXPECT_EQ(d->homeX, r.homeX);
         EXPECT_EQ(d->homeY, r.homeY);
+        EXPECT_EQ(d->maxThrust, r.maxThrust * scale);
+        EXPECT_EQ(d->thrustIncrement, r.thrustIncrement * scale);
+        EXPECT_EQ(d->weaponRange, r.weaponRange * scale);
         EXPECT_EQ(d->energyRegeneration, r.regeneration);
         EXPECT_EQ(d->weaponEnergyCost, r.weaponCost);
         EXPECT_EQ(d->specialEnergyCost, r.specialCost);
@@ -95,62 +81,74 @@ TEST_P(SpeciesTemplates, MatchTheirNumbersAtEveryResolution)
         EXPECT_EQ(d->specialWait, r.specialWait);
         EXPECT_EQ(d->shipMass, r.mass);
         EXPECT_EQ(d->maneuverability, 0);
-        EXPECT_EQ(d->maxThrust, factor == 2 ? r.maxThrust2 : r.maxThrust);
-        EXPECT_EQ(d->thrustIncrement, factor == 2 ? r.thrustIncrement2 : r.thrustIncrement);
-        EXPECT_EQ(d->weaponRange, factor == 2 ? r.weaponRange2 : r.weaponRange);
-        if (r.code != 27 && r.code != 12 && r.code != 13) {
-            EXPECT_NE(d->initWeapon, nullptr);
-        }
-        EXPECT_EQ(d->privateData == nullptr, r.code != 12);
-        if (d->privateData) {
-            // The Dravvi's record belongs to the descriptor; the test frees it.
-            ShipDescriptor copy = *d;
-            copy.uninit(&copy);
+        const std::string prefix = std::string("ship.") + r.word + ".";
+        ASSERT_NE(d->shipGraphicsKeys[0], nullptr);
+        EXPECT_EQ(std::string(d->shipGraphicsKeys[0]), prefix + "graphics." + r.shipImage + ".large");
+        EXPECT_EQ(std::string(d->soundsKey), prefix + "sounds");
+        EXPECT_EQ(std::string(d->captainGraphicsKey), prefix + "graphics.captain");
+        EXPECT_NE(d->initWeapon, nullptr);
+        if (r.init == Kliptak_init) {
+            // The torpedo form waits in private data; each load has its own.
+            ShipDescriptor loaded = *d;
+            ASSERT_NE(loaded.privateData, nullptr);
+            const auto* torpedo = static_cast<const uint16_t*>(loaded.privateData);
+            EXPECT_EQ(torpedo[0], 50 << GetParam());
+            EXPECT_EQ(torpedo[1], 10 << GetParam());
+            loaded.uninit(&loaded);
+            EXPECT_EQ(loaded.privateData, nullptr);
+        } else {
+            EXPECT_EQ(d->privateData, nullptr);
         }
     }
+}
+
+// Loading again never scales twice.
+TEST_P(SpeciesTemplates, RepeatedInitsDoNotScaleTwice)
+{
+    ResolutionFactor = GetParam();
+    for (const TemplateRow& r : kRows) {
+        ShipDescriptor first = *r.init();
+        ShipDescriptor second = *r.init();
+        EXPECT_EQ(second.maxThrust, first.maxThrust) << r.word;
+        EXPECT_EQ(second.weaponRange, first.weaponRange) << r.word;
+        for (ShipDescriptor* d : {&first, &second})
+            if (d->uninit)
+                d->uninit(d);
+    }
+}
+
+// The platform keeps its values at every factor: no scaling.
+TEST_P(SpeciesTemplates, PlatformIsNeverScaled)
+{
+    ResolutionFactor = GetParam();
+    ASSERT_EQ(ShipModuleInitTable[25], Valdecor_init);
+    const ShipDescriptor* d = Valdecor_init();
+    EXPECT_STREQ(d->shipClass, "valdecor");
+    EXPECT_EQ(d->shipFlags, 0x60);
+    EXPECT_EQ(d->cost, 16);
+    EXPECT_EQ(d->crew, 1);
+    EXPECT_EQ(d->maxCrew, 1);
+    EXPECT_EQ(d->energy, 42);
+    EXPECT_EQ(d->maxThrust, 0);
+    EXPECT_EQ(d->thrustIncrement, 0);
+    EXPECT_EQ(d->weaponRange, 0);
+    EXPECT_EQ(d->energyRegeneration, 1);
+    EXPECT_EQ(d->weaponEnergyCost, 2);
+    EXPECT_EQ(d->specialEnergyCost, 3);
+    EXPECT_EQ(d->energyWait, 6);
+    EXPECT_EQ(d->weaponWait, 240);
+    EXPECT_EQ(d->specialWait, 72);
+    EXPECT_EQ(d->shipMass, 100);
+    EXPECT_EQ(d->raceStringsKey, nullptr);
+    EXPECT_EQ(d->iconsKey, nullptr);
+    EXPECT_EQ(d->dittyKey, nullptr);
+    EXPECT_STREQ(d->weaponGraphicsKeys[0], "ship.valdecor.graphics.sentinel.large");
+    EXPECT_STREQ(d->specialGraphicsKeys[2], "ship.valdecor.graphics.generator.small");
+    EXPECT_EQ(d->initWeapon, nullptr);
+    EXPECT_EQ(d->uninit, nullptr);
+    EXPECT_NE(d->intelligence, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, SpeciesTemplates, ::testing::Values(0, 1, 2));
-
-TEST(SpeciesTemplates, KeysFollowTheSpeciesWord)
-{
-    struct KeyRow {
-        ShipModuleInit init;
-        const char* ship;
-        const char* weapon;
-        const char* special;
-        const char* sounds;
-    };
-    const KeyRow rows[] = {
-        {Dravvi_init, "ship.dravvi.graphics.fury.large", "ship.dravvi.graphics.bug.large", nullptr,
-         "ship.dravvi.sounds"},
-        {Rindak_init, "ship.rindak.graphics.scout.large", "ship.rindak.graphics.missile.large",
-         "ship.rindak.graphics.destruct.large", "ship.rindak.sounds"},
-        {Omberlux_init, "ship.omberlux.graphics.probe.large", nullptr, nullptr, "ship.omberlux.sounds"},
-        {Kessik_init, "ship.kessik.graphics.eluder.large", "ship.kessik.graphics.missile.large",
-         "ship.kessik.graphics.butt.large", "ship.kessik.sounds"},
-        {Zibbit_init, "ship.zibbit.graphics.drone.large", "ship.zibbit.graphics.spritz",
-         "ship.zibbit.graphics.cone.large", "ship.zibbit.sounds"},
-        {Ganz_init, "ship.ganz.graphics.intruder.large", "ship.ganz.graphics.slime",
-         "ship.ganz.graphics.limpets.large", "ship.ganz.sounds"},
-        {Fenlimbop_init, "ship.fenlimbop.graphics.stinger.large", "ship.fenlimbop.graphics.spit.large",
-         "ship.fenlimbop.graphics.proboscis.large", "ship.fenlimbop.sounds"},
-        {XandrelProbe_init, nullptr, nullptr, nullptr, nullptr},
-    };
-    for (const KeyRow& r : rows) {
-        ShipDescriptor d = *r.init();
-        SCOPED_TRACE(d.shipClass);
-        auto same = [](const char* a, const char* b) { return (!a && !b) || (a && b && std::string(a) == b); };
-        EXPECT_TRUE(same(d.shipGraphicsKeys[0], r.ship));
-        EXPECT_TRUE(same(d.weaponGraphicsKeys[0], r.weapon));
-        EXPECT_TRUE(same(d.specialGraphicsKeys[0], r.special));
-        EXPECT_TRUE(same(d.soundsKey, r.sounds));
-        if (d.privateData && d.uninit)
-            d.uninit(&d);
-    }
-    EXPECT_STREQ(XandrelProbe_init()->meleeIconsKey, "ship.drone.meleeicons");
-    EXPECT_EQ(Zibbit_init()->weaponGraphicsKeys[1], nullptr);
-    EXPECT_EQ(Ganz_init()->weaponGraphicsKeys[2], nullptr);
-}
 
 }  // namespace

@@ -1,33 +1,13 @@
-// The pieces of a species' default content: pictures drawn from a shape
-// function, animations in three sizes and 16 facings, the string table, and
-// a species' code, text, icons, ship pictures, captain, ditty and sounds.
-#pragma once
+#include "species_art.h"
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "content_tree.h"
-#include "png_writer.h"
-
-namespace shipcontent {
-
-inline constexpr double kPi = 3.14159265358979323846;
-
-struct Colour {
-    uint8_t r, g, b, a;
-};
-
-struct Cel {
-    RgbaPicture picture;
-    int hotX, hotY;
-};
+namespace shipart {
 
 // Writes the pictures and their animation description under dir and binds
 // the key to it.
-inline void AddAnimation(ContentTree* tree, const std::string& key, const std::string& dir, const std::string& name,
+void AddAnimation(ContentTree* tree, const std::string& key, const std::string& dir, const std::string& name,
                   const std::vector<Cel>& cels)
 {
     std::string ani;
@@ -43,7 +23,7 @@ inline void AddAnimation(ContentTree* tree, const std::string& key, const std::s
 
 // A centred picture of size s whose pixels are inside(x, y) in unit
 // coordinates (-1..1, y down), turned clockwise by angle.
-inline Cel Shape(int s, double angle, Colour c, const std::function<bool(double, double)>& inside)
+Cel Shape(int s, double angle, Colour c, const std::function<bool(double, double)>& inside)
 {
     Cel cel{RgbaPicture(s, s), s / 2, s / 2};
     const double ca = std::cos(angle), sa = std::sin(angle);
@@ -58,7 +38,7 @@ inline Cel Shape(int s, double angle, Colour c, const std::function<bool(double,
     return cel;
 }
 
-inline Cel Dot(int s, Colour c)
+Cel Dot(int s, Colour c)
 {
     Cel cel{RgbaPicture(s, s), s / 2, s / 2};
     for (int y = 0; y < s; ++y)
@@ -67,12 +47,12 @@ inline Cel Dot(int s, Colour c)
     return cel;
 }
 
-inline bool Disc(double x, double y, double r) { return x * x + y * y <= r * r; }
+bool Disc(double x, double y, double r) { return x * x + y * y <= r * r; }
 
-inline const int kSizes[3] = {4, 2, 1};  // large, medium, small as multiples of the small size
-inline const char* const kSizeNames[3] = {"large", "medium", "small"};
+const int kSizes[3] = {4, 2, 1};
+const char* const kSizeNames[3] = {"large", "medium", "small"};
 
-inline void AddFacings(ContentTree* tree, const std::string& species, const std::string& word, int smallSize, Colour c,
+void AddFacings(ContentTree* tree, const std::string& species, const std::string& word, int smallSize, Colour c,
                 const std::function<bool(double, double)>& shape)
 {
     for (int k = 0; k < 3; ++k) {
@@ -84,7 +64,7 @@ inline void AddFacings(ContentTree* tree, const std::string& species, const std:
     }
 }
 
-inline void AddFramesInSizes(ContentTree* tree, const std::string& species, const std::string& word, int smallSize,
+void AddFramesInSizes(ContentTree* tree, const std::string& species, const std::string& word, int smallSize,
                       int frames, const std::function<Cel(int size, int frame)>& make)
 {
     for (int k = 0; k < 3; ++k) {
@@ -96,7 +76,7 @@ inline void AddFramesInSizes(ContentTree* tree, const std::string& species, cons
     }
 }
 
-inline std::string StringTable(const std::string& name, int entries)
+std::string StringTable(const std::string& name, int entries)
 {
     std::string text;
     for (int i = 0; i < entries; ++i) {
@@ -114,18 +94,7 @@ inline std::string StringTable(const std::string& name, int entries)
     return text;
 }
 
-struct Species {
-    const char* word;
-    const char* name;
-    int code;
-    Colour colour;
-    std::function<bool(double, double)> ship;
-    const char* shipWord;
-    int smallSize;
-};
-
-// Code, text, ship pictures in 16 facings, icons and captain.
-inline void AddSpeciesLooks(ContentTree* tree, const Species& s)
+void AddSpecies(ContentTree* tree, const Species& s)
 {
     const std::string w = s.word;
     tree->define("ship." + w + ".code", "SHIP:" + std::to_string(s.code));
@@ -149,12 +118,11 @@ inline void AddSpeciesLooks(ContentTree* tree, const Species& s)
         captain.push_back(c);
     }
     AddAnimation(tree, "ship." + w + ".graphics.captain", "ships/" + w, "captain", captain);
-}
-
-inline void AddSpecies(ContentTree* tree, const Species& s)
-{
-    AddSpeciesLooks(tree, s);
-    const std::string w = s.word;
+    if (!s.ditty.empty() && !s.sounds.empty()) {
+        tree->define("ship." + w + ".ditty", s.ditty);
+        tree->define("ship." + w + ".sounds", s.sounds);
+        return;
+    }
     // The ditty and the sound bank reuse the generated battle music and sounds.
     tree->define("ship." + w + ".ditty", "MUSICRES:music/battle.ogg");
     std::string bank;
@@ -164,4 +132,4 @@ inline void AddSpecies(ContentTree* tree, const Species& s)
     tree->define("ship." + w + ".sounds", "SNDRES:sfx/" + w + ".snd");
 }
 
-}  // namespace shipcontent
+}  // namespace shipart
