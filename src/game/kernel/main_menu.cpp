@@ -9,6 +9,7 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_bank.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/kernel/flash_effect.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
