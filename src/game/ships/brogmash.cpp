@@ -32,7 +32,7 @@ ShipDescriptor g_template = {
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(9 << f);
     m.speed = int16_t(120 << f);
@@ -82,7 +82,7 @@ void Preprocess(Element* e)
         S &= uint16_t(~(SHIP_BEYOND_MAX_SPEED | SHIP_AT_MAX_SPEED));
     if (e->thrustWait == 0)
         e->thrustWait = 1;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     {
         RestoreOnExit<uint16_t> keepIncrement(d->thrustIncrement);
         RestoreOnExit<uint16_t> keepMax(d->maxThrust);
@@ -121,7 +121,7 @@ void Intelligence(Element* ship, EvaluationRecord* records, int count)
     StarShip* s = ship->owner;
     ShipDescriptor* d = s->descriptor;
     EvaluationRecord& enemy = records[ENEMY_SHIP_INDEX];
-    const int f = ShipFactor();
+    const int f = species::Factor();
     if (enemy.object) {
         int32_t vx, vy;
         Velocity_getComponentsLong(&enemy.object->velocity, &vx, &vy);

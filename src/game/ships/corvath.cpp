@@ -36,7 +36,7 @@ ShipDescriptor g_template = {
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int facing = ship->owner->facing;
     const int32_t len = 32 << f;
     const int32_t rx = (-len * SineTable[(4 * facing) & 63]) >> 14;

@@ -101,7 +101,7 @@ void Animate(Element* e)
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
     StarShip* s = ship->owner;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     static const int kTurns[3] = {0, 4, 12};
     int32_t vx, vy;
     Velocity_getComponentsLong(&ship->velocity, &vx, &vy);
@@ -197,7 +197,7 @@ void Echo(Element* from)
     Element* echo = AllocElement();
     if (!echo)
         return;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int32_t step = 80 << f;
     int angle;
     Point at;
@@ -279,7 +279,7 @@ void Rise(Element* e)
     StarShip* s = e->owner;
     ShipDescriptor* d = s->descriptor;
     DravviPrivate* p = PrivateOf(d);
-    const int f = ShipFactor();
+    const int f = species::Factor();
     e->stateFlags = EF_SHIP | EF_NEW | EF_NO_KIN_COLLIDE;
     e->mass = 1;
     e->preprocess = p->savedPreprocess;

@@ -52,7 +52,7 @@ void SpitPreprocess(Element* spit)
     } else {
         h = n / 2;
     }
-    const int32_t speed = int16_t(((SpitFrames(spit) << ShipFactor()) - h) * 256);
+    const int32_t speed = int16_t(((SpitFrames(spit) << species::Factor()) - h) * 256);
     Velocity_setComponents(&spit->velocity, (speed * SineTable[(a + 16) & 63]) >> 14,
                            (speed * SineTable[a & 63]) >> 14);
     spit->stateFlags |= EF_MOVED;
@@ -61,7 +61,7 @@ void SpitPreprocess(Element* spit)
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     ShipDescriptor* d = ship->owner->descriptor;
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(13 << f);
@@ -104,7 +104,7 @@ void TongueSegment(Element* from)
 {
     StarShip* s = from->owner;
     ShipDescriptor* d = s->descriptor;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const bool fromShip = (from->stateFlags & EF_SHIP) != 0;
     MissileSpec m{};
     m.origin = from->nextLocation;
@@ -170,7 +170,7 @@ void Intelligence(Element* ship, EvaluationRecord* records, int count)
 {
     StarShip* s = ship->owner;
     EvaluationRecord& enemy = records[ENEMY_SHIP_INDEX];
-    const int f = ShipFactor();
+    const int f = species::Factor();
     if (s->specialCounter == 0) {
         s->inputBits &= uint8_t(~SHIP_SPECIAL);
         if (enemy.object && enemy.urgency <= 4) {

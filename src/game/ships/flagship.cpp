@@ -74,7 +74,7 @@ ShipDescriptor g_template = {
 ShipDescriptor g_working;
 
 FlagshipWeapons* WeaponsOf(const ShipDescriptor* d) { return static_cast<FlagshipWeapons*>(d->privateData); }
-int ShotSpeed(void) { return ShipFactor() == 2 ? 384 : 96; }
+int ShotSpeed(void) { return species::Factor() == 2 ? 384 : 96; }
 
 void Preprocess(Element* e)
 {
@@ -168,7 +168,7 @@ bool DefenceCandidate(const Element* c, const Element* ship)
         return false;
     if (p.kind == PRIM_STAMPFILL && p.colour.r == 0 && p.colour.g == 0 && p.colour.b == 0 && p.colour.a == 255)
         return false;
-    const int32_t r = 100 << ShipFactor();
+    const int32_t r = 100 << species::Factor();
     const int32_t dx = std::abs(c->nextLocation.x - ship->nextLocation.x) >> 2;
     const int32_t dy = std::abs(c->nextLocation.y - ship->nextLocation.y) >> 2;
     return dx <= r && dy <= r && dx * dx + dy * dy <= r * r;
@@ -236,7 +236,7 @@ void Intelligence(Element* ship, EvaluationRecord* records, int count)
     ShipDescriptor* d = s->descriptor;
     EvaluationRecord& enemy = records[ENEMY_SHIP_INDEX];
     EvaluationRecord& weapon = records[ENEMY_WEAPON_INDEX];
-    const int f = ShipFactor();
+    const int f = species::Factor();
     if (weapon.object) {
         if (d->specialEnergyCost > 0) {
             if (s->specialCounter == 0 && (weapon.urgency <= 2 || (enemy.object && enemy.urgency <= 4)))
@@ -329,7 +329,7 @@ void HyperspacePreprocess(Element* e)
     if (e->stateFlags & EF_NEW)
         e->velocity = GlobData.ipVelocity;
     ++s->weaponCounter;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     uint16_t& S = s->statusFlags;
     const uint16_t steer = S & 0x07;
     if (GlobData.autopilotTargetX != -1 && GlobData.autopilotTargetY != -1) {
@@ -406,7 +406,7 @@ void HyperspacePostprocess(Element* e)
 
 MissileSpec GunShot(const GunMount& mount, int barrel, int level)
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m{};
     m.flags = EF_NO_KIN_COLLIDE;
     m.offset = int16_t(mount.offset << f);
@@ -430,7 +430,7 @@ Color FlagshipDefenceColour(unsigned specialEnergyCost)
 
 ShipDescriptor* Flagship_init(void)
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const DurUruru& sis = GlobData.sis;
     g_template.maxThrust = ScaledAtFactor2(kMaxThrust);
     g_template.thrustIncrement = ScaledAtFactor2(kThrustIncrement);

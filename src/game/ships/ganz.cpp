@@ -34,12 +34,12 @@ ShipDescriptor g_template = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-int LaserExtra(void) { return ShipFactor() == 2 ? 38 : 12; }
+int LaserExtra(void) { return species::Factor() == 2 ? 38 : 12; }
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
     StarShip* s = ship->owner;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int c = LaserExtra();
     const int32_t length = ((150 << f) + c) * 4;
     const int a = FacingToAngle(s->facing);
@@ -62,14 +62,14 @@ void LimpetPreprocess(Element* limpet)
     const uint16_t before = f;
     const uint16_t d = TrackNearestEnemy(limpet, &f);
     if (d != 0xFFFF && d > 0)
-        Velocity_setVector(&limpet->velocity, 25 << ShipFactor(), (before + d) & 15);
+        Velocity_setVector(&limpet->velocity, 25 << species::Factor(), (before + d) & 15);
     limpet->nextFrame = GetNextFrame(limpet->nextFrame);
     limpet->stateFlags |= EF_MOVED;
 }
 
 void SlowShip(ShipDescriptor* d)
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     if (d->turnWait < 255)
         ++d->turnWait;
     if (d->thrustWait < 255)
@@ -91,7 +91,7 @@ void LimpetCollision(Element* limpet, Point* point, Element* other, Point* other
     if ((other->stateFlags & EF_SHIP) && other->owner && limpet->owner) {
         ShipDescriptor* mine = limpet->owner->descriptor;
         QueueBattleSound(mine->sounds, 2, other);
-        if (!GodModesProtectSide(other->side)) {
+        if (!species::GodModeSpares(other->side)) {
             SlowShip(other->owner->descriptor);
             Frame* slime = mine->weaponFrames[0];
             const int frames = CountFrames(slime);
@@ -116,7 +116,7 @@ void Postprocess(Element* e)
     if (!DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
     QueueBattleSound(d->sounds, 1, e);
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(e);
     m.offset = int16_t(8 << f);
     m.speed = int16_t(25 << f);
@@ -156,7 +156,7 @@ void Preprocess(Element* e)
     if (TrackNearestEnemy(e, &f) == 0xFFFF || !e->target)
         return;
     Element* t = e->target;
-    const int fac = ShipFactor();
+    const int fac = species::Factor();
     const int32_t span = ((150 << fac) + LaserExtra() + (46 << fac)) * 8;
     const int32_t push = CurrentActivity() == ACTIVITY_FINAL_BATTLE ? 1000 << fac : 0;
     const ArenaSize a = GetArenaSize();

@@ -47,7 +47,7 @@ ShipDescriptor g_template = {
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
     StarShip* s = ship->owner;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int a = FacingToAngle(s->facing);
     const int32_t fx = CosineOf(a), fy = SineOf(a);          // forward
     const int32_t rx = CosineOf(a + 16), ry = SineOf(a + 16);  // 90 degrees clockwise

@@ -32,7 +32,7 @@ ShipDescriptor g_template = {
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(f == 2 ? 59 : 16);
     m.speed = int16_t(120 << f);
@@ -55,7 +55,7 @@ void TorpedoPreprocess(Element* t)
     if (d != 0xFFFF && d > 0) {
         t->nextFrame = GetFrameAt(t->nextFrame, f & 15);
         t->stateFlags |= EF_MOVED;
-        Velocity_setVector(&t->velocity, 32 << ShipFactor(), f & 15);
+        Velocity_setVector(&t->velocity, 32 << species::Factor(), f & 15);
     }
     t->turnWait = 1;
 }
@@ -68,7 +68,7 @@ void Postprocess(Element* e)
         return;
     if (!DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(e);
     m.flags = 0;
     m.offset = int16_t(f == 2 ? 71 : 20);

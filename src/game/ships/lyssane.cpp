@@ -35,7 +35,7 @@ ShipDescriptor g_template = {
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(30 << f);
     m.speed = int16_t(120 << f);
@@ -63,7 +63,7 @@ void CrewLure(Element* e)
         AppendLink(&DisplayList, &relay->link);
         return;
     }
-    const int32_t r = 208 << ShipFactor();
+    const int32_t r = 208 << species::Factor();
     for (Element* v = FirstElement(); v; v = NextElement(v)) {
         if (!(v->stateFlags & EF_SHIP) || v->side == e->side || !v->owner)
             continue;
@@ -77,7 +77,7 @@ void CrewLure(Element* e)
         int n = int(((r - IntSqrt(uint32_t(dx * dx + dy * dy))) * 8) / r + 1);
         if (n >= crew)
             n = crew - 1;
-        if (GodModesProtectSide(v->side))
+        if (species::GodModeSpares(v->side))
             n = 0;
         SpawnCrewPods(v, e, n);
     }

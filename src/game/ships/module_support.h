@@ -1,7 +1,7 @@
-// Small helpers the species modules share: the resolution factor, values
+// More helpers of the species modules, beside species_common.h: values
 // scaled at factor 2, a ship's forward missile, the collision record of an
-// element placed by hand, the god-modes protection of a human side, and a
-// guard that puts back a ship field a module changes for one call.
+// element placed by hand, and a guard that puts back a ship field a module
+// changes for one call.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,7 @@
 #include "game/battle/starship.h"
 #include "game/battle/weapon.h"
 #include "game/kernel/player_input.h"
-
-inline int ShipFactor(void) { return ResolutionFactor; }
+#include "game/ships/species_common.h"
 
 // The base value at factors 0 and 1, four times it at factor 2.
 inline uint16_t ScaledAtFactor2(uint16_t base) { return uint16_t(ResolutionFactor == 2 ? base * 4 : base); }
@@ -43,16 +42,6 @@ inline MissileSpec ShipMissile(Element* ship)
     return m;
 }
 
-// The god-modes rule: with no-damage modes (2 or 3) a human side that plays
-// against a computer side is protected.
-inline bool GodModesProtectSide(uint16_t side)
-{
-    if (g_optGodModes != 2 && g_optGodModes != 3)
-        return false;
-    const bool computer0 = (g_playerControl[0] & 0x06) != 0, computer1 = (g_playerControl[1] & 0x06) != 0;
-    return (side == 0 && !computer0 && computer1) || (side == 1 && computer0 && !computer1);
-}
-
 // Puts a field back when the scope ends, whatever path leaves it.
 template <typename T>
 class RestoreOnExit {
@@ -67,23 +56,3 @@ private:
     T saved_;
 };
 
-// The shortest delta from `from` to `to` in the wrapping arena.
-inline void WrappedDelta(Point from, Point to, int32_t* dx, int32_t* dy)
-{
-    const ArenaSize a = GetArenaSize();
-    int32_t x = int32_t(to.x) - from.x, y = int32_t(to.y) - from.y;
-    if (a.width > 0) {
-        if (x > a.width / 2)
-            x -= a.width;
-        else if (x < -a.width / 2)
-            x += a.width;
-    }
-    if (a.height > 0) {
-        if (y > a.height / 2)
-            y -= a.height;
-        else if (y < -a.height / 2)
-            y += a.height;
-    }
-    *dx = x;
-    *dy = y;
-}

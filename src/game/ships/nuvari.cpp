@@ -28,7 +28,7 @@ ShipDescriptor g_template = {
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(23 << f);
     m.speed = int16_t(120 << f);

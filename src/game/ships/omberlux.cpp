@@ -93,7 +93,7 @@ int InitWeapon(Element* from, Element* out[MAX_WEAPON_ELEMENTS])
         a = base + int(r & 15);
     else
         a = base - int(r & 15);
-    const int32_t length = int32_t(((r >> 16) & ((32u << ShipFactor()) - 1)) + 4) * 128;
+    const int32_t length = int32_t(((r >> 16) & ((32u << species::Factor()) - 1)) + 4) * 128;
     Velocity_setComponents(&seg->velocity, (length * CosineOf(a)) >> 14, (length * SineOf(a)) >> 14);
     seg->owner = s;
     return 1;
@@ -133,7 +133,7 @@ bool Harvestable(const Element* e, const Element* ship)
         return false;
     if (e->mass == 0 && ship->mass == 0)
         return false;
-    const int32_t r = 78 << ShipFactor();
+    const int32_t r = 78 << species::Factor();
     const int32_t dx = std::abs(e->nextLocation.x - ship->nextLocation.x) >> 2;
     const int32_t dy = std::abs(e->nextLocation.y - ship->nextLocation.y) >> 2;
     return dx <= r && dy <= r && dx * dx + dy * dy <= r * r;

@@ -48,7 +48,7 @@ ShipDescriptor g_working;
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(f == 2 ? 51 : 15);
     m.speed = int16_t(96 << f);
@@ -126,9 +126,9 @@ void DestructDeath(Element* e)
 
 void DestructBlast(Element* trigger)
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int32_t r = 180 << f;
-    const bool shipsSafe = trigger->owner && GodModesProtectSide(uint16_t(trigger->side ^ 1)) &&
+    const bool shipsSafe = trigger->owner && species::GodModeSpares(uint16_t(trigger->side ^ 1)) &&
                            (trigger->owner->control & 0x06);
     for (Element* e = FirstElement(); e; e = NextElement(e)) {
         if (e->stateFlags & (EF_DYING | EF_NO_COLLIDE))
@@ -222,7 +222,7 @@ void MakeOldScout(ShipDescriptor* d)
     d->specialGraphicsKeys[0] = d->specialGraphicsKeys[1] = d->specialGraphicsKeys[2] = nullptr;
     if (GlobData.sis.difficulty == 2)
         return;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     d->weaponWait = 10;
     for (int pass = 0; pass < 3; ++pass) {
         if (d->turnWait < 255)

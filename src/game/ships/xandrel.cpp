@@ -35,7 +35,7 @@ ShipDescriptor g_template = {
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(32 << f);
     m.speed = int16_t(80 << f);
@@ -49,7 +49,7 @@ int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 
 void FighterLaser(Element* fighter)
 {
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int b = fighter->thrustWait & 15;
     LaserSpec l{};
     l.origin = fighter->nextLocation;
@@ -73,7 +73,7 @@ void FighterPreprocess(Element* fighter)
 {
     StarShip* s = fighter->owner;
     ShipDescriptor* d = s->descriptor;
-    const int fac = ShipFactor();
+    const int fac = species::Factor();
     ++d->specialWait;
     if (fighter->lifeSpan > kFighterLife - 7 || (fighter->stateFlags & EF_MOVED))
         return;
@@ -99,7 +99,7 @@ void FighterPreprocess(Element* fighter)
     if (!attack) {
         if (s->element) {
             int32_t dx, dy;
-            WrappedDelta(fighter->currentLocation, s->element->currentLocation, &dx, &dy);
+            species::WrappedDifference(fighter->currentLocation, s->element->currentLocation, &dx, &dy);
             f = AngleToFacing(AngleFromDelta(dx, dy));
         }
         fighter->stateFlags &= uint16_t(~EF_NO_KIN_COLLIDE);
@@ -108,7 +108,7 @@ void FighterPreprocess(Element* fighter)
         --fighter->thrustWait;
     if (Element* t = fighter->target) {
         int32_t dx, dy;
-        WrappedDelta(fighter->currentLocation, t->currentLocation, &dx, &dy);
+        species::WrappedDifference(fighter->currentLocation, t->currentLocation, &dx, &dy);
         const int32_t r = (44 << fac) * 12 / 4;
         if (fighter->thrustWait == 0 && std::abs(dx) < r && std::abs(dy) < r && dx * dx + dy * dy < r * r) {
             fighter->postprocess = FighterLaser;
@@ -164,7 +164,7 @@ void FighterCollision(Element* fighter, Point* point, Element* other, Point* oth
             const int facing = AngleToFacing(angle & 63);
             if (copy->currentFrame)
                 copy->nextFrame = GetFrameAt(copy->currentFrame, uint16_t(facing));
-            Velocity_setVector(&copy->velocity, 32 << ShipFactor(), facing);
+            Velocity_setVector(&copy->velocity, 32 << species::Factor(), facing);
             AppendLink(&DisplayList, &copy->link);
         }
         RemoveFighter(fighter, true);
@@ -190,11 +190,11 @@ void Launch(Element* ship, Point start, int launchFacing, uint8_t side)
 {
     StarShip* s = ship->owner;
     ShipDescriptor* d = s->descriptor;
-    const int f = ShipFactor();
+    const int f = species::Factor();
     Element* fighter = AllocElement();
     if (!fighter)
         return;
-    if (!GodModesProtectSide(ship->side))
+    if (!species::GodModeSpares(ship->side))
         DeltaShipCrew(ship, -1);
     AppendLink(&DisplayList, &fighter->link);
     fighter->stateFlags = EF_NEW | EF_NO_KIN_COLLIDE | EF_TIMED | EF_CREW;
@@ -228,7 +228,7 @@ void Postprocess(Element* e)
     if (!DeltaShipEnergy(e, -int(d->specialEnergyCost)))
         return;
     QueueBattleSound(d->sounds, 1, e);
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const int a = 4 * (s->facing + 8);
     const int32_t sx = VectorX(a, 56 << f), sy = VectorY(a, 56 << f);
     const int32_t x = e->nextLocation.x, y = e->nextLocation.y;
@@ -251,7 +251,7 @@ void Intelligence(Element* ship, EvaluationRecord* records, int count)
     ShipDescriptor* d = s->descriptor;
     EvaluationRecord& enemy = records[ENEMY_SHIP_INDEX];
     EvaluationRecord& weapon = records[ENEMY_WEAPON_INDEX];
-    const int f = ShipFactor();
+    const int f = species::Factor();
     enemy.moveIntent = PURSUE;
     if (weapon.object && weapon.moveIntent == ENTICE) {
         const uint16_t flags = weapon.object->stateFlags;

@@ -109,7 +109,7 @@ void Preprocess(Element* e)
         return;
     QueueBattleSound(d->sounds, 1, e);
     const int a = 4 * s->facing + 32;
-    const int32_t length = 5120 << ShipFactor();
+    const int32_t length = 5120 << species::Factor();
     Velocity_addComponents(&e->velocity, (length * CosineOf(a)) >> 14, (length * SineOf(a)) >> 14);
     s->statusFlags &= uint16_t(~(SHIP_BEYOND_MAX_SPEED | SHIP_AT_MAX_SPEED));
     s->specialCounter = 2;
@@ -139,7 +139,7 @@ void Intelligence(Element* ship, EvaluationRecord* records, int count)
     ShipDescriptor* d = s->descriptor;
     EvaluationRecord& enemy = records[ENEMY_SHIP_INDEX];
     EvaluationRecord& weapon = records[ENEMY_WEAPON_INDEX];
-    const int f = ShipFactor();
+    const int f = species::Factor();
     const uint16_t O = s->oldStatusFlags;
     if (weapon.object && weapon.moveIntent == ENTICE) {
         if (weapon.urgency > 3 || (O & SHIP_SPECIAL))

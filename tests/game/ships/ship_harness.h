@@ -18,6 +18,7 @@
 #include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
 
@@ -62,6 +63,9 @@ protected:
 
     void TearDown() override
     {
+        // Nothing queued may outlive the banks freed below.
+        QueueSoundEffect(SOUND_QUEUE_BLOCK, nullptr);
+        FlushSoundQueue();
         for (ShipDescriptor* d : descriptors_) {
             if (d->uninit)
                 d->uninit(d);
