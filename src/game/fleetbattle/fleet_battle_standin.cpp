@@ -1,5 +1,5 @@
 #include "game/fleetbattle/fleet_battle_standin.h"
 
-#include "game/kernel/popup_window.h"
+#include "game/menus/menus_standin.h"
 
-void EnterDuelvaneMode(void) { ShowPopupWindow("The fleet battle mode is not available yet."); }
+void EnterDuelvaneMode(void) { ShowNotAvailable("The fleet battle mode is not available yet.", true); }
