@@ -4,6 +4,8 @@
 
 #include "core/text/string_table.h"
 #include "game/battle/battle_harness.h"
+#include "game/battle/battle_panel_hooks.h"
+#include "game/battle/status_panels.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -92,6 +94,47 @@ TEST_F(SpeciesContent, EachSpeciesFightsTheSameBattleTwice)
         EXPECT_LE(a.frames, s.maxFrames);
         EXPECT_EQ(a.hashes, b.hashes);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> g_rindakCrew;
+
+void RecordRindakCrew(int)
+{
+    const QueueLink* l = g_sideShipQueues[0].head;
+    const StarShip* s = l ? reinterpret_cast<const StarShip*>(l) : nullptr;
+    g_rindakCrew.push_back(s && s->descriptor ? s->descriptor->crew : -1);
+}
+
+// Three presses of the special button: the first two arm, the third blows
+// the scout up in the frame of the press.
+TEST_F(SpeciesContent, RindakThirdPressDestroysTheShipInThatFrame)
+{
+    battletest::BattleSetup s;
+    s.seed = 77;
+    s.sides[0].species = SPECIES_RINDAK;
+    s.sides[0].computer = false;
+    s.sides[1].species = SPECIES_HOLLEK;
+    s.sides[1].computer = false;
+    s.maxFrames = 120;
+    s.sides[0].script.assign(120, 0);
+    s.sides[1].script.assign(120, 0);
+    for (int press : {40, 50, 60})
+        for (int f = press; f < press + 3; ++f)
+            s.sides[0].script[size_t(f)] = 0x10;
+    s.afterFrame = RecordRindakCrew;
+    g_rindakCrew.clear();
+    // The captain window steps the arming state too (nothing is drawn).
+    InstallBattlePanels();
+    battletest::RunHeadlessBattle(s);
+    SetBattlePanelOps(BattlePanelOps{});
+    ASSERT_GT(g_rindakCrew.size(), 61u);
+    EXPECT_EQ(g_rindakCrew[39], 6);
+    EXPECT_EQ(g_rindakCrew[59], 6) << "two presses only arm it";
+    EXPECT_EQ(g_rindakCrew[60], 0) << "the third press fires it at once";
 }
 
 }  // namespace
