@@ -37,6 +37,7 @@ void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
+void AddSpeciesBContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
 void AddPanelContent(ContentTree* tree);
 void AddSpeciesAContent(ContentTree* tree);

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     AddSoundContent(&tree);
     AddKernelContent(&tree);
     AddBattleContent(&tree);
+    AddSpeciesBContent(&tree);
     AddMenuContent(&tree);
     AddPanelContent(&tree);
     AddSpeciesAContent(&tree);

@@ -91,7 +91,14 @@ bool LoadTriple(Frame* triple[3], const char* const keys[3])
 {
     if (!keys[0])
         return true;
-    return LoadFrameTriple(triple, keys[0], keys[1], keys[2]) != 0;
+    if (LoadFrameTriple(triple, keys[0], keys[1], keys[2]) == 0)
+        return false;
+    // Species pick frames modulo the count: an image without frames is
+    // refused here rather than divided by later.
+    for (int i = 0; i < 3; ++i)
+        if (keys[i] && CountFrames(triple[i]) == 0)
+            return false;
+    return true;
 }
 
 }  // namespace

@@ -501,7 +501,13 @@ int StepCaptainAnimation(uint8_t a[5], uint16_t oldFlags, uint16_t s, CaptainSta
         weapon = true;
     }
     if ((changed & SHIP_SPECIAL) || (a[4] & 1)) {
-        step(a[4], SHIP_SPECIAL);
+        // The special's byte is also the Rindak's arming count, which its
+        // module raises past 2: it steps without the upper bound, and only
+        // the drawn frame stays in the set.
+        if (s & SHIP_SPECIAL)
+            ++a[4];
+        else if (a[4] > 0)
+            --a[4];
         special = true;
     }
     int n = 0;
@@ -524,7 +530,7 @@ int StepCaptainAnimation(uint8_t a[5], uint16_t oldFlags, uint16_t s, CaptainSta
     if (weapon)
         add(2, a[3]);
     if (special)
-        add(3, a[4]);
+        add(3, a[4] < 2 ? a[4] : 2);
     return n;
 }
 

@@ -17,18 +17,20 @@ const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
     Kliptak_init,    // 9
     Wezzet_init,     // 10
     Plim_init,       // 11
-    nullptr,         // 12
-    nullptr,         // 13
-    nullptr,         // 14
-    nullptr,         // 15
-    nullptr,         // 16
-    nullptr,         // 17
-    nullptr,         // 18
-    nullptr,         // 19
-    nullptr,         // 20
-    nullptr,         // 21
-    nullptr,         // 22
-    nullptr,         // 23
-    nullptr,         // 24
+    Dravvi_init,     // 12
+    Rindak_init,     // 13
+    Omberlux_init,   // 14
+    Kessik_init,     // 15
+    Nuvari_init,     // 16
+    Lyssane_init,    // 17
+    Brogmash_init,   // 18
+    Zibbit_init,     // 19
+    Xandrel_init,    // 20
+    Hollek_init,     // 21
+    Ganz_init,       // 22
+    Corvath_init,    // 23
+    Fenlimbop_init,  // 24
     Valdecor_init,   // 25
+    Flagship_init,   // 26
+    XandrelProbe_init,  // 27
 };

@@ -65,7 +65,6 @@ TEST_F(ShipLoading, UnknownAndUnbuiltSpeciesGiveNothing)
     LogCapture log;
     EXPECT_EQ(LoadShip(29, 1), nullptr);
     EXPECT_EQ(LoadShip(0, 1), nullptr);
-    EXPECT_EQ(LoadShip(SPECIES_KESSIK, 1), nullptr) << "no module and no code key yet";
     Res_define("ship.test.badcode", "SHIP:99");
     EXPECT_EQ(LoadCodeResource("ship.test.badcode"), nullptr);
     EXPECT_TRUE(log.contains("Unknown SHIP identifier '99'"));
@@ -153,7 +152,14 @@ TEST_F(ShipLoading, MasterListHoldsTheBuiltSpeciesSortedByName)
         EXPECT_LE(std::strcmp(previous, name), 0) << name;
         previous = name;
     }
-    EXPECT_EQ(FindMasterShip(SPECIES_KESSIK), nullptr);
+    for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {
+        ShipDescriptor* d = LoadShip(species, 0);
+        if (!d) {
+            EXPECT_EQ(FindMasterShip(species), nullptr) << species;
+            break;
+        }
+        FreeShip(d, 1, 0);
+    }
     FreeMasterShipList();
 }
 
