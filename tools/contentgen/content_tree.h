@@ -36,3 +36,4 @@ void AddWidgetContent(ContentTree* tree);
 void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
+void AddFleetContent(ContentTree* tree);

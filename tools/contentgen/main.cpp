@@ -18,5 +18,6 @@ int main(int argc, char** argv)
     AddGraphicsContent(&tree);
     AddSoundContent(&tree);
     AddKernelContent(&tree);
+    AddFleetContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
