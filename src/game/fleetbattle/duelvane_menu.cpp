@@ -15,6 +15,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/fleet_edit.h"
 #include "game/fleetbattle/melee_config.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
@@ -50,6 +51,8 @@ MeleeGraphics g_gfx{};
 char g_statusText[256];
 
 constexpr int kColumns = 7;
+
+void DrawShipGridNow(bool highlighted);
 
 bool Pressed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
 
@@ -176,12 +179,71 @@ void DrawItemNow(int item, bool highlighted)
         StampMenuFrame(g_playerControl[1] & CONTROL_NETWORK ? 35 + highlighted : kFrames[0][highlighted]);
     } else if (item < 9) {
         StampMenuFrame(kFrames[item][highlighted ? 1 : 0]);
+    } else if (item == MELEE_ITEM_GRID) {
+        DrawShipGridNow(highlighted);
     } else if (item == MELEE_ITEM_EDIT && g_duelvaneMenu) {
         const DuelvaneMenuState* m = g_duelvaneMenu;
         if (m->row < 2)
             DrawFleetCellNow(m->teamIndex, m->row * kColumns + m->column, highlighted);
         else
             DrawTeamLine(m->teamIndex, highlighted);
+    }
+}
+
+// The ship grid over the panel of the team not being edited.
+void DrawShipGridNow(bool highlighted)
+{
+    if (!g_duelvaneMenu)
+        return;
+    Frame* back = MenuFrame(27);
+    Rect bounds{{0, 0}, {int16_t(Shift(130)), int16_t(Shift(100))}};
+    if (back)
+        GetFrameBounds(back, &bounds);
+    const int x = (Shift(7 * 35 + 4) - bounds.extent.width) / 2;
+    const int y = g_duelvaneMenu->teamIndex == 0 ? Shift(21 + 92) : Shift(21);
+    if (back) {
+        ::Stamp s{{int16_t(x), int16_t(y)}, back};
+        PutStamp(&s);
+    }
+    for (int i = 0; i < 25; ++i) {
+        Frame* icon = MasterShipIcons(i);
+        const int ix = x + Shift(20 + 18 * (i % 5)), iy = y + Shift(5 + 18 * (i / 5));
+        if (icon) {
+            ::Stamp s{{int16_t(ix), int16_t(iy)}, icon};
+            PutStamp(&s);
+        }
+        if (uint32_t(i) == g_duelvaneMenu->shipUnderCursor) {
+            SetForegroundColor(highlighted ? BuildColor(0xFF, 0xFF, 0xFF, 0xFF) : BuildColor(0x55, 0x55, 0x55, 0xFF));
+            DrawRectOutlineXYWH(ix - Shift(1), iy - Shift(1), Shift(18), Shift(18), false);
+        }
+    }
+}
+
+void DrawTeamBrowserNow(void)
+{
+    DuelvaneMenuState* m = g_duelvaneMenu;
+    if (!m)
+        return;
+    StampMenuFrame(28);
+    for (int i = 0; i < BROWSER_VISIBLE && m->browserTop + i < m->browserEnd; ++i) {
+        const DuelvaneTeam* team = m->browserSlots[i];
+        const bool cursor = m->browserTop + i == m->browserCursor;
+        const Color colour = cursor ? BuildColor(0xBD, 0xC6, 0xEF, 0xFF) : BuildColor(0x7B, 0x84, 0xDE, 0xFF);
+        const int y = Shift(31 + 32 * i);
+        Text(g_gfx.button, Shift(7), y, team->name, colour, ALIGN_LEFT);
+        char value[16];
+        std::snprintf(value, sizeof value, "%u", unsigned(DuelvaneTeam_sumCosts(team)));
+        Text(g_gfx.button, Shift(7 * 35), y, value, colour, ALIGN_RIGHT);
+        int n = 0;
+        for (int s = 0; s < DUELVANE_FLEET_SIZE; ++s) {
+            const uint8_t ship = DuelvaneTeam_shipAt(team, s);
+            Frame* icon = ship <= DUELVANE_MAX_SHIP ? MasterShipIcons(ship) : nullptr;
+            if (!icon)
+                continue;
+            ::Stamp st{{int16_t(Shift(8 + 17 * n)), int16_t(y + Shift(4))}, icon};
+            PutStamp(&st);
+            ++n;
+        }
     }
 }
 
@@ -296,6 +358,13 @@ void DrawMenuItem(int item, bool highlighted)
         DrawItemNow(item, highlighted);
 }
 
+void DrawTeamBrowser(void)
+{
+    ScreenDrawing d;
+    if (d)
+        DrawTeamBrowserNow();
+}
+
 void DrawWholeDuelvaneMenu(const void*)
 {
     ScreenDrawing d;
@@ -404,6 +473,18 @@ int DuelvaneMenuInput(MenuLoopState* loop)
     }
     PollNetwork();
 
+    if (Pressed(KEY_MENU_CANCEL) || Pressed(KEY_MENU_LEFT)) {
+        DrawMenuItem(state->menuItem, false);
+        if (state->menuItem == MELEE_ITEM_CONTROL1 || state->menuItem == MELEE_ITEM_CONTROL0)
+            ShowStatusText("");
+        state->menuItem = MELEE_ITEM_EDIT;
+        state->initialized = 0;
+        state->teamIndex = 0;
+        state->row = Pressed(KEY_MENU_CANCEL) ? 0 : 1;
+        state->column = Pressed(KEY_MENU_CANCEL) ? 0 : FLEET_COLUMNS - 1;
+        return FleetEditInput(loop);
+    }
+
     uint8_t item = state->menuItem;
     if (Pressed(KEY_MENU_UP) || Pressed(KEY_MENU_DOWN)) {
         state->idleSince = now;
@@ -448,8 +529,13 @@ int DuelvaneMenuInput(MenuLoopState* loop)
         case MELEE_ITEM_QUIT:
             SetActivityFlags(CHECK_ABORT);
             return 0;
+        case MELEE_ITEM_LOAD0:
+        case MELEE_ITEM_LOAD1:
+            state->teamIndex = state->menuItem == MELEE_ITEM_LOAD0 ? 0 : 1;
+            state->initialized = 0;
+            state->loop.inputFunc = TeamBrowserInput;
+            return 1;
         default:
-            PlayMenuEffect(2);  // the browser of teams is not offered here
             break;
         }
     }

@@ -81,6 +81,7 @@ bool StartMeleeBattle(DuelvaneMenuState* state);
 
 void DrawWholeDuelvaneMenu(const void* rect);
 void DrawMenuItem(int item, bool highlighted);
+void DrawTeamBrowser(void);
 
 // Puts a team into a side, telling the peers; true when anything changed.
 bool LoadTeamIntoSide(DuelvaneMenuState* state, int team, const DuelvaneTeam* from);

@@ -35,7 +35,7 @@ void TeamFileName(const char* teamName, char* out, size_t size)
 bool WriteFileReplacing(qio_DirHandle* dir, const char* fileName, const uint8_t* bytes, size_t size)
 {
     char temp[300];
-    if (std::snprintf(temp, sizeof temp, "%s.tmp", fileName) >= int(sizeof temp))
+    if (std::snprintf(temp, sizeof temp, "%s.tmp", fileName) >= int(sizeof temp) - 4)
         return false;
     qio_Stream* stream = qio_fopen(dir, temp, "wb");
     if (!stream)
@@ -43,8 +43,21 @@ bool WriteFileReplacing(qio_DirHandle* dir, const char* fileName, const uint8_t*
     bool ok = qio_fwrite(bytes, 1, size, stream) == size;
     ok = qio_fflush(stream) == 0 && ok;
     ok = qio_fclose(stream) == 0 && ok;
-    if (ok)
+    if (ok) {
+        // The file system's rename never replaces a name: the old file steps
+        // aside first and comes back when the new one cannot take its place.
+        char old[300];
+        std::snprintf(old, sizeof old, "%s.old", fileName);
+        qio_unlink(dir, old);
+        const bool hadOld = qio_rename(dir, fileName, dir, old) == 0;
         ok = qio_rename(dir, temp, dir, fileName) == 0;
+        if (hadOld) {
+            if (ok)
+                qio_unlink(dir, old);
+            else
+                qio_rename(dir, old, dir, fileName);
+        }
+    }
     if (!ok)
         qio_unlink(dir, temp);
     return ok;

@@ -1,4 +1,5 @@
-// Stand-in for the main menu until it exists: it offers no game, so the
+// Stand-in for the main menu until it exists: it offers no game (only the
+// fleet battle mode through the --melee shortcut), so the
 // game thread ends after the kernel has loaded.
 #pragma once
 

@@ -18,11 +18,7 @@ protected:
         for (LinkQueue& q : g_sideShipQueues)
             ReinitQueue(&q);
     }
-    void TearDown() override
-    {
-        for (LinkQueue& q : g_sideShipQueues)
-            ReinitQueue(&q);
-    }
+    void TearDown() override { UninitSideShipQueues(); }
     // Side `side` gets ships in the given fleet slots; `lost` ones are used up.
     void Fleet(int side, std::initializer_list<int> slots, std::initializer_list<int> lost = {})
     {

@@ -196,3 +196,15 @@ TEST(PresetTeamTest, BuiltInTeamsHoldTheirShips)
         EXPECT_STREQ(t.name, c.name);
     }
 }
+
+TEST_F(TeamDirTest, SavingAgainReplacesTheOldFile)
+{
+    Write("Fleet.mle", TeamBytes({1, 2}, "Fleet"));
+    DuelvaneTeam t;
+    FillPresetTeam(5, &t);
+    DuelvaneTeam_rename(&t, "Fleet");
+    ASSERT_TRUE(SaveTeamFile(dir, &t, nullptr, 0));
+    EXPECT_EQ(Read("Fleet.mle").substr(0, 2), std::string("\x03\x18", 2));
+    EXPECT_FALSE(Exists("Fleet.mle.old"));
+    EXPECT_FALSE(Exists("Fleet.mle.tmp"));
+}
