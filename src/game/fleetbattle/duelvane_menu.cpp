@@ -14,6 +14,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
+#include "game/fleetbattle/connect_dialog.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/fleet_edit.h"
 #include "game/fleetbattle/melee_config.h"
@@ -522,10 +523,16 @@ int DuelvaneMenuInput(MenuLoopState* loop)
         case MELEE_ITEM_BATTLE:
             StartMeleeBattle(state);
             break;
-        case MELEE_ITEM_NET1:
-            state->initialized = 0;
-            state->loop.inputFunc = NetConnectInput;
+        case MELEE_ITEM_NET1: {
+            const bool confirmed = RunConnectDialog(1) != 0;
+            DrawWholeDuelvaneMenu(nullptr);
+            state->idleSince = TimeCount_now();
+            if (confirmed) {
+                state->initialized = 0;
+                state->loop.inputFunc = NetConnectInput;
+            }
             break;
+        }
         case MELEE_ITEM_QUIT:
             SetActivityFlags(CHECK_ABORT);
             return 0;
