@@ -159,8 +159,13 @@ int BattleConfirmInput(MenuLoopState* loop)
     VisitConnectedPeers(SendSeed, nullptr);
     FlushAllPeerQueues();
     const bool synced = SyncAllPeersToState(true, PEER_INTER_BATTLE);
-    if (!synced || !RegisteredPeersUp())
-        return 0;
+    if (!synced || !RegisteredPeersUp()) {
+        // The peer left or stopped answering (the wait has its time-out and
+        // notice): back to the fleet screen, where the player becomes human.
+        state->loop.inputFunc = DuelvaneMenuInput;
+        FlushAllPeerQueues();
+        return 1;
+    }
     UpdateNetplayInputDelay(uint32_t(g_inputDelaySetting));
 
     state->loop.inputFunc = DuelvaneMenuInput;

@@ -75,6 +75,7 @@ void BeginShipPick(ShipPickState* state, uint32_t mask, TimeCount now)
 {
     state->loop.inputFunc = ShipPickerInput;
     state->initialized = 0;
+    state->waitStartMs = Clock_getTicksMs();
     for (int p = 0; p < 2; ++p) {
         const int s = PlayerOrderIndex(p);
         ShipPickSide& side = state->pickSides[s];
@@ -173,7 +174,13 @@ int ComputerPickShipStep(PlayerInputContext* context, void* pickerState)
 
 int NetworkPickShipStep(PlayerInputContext* context, void* pickerState)
 {
-    ShipPickSide& ps = PickerOf(pickerState)->pickSides[context->player & 1];
+    ShipPickState* state = PickerOf(pickerState);
+    ShipPickSide& ps = state->pickSides[context->player & 1];
+    // A peer that stays silent ends the picker (and the battle) with a
+    // notice instead of stalling it.
+    NetplayPeer* peer = g_netplayPeers[context->player & 1];
+    if (!peer || !NetplayPeer_tendWhileWaiting(peer, state->waitStartMs))
+        return 0;
     FlushAllPeerQueues();
     if (ps.remoteChosen)
         ps.done = 1;

@@ -36,6 +36,7 @@ struct ShipPickState {
     MenuLoopState loop;  // inputFunc = ShipPickerInput
     uint32_t initialized;
     ShipPickSide pickSides[2];
+    uint32_t waitStartMs;  // program clock when the picker opened
 };
 
 // Fills both battle queues from the teams (team t fights as side 1 - t).
