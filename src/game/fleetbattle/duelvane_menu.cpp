@@ -617,6 +617,7 @@ void EnterDuelvaneMode(void)
     InstallFleetNetplayHooks();
 
     g_gfx.menu = static_cast<Drawable*>(LoadGfxResource("graphics.meleemenu"));
+    g_pickShipPanels = static_cast<Drawable*>(LoadGfxResource("graphics.meleepickship"));
     g_gfx.button = static_cast<Font*>(LoadGfxResource("font.button"));
     g_gfx.micro = static_cast<Font*>(LoadGfxResource("font.micro.thin"));
     g_gfx.title = static_cast<Font*>(LoadGfxResource("font.melee.title"));
@@ -636,6 +637,9 @@ void EnterDuelvaneMode(void)
         ReleaseMusic(state.menuMusic);
     if (g_gfx.menu)
         DeleteDrawable(g_gfx.menu);
+    if (g_pickShipPanels)
+        DeleteDrawable(g_pickShipPanels);
+    g_pickShipPanels = nullptr;
     for (Font* f : {g_gfx.button, g_gfx.micro, g_gfx.title})
         if (f)
             DeleteFont(f);

@@ -15,7 +15,69 @@
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_sound_standin.h"
+#include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "core/startup/startup_globals.h"
+
+Drawable* g_pickShipPanels = nullptr;
+
+namespace {
+
+int Shift(int v) { return v << ResolutionFactor; }
+
+void DrawSidePanel(const ShipPickState* state, int side, bool cursorOn)
+{
+    const int px = Shift(54), py = Shift(15 + 100 * (1 - side));
+    Frame* first = GetFirstFrame(g_pickShipPanels);
+    for (int f = 0; f < 2 && first; ++f) {
+        Frame* frame = GetFrameAt(first, uint16_t(f));
+        if (frame) {
+            Stamp st{{int16_t(px), int16_t(py)}, frame};
+            PutStamp(&st);
+        }
+    }
+    for (QueueLink* l = g_sideShipQueues[side].head; l; l = l->succ) {
+        const StarShip* ship = StarShipOf(l);
+        const int slot = ship->fleetIndex;
+        const int x = px + Shift(4 + 18 * (slot % 7)), y = py + Shift(10 + 18 * (slot / 7));
+        if (ship->speciesId == 0) {
+            SetForegroundColor(BuildColor(0x9C, 0x00, 0x00, 0xFF));
+            DrawLineXY(x, y, x + Shift(15), y + Shift(15));
+            DrawLineXY(x + Shift(15), y, x, y + Shift(15));
+            continue;
+        }
+        Frame* icon = MasterShipIcons(MasterShipIndex(ship->speciesId));
+        if (icon) {
+            Stamp st{{int16_t(x), int16_t(y)}, icon};
+            PutStamp(&st);
+        }
+    }
+    const ShipPickSide& ps = state->pickSides[side];
+    if (ps.active && !ps.done) {
+        SetForegroundColor(cursorOn ? BuildColor(0xFF, 0xFF, 0xFF, 0xFF) : BuildColor(0x40, 0x40, 0x80, 0xFF));
+        DrawRectOutlineXYWH(Shift(57 + 18 * ps.column), Shift(24 + 18 * ps.row + 100 * (1 - side)), Shift(18),
+                            Shift(18), false);
+    }
+}
+
+}  // namespace
+
+void DrawPickerPanels(const ShipPickState* state, bool cursorOn)
+{
+    if (!ScreenContext || !g_pickShipPanels)
+        return;
+    GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    BeginDrawBatch();
+    for (int s = 0; s < 2; ++s)
+        if (state->pickSides[s].active)
+            DrawSidePanel(state, s, cursorOn);
+    EndDrawBatch();
+    SetGraphicsContext(old);
+}
 
 namespace {
 
@@ -209,6 +271,7 @@ int ShipPickerInput(MenuLoopState* loop)
         state->initialized = 1;
         return 1;
     }
+    DrawPickerPanels(state, (TimeCount_now() / 52) % 2 == 0);
     Thread_sleep(7);
     PollNetwork();
     bool ok = RegisteredPeersUp() && !ActivityFlagsSet(CHECK_ABORT);

@@ -11,6 +11,7 @@
 struct StarShip;
 struct DuelvaneSetup;
 struct PlayerInputContext;
+struct Drawable;
 
 constexpr int PICKER_RANDOM_SLOT = -1;
 constexpr uint16_t PICKER_COLUMNS = 8;  // 7 fleet columns, then random/leave
@@ -73,5 +74,7 @@ void MarkShipLostInPicker(StarShip* ship);
 void AwaitDuelvaneBattleEnd(void);
 constexpr TimeCount BATTLE_END_WAIT = 3360;
 
-// The leave cell's confirmation; the default asks nothing and leaves.
-extern bool (*g_pickerQuitConfirm)(void);
+// "graphics.meleepickship" while the fleet battle mode runs (null: the
+// picker draws nothing).
+extern Drawable* g_pickShipPanels;
+void DrawPickerPanels(const ShipPickState* state, bool cursorOn);
