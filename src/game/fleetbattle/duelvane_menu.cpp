@@ -18,7 +18,10 @@
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/fleet_edit.h"
 #include "game/fleetbattle/melee_config.h"
+#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
+#include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/fleetbattle/preset_teams.h"
@@ -566,6 +569,23 @@ void InstallFleetNetplayHooks(void)
 {
     NetplayHooks h = NetplayHooks_current();
     h.receiveShipSelection = ReceiveRemoteShipSelection;
+    // The battle's input buffers, frame count and checksum rings.
+    h.pushBattleInput = [](uint32_t player, uint8_t bits) {
+        BattleInputBuffer* b = player < 2 ? BattleInputBufferOf(int(player)) : nullptr;
+        return b && PushBattleInput(b, bits);
+    };
+    h.popBattleInput = [](uint32_t player, uint8_t* bits) {
+        BattleInputBuffer* b = player < 2 ? BattleInputBufferOf(int(player)) : nullptr;
+        return b && PopBattleInput(b, bits);
+    };
+    h.battleFrame = [] { return g_battleFrameCount; };
+    h.setInputDelay = [](uint32_t delay) { SetNetplayInputDelay(delay); };
+    h.receiveChecksum = [](NetplayPeer* peer, uint32_t frame, uint32_t checksum) {
+        const uint32_t player = NetplayPeer_getPlayer(peer);
+        if (player < 2 && AcceptRemoteChecksum(int(player), frame, g_battleFrameCount, GetNetplayInputDelay(),
+                                               peer->checksumPeriod))
+            StorePeerChecksum(int(player), frame, checksum);
+    };
     h.menuSetup = [](DuelvaneMenuState* menu) -> DuelvaneSetup* { return menu ? menu->setup : nullptr; };
     h.setFleetShip = [](DuelvaneMenuState* menu, int team, int slot, uint8_t ship) {
         return menu && SetFleetShip(menu, team, slot, ship);
