@@ -5,7 +5,9 @@
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/starship.h"
+#include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/ship_picker.h"
+#include "team_fixture.h"
 #include "game/kernel/link_queue.h"
 
 namespace {
@@ -154,4 +156,28 @@ TEST_F(ShipPickerTest, RemoteSelectionsAreCheckedBeforeUse)
     EXPECT_TRUE(ReceiveRemoteShipSelection(&state, 1, 0));
     EXPECT_EQ(state.pickSides[1].remoteChosen, 1u);
     EXPECT_FALSE(ReceiveRemoteShipSelection(&state, 1, 0)) << "already chosen";
+}
+
+TEST_F(ShipPickerTest, TeamsBecomeTheOtherSidesQueues)
+{
+    fleettest::FillMasterShipList(5);  // positions 5 and up: species not built yet
+    DuelvaneSetup* setup = DuelvaneSetup_create();
+    DuelvaneSetup_putShip(setup, 0, 0, 2);
+    DuelvaneSetup_putShip(setup, 0, 9, 4);
+    DuelvaneSetup_putShip(setup, 0, 3, 7);  // not loadable: left out
+    DuelvaneSetup_putShip(setup, 1, 13, 0);
+    BuildBattleFleets(setup);
+    ASSERT_EQ(CountLinks(&g_sideShipQueues[1]), 2u) << "team 0 fights as side 1";
+    ASSERT_EQ(CountLinks(&g_sideShipQueues[0]), 1u);
+    StarShip* first = StarShipOf(g_sideShipQueues[1].head);
+    EXPECT_EQ(first->fleetIndex, 0);
+    EXPECT_EQ(first->speciesId, 3u);
+    EXPECT_EQ(first->cost, 12);
+    EXPECT_EQ(first->side, 1);
+    EXPECT_EQ(StarShipOf(first->link.succ)->fleetIndex, 9);
+    StarShip* other = StarShipOf(g_sideShipQueues[0].head);
+    EXPECT_EQ(other->fleetIndex, 13);
+    EXPECT_EQ(other->speciesId, 1u);
+    DuelvaneSetup_destroy(setup);
+    UninitQueue(&g_masterShipList);
 }
