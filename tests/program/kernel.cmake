@@ -1,10 +1,10 @@
 # The game thread on the generated default content: the kernel loads, the
-# game's Lua state runs the initialisation scripts, and the program ends at
-# the main menu (not built yet) with status 0.
+# game's Lua state runs the initialisation scripts, the main menu comes up,
+# and the program ends with status 0 when asked to quit there.
 add_test(NAME program.kernel_loads
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vantorix>
           "-DARGS=--safe --sound none --contentdir ${CMAKE_BINARY_DIR}/content --configdir ${CMAKE_CURRENT_BINARY_DIR}/kernel_config"
-          -DSTATUS=0
-          "-DSTDERR_REGEX=We've loaded the Kernel.*Lua: game start properties set.*Set Seed Type: .*The main menu is not built yet"
+          -DSTATUS=0 -DQUIT_AFTER=15
+          "-DSTDERR_REGEX=We've loaded the Kernel.*Lua: game start properties set.*Set Seed Type: .*Entering the main menu"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/expect_run.cmake)
 set_tests_properties(program.kernel_loads PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")

@@ -18,10 +18,10 @@ vrn_program_test(bad_option "-Z" 1
   "-DSTDERR_REGEX=\nInvalid option or its argument\nRun with -h to see the allowed arguments\\.\n$")
 vrn_program_test(bad_value "-M 5x" 1
   "-DSTDERR_REGEX=Error: Junk characters in argument 'music volume'\\.\nRun with -h")
-vrn_program_test(headless_run "--sound none --safe" 0)
-vrn_program_test(headless_run_with_options "-w -k --addon one --addon two --netdelay 3" 0)
+vrn_program_test(headless_run "--sound none --safe" 0 -DQUIT_AFTER=12)
+vrn_program_test(headless_run_with_options "-w -k --addon one --addon two --netdelay 3" 0 -DQUIT_AFTER=12)
 set(VRN_LOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/program_logfile.log)
-vrn_program_test(logfile "--safe --logfile ${VRN_LOG_FILE}" 0 -DFILE=${VRN_LOG_FILE}
+vrn_program_test(logfile "--safe --logfile ${VRN_LOG_FILE}" 0 -DQUIT_AFTER=12 -DFILE=${VRN_LOG_FILE}
   "-DFILE_REGEX=argv\\[0\\] = \\[[^]]*vantorix\\]
 argv\\[1\\] = \\[--safe\\]")
 vrn_program_test(logfile_unwritable "-l ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/x.log" 1

@@ -37,3 +37,5 @@ void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
 void AddFleetContent(ContentTree* tree);
+void AddBattleContent(ContentTree* tree);
+void AddMenuContent(ContentTree* tree);

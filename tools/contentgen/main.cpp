@@ -19,5 +19,7 @@ int main(int argc, char** argv)
     AddSoundContent(&tree);
     AddKernelContent(&tree);
     AddFleetContent(&tree);
+    AddBattleContent(&tree);
+    AddMenuContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

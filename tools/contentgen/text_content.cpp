@@ -71,6 +71,27 @@ std::string KelvastEntry(int index)
         return "Vindicator";  // the flagship's and captain's name at a new game
     case 676:
         return "page %d/%d";  // control-entry widgets: page number and page count
+    case 580: return "Really quit?";
+    case 581: return "Yes";
+    case 582: return "No";
+    case 584: return "PAUSED";
+    case 674: return "The new settings take effect\nwhen the game starts again.";
+    case 695: return "HARD";
+    case 696: return "EASY";
+    case 697: return "NORMAL";
+    case 700: return "Music:";
+    case 701: return "Nebula";
+    case 702: return "Drift";
+    case 703: return "Beacon";
+    case 704: return "Seed 404 is not a place to start.\nThe game ends here.";
+    case 705: return "Fewer and weaker foes,\nmore fuel and credits.";
+    case 706: return "The voyage as it was meant.";
+    case 707: return "Stronger foes, less to spare.\nFor seasoned captains.";
+    case 708: return "NEW GAME";
+    case 709: return "LOAD GAME";
+    case 710: return "FLEET BATTLE";
+    case 711: return "SETUP";
+    case 712: return "QUIT";
     default:
         return "kelvast " + std::to_string(index);
     }

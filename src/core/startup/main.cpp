@@ -14,7 +14,8 @@
 #include "game/kernel/content_root.h"
 #include "game/kernel/game_abort.h"
 #include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/bevel_box.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
@@ -96,7 +97,12 @@ int main(int argc, char** argv)
                                         PlayMenuEffect});
     KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
-    WidgetServices_install(WidgetServices{nullptr, GameString});  // no bevelled box in the kernel yet
+    WidgetServices_install(WidgetServices{[](const Rect* rect, int border, Color topLeft, Color bottomRight, bool fill,
+                                             Color fillColour, int flag, uint32_t colour) {
+                                              DrawBevelBox(rect, border, topLeft, bottomRight, fill, fillColour,
+                                                           flag != 0, ColorFromWord(colour));
+                                          },
+                                          GameString});
     SoundKernelHooks soundHooks{};
     soundHooks.gameActivity = [] { return static_cast<uint16_t>(GameActivity.load()); };
     soundHooks.soundFlags = [] { return GlobData.SoundFlags; };

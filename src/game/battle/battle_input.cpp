@@ -7,6 +7,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/fleetbattle/netplay/peer_protocols.h"
+#include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/ship_picker.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/input_loop.h"
@@ -72,15 +74,11 @@ uint8_t computer_intelligence(PlayerInputContext* context, StarShip* ship)
     return BattleInputFromHeldKeys(context->player, -1);
 }
 
-uint8_t NetworkFrameInput(PlayerInputContext* context, StarShip*)
-{
-    uint8_t bits = 0;
-    PopBattleInput(BattleInputBufferOf(context->player), &bits);
-    return bits;
-}
+uint8_t NetworkFrameInput(PlayerInputContext* context, StarShip*) { return WaitForNetworkInput(context->player); }
 
-int NetworkBattleEndReady(PlayerInputContext*)
+int NetworkBattleEndReady(PlayerInputContext* context)
 {
-    // Without a connected peer there is no end to agree on.
-    return 1;
+    // Without a peer there is no end to agree on.
+    NetplayPeer* peer = g_netplayPeers[context->player & 1];
+    return !peer || PeerBattleEndReady(peer) ? 1 : 0;
 }

@@ -13,7 +13,8 @@
 #include "game/battle/starship.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
@@ -162,9 +163,12 @@ int PlayerOrderIndex(int i)
     return 1 - i;
 }
 
-int BattleFrame(MenuLoopState* state)
+namespace {
+
+// Steps 1 to 9 of a frame: input, checksums, the display list. False when
+// the battle has ended.
+bool SimulateFrame(BattleLoopRecord* record)
 {
-    auto* record = reinterpret_cast<BattleLoopRecord*>(state);
     SetMenuSounds(0, 0);
     if (HasPeers()) {
         const uint32_t checksum = BattleStateChecksum();
@@ -185,7 +189,24 @@ int BattleFrame(MenuLoopState* state)
     ProcessDisplayList(1);
     record->crossfade = 0;
     EndDrawBatch();
-    if (!ActivityFlagsSet(IN_BATTLE) || ActivityFlagsSet(CHECK_LOAD | CHECK_ABORT))
+    return ActivityFlagsSet(IN_BATTLE) && !ActivityFlagsSet(CHECK_LOAD | CHECK_ABORT);
+}
+
+int CountFrame(void)
+{
+    if (ActivityFlagsSet(IN_BATTLE)) {
+        ++g_battleFrameCount;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int BattleFrame(MenuLoopState* state)
+{
+    auto* record = reinterpret_cast<BattleLoopRecord*>(state);
+    if (!SimulateFrame(record))
         return 0;
     const uint8_t interval = uint8_t(g_battleSpeed >> 8);
     if (interval == 255) {
@@ -195,11 +216,14 @@ int BattleFrame(MenuLoopState* state)
         Thread_sleepUntil(record->previousTime + 35 / (interval + 1));
         record->previousTime = TimeCount_now();
     }
-    if (ActivityFlagsSet(IN_BATTLE)) {
-        ++g_battleFrameCount;
-        return 1;
-    }
-    return 0;
+    return CountFrame();
+}
+
+int BattleFrameUnpaced(MenuLoopState* state)
+{
+    if (!SimulateFrame(reinterpret_cast<BattleLoopRecord*>(state)))
+        return 0;
+    return CountFrame();
 }
 
 namespace {

@@ -36,6 +36,9 @@ int RunBattle(void (*frameCallback)(void));
 MenuLoopState* BeginBattle(void (*frameCallback)(void));
 void FinishBattle(bool ran);
 int BattleFrame(MenuLoopState* record);
+// One frame as BattleFrame computes it, without its pacing (no sleep or
+// yield): for headless battles and measurements.
+int BattleFrameUnpaced(MenuLoopState* record);
 int MayFleeBattle(void);
 void PlayBattleMusic(int start);
 void ReleaseBattleMusic(void);

@@ -100,8 +100,34 @@ void BounceOne(Element* e, int32_t w, int massSum, int push)
 
 }  // namespace
 
+// The box a frame covers on its whole way: every place of the sweep lies
+// inside it. The contact test moves 2^factor pixels a step, so the sweep
+// reaches that many times the distance from start to end.
+static bool SweptBox(const CollisionControl* c, int32_t box[4])
+{
+    const Frame* f = c->stamp.frame;
+    if (!f)
+        return false;
+    const int32_t x0 = c->stamp.origin.x - f->hotSpot.x, y0 = c->stamp.origin.y - f->hotSpot.y;
+    const int32_t x1 = x0 + (int32_t(c->end.x - c->stamp.origin.x) << ResolutionFactor);
+    const int32_t y1 = y0 + (int32_t(c->end.y - c->stamp.origin.y) << ResolutionFactor);
+    box[0] = x0 < x1 ? x0 : x1;
+    box[1] = y0 < y1 ? y0 : y1;
+    box[2] = (x0 > x1 ? x0 : x1) + f->extent.width;
+    box[3] = (y0 > y1 ? y0 : y1) + f->extent.height;
+    return true;
+}
+
 int BattleFrameContact(CollisionControl* a, CollisionControl* b, int limit)
 {
+    // Sweeps whose boxes never meet cannot touch: most pairs of a crowded
+    // arena end here instead of being stepped through.
+    int32_t ba[4], bb[4];
+    if (SweptBox(a, ba) && SweptBox(b, bb) &&
+        (ba[2] <= bb[0] || bb[2] <= ba[0] || ba[3] <= bb[1] || bb[3] <= ba[1])) {
+        a->time = b->time = 0;
+        return 0;
+    }
     if (!g_collisionContext)
         g_collisionContext = CreateGraphicsContext();
     GraphicsContext* old = SetGraphicsContext(g_collisionContext);

@@ -9,7 +9,8 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -124,7 +125,7 @@ void CrewPodPreprocess(Element* p)
 void OnCrewPodCollision(Element* p, Point*, Element* o, Point*)
 {
     if ((o->stateFlags & EF_SHIP) && o->lifeSpan != 0 && p->hitPoints != 0 && !CrewImmune(o->owner)) {
-        QueueSoundEffect(BattleSounds, 0, o);
+        QueueBattleSound(BattleSounds, 0, o);
         DeltaShipCrew(o, 1);
     }
     p->stateFlags |= EF_HIT | EF_DYING | EF_NO_COLLIDE;

@@ -9,6 +9,8 @@
 #include "game/battle/collision.h"
 #include "game/battle/star_field.h"
 #include "game/battle/starship.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
@@ -543,5 +545,6 @@ void ProcessDisplayList(int clearFirst)
             SetDrawScale(0);
         }
     }
+    FlushSoundQueue();
     DrawList = 0xFFFFFFFF;
 }

@@ -4,6 +4,7 @@
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/slide_shows.h"
 #include "graphics/frames/drawable.h"
 
 LinkQueue g_masterShipList;
@@ -13,6 +14,8 @@ namespace {
 
 MasterShip* MasterOf(QueueLink* link) { return reinterpret_cast<MasterShip*>(link); }
 
+// The species name is entry 2 of the species' string table, as the ship
+// descriptor specifies it (not entry 1).
 const char* SpeciesName(const MasterShip* m)
 {
     if (!m->raceStrings)

@@ -12,7 +12,8 @@
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
@@ -160,7 +161,7 @@ void BeginShipExplosion(Element* e, int withSound)
     e->preprocess = SpawnExplosionDebris;
     e->postprocess = UpdateCaptainStatus;
     if (withSound)
-        QueueSoundEffect(BattleSounds, 1, e);
+        QueueBattleSound(BattleSounds, 1, e);
 }
 
 void SpawnExplosionDebris(Element* e)
@@ -204,7 +205,7 @@ void ExplosionDeath(Element* e)
 {
     StarShip* s = e->owner;
     ShipDescriptor* d = s->descriptor;
-    QueueSoundEffect(nullptr, -1, nullptr);
+    QueueBattleSound(nullptr, -1, nullptr);
     s->crew = d->crew;
     bool dittyStarted = false;
     for (Element* x = FirstElement(); x; x = NextElement(x)) {
@@ -234,7 +235,7 @@ void ExplosionDeath(Element* e)
     e->lifeSpan = s == g_victoryShip ? 74 : dittyStarted ? 73 : 2;
 }
 
-void MuteBattleSounds(Element*) { QueueSoundEffect(nullptr, -1, nullptr); }
+void MuteBattleSounds(Element*) { QueueBattleSound(nullptr, -1, nullptr); }
 
 void NextShipDeath(Element* e)
 {

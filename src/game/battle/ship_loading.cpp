@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/options/option_globals.h"
 #include "core/resources/resource_index.h"
@@ -9,7 +10,8 @@
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_graphics.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/music_resume.h"

@@ -13,9 +13,12 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_bodies.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
 
 int (*g_preprocessHyperspaceShip)(Element* element) = nullptr;
@@ -118,8 +121,17 @@ int SpawnShip(StarShip* ship)
         e->currentLocation = Point{int16_t(a.width / 2), int16_t(a.height / 2)};
     } else {
         ship->facing = uint16_t(GlobalRandom() & 15);
-        if (IsInHyperOrQuasispace())
+        if (IsInHyperOrQuasispace()) {
             ship->facing = GlobData.shipFacing ? uint16_t(GlobData.shipFacing - 1) : 0;
+            if (ResolutionFactor == 2) {
+                // The hyperspace tint of the large ship images. Draw mode 7
+                // as the ship placement specifies it (the linear burn).
+                const Color tint = GetColorMapColor(53, 251);
+                Drawable* large = GetOwningDrawable(d->shipFrames[0]);
+                for (int i = 0; large && i <= large->maxIndex; ++i)
+                    ApplyFrameMask(nullptr, &large->frames[i], MakeDrawMode(DRAWMODE_LINEAR_BURN, 255), &tint);
+            }
+        }
         e->currentFrame = GetFrameAt(d->shipFrames[0], ship->facing);
         for (int tries = 0; tries < kMaxPlacementTries; ++tries) {
             e->currentLocation.x = RandomArenaX();
@@ -155,7 +167,20 @@ int ReplaceShip(StarShip* oldShip, int side)
 
 int SpawnFirstShips(void)
 {
-    // Side 1 first, then side 0, so both machines draw alike.
+    if (CurrentActivity() == ACTIVITY_NONE && g_battleServices.pickFirstBattleShips) {
+        // The fleet battle mode: both sides pick at once, and both netplay
+        // machines spawn in the same order.
+        StarShip* picked[2] = {nullptr, nullptr};
+        if (!g_battleServices.pickFirstBattleShips(picked))
+            return 0;
+        for (int i = 0; i < 2; ++i) {
+            StarShip* s = picked[PlayerOrderIndex(i)];
+            if (!s || !SpawnShip(s))
+                return 0;
+        }
+        return 1;
+    }
+    // Side 1 first, then side 0.
     if (!ReplaceShip(nullptr, 1))
         return 0;
     return ReplaceShip(nullptr, 0);
@@ -312,7 +337,7 @@ void OnShipPostProcess(Element* e)
                 soundAt = shot[i];
         }
         if (n > 0)
-            QueueSoundEffect(d->sounds, 0, soundAt ? soundAt : e);
+            QueueBattleSound(d->sounds, 0, soundAt ? soundAt : e);
         s->weaponCounter = d->weaponWait;
     }
     if (s->specialCounter)
@@ -339,7 +364,7 @@ void OnShipCollision(Element* e, Point*, Element* other, Point*)
             damage = 1;
         DoDamage(e, damage);
         const int entry = (damage == 1 && crew < 4) ? 2 : (crew / 8 + 2 < 5 ? crew / 8 + 2 : 5);
-        QueueSoundEffect(BattleSounds, entry, e);
+        QueueBattleSound(BattleSounds, entry, e);
     }
 }
 

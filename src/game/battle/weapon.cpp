@@ -9,7 +9,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -109,7 +110,7 @@ Element* ResolveWeaponHit(Element* w, Point* contactPoint, Element* o)
     if (oWeapon && ((o->stateFlags & EF_HIT) || o->mass < w->hitPoints))
         return nullptr;
     if (d > 0)
-        QueueSoundEffect(BattleSounds, d / 2 + 2 < 5 ? d / 2 + 2 : 5, o);
+        QueueBattleSound(BattleSounds, d / 2 + 2 < 5 ? d / 2 + 2 : 5, o);
     w->lifeSpan = 0;
     w->hitPoints = 0;
     w->stateFlags |= EF_HIT | EF_NO_COLLIDE;

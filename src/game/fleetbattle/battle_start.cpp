@@ -16,7 +16,7 @@
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/ship_picker.h"
 #include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
 

@@ -9,7 +9,7 @@
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/fleetbattle/team_files.h"
 #include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/input_loop.h"
 
 namespace {

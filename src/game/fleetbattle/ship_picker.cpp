@@ -14,7 +14,7 @@
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
@@ -241,7 +241,7 @@ int NetworkPickShipStep(PlayerInputContext* context, void* pickerState)
     // A peer that stays silent ends the picker (and the battle) with a
     // notice instead of stalling it.
     NetplayPeer* peer = g_netplayPeers[context->player & 1];
-    if (!peer || !NetplayPeer_tendWhileWaiting(peer, state->waitStartMs))
+    if (!peer || !NetplayPeer_tendWhileWaiting(peer, state->waitStartMs, false))
         return 0;
     FlushAllPeerQueues();
     if (ps.remoteChosen)

@@ -2,8 +2,8 @@
 
 #include "game/kernel/game_state.h"
 #include "game/comm/dialogue_standin.h"
-#include "game/kernel/game_sound_standin.h"
-#include "game/kernel/popup_standin.h"
+#include "game/kernel/game_sound.h"
+#include "game/kernel/popup_window.h"
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 
@@ -29,7 +29,7 @@ int CanUseQuickSlot(void)
 {
     uint8_t a = CurrentActivity();
     bool battleOk = !ActivityFlagsSet(IN_BATTLE) || a == ACTIVITY_HYPERSPACE;
-    if (a != ACTIVITY_NONE && a != ACTIVITY_GAME_END && battleOk && !IsPopupUp() && !IsSaveLoadMenuUp() && !IsLanderOnPlanet() && !IsConversationRunning())
+    if (a != ACTIVITY_NONE && a != ACTIVITY_GAME_END && battleOk && !PopupActive && !IsSaveLoadMenuUp() && !IsLanderOnPlanet() && !IsConversationRunning())
         return 1;
     PlayMenuEffect(2);
     return 0;

@@ -13,17 +13,18 @@
 #include "game/kernel/game_clock.h"
 #include "game/kernel/game_events_standin.h"
 #include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/input_loop.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/lua_glue.h"
-#include "game/kernel/main_menu_standin.h"
+#include "game/kernel/main_menu.h"
 #include "game/kernel/player_input.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/kernel/status_panel_standin.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
 #include "media/sound/audio_driver.h"
@@ -227,6 +228,8 @@ int Kelvast2Main(void*)
     LogMessage(log_Info, "Set Nomad: %s\n\n", NomadName(g_optNomad));
 
     while (RunMainMenu()) {
+        if (!PlayGameStandin())
+            continue;  // the game's screens are not built yet: back to the menu
         if (!SetPlayerInputAll()) {
             LogMessage(log_Fatal, "Could not set player input.");
             std::exit(1);

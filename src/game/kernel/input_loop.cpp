@@ -8,9 +8,11 @@
 #include "core/runtime/log.h"
 #include "game/battle/battle_loop.h"
 #include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
-#include "game/kernel/popup_standin.h"
+#include "game/kernel/pause_screen.h"
+#include "game/kernel/popup_window.h"
+#include "game/kernel/quit_dialog.h"
 #include "game/menus/menus_standin.h"
 #include "media/input/text_input.h"
 #include "media/input/vcontrol.h"
@@ -235,7 +237,8 @@ uint16_t MenuKeyBits(const InputState& s)
 void PollInputState(void)
 {
     if (PauseRequested)
-        DoPauseScreen();
+        if (!ShowPauseScreen())
+            PauseRequested = 0;
     if (QuitConfirmRequested)
         RunQuitConfirmation();
 
@@ -379,7 +382,7 @@ int RunQuitConfirmation(void)
 {
     MenuRepeatState saved = MenuRepeat;
     SetMenuRepeatDelay(70, 420, 70, false);
-    int answer = DoQuitConfirmation();
+    int answer = RunQuitConfirmDialog();
     SetMenuRepeatDelay(saved.minDelay, saved.initialDelay, saved.delayStep, saved.singleTimer != 0);
     return answer;
 }

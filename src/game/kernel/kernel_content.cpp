@@ -15,6 +15,7 @@
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_standin.h"
 #include "graphics/files/gfx_resources.h"

@@ -46,4 +46,4 @@ void DrawSisStatusText(void) {}
 void SetSisStatusMode(int) {}
 void BlinkAutopilotLabel(int) {}
 void SetSisFlashRect(const Rect*, int) {}
-void SetSpaceWindowContext(void) {}
+void RefreshSisDisplay(int) {}

@@ -15,9 +15,9 @@ uint16_t CrewPodCapacity(void);
 void DrawSisLanders(void);
 void DrawSisStatusText(void);
 void SetSisStatusMode(int mode);
+void RefreshSisDisplay(int piece);
 void BlinkAutopilotLabel(int reset);
 void SetSisFlashRect(const Rect* rect, int flags);
-void SetSpaceWindowContext(void);
 
 // Test view: the resource-unit deltas the gauge update was given.
 extern std::vector<int16_t> g_standinResUnitDeltas;

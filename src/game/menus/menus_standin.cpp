@@ -1,17 +1,10 @@
 #include "game/menus/menus_standin.h"
 
 #include "game/kernel/escort_fleet.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/popup_window.h"
 #include "game/kernel/ship_list_standin.h"
 
-void ShowTitleScreen(void (*work)(TimeCount deadline))
-{
-    if (work)
-        work(TimeCount_now());
-}
-
-void StepLoadingBar(void) {}
-void ShowLogoSlides(void) {}
-void ShowDefeatSlides(int) {}
 void QuickSave(void) {}
 bool QuickLoad(void) { return false; }
 void RequestQuickLoad(void) {}
@@ -33,11 +26,19 @@ bool IsSetupMenuOpen(void) { return false; }
 uint8_t g_starbaseScreenMarker = 0;
 bool g_drawingSaveSummary = false;
 
-void ShowIntroSlides(void) {}
-void ShowEndingSlides(void) {}
-void ShowDrumallSlides(void) {}
-void ShowReloadSlides(void) {}
-void ShowCredits(bool) {}
-void RunSetupMenu(void) {}
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}
+bool g_restartRequested = false;
+
+void RunSetupMenu(void) { ShowPopupWindow("The setup menu is not available yet."); }
+
+void ShowCredits(bool) {}
+
+bool PlayGameStandin(void)
+{
+    if (LastActivity.load() & CHECK_RESTART)
+        ShowPopupWindow("New games are not available yet.\nThe introduction is all there is.");
+    else
+        ShowPopupWindow("Loading games is not available yet.");
+    return false;
+}

@@ -1,6 +1,5 @@
-// Stand-in for the menus, presentations, starbase and saved games until
-// they exist: the title screen only runs its work function, nothing is
-// saved or loaded, and the fleet cost limit is off.
+// Stand-in for the menus, starbase and saved games until they exist:
+// nothing is saved or loaded, and the fleet cost limit is off.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +8,6 @@
 
 struct RaceFleet;
 
-void ShowTitleScreen(void (*work)(TimeCount deadline));
-void StepLoadingBar(void);
-void ShowLogoSlides(void);
-void ShowDefeatSlides(int kind);
 void QuickSave(void);
 bool QuickLoad(void);
 void RequestQuickLoad(void);
@@ -22,15 +17,19 @@ bool FitsEscortCostLimit(const RaceFleet* race);
 uint32_t GetSpeciesShipValue(uint8_t raceIndex);
 bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
-void ShowIntroSlides(void);
-void ShowEndingSlides(void);
-void ShowDrumallSlides(void);
-void ShowReloadSlides(void);
-void ShowCredits(bool afterWonGame);
-void RunSetupMenu(void);
 int RunGameOptionsMenu(void);
 void ShowSaveFailedBox(void);
 // Set while the starbase screens are up (2 outfit, 3 shipyard), and while
 // the saved-game screens draw a summary.
 extern uint8_t g_starbaseScreenMarker;
 extern bool g_drawingSaveSummary;
+
+// The setup menu is not built yet: it says so in a pop-up. The restart
+// request it would set when a changed setting needs the program restarted.
+void RunSetupMenu(void);
+extern bool g_restartRequested;
+// The credits do not roll yet.
+void ShowCredits(bool wonGame);
+// Games cannot be played or loaded yet: says so in a pop-up and gives false,
+// so that the game thread goes back to the main menu.
+bool PlayGameStandin(void);

@@ -2,7 +2,7 @@
 
 #include "core/options/option_globals.h"
 #include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound_standin.h"
+#include "game/kernel/game_sound.h"
 #include "game/starmap/star_data.h"
 
 SystemVisit g_systemVisit = {nullptr, 0, -1, 0, {}};

@@ -10,7 +10,8 @@
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
@@ -85,7 +86,7 @@ void Preprocess(Element* e)
             e->stateFlags |= EF_NO_COLLIDE | EF_MOVED | EF_TIMED;
             e->nextImages = d->specialFrames;
             e->nextFrame = d->specialFrames[0];
-            QueueSoundEffect(d->sounds, 1, e);
+            QueueBattleSound(d->sounds, 1, e);
             s->specialCounter = d->specialWait;
         }
         return;

@@ -9,7 +9,8 @@
 #include "game/battle/ship_gauges.h"
 #include "game/battle/starship.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
 
@@ -183,7 +184,7 @@ void Postprocess(Element* e)
     if (s->statusFlags & kTransformBit) {
         d->energyRegeneration = -1;
         s->energyCounter = 8;
-        QueueSoundEffect(d->sounds, 1, e);
+        QueueBattleSound(d->sounds, 1, e);
         e->turnWait = e->thrustWait = 0;
         d->specialWait = d->turnWait;
         d->turnWait = 1;

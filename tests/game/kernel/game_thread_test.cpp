@@ -13,7 +13,7 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
-#include "game/kernel/main_menu_standin.h"
+#include "game/kernel/main_menu.h"
 #include "game/kernel/player_input.h"
 #include "media/sound/audio_driver.h"
 

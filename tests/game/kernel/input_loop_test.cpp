@@ -106,7 +106,9 @@ TEST_F(InputLoop, PauseAndExitKeysRequestTheirScreens)
     EXPECT_EQ(QuitConfirmRequested.load(), 1);
     ImmediateInputState[MenuCell(KEY_PAUSE)] = 0;
     ImmediateInputState[MenuCell(KEY_EXIT)] = 0;
+    ImmediateInputState[MenuCell(KEY_MENU_CANCEL)] = 1;  // answers the quit confirmation
     PollInputState();  // the screens run and clear the requests
+    ImmediateInputState[MenuCell(KEY_MENU_CANCEL)] = 0;
     EXPECT_EQ(PauseRequested.load(), 0);
     EXPECT_EQ(QuitConfirmRequested.load(), 0);
 }

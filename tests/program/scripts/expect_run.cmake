@@ -1,12 +1,17 @@
 # Runs PROGRAM with the ;-separated ARGS and checks its exit status (STATUS)
 # and, when given, that standard output matches STDOUT_REGEX, standard error
 # matches STDERR_REGEX and the file FILE matches FILE_REGEX. FILE is removed
-# first.
+# first. With QUIT_AFTER (seconds), a program still running then gets SIGINT,
+# as when a person closes the window.
 if(DEFINED FILE)
   file(REMOVE "${FILE}")
 endif()
 separate_arguments(arg_list UNIX_COMMAND "${ARGS}")
-execute_process(COMMAND ${PROGRAM} ${arg_list}
+set(launcher)
+if(DEFINED QUIT_AFTER)
+  set(launcher timeout -s INT --preserve-status ${QUIT_AFTER})
+endif()
+execute_process(COMMAND ${launcher} ${PROGRAM} ${arg_list}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT rc STREQUAL "${STATUS}")
   message(FATAL_ERROR "exit status ${rc}, expected ${STATUS}\nstdout:\n${out}\nstderr:\n${err}")

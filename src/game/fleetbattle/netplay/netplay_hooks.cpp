@@ -2,18 +2,30 @@
 
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
+#include "game/battle/battle_loop.h"
+#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/fleetbattle/netplay/content_identity.h"
+#include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
-
-static uint32_t g_defaultInputDelay;
 
 NetplayHooks DefaultNetplayHooks(void)
 {
     NetplayHooks h{};
-    h.pushBattleInput = [](uint32_t, uint8_t) { return false; };
-    h.popBattleInput = [](uint32_t, uint8_t*) { return false; };
-    h.receiveChecksum = [](NetplayPeer*, uint32_t, uint32_t) {};
-    h.battleFrame = [] { return 0u; };
-    h.setInputDelay = [](uint32_t d) { g_defaultInputDelay = d; };
+    h.pushBattleInput = [](uint32_t player, uint8_t bits) {
+        return PushBattleInput(BattleInputBufferOf(static_cast<int>(player)), bits);
+    };
+    h.popBattleInput = [](uint32_t player, uint8_t* bits) {
+        return PopBattleInput(BattleInputBufferOf(static_cast<int>(player)), bits);
+    };
+    h.receiveChecksum = [](NetplayPeer* peer, uint32_t frame, uint32_t checksum) {
+        int player = static_cast<int>(peer->player);
+        if (peer->checksums.entries &&
+            AcceptRemoteChecksum(player, frame, g_battleFrameCount, g_netplayInputDelay, peer->checksumPeriod))
+            StorePeerChecksum(player, frame, checksum);
+    };
+    h.battleFrame = [] { return g_battleFrameCount; };
+    h.setInputDelay = SetNetplayInputDelay;
+    h.inputDelay = GetNetplayInputDelay;
     h.receiveShipSelection = [](void*, uint32_t, int) { return false; };
     h.menuSetup = [](DuelvaneMenuState*) -> DuelvaneSetup* { return nullptr; };
     h.setFleetShip = [](DuelvaneMenuState*, int, int, uint8_t) { return false; };
@@ -38,7 +50,7 @@ NetplayHooks DefaultNetplayHooks(void)
                    byRemote ? "by the other side" : "by this side");
     };
     h.resolutionFactor = [] { return static_cast<uint8_t>(ResolutionFactor); };
-    h.contentIdentity = [] { return 0u; };
+    h.contentIdentity = NetplayContentIdentity;
     return h;
 }
 

@@ -1,7 +1,8 @@
 // What netplay asks of the fleet battle screen, the ship picker and the
-// battle engine. Those parts fill the table when they start; until then the
-// defaults keep the protocol working alone: notices go to the log, remote
-// input and checksums are refused, and no menu takes team changes.
+// battle engine. The defaults reach the battle's input buffers and frame
+// checksums; the screen and the picker fill their slots when they start
+// (until then notices go to the log, no menu takes team changes and no
+// ship selection is taken). Tests install their own.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct NetplayHooks {
     void (*receiveChecksum)(NetplayPeer* peer, uint32_t frame, uint32_t checksum);
     uint32_t (*battleFrame)(void);
     void (*setInputDelay)(uint32_t delay);
+    uint32_t (*inputDelay)(void);
     // The ship picker of a fleet battle.
     bool (*receiveShipSelection)(void* picker, uint32_t player, int slot);
     // The fleet battle screen: its teams, and changes that redraw.

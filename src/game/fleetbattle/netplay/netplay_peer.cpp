@@ -72,6 +72,7 @@ static void TakeConnection(NetplayPeer* peer, NetDescriptor* nd, bool listener)
     peer->connected = 1;
     peer->state = PEER_INIT;
     peer->lastReceivedMs = Clock_getTicksMs();
+    peer->lastProgressMs = peer->lastReceivedMs;
     peer->lastPingMs = peer->lastReceivedMs;
     DestroyPeerData(peer);  // closes the connect or listen state
     NetDescriptor_setReadCallback(nd, ReceivePackets);
@@ -205,6 +206,17 @@ void NetplayPeer_setSessionData(NetplayPeer* peer, PeerSessionData* data) { peer
 DuelvaneMenuState* NetplayPeer_getModeData(NetplayPeer* peer) { return peer->modeData; }
 void NetplayPeer_setModeData(NetplayPeer* peer, DuelvaneMenuState* menu) { peer->modeData = menu; }
 uint32_t NetplayPeer_getInputDelay(const NetplayPeer* peer) { return peer->inputDelay; }
+const NetplaySettings* NetplayPeer_getSettings(const NetplayPeer* peer) { return peer->settings; }
+ChecksumRing* NetplayPeer_getChecksums(NetplayPeer* peer) { return &peer->checksums; }
+uint32_t NetplayPeer_getChecksumPeriod(const NetplayPeer* peer) { return peer->checksumPeriod; }
+
+static uint32_t CountOf(const uint32_t* counts, int type)
+{
+    return type >= -1 && type < NETPLAY_PACKET_TYPE_COUNT ? counts[type + 1] : 0;
+}
+
+uint32_t NetplayPeer_getReceivedCount(const NetplayPeer* peer, int type) { return CountOf(peer->receivedCounts, type); }
+uint32_t NetplayPeer_getSentCount(const NetplayPeer* peer, int type) { return CountOf(peer->sentCounts, type); }
 
 void NetplayPeer_setReadyCallback(NetplayPeer* peer, PeerReadyCallback callback, void* arg)
 {
@@ -225,12 +237,12 @@ void NetplayPeer_setResetCallback(NetplayPeer* peer, PeerResetCallback callback,
     peer->onResetArg = arg;
 }
 
-bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs)
+bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs, bool progressOnly)
 {
     if (!peer->connected)
         return false;
     uint32_t now = Clock_getTicksMs();
-    uint32_t heard = peer->lastReceivedMs;
+    uint32_t heard = progressOnly ? peer->lastProgressMs : peer->lastReceivedMs;
     // The later of the two, on the wrapping millisecond clock.
     uint32_t since = static_cast<int32_t>(waitStartMs - heard) > 0 ? waitStartMs : heard;
     if (now - since > g_netplayPeerTimeoutMs) {

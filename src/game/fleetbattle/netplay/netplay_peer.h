@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/options/netplay_settings.h"
+#include "game/fleetbattle/netplay/frame_checksums.h"
 
 struct NetDescriptor;
 struct NetplayPeer;
@@ -95,7 +96,7 @@ struct NetplayPeer {
     SendQueue queue;
     uint32_t receivedCounts[NETPLAY_PACKET_TYPE_COUNT + 1];
     uint32_t sentCounts[NETPLAY_PACKET_TYPE_COUNT + 1];
-    void* checksums;  // the remote side's frame checksums, kept by the battle
+    ChecksumRing checksums;  // the remote side's frame checksums
     PeerEventCallback onConnect;
     PeerEventCallback onClose;
     PeerErrorCallback onError;
@@ -104,9 +105,11 @@ struct NetplayPeer {
     uint8_t* receiveEnd;
     void* peerData;
     DuelvaneMenuState* modeData;
-    // Liveness: when bytes last arrived and when a Ping last went out
-    // (milliseconds of the program clock).
+    // Liveness: when bytes last arrived, when a packet other than Ping and
+    // Ack last arrived, and when a Ping last went out (milliseconds of the
+    // program clock).
     uint32_t lastReceivedMs;
+    uint32_t lastProgressMs;
     uint32_t lastPingMs;
     uint32_t pingId;
 };
@@ -130,6 +133,12 @@ void NetplayPeer_setSessionData(NetplayPeer* peer, PeerSessionData* data);
 DuelvaneMenuState* NetplayPeer_getModeData(NetplayPeer* peer);
 void NetplayPeer_setModeData(NetplayPeer* peer, DuelvaneMenuState* menu);
 uint32_t NetplayPeer_getInputDelay(const NetplayPeer* peer);
+const NetplaySettings* NetplayPeer_getSettings(const NetplayPeer* peer);
+ChecksumRing* NetplayPeer_getChecksums(NetplayPeer* peer);
+uint32_t NetplayPeer_getChecksumPeriod(const NetplayPeer* peer);
+// Packets received and sent: type -1 for the total, else 0-17.
+uint32_t NetplayPeer_getReceivedCount(const NetplayPeer* peer, int type);
+uint32_t NetplayPeer_getSentCount(const NetplayPeer* peer, int type);
 void NetplayPeer_setReadyCallback(NetplayPeer* peer, PeerReadyCallback callback, void* arg);
 PeerReadyCallback NetplayPeer_getReadyCallback(const NetplayPeer* peer, void** arg);
 void NetplayPeer_setResetCallback(NetplayPeer* peer, PeerResetCallback callback, void* arg);
@@ -141,5 +150,8 @@ extern uint32_t g_netplayPeerTimeoutMs;
 extern uint32_t g_netplayPingIntervalMs;
 // While waiting for the peer since `waitStartMs`: sends a Ping when one is
 // due and closes the link when the peer has been silent for longer than
-// the time-out. False when the link was closed for silence.
-bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs);
+// the time-out. A wait for a person on the other side counts any packet
+// (the answers to the Pings too); a wait for data the other program sends
+// by itself (`progressOnly`, battle input) counts only real packets. False
+// when the link was closed for silence.
+bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs, bool progressOnly);

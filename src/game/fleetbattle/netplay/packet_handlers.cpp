@@ -13,9 +13,6 @@
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"
 
-// The remote end frame may lie at most this far beyond the local frame: the
-// other side can run ahead by no more than its input delay (at most 35).
-constexpr uint32_t NETPLAY_MAX_END_FRAME_LEAD = 2 * 35 + 2;
 constexpr uint32_t NETPLAY_MAX_INPUT_DELAY = 35;
 
 static int Fail(int error)
@@ -305,15 +302,13 @@ static int HandleFrameCount(NetplayPeer* peer, const uint8_t* p, uint32_t)
     if (peer->state != PEER_ENDING_BATTLE)
         return WrongState(PACKET_FRAME_COUNT);
     uint32_t frame = ReadU32(p + 4);
-    uint32_t current = NetplayHooks_current().battleFrame();
-    if (frame > current + NETPLAY_MAX_END_FRAME_LEAD) {
-        LogMessage(log_Error, "NETPLAY: [%u] The other side wants the battle to end at frame %u, too far beyond frame %u.\n",
-                   peer->player, frame, current);
-        return Fail(EBADMSG);
-    }
+    const NetplayHooks& h = NetplayHooks_current();
     PeerSessionData* data = NetplayPeer_getSessionData(peer);
-    if (data && data->remoteEndFrame < frame)
-        data->remoteEndFrame = frame;
+    uint32_t unused = 0;
+    // The other side can run ahead by no more than the input delay: an end
+    // frame beyond that would keep the battle from ever ending.
+    if (!MergeBattleEndFrame(data ? &data->remoteEndFrame : &unused, frame, h.battleFrame(), h.inputDelay()))
+        return Fail(EBADMSG);
     OnReadyReceived(peer);
     return 0;
 }

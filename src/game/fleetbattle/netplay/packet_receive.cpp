@@ -42,6 +42,8 @@ int HandleReceivedBytes(NetplayPeer* peer)
         }
         if (peer->receiveEnd - start < static_cast<ptrdiff_t>(length))
             break;
+        if (type != PACKET_PING && type != PACKET_ACK)
+            peer->lastProgressMs = Clock_getTicksMs();
         peer->receivedCounts[0]++;
         peer->receivedCounts[type + 1]++;
         if (kind.handler(peer, start, length) == -1) {

@@ -295,7 +295,7 @@ static void OnBattleEndAgreed(NetplayPeer* peer, void*)
     DeclarePeerReady(peer, OnEndingReady, nullptr, false);
 }
 
-bool NetworkBattleEndReady(NetplayPeer* peer)
+bool PeerBattleEndReady(NetplayPeer* peer)
 {
     if (peer->state == PEER_INTER_BATTLE || peer->state == PEER_IN_SETUP)
         return true;

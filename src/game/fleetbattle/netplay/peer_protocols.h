@@ -37,6 +37,6 @@ void NotifyReset(NetplayPeer* peer, uint16_t reason, bool byRemote);
 
 // The battle-end readiness check of a network side: true once both sides
 // have agreed on the last frame and this side has played it.
-bool NetworkBattleEndReady(NetplayPeer* peer);
+bool PeerBattleEndReady(NetplayPeer* peer);
 // The connection is up and not being closed.
 bool PeerLinkUp(const NetplayPeer* peer);

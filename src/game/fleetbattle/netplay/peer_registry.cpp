@@ -25,6 +25,7 @@ NetplayPeer* StartPlayerPeer(uint32_t player, DuelvaneMenuState* menu)
                                            OnPeerError, OnPeerDeleted, menu);
     g_netplayPeers[player] = peer;
     g_netplayPeerCount++;
+    g_peerChecksumRings[player] = &peer->checksums;
     return peer;
 }
 
@@ -163,12 +164,12 @@ int NetplayWaitStep(MenuLoopState* state)
     WaitForNetwork(35);
     if (wait->done)
         return 0;
-    if (!NetplayPeer_tendWhileWaiting(wait->peer, wait->startMs))
+    if (!NetplayPeer_tendWhileWaiting(wait->peer, wait->startMs, false))
         return 0;
     return PeerLinkUp(wait->peer) ? 1 : 0;
 }
 
-uint8_t NetworkFrameInput(uint32_t player)
+uint8_t WaitForNetworkInput(uint32_t player)
 {
     const NetplayHooks& h = NetplayHooks_current();
     uint8_t bits = 0;
@@ -186,7 +187,7 @@ uint8_t NetworkFrameInput(uint32_t player)
             return 0;
         if (h.popBattleInput(player, &bits))
             return bits;
-        if (!NetplayPeer_tendWhileWaiting(peer, startMs)) {
+        if (!NetplayPeer_tendWhileWaiting(peer, startMs, true)) {
             SetActivityFlags(CHECK_ABORT);
             return 0;
         }
@@ -228,4 +229,7 @@ void OnPeerDeleted(NetplayPeer* peer)
         g_netplayPeers[peer->player] = nullptr;
         g_netplayPeerCount--;
     }
+    if (g_peerChecksumRings[peer->player] == &peer->checksums)
+        g_peerChecksumRings[peer->player] = nullptr;
+    ChecksumRing_free(&peer->checksums);
 }

@@ -46,8 +46,10 @@ struct NetplayWait {
 void NetplayWait_init(NetplayWait* wait, NetplayPeer* peer, uint32_t target);
 int NetplayWaitStep(MenuLoopState* state);
 
-// The battle input byte of network-controlled player `player` for this frame.
-uint8_t NetworkFrameInput(uint32_t player);
+// The battle input byte of network-controlled player `player` for this
+// frame: the next byte of its input buffer, waited for while the peer is
+// connected; 0 with the abort flag once it is not.
+uint8_t WaitForNetworkInput(uint32_t player);
 
 // The fleet battle mode's peer callbacks.
 void OnPeerConnected(NetplayPeer* peer);

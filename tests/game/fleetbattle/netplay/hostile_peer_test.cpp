@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -151,9 +154,71 @@ TEST_F(HostilePeerTest, ASilentPeerInTheMiddleOfABattle)
     NetplayPeer* peer = Accept(&client);
     GreetProperly(peer, &client);
     peer->state = PEER_IN_BATTLE;
-    EXPECT_EQ(NetworkFrameInput(1), 0);
+    EXPECT_EQ(WaitForNetworkInput(1), 0);
     EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
     ExpectLinkEnded(peer, &client);
+}
+
+TEST_F(HostilePeerTest, APeerThatOnlyAnswersPingsInTheMiddleOfABattle)
+{
+    nettest::RawClient client;
+    NetplayPeer* peer = Accept(&client);
+    GreetProperly(peer, &client);
+    peer->state = PEER_IN_BATTLE;
+    // Keeps the connection lively with Acks, but never sends battle input.
+    std::atomic<bool> stop{false};
+    Bytes ack = Of(MakeAckPacket(1));
+    std::thread chatter([&] {
+        while (!stop) {
+            if (!client.sendAll(ack))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    });
+    EXPECT_EQ(WaitForNetworkInput(1), 0);
+    stop = true;
+    chatter.join();
+    EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
+    ExpectLinkEnded(peer, &client);
+}
+
+// Not hostile: a person on the other side who takes longer than the
+// time-out, while the program there answers every Ping.
+TEST_F(HostilePeerTest, ASlowButAnsweringPeerKeepsASyncWaitAlive)
+{
+    nettest::RawClient client;
+    NetplayPeer* peer = Accept(&client);
+    GreetProperly(peer, &client);
+    peer->state = PEER_PRE_BATTLE;
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        auto readyAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
+        Bytes pending;
+        bool sentReady = false;
+        while (!stop) {
+            Bytes got = client.drain();
+            pending.insert(pending.end(), got.begin(), got.end());
+            while (pending.size() >= 8 && ReadU16(&pending[0]) <= pending.size()) {
+                uint16_t len = ReadU16(&pending[0]);
+                if (len < 4)
+                    break;
+                if (ReadU16(&pending[2]) == PACKET_PING)
+                    client.sendAll(Of(MakeAckPacket(ReadU32(&pending[4]))));
+                pending.erase(pending.begin(), pending.begin() + len);
+            }
+            if (!sentReady && std::chrono::steady_clock::now() > readyAt) {
+                client.sendAll(Of(MakeReadyPacket()));
+                sentReady = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_TRUE(SyncPeerToState(peer, true, PEER_INTER_BATTLE));
+    stop = true;
+    other.join();
+    EXPECT_EQ(peer->state, PEER_INTER_BATTLE);
+    EXPECT_TRUE(PeerLinkUp(peer));
+    EXPECT_FALSE(TheRecord().saw("disconnected 1"));
 }
 
 TEST_F(HostilePeerTest, AFloodOfPingsThatNeverReadsTheAnswers)

@@ -38,6 +38,7 @@ struct Record {
     bool inputFull = false;
     uint32_t battleFrame = 0;
     uint32_t inputDelay = 0xFFFFFFFF;
+    uint32_t battleDelay = 2;
     uint8_t resolutionFactor = 0;
     uint32_t contentIdentity = 0x1234ABCD;
     std::vector<std::pair<uint32_t, uint32_t>> checksums;
@@ -81,6 +82,7 @@ inline NetplayHooks RecordingHooks()
     h.receiveChecksum = [](NetplayPeer*, uint32_t f, uint32_t c) { TheRecord().checksums.push_back({f, c}); };
     h.battleFrame = [] { return TheRecord().battleFrame; };
     h.setInputDelay = [](uint32_t d) { TheRecord().inputDelay = d; };
+    h.inputDelay = [] { return TheRecord().battleDelay; };
     h.receiveShipSelection = [](void*, uint32_t, int slot) {
         TheRecord().ships.push_back(slot);
         return TheRecord().acceptShip;

@@ -284,7 +284,7 @@ TEST_F(ReceiverTest, BattleValuesAreBounded)
     {
         LogCapture log;
         EXPECT_EQ(Feed(e, Of(MakeFrameCountPacket(0xFFFFFFF0u))), -1);
-        EXPECT_TRUE(log.contains("too far beyond frame 1000"));
+        EXPECT_TRUE(log.contains("peer asked to end the battle at frame 4294967280, beyond frame 1000 + 3"));
     }
     NetplayPeer* f = BarePeer(1, PEER_ENDING_BATTLE);
     ASSERT_EQ(Feed(f, Of(MakeFrameCountPacket(1003))), 0);

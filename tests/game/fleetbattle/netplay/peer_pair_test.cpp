@@ -2,6 +2,8 @@
 // the remote player as player 1; machine B connects and sees it as player 0.
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -314,11 +316,23 @@ TEST_F(PeerPairTest, NetworkInputWaitsForTheRemoteByteAndAbortsOnALostPeer)
     QueueBattleInputPacket(b, 0x09);  // B's player-1 input to A... and one for B
     QueueBattleInputPacket(a, 0x12);
     FlushAllPeerQueues();
-    EXPECT_EQ(NetworkFrameInput(1), 0x09);
-    EXPECT_EQ(NetworkFrameInput(0), 0x12);
+    EXPECT_EQ(WaitForNetworkInput(1), 0x09);
+    EXPECT_EQ(WaitForNetworkInput(0), 0x12);
     StopPlayerPeer(0);
-    EXPECT_EQ(NetworkFrameInput(1), 0);
+    EXPECT_EQ(WaitForNetworkInput(1), 0);
     EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
+}
+
+TEST_F(PeerPairTest, ALookupFailureIsReportedWithTheResolversMessageAndDeletesThePeer)
+{
+    g_netplaySettings[0] = NetplaySettings{0, "127.0.0.1", "no-such-service-name"};
+    LogCapture log;
+    StartPlayerPeer(0, AsMenu(menuB));
+    ASSERT_TRUE(Pump([&] { return g_netplayPeers[0] == nullptr; }));
+    EXPECT_TRUE(log.contains(std::string("NETPLAY: [0] Could not look up '127.0.0.1' port 'no-such-service-name': ")));
+    EXPECT_TRUE(log.contains(gai_strerror(EAI_SERVICE)) || log.contains(gai_strerror(EAI_NONAME))) << log.text();
+    EXPECT_TRUE(TheRecord().saw("error 0"));
+    EXPECT_EQ(g_netplayPeerCount, 0u);
 }
 
 TEST(InputDelay, TheLargestRequestAtLeastTheLocalOne)

@@ -1,9 +1,12 @@
 // Lookups, outgoing connections with retries, and listening, over loopback.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,42 @@ TEST_F(ConnectListenTest, AllAddressesFailedStartsOverAfterTheRetryDelay)
     ListenState_close(ls);
 }
 
+TEST_F(ConnectListenTest, AnAttemptThatNeverCompletesIsAbandonedAfterItsTimeLimit)
+{
+    // A listener whose accept queue is full drops new connection requests,
+    // so a connect to it neither completes nor fails.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t len = sizeof(a);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; i++) {
+        int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(f, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        fillers.push_back(f);
+    }
+    Outcome o;
+    ConnectSettings s{0, 0, 200, -1};
+    std::string port = std::to_string(ntohs(a.sin_port));
+    ConnectState* cs = ConnectState_new("127.0.0.1", port.c_str(), 0, &s, OnConnected, OnConnectError, &o);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !o.errors.empty() || o.connected; }));
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(o.connected, 0);
+    ASSERT_EQ(o.errors.size(), 1u);
+    EXPECT_EQ(o.errors[0].errorCode, ETIMEDOUT);
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_EQ(cs->connecting, nullptr);
+    ConnectState_close(cs);
+    for (int f : fillers)
+        close(f);
+    close(listener);
+}
+
 TEST_F(ConnectListenTest, ClosingWhileWaitingForTheRetryCancelsIt)
 {
     Outcome o;
@@ -190,6 +229,23 @@ TEST_F(ConnectListenTest, APortTakenOnEveryAddressReportsEioWithoutABindLine)
     EXPECT_FALSE(log.contains("bind() failed"));
     ListenState_close(ls);
     ListenState_close(taken);
+}
+
+TEST_F(ConnectListenTest, ANamedHostIsTheOnlyInterfaceListenedOn)
+{
+    Outcome o;
+    ListenState* ls = Listen(nettest::FreeLoopbackPort(), &o, "localhost");
+    ASSERT_GE(ls->listenerCount, 1u);
+    for (uint32_t i = 0; i < ls->listenerCount; i++) {
+        sockaddr_storage a{};
+        socklen_t len = sizeof(a);
+        ASSERT_EQ(getsockname(NetDescriptor_getSocket(ls->listeners[i])->fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+        if (a.ss_family == AF_INET)
+            EXPECT_EQ(ntohl(reinterpret_cast<sockaddr_in*>(&a)->sin_addr.s_addr), INADDR_LOOPBACK);
+        else
+            EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr));
+    }
+    ListenState_close(ls);
 }
 
 TEST_F(ConnectListenTest, AcceptErrorsEndNeitherTheListenerNorTheProgram)

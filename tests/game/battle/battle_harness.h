@@ -1,0 +1,166 @@
+// A headless battle: two ships from a seed over the generated default
+// content, each side flown by the computer pilot or by a script of battle
+// input bytes, run unpaced with nothing drawn, the battle state hashed every
+// frame. Shared by the battle tests and the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/content/content_dirs.h"
+#include "core/resources/resource_index.h"
+#include "core/runtime/memory.h"
+#include "core/runtime/random.h"
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/element.h"
+#include "game/battle/ship_descriptor.h"
+#include "game/battle/space_bodies.h"
+#include "game/battle/starship.h"
+#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/input_loop.h"
+#include "game/kernel/player_input.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/color_map.h"
+#include "media/sound/mixer.h"
+#include "media/sound/mixer_driver_table.h"
+#include "media/sound/nosound_driver.h"
+#include "media/sound/sound_resources.h"
+
+#ifndef VRN_BINARY_DIR
+#error "the harness reads the content of the build directory"
+#endif
+
+namespace battletest {
+
+inline void CloseBattleContent(void)
+{
+    UninitDriverSources();
+    SoundDecoder_Uninit();
+    mixer_Uninit();
+    Res_uninit();
+    UninitColorMaps();
+    CloseStartupDirs();
+    CloseContentRepository();
+}
+
+// Mounts the generated content and registers the resource types; once per
+// process (closed at exit). False when the content is missing.
+inline bool OpenBattleContent(void)
+{
+    static int state = 0;
+    if (state == 0) {
+        state = -1;
+        if (OpenContentRepository() != 0)
+            return false;
+        InitColorMaps();
+        Res_uninit();
+        Res_initTypes();
+        RegisterGfxResourceTypes();
+        InstallAudioResTypes();
+        InstallShipResType();
+        // The silent mixer without its playback task: sounds and music load
+        // and nothing plays.
+        if (!mixer_Init(22050, MIX_FORMAT_MONO8, MIX_QUALITY_NONE, MIX_FAKE_DATA))
+            return false;
+        const SoundDecoderFormats formats = MixerDecoderFormats();
+        if (SoundDecoder_Init(0, &formats) != 0)
+            return false;
+        FillMixerDriverTable(&g_audioDriver, audio_DRIVER_NOSOUND, noSound_Uninit, noSound_GetError,
+                             noSound_GetSourcei);
+        InitDriverSources("battle harness stream mutex");
+        std::atexit(CloseBattleContent);
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        MountContentDir(content.c_str(), nullptr, "");
+        if (!g_contentMount || LoadResourceIndexes(g_contentDir) <= 0)
+            return false;
+        state = 1;
+    }
+    return state == 1;
+}
+
+struct SideSetup {
+    uint32_t species = SPECIES_TESSARINE;
+    bool computer = true;
+    std::vector<uint8_t> script;  // battle input bytes by frame (sides not flown by the computer)
+};
+
+struct BattleSetup {
+    uint32_t seed = 1;
+    SideSetup sides[2];
+    int maxFrames = 600;
+    uint8_t activity = ACTIVITY_NONE;  // an encounter seeds the generator from the clock
+    // Called after each frame, before the next hash (may be empty).
+    void (*afterFrame)(int frame) = nullptr;
+};
+
+struct BattleRun {
+    std::vector<uint32_t> hashes;  // the state before each frame
+    int frames = 0;
+    bool ended = false;  // the battle ended by itself
+    int shipsLeft[2] = {0, 0};
+};
+
+namespace detail {
+
+inline const std::vector<uint8_t>* g_scripts[2];
+inline uint32_t g_frame;
+
+inline uint8_t ScriptInput(PlayerInputContext* context, StarShip*)
+{
+    const std::vector<uint8_t>* s = g_scripts[context->player & 1];
+    return s && g_frame < s->size() ? (*s)[g_frame] : 0;
+}
+inline int Ready(PlayerInputContext*) { return 1; }
+inline int NoPick(PlayerInputContext*, void*) { return 0; }
+inline void Delete(PlayerInputContext* context) { DeletePlayerInputContext(context); }
+inline const PlayerInputOps kScriptOps = {ScriptInput, NoPick, Ready, Delete};
+
+}  // namespace detail
+
+// Runs one battle to its end or the frame limit.
+inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
+{
+    BattleRun run;
+    GameActivity.store(setup.activity);
+    g_battleSpeed = 0xFF00;
+    SeedGlobalRandom(setup.seed);
+    InitSideShipQueues();
+    for (int side = 0; side < 2; ++side) {
+        ReinitQueue(&g_sideShipQueues[side]);
+        AddBattleShip(side, setup.sides[side].species, 0);
+        detail::g_scripts[side] = &setup.sides[side].script;
+        g_playerControl[side] = setup.sides[side].computer ? CONTROL_COMPUTER_FLIES : CONTROL_HUMAN;
+        PlayerInput[side] = setup.sides[side].computer ? NewComputerInputContext(uint16_t(side)) : nullptr;
+        if (!PlayerInput[side]) {
+            PlayerInput[side] = static_cast<PlayerInputContext*>(HMalloc(sizeof(PlayerInputContext)));
+            InitPlayerInputContext(PlayerInput[side], &detail::kScriptOps, uint16_t(side));
+        }
+    }
+    LoadBattlePlanetFrames(0);
+    MenuLoopState* record = BeginBattle(nullptr);
+    if (record) {
+        for (detail::g_frame = 0; int(detail::g_frame) < setup.maxFrames; ++detail::g_frame) {
+            run.hashes.push_back(BattleStateChecksum());
+            ++run.frames;
+            if (!BattleFrameUnpaced(record)) {
+                run.ended = true;
+                break;
+            }
+            if (setup.afterFrame)
+                setup.afterFrame(int(detail::g_frame));
+        }
+    }
+    run.shipsLeft[0] = BattleShipsLeft[0];
+    run.shipsLeft[1] = BattleShipsLeft[1];
+    FinishBattle(record != nullptr);
+    FreeBattlePlanetFrames();
+    ClearPlayerInputAll();
+    GameActivity.store(ACTIVITY_NONE);
+    return run;
+}
+
+}  // namespace battletest

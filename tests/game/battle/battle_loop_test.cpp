@@ -1,0 +1,107 @@
+// The battle loop's start rules, the gauges' crew and energy changes, and
+// crew pods.
+#include <gtest/gtest.h>
+
+#include "battle_fixture.h"
+#include "fakes/log_capture.h"
+#include "game/battle/crew_pods.h"
+#include "game/battle/ship_gauges.h"
+
+namespace {
+
+using battletest::BattleTest;
+
+TEST_F(BattleTest, InstantVictoryEndsTheBattleBeforeItsFirstFrame)
+{
+    AddBattleShip(0, SPECIES_QUENDEL, 0);
+    AddBattleShip(1, SPECIES_QUENDEL, 0);
+    g_instantVictory = 1;
+    EXPECT_EQ(RunBattle(nullptr), 0);
+    EXPECT_EQ(g_instantVictory, 0);
+    EXPECT_EQ(BattleShipsLeft[0], 1);
+    EXPECT_EQ(BattleShipsLeft[1], 0);
+    EXPECT_FALSE(ActivityFlagsSet(IN_BATTLE));
+}
+
+TEST_F(BattleTest, BothSidesOverTheNetworkIsRefused)
+{
+    LogCapture log;
+    AddBattleShip(0, SPECIES_QUENDEL, 0);
+    AddBattleShip(1, SPECIES_QUENDEL, 0);
+    g_playerControl[0] = g_playerControl[1] = CONTROL_NETWORK;
+    EXPECT_EQ(RunBattle(nullptr), 0);
+    EXPECT_TRUE(log.contains("Only one side at a time can be network controlled."));
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_ABORT)) << "the fleet battle mode clears the abort again";
+    EXPECT_EQ(CountLinks(&g_sideShipQueues[0]), 0u);
+}
+
+TEST_F(BattleTest, CrewAndEnergyChanges)
+{
+    Element* e = Ship(0, SPECIES_TESSARINE, Point{4000, 4000});
+    StarShip* s = e->owner;
+    ShipDescriptor* d = s->descriptor;
+    d->energy = 4;
+    EXPECT_FALSE(DeltaShipEnergy(e, -5));
+    EXPECT_EQ(d->energy, 4);
+    EXPECT_TRUE(s->statusFlags & SHIP_LOW_ENERGY);
+    d->energy = uint8_t(d->maxEnergy - 2);
+    s->energyCounter = 0;
+    EXPECT_TRUE(DeltaShipEnergy(e, 10));
+    EXPECT_EQ(d->energy, d->maxEnergy);
+    EXPECT_EQ(s->energyCounter, d->energyWait);
+    EXPECT_FALSE(s->statusFlags & SHIP_LOW_ENERGY);
+    d->crew = e->hitPoints = 7;
+    EXPECT_FALSE(DeltaShipCrew(e, -20));
+    EXPECT_EQ(e->hitPoints, 0);
+    EXPECT_EQ(d->crew, 0);
+    d->crew = e->hitPoints = d->maxCrew - 1;
+    EXPECT_TRUE(DeltaShipCrew(e, 5));
+    EXPECT_EQ(e->hitPoints, d->maxCrew);
+    EXPECT_EQ(d->crew, d->maxCrew);
+}
+
+TEST_F(BattleTest, CrewPodsLeaveAShipAndFeedTheOneTheyTouch)
+{
+    Element* victim = Ship(0, SPECIES_TESSARINE, Point{4000, 4000});
+    Element* drainer = Ship(1, SPECIES_QUENDEL, Point{6000, 4000});
+    for (Element* e : {victim, drainer}) {
+        e->stateFlags &= ~EF_NEW;
+        ApplyElementNextState(e);
+    }
+    const uint16_t crew = victim->hitPoints;
+    SpawnCrewPods(victim, drainer, 3);
+    EXPECT_EQ(victim->hitPoints, crew - 3);
+    int pods = 0;
+    Element* pod = nullptr;
+    for (Element* e = FirstElement(); e; e = NextElement(e))
+        if (e->stateFlags & EF_CREW)
+            ++pods, pod = e;
+    ASSERT_EQ(pods, 3);
+    EXPECT_EQ(pod->target, drainer);
+    drainer->owner->descriptor->crew = drainer->hitPoints = 1;
+    OnCrewPodCollision(pod, nullptr, drainer, nullptr);
+    EXPECT_EQ(drainer->hitPoints, 2);
+    EXPECT_TRUE(pod->stateFlags & EF_DYING);
+    // A crew-immune ship gives no pods.
+    victim->owner->descriptor->shipFlags |= SHIPF_CREW_IMMUNE;
+    SpawnCrewPods(victim, drainer, 2);
+    EXPECT_EQ(victim->hitPoints, crew - 3);
+}
+
+TEST_F(BattleTest, ACrewPodStepsAcrossTheWrapWhenThatIsShorter)
+{
+    Element* target = Ship(1, SPECIES_QUENDEL, Point{1000, 4000});
+    const ArenaSize a = GetArenaSize();
+    Element* pod = AllocElement();
+    pod->stateFlags = EF_CREW | EF_TIMED;
+    pod->lifeSpan = 300;
+    pod->hitPoints = 1;
+    pod->target = target;
+    pod->currentLocation = pod->nextLocation = Point{int16_t(1000 + a.width * 3 / 4), 4000};
+    AppendLink(&DisplayList, &pod->link);
+    CrewPodPreprocess(pod);
+    EXPECT_EQ(pod->nextLocation.x, 1000 + a.width * 3 / 4 + 4) << "right, across the edge";
+    EXPECT_EQ(pod->nextLocation.y, 4000);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The same battle gives the same state every frame: twice in one process and
+// once more in a second process; one bit of the seed changes it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "battle_harness.h"
+
+namespace {
+
+using battletest::BattleRun;
+using battletest::BattleSetup;
+
+BattleSetup ComputerBattle(uint32_t seed)
+{
+    BattleSetup s;
+    s.seed = seed;
+    s.sides[0].species = SPECIES_TESSARINE;
+    s.sides[1].species = SPECIES_QUENDEL;
+    s.maxFrames = 400;
+    return s;
+}
+
+std::string HashesText(const BattleRun& run)
+{
+    std::string text;
+    for (uint32_t h : run.hashes) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%08x\n", h);
+        text += buf;
+    }
+    return text;
+}
+
+class BattleDeterminism : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
+};
+
+TEST_F(BattleDeterminism, SameSeedSameHashEveryFrameInOneProcess)
+{
+    const BattleRun a = battletest::RunHeadlessBattle(ComputerBattle(12345));
+    const BattleRun b = battletest::RunHeadlessBattle(ComputerBattle(12345));
+    ASSERT_GT(a.frames, 50);
+    ASSERT_EQ(a.hashes.size(), b.hashes.size());
+    for (size_t i = 0; i < a.hashes.size(); ++i)
+        ASSERT_EQ(a.hashes[i], b.hashes[i]) << "frame " << i;
+}
+
+TEST_F(BattleDeterminism, OneBitOfTheSeedChangesTheBattle)
+{
+    const BattleRun a = battletest::RunHeadlessBattle(ComputerBattle(12345));
+    const BattleRun b = battletest::RunHeadlessBattle(ComputerBattle(12345 ^ 1));
+    EXPECT_NE(a.hashes.front(), b.hashes.front());
+    EXPECT_NE(HashesText(a), HashesText(b));
+}
+
+// The child prints the hashes of the battle; the parent compares them with
+// its own run.
+TEST_F(BattleDeterminism, SecondProcessGivesTheSameHashes)
+{
+    if (const char* out = std::getenv("VRN_BATTLE_HASH_OUT")) {
+        const BattleRun run = battletest::RunHeadlessBattle(ComputerBattle(777));
+        FILE* f = std::fopen(out, "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(HashesText(run).c_str(), f);
+        std::fclose(f);
+        return;
+    }
+    const std::string path = testing::TempDir() + "battle_hashes.txt";
+    std::remove(path.c_str());
+    const std::string self = std::string(VRN_BINARY_DIR) + "/tests/game_tests";
+    const std::string command = "VRN_BATTLE_HASH_OUT=" + path + " timeout 60 " + self +
+                                " --gtest_filter=BattleDeterminism.SecondProcessGivesTheSameHashes >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string child;
+    char buf[64];
+    while (std::fgets(buf, sizeof buf, f))
+        child += buf;
+    std::fclose(f);
+    const BattleRun mine = battletest::RunHeadlessBattle(ComputerBattle(777));
+    EXPECT_EQ(child, HashesText(mine));
+}
+
+}  // namespace

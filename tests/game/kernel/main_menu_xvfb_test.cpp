@@ -1,0 +1,167 @@
+// The program as a person meets it: on an X server of the test's own (Xvfb)
+// with SDL's x11 driver, the default content shows the logo, the title and
+// the main menu; the program's own screenshot key writes the menu with its
+// five labels; Up then Return chooses quit and the program ends with 0.
+// Slow by nature (the logo and title take some seconds).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "graphics/files/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Xdotool(const std::string& display, const std::string& args, std::string* out = nullptr)
+{
+    const std::string tmp = fs::temp_directory_path() / ("xdo_" + std::to_string(getpid()));
+    const std::string cmd = "DISPLAY=" + display + " timeout 10 xdotool " + args + " >" + tmp + " 2>/dev/null";
+    const int rc = std::system(cmd.c_str());
+    if (out)
+        *out = ReadFile(tmp);
+    fs::remove(tmp);
+    return rc;
+}
+
+template <typename Pred>
+bool WaitFor(std::chrono::seconds limit, Pred done)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+// Rows (in logical 320x240 pixels) holding the label green 0x007300.
+int LabelRows(SDL_Surface* s)
+{
+    const double scale = s->w / 320.0;
+    int rows = 0;
+    bool inRow = false;
+    for (int y = 0; y < 120; ++y) {
+        int green = 0;
+        const int py = static_cast<int>(y * scale + scale / 2);
+        for (int x = 80; x < 240; ++x) {
+            const int px = static_cast<int>(x * scale + scale / 2);
+            const auto* p = static_cast<const uint8_t*>(s->pixels) + py * s->pitch + px * s->format->BytesPerPixel;
+            uint8_t r, g, b;
+            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &r, &g, &b);
+            if (r < 60 && g > 90 && b < 60)
+                ++green;
+        }
+        if (green > 3 && !inRow)
+            ++rows;
+        inRow = green > 3;
+    }
+    return rows;
+}
+
+TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
+{
+    if (!fakes::VirtualDisplay::installed() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    const std::string config = dir / "config";
+    const std::string log = dir / "stderr.log";
+    const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
+    const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("DISPLAY", display.name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VRN_NO_MESSAGE_BOX", "1", 1);
+        // SDL's X11 and GL libraries keep allocations for the life of the
+        // process, out of reach of our code; the program's own leaks are
+        // checked by the headless runs (tests/program).
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(126);
+        execl(program.c_str(), "vantorix", "--safe", "--sound", "none", "--contentdir", content.c_str(),
+              "--configdir", config.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto stop = [&] {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    };
+
+    // The logo and the title come first, then the menu fades in.
+    if (!WaitFor(90s, [&] { return ReadFile(log).find("Entering the main menu.") != std::string::npos; })) {
+        stop();
+        FAIL() << "no main menu:\n" << ReadFile(log);
+    }
+    std::this_thread::sleep_for(1500ms);
+    std::string window;
+    Xdotool(display.name(), "search --onlyvisible --name .", &window);
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+
+    Xdotool(display.name(), "key --window " + window + " F12");
+    const fs::path shots = fs::path(config) / "screenshots";
+    fs::path shot;
+    const bool written = WaitFor(20s, [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(shots, ec))
+            if (e.path().extension() == ".png" && e.file_size(ec) > 0) {
+                shot = e.path();
+                return true;
+            }
+        return false;
+    });
+    if (!written) {
+        stop();
+        FAIL() << "no screenshot:\n" << ReadFile(log);
+    }
+    std::this_thread::sleep_for(500ms);  // the file is complete
+    SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb");
+    ASSERT_NE(rw, nullptr);
+    SDL_Surface* picture = KMX_LoadPngFromStream(rw);
+    SDL_RWclose(rw);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(LabelRows(picture), 5) << shot;
+    SDL_FreeSurface(picture);
+
+    // Up from the first item reaches quit; Return chooses it.
+    Xdotool(display.name(), "key --window " + window + " Up");
+    std::this_thread::sleep_for(400ms);
+    Xdotool(display.name(), "key --window " + window + " Return");
+    int status = -1;
+    const bool ended = WaitFor(30s, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        stop();
+        FAIL() << "the program did not end:\n" << ReadFile(log);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The presentation player on the manual clock: timing commands, refused
+// commands, content paths, nesting and long fades.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/content/content_fixture.h"
+#include "core/text/string_table.h"
+#include "fakes/log_capture.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "game/kernel/game_activity.h"
+#include "game/menus/presentation.h"
+#include "game/menus/slide_shows.h"
+#include "graphics/frames/screen_fade.h"
+
+namespace {
+
+StringTable* Script(const std::vector<std::string>& lines)
+{
+    StringTable* t = StringTable_new(static_cast<uint32_t>(lines.size()), 0);
+    std::string packed;
+    std::vector<uint32_t> lengths;
+    for (const std::string& l : lines) {
+        packed += l;
+        packed += '\0';
+        lengths.push_back(static_cast<uint32_t>(l.size() + 1));
+    }
+    StringTable_setEntries(t, 0, static_cast<uint32_t>(lines.size()), packed.data(), lengths.data());
+    return t;
+}
+
+class Presentations : public contenttest::ContentTest {
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        saved_ = GameActivity.load();
+        GameActivity = 0;
+        ResetInputSnapshots();
+    }
+    void TearDown() override
+    {
+        GameActivity = saved_;
+        ContentTest::TearDown();
+    }
+    // Runs the script's input function until the command index passes
+    // `line` (0-based) or the script ends; the ticks from the start.
+    TimeCount TicksUntilPast(StringTable* table, int line, PresentationState* s)
+    {
+        Presentation_begin(s, StringTable_firstEntry(table), 0);
+        const TimeCount start = s->syncBase;
+        for (int guard = 0; guard < 100000; ++guard) {
+            if (s->commandIndex > line && s->waitUntil == 0)
+                break;
+            if (!PresentationInput(reinterpret_cast<MenuLoopState*>(s)))
+                break;
+            PollInputState();
+        }
+        return TimeCount_now() - start;
+    }
+    uint16_t saved_ = 0;
+};
+
+TEST_F(Presentations, TimingCommandsWaitTheirTicks)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        int line;          // the line after which the time is read
+        TimeCount ticks;   // how long the script waited
+        TimeCount slack;   // polling granularity
+    };
+    const Case cases[] = {
+        {{"WAIT 1000", "TEXT 1 1 x"}, 0, 840, 12},
+        {{"SYNC 1000", "SYNC 3000", "CLS"}, 1, 2520, 12},
+        {{"SYNC 1000", "DSYNC 500", "CLS"}, 1, 1260, 12},
+        {{"SYNC 1000", "RESYNC", "SYNC 500", "CLS"}, 2, 840 + 420, 12},
+    };
+    for (const Case& c : cases) {
+        fakes::ManualClock clock(1000);
+        StringTable* t = Script(c.lines);
+        PresentationState s{};
+        const TimeCount waited = TicksUntilPast(t, c.line, &s);
+        EXPECT_GE(waited, c.ticks) << c.lines[0] << " / " << c.lines[1];
+        EXPECT_LE(waited, c.ticks + c.slack) << c.lines[0] << " / " << c.lines[1];
+        Presentation_end(&s);
+        StringTable_destroy(t);
+    }
+}
+
+TEST_F(Presentations, SelectEndsAWaitAndCancelEndsThePresentation)
+{
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    input.add({{1200, MenuCell(KEY_MENU_SELECT), true}, {1250, MenuCell(KEY_MENU_SELECT), false},
+               {1500, MenuCell(KEY_MENU_CANCEL), true}});
+    StringTable* t = Script({"WAIT 10000", "WAIT 10000", "CLS"});
+    PresentationState s{};
+    Presentation_begin(&s, StringTable_firstEntry(t), 0);
+    int calls = 0;
+    while (PresentationInput(reinterpret_cast<MenuLoopState*>(&s)) && ++calls < 100000)
+        PollInputState();
+    // The first wait ended at the select press, the second at cancel.
+    EXPECT_EQ(s.commandIndex, 2);
+    EXPECT_LT(clock.nowMs(), 1600u);
+    Presentation_end(&s);
+    StringTable_destroy(t);
+}
+
+TEST_F(Presentations, BadCommandsAreLoggedAndSkipped)
+{
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MOVIE 10 5 4", "Bad MOVIE command '10 5 4'"},
+        {"MOVIE 0 1 2", "Bad MOVIE command '0 1 2'"},
+        {"FONT 5", "Bad FONT command '5'"},
+        {"LINE 1 2 3", "Bad LINE command '1 2 3'"},
+        {"GETRECT", "Bad GETRECT command, can not use GETRECT without drawing a frame first"},
+        {"DRAW x", "Bad DRAW command 'x'"},
+        {"SPINSTAT 1 x", "Bad SPINSTAT command '1 x'"},
+        {"ANI ../../etc/passwd", "refusing a path outside the content '../../etc/passwd'"},
+        {"MUSIC /etc/passwd", "refusing a path outside the content '/etc/passwd'"},
+        {"FONT 1 fonts/../../x", "refusing a path outside the content 'fonts/../../x'"},
+    };
+    for (const Case& c : cases) {
+        fakes::ManualClock clock(1000);
+        LogCapture log;
+        StringTable* t = Script({c.line, "CLS"});
+        PresentationState s{};
+        Presentation_begin(&s, StringTable_firstEntry(t), 0);
+        EXPECT_EQ(PresentationInput(reinterpret_cast<MenuLoopState*>(&s)), 0) << c.line;  // skipped, then the end
+        EXPECT_EQ(s.commandIndex, 2) << c.line;
+        EXPECT_TRUE(log.contains(c.message)) << c.line << "\n" << log.text();
+        Presentation_end(&s);
+        StringTable_destroy(t);
+    }
+}
+
+TEST_F(Presentations, MovieShowsEachFrameForItsTime)
+{
+    fakes::ManualClock clock(1000);
+    StringTable* t = Script({"MOVIE 10 3 3", "CLS"});
+    PresentationState s{};
+    const TimeCount waited = TicksUntilPast(t, 0, &s);
+    EXPECT_GE(waited, 84u);
+    EXPECT_LE(waited, 84u + 12);
+    Presentation_end(&s);
+    StringTable_destroy(t);
+}
+
+TEST_F(Presentations, NinthStatLineEndsThePresentation)
+{
+    fakes::ManualClock clock(1000);
+    LogCapture log;
+    std::vector<std::string> lines = {"STATBOX 10 10"};
+    for (int i = 0; i < 9; ++i)
+        lines.push_back("SPINSTAT 2 3 speed");
+    lines.push_back("CLS");
+    StringTable* t = Script(lines);
+    PresentationState s{};
+    s.skipped = 1;
+    Presentation_begin(&s, StringTable_firstEntry(t), 0);
+    s.skipped = 1;  // no key clicks and pauses
+    EXPECT_EQ(PresentationInput(reinterpret_cast<MenuLoopState*>(&s)), 0);
+    EXPECT_EQ(s.commandIndex, 10);
+    EXPECT_TRUE(log.contains("SPINSTAT: Number of SPINSTAT entries exceeds max amount"));
+    Presentation_end(&s);
+    StringTable_destroy(t);
+}
+
+TEST_F(Presentations, CallNestingIsBounded)
+{
+    fakes::ManualClock clock(1000);
+    LogCapture log;
+    dir.write("slides/self.txt", "#(A)\nCALL slides/self.txt\n");
+    StringTable* t = Script({"CALL slides/self.txt", "CLS"});
+    PresentationState s{};
+    Presentation_begin(&s, StringTable_firstEntry(t), 0);
+    EXPECT_EQ(PresentationInput(reinterpret_cast<MenuLoopState*>(&s)), 0);
+    EXPECT_TRUE(log.contains("CALL: presentations nest too deep 'slides/self.txt'")) << log.text();
+    Presentation_end(&s);
+    StringTable_destroy(t);
+}
+
+TEST(PresentationPaths, StayInsideTheContentTree)
+{
+    EXPECT_TRUE(IsContentTreePath("slides/intro/a.ani"));
+    EXPECT_TRUE(IsContentTreePath("x..y/z"));
+    for (const char* bad : {"", "/etc/passwd", "..", "a/../../b", "a/..", "c:\\x", "a\\b"})
+        EXPECT_FALSE(IsContentTreePath(bad)) << bad;
+}
+
+TEST(PresentationFades, LongFadesStayInSixteenBits)
+{
+    EXPECT_EQ(FadeTicksFromMs(1000), 840);
+    EXPECT_EQ(FadeTicksFromMs(39000), 32760);
+    EXPECT_EQ(FadeTicksFromMs(40000), 32767);  // 33600 ticks would wrap negative
+    EXPECT_EQ(FadeTicksFromMs(100000000), 32767);
+    EXPECT_EQ(FadeTicksFromMs(-5), 0);
+}
+
+std::vector<std::string> g_played;
+int Record(const char* key)
+{
+    g_played.push_back(key);
+    return 1;
+}
+
+TEST(SlideShows, DefeatKindsAndTheLoadingBar)
+{
+    EXPECT_STREQ(DefeatSlidesKey(0), "slides.deathmarch");
+    EXPECT_STREQ(DefeatSlidesKey(1), "slides.defeated");
+    EXPECT_STREQ(DefeatSlidesKey(2), "slides.suicide");
+    EXPECT_STREQ(DefeatSlidesKey(3), "slides.surrendered");
+    EXPECT_STREQ(DefeatSlidesKey(7), "slides.defeated");
+
+    fakes::ManualClock clock(1000);
+    InitScreenFade();
+    g_played.clear();
+    SetPresentationPlayer(Record);
+    ShowDefeatSlides(3);
+    ShowLogoSlides();
+    SetPresentationPlayer(nullptr);
+    UninitScreenFade();
+    EXPECT_EQ(g_played, (std::vector<std::string>{"slides.surrendered", "slides.logo"}));
+
+    int x, y, w, h;
+    struct BarCase {
+        int step, width;
+    };
+    for (const BarCase c : {BarCase{0, 7}, BarCase{39, 280}, BarCase{40, 287}}) {
+        LoadingBarRect(c.step, &x, &y, &w, &h);
+        EXPECT_EQ(w, c.width) << c.step;
+        EXPECT_EQ(x, 16);
+        EXPECT_EQ(h, 15);
+    }
+    g_reloadPending = true;
+    LoadingBarStep = 40;
+    StepLoadingBar();  // the full bar, then the counter starts again
+    EXPECT_EQ(LoadingBarStep, 0);
+    StepLoadingBar();
+    EXPECT_EQ(LoadingBarStep, 1);
+    g_reloadPending = false;
+    StepLoadingBar();
+    EXPECT_EQ(LoadingBarStep, 1);
+}
+
+}  // namespace
