@@ -39,3 +39,5 @@ void AddKernelContent(ContentTree* tree);
 void AddFleetContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
+void AddPanelContent(ContentTree* tree);
+void AddSpeciesAContent(ContentTree* tree);

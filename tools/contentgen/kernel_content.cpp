@@ -66,9 +66,9 @@ struct FrameSet {
 
 // Frame counts cover the highest frame any screen uses.
 constexpr FrameSet kFrames[] = {
-    {"graphics.playmenu", "playmenu", 8, 48, 12, {60, 60, 120, 255}},
+    {"graphics.playmenu", "playmenu", 59, 48, 12, {60, 60, 120, 255}},
     {"graphics.flagshipstatus", "flagshipstatus", 24, 56, 53, {80, 80, 80, 255}},
-    {"graphics.miscdata", "miscdata", 8, 16, 16, {120, 60, 60, 255}},
+    {"graphics.miscdata", "miscdata", 69, 16, 16, {120, 60, 60, 255}},
     {"graphics.visitedstars", "visitedstars", 18, 5, 5, {200, 200, 120, 255}},
 };
 

@@ -21,5 +21,7 @@ int main(int argc, char** argv)
     AddFleetContent(&tree);
     AddBattleContent(&tree);
     AddMenuContent(&tree);
+    AddPanelContent(&tree);
+    AddSpeciesAContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

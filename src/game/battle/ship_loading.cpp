@@ -142,6 +142,15 @@ void FreeShip(ShipDescriptor* d, int freeNames, int freeBattleData)
     HFree(d->codeHandle);
 }
 
+// A descriptor freed before it became a ship (or loaded only for its
+// names) goes with its private data.
+static void FreeNameDescriptor(ShipDescriptor* n)
+{
+    if (n && n->uninit)
+        n->uninit(n);
+    HFree(n);
+}
+
 ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
 {
     if (speciesId > LAST_SPECIES)
@@ -155,8 +164,8 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
     CodeKey(speciesId, key, sizeof key);
     CaptureCodeRes(LoadCodeResource(key), nullptr, &n);
     if (!d || !n) {
-        HFree(d);
-        HFree(n);
+        FreeNameDescriptor(d);
+        FreeNameDescriptor(n);
         return nullptr;
     }
     d->codeHandle = d;
@@ -194,10 +203,10 @@ ShipDescriptor* LoadShip(uint32_t speciesId, int loadBattleData)
             ok = (d->sounds = AcquireSoundBank(d->soundsKey)) != nullptr;
         if (!ok) {
             FreeShip(d, 1, 1);
-            HFree(n);
+            FreeNameDescriptor(n);
             return nullptr;
         }
     }
-    HFree(n);
+    FreeNameDescriptor(n);
     return d;
 }

@@ -7,7 +7,7 @@
 #include "game/kernel/game_state.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/kernel/ship_list_standin.h"
-#include "game/kernel/status_panel_standin.h"
+#include "game/kernel/flagship_panel.h"
 #include "game/menus/menus_standin.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/runtime/sync.h"
 #include "game/kernel/game_events_standin.h"
 #include "game/kernel/game_globals.h"
-#include "game/kernel/status_panel_standin.h"
+#include "game/kernel/sis_status_text.h"
 
 namespace {
 

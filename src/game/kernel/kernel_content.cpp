@@ -11,7 +11,9 @@
 #include "core/text/string_table.h"
 #include "game/battle/element.h"
 #include "game/battle/space_graphics.h"
+#include "game/battle/pick_ship.h"
 #include "game/battle/starship.h"
+#include "game/battle/status_panels.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/menus/menus_standin.h"
@@ -328,6 +330,9 @@ int InitContexts(void)
         return 0;
     if (!InitQueue(&DisplayList, DISPLAY_LIST_SIZE, sizeof(Element)))
         return 0;
+    InitStatusBlockTops();
+    InstallBattlePanels();
+    InstallNextShipChoice();
     StepLoadingBar();
     return 1;
 }
@@ -369,6 +374,22 @@ void UnloadGlobalGraphics(void)
         d = nullptr;
     }
 }
+
+namespace {
+
+Frame* GlobalFrame(int which, int n)
+{
+    Drawable* d = g_globalFrames[which];
+    if (!d || n < 0 || n > d->maxIndex)
+        return nullptr;
+    return GetFrameAt(GetFirstFrame(d), uint16_t(n));
+}
+
+}  // namespace
+
+Frame* FlagshipStatusFrame(int n) { return GlobalFrame(GF_FLAGSHIP_STATUS, n); }
+Frame* FontGradientFrame(int n) { return GlobalFrame(GF_FONT_GRADIENT, n); }
+Frame* MiscDataFrame(int n) { return GlobalFrame(GF_MISC_DATA, n); }
 
 Drawable* LoadPlayMenuFrame(void) { return g_loaders.loadGraphics("graphics.playmenu"); }
 

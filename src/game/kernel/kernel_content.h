@@ -84,5 +84,10 @@ void UninitKernel(void);
 // The global game graphics (flagship status and friends), loaded once.
 bool LoadGlobalGraphics(void);
 void UnloadGlobalGraphics(void);
+// Frame n of the global pictures ("graphics.flagshipstatus",
+// "graphics.fontgradient", "graphics.miscdata"); null while not loaded.
+Frame* FlagshipStatusFrame(int n);
+Frame* FontGradientFrame(int n);
+Frame* MiscDataFrame(int n);
 Drawable* LoadPlayMenuFrame(void);
 void FreePlayMenuFrame(Drawable* frame);

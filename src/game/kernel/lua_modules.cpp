@@ -13,7 +13,7 @@ extern "C" {
 #include "game/kernel/game_event_names.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/lua_glue.h"
-#include "game/kernel/status_panel_standin.h"
+#include "game/kernel/flagship_panel.h"
 
 namespace {
 

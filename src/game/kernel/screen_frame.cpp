@@ -4,7 +4,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/kernel/bevel_box.h"
 #include "game/kernel/kernel_content.h"
-#include "game/kernel/status_panel_standin.h"
+#include "game/kernel/flagship_panel.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "battle_harness.h"
 #include "core/options/option_globals.h"
@@ -68,8 +69,15 @@ TEST_F(ShipLoading, UnknownAndUnbuiltSpeciesGiveNothing)
     Res_define("ship.test.badcode", "SHIP:99");
     EXPECT_EQ(LoadCodeResource("ship.test.badcode"), nullptr);
     EXPECT_TRUE(log.contains("Unknown SHIP identifier '99'"));
-    Res_define("ship.test.unbuilt", "SHIP:5");
-    EXPECT_EQ(LoadCodeResource("ship.test.unbuilt"), nullptr);
+    // A code whose module is not built yet (while there is one).
+    for (unsigned code = 0; code < SHIP_MODULE_COUNT; ++code) {
+        if (ShipModuleInitTable[code])
+            continue;
+        const std::string value = "SHIP:" + std::to_string(code);
+        Res_define("ship.test.unbuilt", value.c_str());
+        EXPECT_EQ(LoadCodeResource("ship.test.unbuilt"), nullptr) << code;
+        break;
+    }
     Res_remove("ship.test.badcode");
     Res_remove("ship.test.unbuilt");
 }
@@ -120,13 +128,31 @@ TEST_F(ShipLoading, ShufflesAreIdentityWhenOffAndKeepTheirGroups)
 
 TEST_F(ShipLoading, MasterListHoldsTheBuiltSpeciesSortedByName)
 {
+    // The list holds exactly the fleet species whose ships load.
+    unsigned built = 0;
+    for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {
+        ShipDescriptor* d = LoadShip(species, 0);
+        if (d)
+            ++built;
+        FreeShip(d, 1, 0);
+    }
     ASSERT_EQ(LoadMasterShipList(nullptr), 1);
-    ASSERT_EQ(CountLinks(&g_masterShipList), 2u);
-    EXPECT_EQ(MasterShipIndex(SPECIES_QUENDEL), 0);
-    EXPECT_EQ(MasterShipIndex(SPECIES_TESSARINE), 1);
-    EXPECT_EQ(MasterShipCost(1), 15);
+    ASSERT_EQ(CountLinks(&g_masterShipList), built);
+    const int quendel = MasterShipIndex(SPECIES_QUENDEL), tessarine = MasterShipIndex(SPECIES_TESSARINE);
+    ASSERT_GE(quendel, 0);
+    ASSERT_GT(tessarine, quendel);
+    EXPECT_EQ(MasterShipCost(tessarine), 15);
+    EXPECT_EQ(MasterShipCost(quendel), 16);
     EXPECT_NE(MasterShipIcons(0), nullptr);
-    EXPECT_EQ(MasterShipCost(5), 0);
+    EXPECT_EQ(MasterShipCost(int(built)), 0);
+    const char* previous = "";
+    for (QueueLink* l = g_masterShipList.head; l; l = l->succ) {
+        const MasterShip* m = reinterpret_cast<const MasterShip*>(l);
+        const char* name = StrEntry_text(StrEntry_atIndex(m->raceStrings, 2));
+        ASSERT_NE(name, nullptr);
+        EXPECT_LE(std::strcmp(previous, name), 0) << name;
+        previous = name;
+    }
     EXPECT_EQ(FindMasterShip(SPECIES_KESSIK), nullptr);
     FreeMasterShipList();
 }

@@ -57,9 +57,9 @@ TEST_F(Escorts, TwelveEscortsFillTheFleetButRedrawStill)
 {
     ASSERT_EQ(AddEscortShips(6, 12), 12);
     EXPECT_EQ(EscortRoomLeft(6), 0);
-    g_standinResUnitDeltas.clear();
+    gametest::g_resUnitDeltas.clear();
     EXPECT_EQ(AddEscortShips(6, 1), 0);
-    EXPECT_EQ(g_standinResUnitDeltas, (std::vector<int16_t>{0x7FFF}));
+    EXPECT_EQ(gametest::g_resUnitDeltas, (std::vector<int16_t>{0x7FFF}));
 }
 
 TEST_F(Escorts, ShipStoreTakesWhatTheFleetCannot)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
@@ -10,9 +11,18 @@
 #include "game/kernel/game_clock.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/lua_state_fixture.h"
-#include "game/kernel/status_panel_standin.h"
+#include "game/kernel/flagship_panel.h"
 
 namespace gametest {
+
+// The resource-unit deltas given to the flagship's gauges, as the panel's
+// observer sees them.
+inline std::vector<int16_t> g_resUnitDeltas;
+inline void RecordResUnitDelta(int16_t, int32_t, int16_t r)
+{
+    if (r != 0)
+        g_resUnitDeltas.push_back(r);
+}
 
 class GameTest : public LuaStateTest {
 protected:
@@ -28,10 +38,12 @@ protected:
         g_optShipStore = 0;
         g_optFleetPointSys = 0;
         ResolutionFactor = 0;
-        g_standinResUnitDeltas.clear();
+        g_resUnitDeltas.clear();
+        SetSisGaugesObserver(RecordResUnitDelta);
     }
     void TearDown() override
     {
+        SetSisGaugesObserver(nullptr);
         if (started_) {
             UninitGameClock();
             UninitGameStructures();

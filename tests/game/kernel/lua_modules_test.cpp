@@ -39,18 +39,18 @@ TEST_F(LuaModules, ResourceUnitChangesAreSplitNotTruncated)
     EXPECT_EQ(Eval("state.sis.addResUnits(-200000)"), -100010);  // clamped at 0
     EXPECT_EQ(GlobData.sis.resUnits, 0u);
     // 0x7FFF means "redraw only" to the gauges: never sent as a change.
-    g_standinResUnitDeltas.clear();
+    gametest::g_resUnitDeltas.clear();
     EXPECT_EQ(Eval("state.sis.addResUnits(32767)"), 32767);
-    for (int16_t d : g_standinResUnitDeltas)
+    for (int16_t d : gametest::g_resUnitDeltas)
         EXPECT_NE(d, 0x7FFF);
     EXPECT_EQ(GlobData.sis.resUnits, 32767u);
     EXPECT_EQ(Eval("state.sis.getResUnits()"), 32767);
     // Out-of-range numbers saturate instead of overflowing.
     EXPECT_EQ(Eval("state.sis.addResUnits(-1e300)"), -32767);
     EXPECT_EQ(Eval("state.sis.addResUnits(0/0)"), 0);
-    g_standinResUnitDeltas.clear();
+    gametest::g_resUnitDeltas.clear();
     EXPECT_EQ(Eval("state.sis.addResUnits(1e12)"), 64 * 0x7FFE);
-    EXPECT_EQ(g_standinResUnitDeltas.size(), 64u);
+    EXPECT_EQ(gametest::g_resUnitDeltas.size(), 64u);
 }
 
 TEST_F(LuaModules, EscortsByShipId)

@@ -1,0 +1,46 @@
+// The choice of the next ship of a battle side: the pick-ship window, in
+// which the player chooses among the flagship and the escorts after a loss,
+// and the automatic choice for the enemy, hyperspace and the fleet battle
+// mode.
+#pragma once
+
+#include <cstdint>
+
+#include "game/kernel/input_loop.h"
+#include "graphics/frames/geometry.h"
+
+struct Frame;
+struct StarShip;
+
+// Set when the flagship is lost and no ship is left: the game is over.
+extern bool g_gameOverFlag;
+
+// The fleet battle mode's picker (null: the side's first unused ship).
+extern bool (*g_pickNextBattleShip)(int side, StarShip** out);
+
+StarShip* SelectNextStarShip(StarShip* last, int side);
+// Makes SelectNextStarShip the battle engine's next-ship choice.
+void InstallNextShipChoice(void);
+
+Frame* LoadPickShipGraphics(void);
+void FreePickShipGraphics(void);
+void DrawPickShipWindow(int withFrame, Rect* out);
+void DrawPickShipItem(const Rect* rect, int frameIndex);
+
+struct PickShipState {
+    MenuLoopState base;
+    bool initialised;
+    StarShip* choice;
+    int8_t column;  // 0..6, 3 the flagship
+    int8_t row;     // 0..1
+    Rect cursor;
+    Point origin;
+};
+int PickShipInput(MenuLoopState* state);
+
+// The cursor's move by the pulsed directions (left wins over right, down
+// over up); false when nothing moved.
+bool MovePickCursor(int8_t* column, int8_t* row, bool left, bool right, bool up, bool down);
+// The ship under the cursor: the flagship in column 3, else the escort with
+// that grid place that is still on hand; null for an empty place.
+StarShip* PickCursorShip(int column, int row);

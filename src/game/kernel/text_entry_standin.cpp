@@ -1,0 +1,4 @@
+#include "game/kernel/text_entry_standin.h"
+
+void SetCursorFlashPaused(int) {}
+void SetCursorFlashRect(const Rect*, GraphicsContext*) {}

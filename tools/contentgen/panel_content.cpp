@@ -1,0 +1,62 @@
+// Status-panel content: the pick-ship window ("graphics.pickship"): frame 0
+// the 'pc' picture, frame 1 the window's frame, frame 2 the picture of the
+// other looks. The picture holds the flagship in the middle and two rows of
+// three escort places on each side.
+#include <string>
+
+#include "content_tree.h"
+#include "png_writer.h"
+
+namespace {
+
+constexpr int kPickWidth = 152, kPickHeight = 56;
+
+RgbaPicture PickShipPicture(bool pc)
+{
+    RgbaPicture p(kPickWidth, kPickHeight);
+    const uint8_t base = pc ? 70 : 50;
+    for (int y = 0; y < kPickHeight; ++y)
+        for (int x = 0; x < kPickWidth; ++x) {
+            const bool edge = x == 0 || y == 0 || x == kPickWidth - 1 || y == kPickHeight - 1;
+            p.set(x, y, edge ? 140 : base, edge ? 140 : base, edge ? 160 : uint8_t(base + 30), 255);
+        }
+    // The two info boxes and the escort places, dark.
+    auto box = [&](int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                p.set(x, y, 0, 0, 0, 255);
+    };
+    box(5, 4, 56, 7);
+    box(91, 4, 56, 7);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            box(5 + c * 20 + (c >= 3 ? 26 : 0), 16 + r * 20, 16, 16);
+    // The flagship: a long hull in the middle column.
+    for (int y = 16; y < 52; ++y)
+        for (int x = 70; x < 82; ++x)
+            if (x - 70 + (y - 16) / 6 < 12 && x - 70 >= (y - 16) / 12)
+                p.set(x, y, 170, 170, 190, 255);
+    return p;
+}
+
+RgbaPicture PickShipFrame(void)
+{
+    RgbaPicture p(kPickWidth, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < kPickWidth; ++x)
+            p.set(x, y, 90, 90, 110, 255);
+    return p;
+}
+
+}  // namespace
+
+void AddPanelContent(ContentTree* tree)
+{
+    tree->addPackageFile("panels/pickship_000.png", EncodeRgbaPng(PickShipPicture(true)));
+    tree->addPackageFile("panels/pickship_001.png", EncodeRgbaPng(PickShipFrame()));
+    tree->addPackageFile("panels/pickship_002.png", EncodeRgbaPng(PickShipPicture(false)));
+    tree->addPackageFile("panels/pickship.ani",
+                         std::string("pickship_000.png -1 -1 0 0\npickship_001.png -1 -1 0 0\n"
+                                     "pickship_002.png -1 -1 0 0\n"));
+    tree->define("graphics.pickship", "GFXRES:panels/pickship.ani");
+}
