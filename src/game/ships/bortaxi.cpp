@@ -6,7 +6,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -70,7 +71,7 @@ void ShatterSpark(Element* spark)
         Append(shard);
     }
     if (s)
-        QueueSoundEffect(s->descriptor->sounds, 1, spark);
+        QueueBattleSound(s->descriptor->sounds, 1, spark);
 }
 
 void SparkPreprocess(Element* spark)
@@ -166,7 +167,7 @@ void DoggyCollision(Element* doggy, Point* point, Element* other, Point* otherPo
     if ((other->stateFlags & EF_SHIP) && other->side != doggy->side && other->owner) {
         StarShip* s = doggy->owner;
         if (s)
-            QueueSoundEffect(s->descriptor->sounds, 2, doggy);
+            QueueBattleSound(s->descriptor->sounds, 2, doggy);
         const int energy = other->owner->descriptor->energy;
         DeltaShipEnergy(other, -(energy < 10 ? energy : 10));
     }
@@ -178,7 +179,7 @@ void DoggyDeath(Element* doggy)
 {
     StarShip* s = doggy->owner;
     if (s)
-        QueueSoundEffect(s->descriptor->sounds, 3, doggy);
+        QueueBattleSound(s->descriptor->sounds, 3, doggy);
     doggy->preprocess = Animate;
     doggy->collision = nullptr;
     doggy->death = nullptr;
@@ -215,7 +216,7 @@ void Postprocess(Element* ship)
             doggy->currentFrame = d->specialFrames[0];
             Velocity_setVector(&doggy->velocity, 32 << Factor(), (a >> 2) & 15);
             Append(doggy);
-            QueueSoundEffect(d->sounds, 4, doggy);
+            QueueBattleSound(d->sounds, 4, doggy);
         }
     }
     s->specialCounter = 1;

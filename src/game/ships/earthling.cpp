@@ -3,7 +3,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -96,7 +97,7 @@ void FireDefenseLasers(Element* trigger)
         if (!paid) {
             if (!DeltaShipEnergy(ship, -4))
                 return;
-            QueueSoundEffect(d->sounds, 1, trigger);
+            QueueBattleSound(d->sounds, 1, trigger);
             s->specialCounter = d->specialWait;
             paid = true;
         }

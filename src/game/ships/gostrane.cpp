@@ -3,7 +3,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_state.h"
 #include "game/ships/ship_modules.h"
@@ -64,7 +65,7 @@ bool UncloakStep(Element* ship)
 {
     const int step = FadeStep(ship);
     if (step == 5 || step == 6) {
-        QueueSoundEffect(ship->owner->descriptor->sounds, 2, ship);
+        QueueBattleSound(ship->owner->descriptor->sounds, 2, ship);
         SetFade(ship, 4);
         return true;
     }
@@ -144,7 +145,7 @@ void Preprocess(Element* ship)
         if (FadeStep(ship) < 0 && (s->statusFlags & SHIP_SPECIAL) && s->specialCounter == 0 &&
             DeltaShipEnergy(ship, -3)) {
             SetFade(ship, 0);
-            QueueSoundEffect(d->sounds, 1, ship);
+            QueueBattleSound(d->sounds, 1, ship);
             s->specialCounter = d->specialWait;
             ship->stateFlags |= EF_MOVED;
         }
@@ -169,7 +170,7 @@ void Preprocess(Element* ship)
             } else if (step == 2) {
                 SetFade(ship, 1);
             } else {
-                QueueSoundEffect(d->sounds, 2, ship);
+                QueueBattleSound(d->sounds, 2, ship);
                 SetFade(ship, 4);
             }
         }

@@ -3,7 +3,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -91,7 +92,7 @@ void Preprocess(Element* ship)
     if (!(s->statusFlags & SHIP_SPECIAL))
         return;
     if (s->specialCounter == 0 && ship->hitPoints != 1 && d->energy < d->maxEnergy) {
-        QueueSoundEffect(d->sounds, 1, ship);
+        QueueBattleSound(d->sounds, 1, ship);
         DeltaShipCrew(ship, -1);
         DeltaShipEnergy(ship, 16);
         s->specialCounter = d->specialWait;

@@ -4,7 +4,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -165,7 +166,7 @@ void Postprocess(Element* ship)
         return;
     StarShip* s = ship->owner;
     ShipDescriptor* d = s->descriptor;
-    QueueSoundEffect(d->sounds, 1, ship);
+    QueueBattleSound(d->sounds, 1, ship);
     s->weaponCounter = 0;
     if (d->privateData) {
         const FormCharacteristics entering = *static_cast<FormCharacteristics*>(d->privateData);

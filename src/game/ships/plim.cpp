@@ -6,7 +6,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/plim.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
@@ -152,7 +153,7 @@ void LaunchBoarder(Element* ship)
     Append(b);
     if (!GodModeSpares(ship->side))
         DeltaShipCrew(ship, -1);
-    QueueSoundEffect(d->sounds, 1, b);
+    QueueBattleSound(d->sounds, 1, b);
     s->specialCounter = d->specialWait;
 }
 
@@ -467,7 +468,7 @@ void BoardedPreprocess(Element* b)
                 if (r <= 15) {
                     b->stateFlags |= EF_DYING;
                     b->lifeSpan = 0;
-                    QueueSoundEffect(s->descriptor->sounds, 4, b);
+                    QueueBattleSound(s->descriptor->sounds, 4, b);
                     MarkSlot(ship, b, 2);
                 } else if (r <= 143) {
                     if (!GodModeSpares(ship->side) && !DeltaShipCrew(ship, -1))
@@ -477,7 +478,7 @@ void BoardedPreprocess(Element* b)
                     const int count = CountFrames(b->currentFrame);
                     mark.currentFrame = GetFrameAt(b->currentFrame, uint16_t(count > 0 ? count - 1 : 0));
                     MarkSlot(ship, &mark, 0);
-                    QueueSoundEffect(s->descriptor->sounds, 3, b);
+                    QueueBattleSound(s->descriptor->sounds, 3, b);
                 }
             }
             if (ship->hitPoints && b->lifeSpan)
@@ -529,7 +530,7 @@ void BoarderCollision(Element* b, Point*, Element* other, Point*)
             b->preprocess = BoardedPreprocess;
             MarkSlot(other, b, 0);
             if (b->owner)
-                QueueSoundEffect(b->owner->descriptor->sounds, 2, other);
+                QueueBattleSound(b->owner->descriptor->sounds, 2, other);
         }
     }
     b->stateFlags &= uint16_t(~EF_HIT);

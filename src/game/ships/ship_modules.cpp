@@ -17,4 +17,18 @@ const ShipModuleInit ShipModuleInitTable[SHIP_MODULE_COUNT] = {
     Kliptak_init,    // 9
     Wezzet_init,     // 10
     Plim_init,       // 11
+    nullptr,         // 12
+    nullptr,         // 13
+    nullptr,         // 14
+    nullptr,         // 15
+    nullptr,         // 16
+    nullptr,         // 17
+    nullptr,         // 18
+    nullptr,         // 19
+    nullptr,         // 20
+    nullptr,         // 21
+    nullptr,         // 22
+    nullptr,         // 23
+    nullptr,         // 24
+    Valdecor_init,   // 25
 };

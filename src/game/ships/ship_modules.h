@@ -15,3 +15,4 @@ ShipDescriptor* Sorvane_init(void);
 ShipDescriptor* Kliptak_init(void);
 ShipDescriptor* Wezzet_init(void);
 ShipDescriptor* Plim_init(void);
+ShipDescriptor* Valdecor_init(void);

@@ -5,7 +5,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -145,7 +146,7 @@ void BlastCharge(Element* p)
         if (level < 3) {
             n->turnWait = uint8_t((n->turnWait & kDownBit) | (level + 1));
             n->currentFrame = n->nextFrame = GetFrameAtOffset(n->currentFrame, 5);
-            QueueSoundEffect(s->descriptor->sounds, 0, n);
+            QueueBattleSound(s->descriptor->sounds, 0, n);
             changed = true;
         }
         n->thrustWait = LevelFrames(ship->side);
@@ -164,7 +165,7 @@ void BlastCharge(Element* p)
         n->postprocess = nullptr;
         const int a = FacingToAngle(s->facing);
         Velocity_setComponents(&n->velocity, VectorX(a, 5760 << Factor()), VectorY(a, 5760 << Factor()));
-        QueueSoundEffect(s->descriptor->sounds, 1, n);
+        QueueBattleSound(s->descriptor->sounds, 1, n);
     } else {
         s->weaponCounter = 1;
     }
@@ -304,7 +305,7 @@ void Postprocess(Element* ship)
     Element* out[MAX_WEAPON_ELEMENTS] = {};
     SpawnConfusionRay(ship, out);
     if (out[0]) {
-        QueueSoundEffect(d->sounds, 1, out[0]);
+        QueueBattleSound(d->sounds, 1, out[0]);
         Append(out[0]);
     }
     s->specialCounter = d->specialWait;

@@ -3,7 +3,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -251,7 +252,7 @@ void Postprocess(Element* ship)
         Velocity_addComponents(&gas->velocity, vx, vy);
         Append(gas);
     }
-    QueueSoundEffect(d->sounds, 1, ship);
+    QueueBattleSound(d->sounds, 1, ship);
     s->specialCounter = 9;
 }
 

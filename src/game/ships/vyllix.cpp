@@ -6,7 +6,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -121,7 +122,7 @@ void Tractor(Element* ship)
     Element* t = ship->target;
     if (!t)
         return;
-    QueueSoundEffect(d->sounds, 1, t);
+    QueueBattleSound(d->sounds, 1, t);
     if (t->mass >= IMMOVABLE_MASS || t->mass == 0)
         return;
     const int32_t reach = (72 << Factor()) + (kLaserLength << Factor()) / 3;

@@ -3,7 +3,8 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/kernel/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"
@@ -116,7 +117,7 @@ void Postprocess(Element* ship)
     ShipDescriptor* d = s->descriptor;
     if ((s->statusFlags & SHIP_SPECIAL) && s->specialCounter == 0 && ship->hitPoints < d->maxCrew &&
         DeltaShipEnergy(ship, -40)) {
-        QueueSoundEffect(d->sounds, 1, ship);
+        QueueBattleSound(d->sounds, 1, ship);
         const int missing = d->maxCrew - ship->hitPoints;
         DeltaShipCrew(ship, missing < 4 ? missing : 4);
         s->specialCounter = d->specialWait;

@@ -18,14 +18,7 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"
-
-// The battle sounds queued, as the battle code names them (test double).
-struct QueuedSound {
-    SoundBank* bank;
-    int index;
-    const Element* element;
-};
-inline std::vector<QueuedSound> g_queuedBattleSounds;
+#include "game/battle/battle_sound_recorder.h"
 
 namespace battletest {
 
@@ -68,8 +61,7 @@ protected:
         ResetDisplayList();
         InitGalaxy();
         g_playerControl[0] = g_playerControl[1] = CONTROL_HUMAN;
-        g_queuedBattleSounds.clear();
-        SetBattleSoundObserver(RecordBattleSound);
+        StartRecordingBattleSounds();
     }
     void TearDown() override
     {
@@ -135,11 +127,6 @@ protected:
         m.realise();
         masks_.push_back(m);
         return &masks_.back();
-    }
-
-    static void RecordBattleSound(SoundBank* bank, int index, Element* element)
-    {
-        g_queuedBattleSounds.push_back(QueuedSound{bank, index, element});
     }
 
     std::vector<int> SoundsOf(SoundBank* bank)

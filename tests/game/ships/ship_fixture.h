@@ -14,7 +14,9 @@
 #include "game/battle/element.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/battle_sound_standin.h"
+#include "game/battle/battle_sounds.h"
+#include "game/battle/battle_sound_recorder.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/player_input.h"
 #include "graphics/frames/drawable.h"
 
@@ -40,10 +42,11 @@ protected:
         ASSERT_TRUE(InitDisplayList());
         ResetDisplayList();
         ASSERT_TRUE(InitSideShipQueues());
-        g_standinQueuedSounds.clear();
+        StartRecordingBattleSounds();
     }
     void TearDown() override
     {
+        SetBattleSoundObserver(nullptr);
         for (ShipDescriptor* d : descriptors_) {
             if (d->uninit)
                 d->uninit(d);
@@ -130,7 +133,7 @@ protected:
     int CountSounds(int index) const
     {
         int n = 0;
-        for (const QueuedSound& q : g_standinQueuedSounds)
+        for (const QueuedSound& q : g_queuedBattleSounds)
             if (q.index == index)
                 ++n;
         return n;

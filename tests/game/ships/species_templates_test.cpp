@@ -117,6 +117,38 @@ TEST_P(SpeciesTemplates, RepeatedInitsDoNotScaleTwice)
     }
 }
 
+// The platform keeps its values at every factor: no scaling.
+TEST_P(SpeciesTemplates, PlatformIsNeverScaled)
+{
+    ResolutionFactor = GetParam();
+    ASSERT_EQ(ShipModuleInitTable[25], Valdecor_init);
+    const ShipDescriptor* d = Valdecor_init();
+    EXPECT_STREQ(d->shipClass, "valdecor");
+    EXPECT_EQ(d->shipFlags, 0x60);
+    EXPECT_EQ(d->cost, 16);
+    EXPECT_EQ(d->crew, 1);
+    EXPECT_EQ(d->maxCrew, 1);
+    EXPECT_EQ(d->energy, 42);
+    EXPECT_EQ(d->maxThrust, 0);
+    EXPECT_EQ(d->thrustIncrement, 0);
+    EXPECT_EQ(d->weaponRange, 0);
+    EXPECT_EQ(d->energyRegeneration, 1);
+    EXPECT_EQ(d->weaponEnergyCost, 2);
+    EXPECT_EQ(d->specialEnergyCost, 3);
+    EXPECT_EQ(d->energyWait, 6);
+    EXPECT_EQ(d->weaponWait, 240);
+    EXPECT_EQ(d->specialWait, 72);
+    EXPECT_EQ(d->shipMass, 100);
+    EXPECT_EQ(d->raceStringsKey, nullptr);
+    EXPECT_EQ(d->iconsKey, nullptr);
+    EXPECT_EQ(d->dittyKey, nullptr);
+    EXPECT_STREQ(d->weaponGraphicsKeys[0], "ship.valdecor.graphics.sentinel.large");
+    EXPECT_STREQ(d->specialGraphicsKeys[2], "ship.valdecor.graphics.generator.small");
+    EXPECT_EQ(d->initWeapon, nullptr);
+    EXPECT_EQ(d->uninit, nullptr);
+    EXPECT_NE(d->intelligence, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, SpeciesTemplates, ::testing::Values(0, 1, 2));
 
 }  // namespace

@@ -95,4 +95,20 @@ TEST_F(SpeciesTournament, SpeciesLoadWithTheFramesTheirModulesUse)
     }
 }
 
+TEST_F(SpeciesTournament, PlatformLoadsWithItsSentinelsFlaresAndGenerators)
+{
+    ShipDescriptor* d = LoadShip(SPECIES_VALDECOR, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->raceStrings, nullptr);
+    EXPECT_EQ(d->icons, nullptr);
+    for (int size = 0; size < 3; ++size) {
+        EXPECT_GE(CountFrames(d->shipFrames[size]), 12);
+        EXPECT_GE(CountFrames(d->weaponFrames[size]), 30);
+        EXPECT_GE(CountFrames(d->specialFrames[size]), 11);
+    }
+    EXPECT_NE(d->sounds, nullptr);
+    EXPECT_NE(d->captainBackground, nullptr);
+    FreeShip(d, 1, 1);
+}
+
 }  // namespace

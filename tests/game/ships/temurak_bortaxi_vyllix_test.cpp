@@ -244,7 +244,7 @@ TEST_F(VyllixTest, TractorWithoutTargetQueuesNoSound)
     StarShip* enemy = AddShip(1, Vyllix_init, Point{3000, 2000});
     s->descriptor->postprocess(s->element);
     ASSERT_EQ(CountSounds(1), 1);
-    EXPECT_EQ(g_standinQueuedSounds.back().element, enemy->element);
+    EXPECT_EQ(g_queuedBattleSounds.back().element, enemy->element);
     EXPECT_FALSE(Velocity_isZero(&enemy->element->velocity));
 }
 
