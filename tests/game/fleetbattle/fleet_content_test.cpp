@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/battle/battle_harness.h"
 #include "core/content/content_dirs.h"
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
@@ -14,24 +15,8 @@ namespace {
 
 class FleetContentTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(OpenContentRepository(), 0);
-        Res_uninit();
-        Res_initTypes();
-        RegisterGfxResourceTypes();
-        RegisterStringTableTypes();
-        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
-        MountContentDir(content.c_str(), nullptr, "");
-        ASSERT_NE(g_contentMount, nullptr);
-        ASSERT_GT(LoadResourceIndexes(g_contentDir), 0);
-    }
-    void TearDown() override
-    {
-        Res_uninit();
-        CloseStartupDirs();
-        CloseContentRepository();
-    }
+    // The default content stays open for the whole test program.
+    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
 };
 
 }  // namespace
@@ -60,6 +45,7 @@ TEST_F(FleetContentTest, FleetStringsAreWritten)
     StringTable* table = LoadStringTableResource("text.kelvast");
     ASSERT_NE(table, nullptr);
     StringEntry* first = StringTable_firstEntry(table);
+    ASSERT_NE(first, nullptr);
     for (int n : {535, 544, 555, 556, 557, 558, 559, 713, 746}) {
         const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
         EXPECT_FALSE(text.empty()) << n;
