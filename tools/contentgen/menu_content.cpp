@@ -127,7 +127,8 @@ void AddTitleAndMenuPictures(ContentTree* tree)
     AddPictures(tree, "menus", "newgame", {background, plate, difficulty}, "graphics.newgame");
 }
 
-// A presentation script as a string table: one command per entry.
+// A string table of one entry per line (presentation scripts: one command
+// per entry).
 void AddScript(ContentTree* tree, const std::string& key, const std::string& file, const std::vector<std::string>& lines)
 {
     std::string text;
@@ -207,6 +208,11 @@ void AddPresentations(ContentTree* tree)
 
 void AddMenuContent(ContentTree* tree)
 {
+    // The character grid of the line editor: the alphabet, then the lower
+    // and the upper register, pair by pair.
+    AddScript(tree, "text.joyalpha", "text/joyalpha.txt",
+              {"abcdefghijklmnopqrstuvwxyz0123456789 .-'", "abcdefghijklmnopqrstuvwxyz",
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
     const bool ttf = TTF_Init() == 0;
     AddTitleAndMenuPictures(tree);
     AddPresentations(tree);

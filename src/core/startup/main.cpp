@@ -32,6 +32,7 @@
 #include "graphics/video/video_driver.h"
 #include "graphics/widgets/widget_services.h"
 #include "media/input/key_config.h"
+#include "media/video/video_player.h"
 #include "media/input/input_events.h"
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_kernel_hooks.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
                                         PlayMenuEffect});
     KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
+    VideoPlayer_setBorderBarsHook(DrawBorderBars);
     WidgetServices_install(WidgetServices{[](const Rect* rect, int border, Color topLeft, Color bottomRight, bool fill,
                                              Color fillColour, int flag, uint32_t colour) {
                                               DrawBevelBox(rect, border, topLeft, bottomRight, fill, fillColour,

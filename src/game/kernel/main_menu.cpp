@@ -20,7 +20,7 @@
 #include "game/kernel/link_queue.h"
 #include "game/kernel/player_input.h"
 #include "game/kernel/popup_window.h"
-#include "game/kernel/ship_list_standin.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
@@ -44,6 +44,8 @@ bool g_flagshipDestroyed = false;
 MusicHandle* MainMenuMusic = nullptr;
 
 namespace {
+
+void DrawMainMenuWith(MainMenuState* s, int crossfade);
 
 Frame* MenuItemFrames[NUM_MENU_ITEMS] = {};
 Point MenuItemPoints[NUM_MENU_ITEMS] = {};
@@ -211,7 +213,7 @@ int Select(MainMenuState* s)
             return 0;
         NoteInput(s);
         CopyScreenToTransition();
-        DrawMainMenu(s);
+        DrawMainMenuWith(s, 3);
         StartHighlight(s);
         if (g_restartRequested) {
             ShowPopupAndQuit(s, 674);
@@ -355,7 +357,11 @@ bool ChooseDifficulty(MainMenuState* s)
     return chosen;
 }
 
-void DrawMainMenu(MainMenuState* s)
+void DrawMainMenu(MainMenuState* s) { DrawMainMenuWith(s, 2); }
+
+namespace {
+
+void DrawMainMenuWith(MainMenuState* s, int crossfade)
 {
     GraphicsContext* old = SetGraphicsContext(ScreenContext);
     const Color oldColour = GetForegroundColor();
@@ -392,11 +398,13 @@ void DrawMainMenu(MainMenuState* s)
         DrawTextRun(&m);
     }
     SelectFont(oldFont);
-    CrossfadeScreen(2, nullptr);
+    CrossfadeScreen(crossfade, nullptr);
     EndDrawBatch();
     SetForegroundColor(oldColour);
     SetGraphicsContext(old);
 }
+
+}  // namespace
 
 void StartMainMenuMusic(void)
 {

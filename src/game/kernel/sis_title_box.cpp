@@ -14,7 +14,7 @@
 #include "game/kernel/panel_draw.h"
 #include "game/kernel/screen_frame.h"
 #include "game/kernel/sis_flashes.h"
-#include "game/kernel/text_entry_standin.h"
+#include "game/kernel/text_entry.h"
 #include "game/starmap/star_data.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"

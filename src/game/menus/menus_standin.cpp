@@ -2,8 +2,12 @@
 
 #include "game/kernel/escort_fleet.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/kernel_content.h"
 #include "game/kernel/popup_window.h"
 #include "game/kernel/ship_list_standin.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/screen_fade.h"
 
 void QuickSave(void) {}
 bool QuickLoad(void) { return false; }
@@ -28,17 +32,32 @@ bool g_drawingSaveSummary = false;
 
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}
+
 bool g_restartRequested = false;
 
-void RunSetupMenu(void) { ShowPopupWindow("The setup menu is not available yet."); }
+void ShowNotAvailable(const char* text, bool blankFirst)
+{
+    if (blankFirst && ScreenContext) {
+        // Called after the screen faded to black: show the pop-up on a
+        // cleared screen at normal brightness.
+        GraphicsContext* old = SetGraphicsContext(ScreenContext);
+        SetBackgroundColor(Color{0, 0, 0, 255});
+        ClearScreenArea();
+        SetGraphicsContext(old);
+        StartScreenFade(FadeToNormal, 0);
+    }
+    ShowPopupWindow(text);
+}
+
+void RunSetupMenu(void) { ShowNotAvailable("The setup menu is not available yet.", false); }
 
 void ShowCredits(bool) {}
 
 bool PlayGameStandin(void)
 {
     if (LastActivity.load() & CHECK_RESTART)
-        ShowPopupWindow("New games are not available yet.\nThe introduction is all there is.");
+        ShowNotAvailable("New games are not available yet.\nThe introduction is all there is.", true);
     else
-        ShowPopupWindow("Loading games is not available yet.");
+        ShowNotAvailable("Loading games is not available yet.", true);
     return false;
 }

@@ -4,7 +4,9 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/link_queue.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/menus/presentation.h"
@@ -109,6 +111,15 @@ void ShowTitleScreen(void (*work)(TimeCount fadeEnd))
 void PlayShipSpinSlides(int index, MusicHandle* music)
 {
     GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    if (g_optShipSeed) {
+        // The spin of the species that the ship seed put in this place.
+        auto* ship = reinterpret_cast<MasterShip*>(GetLinkByIndex(&g_masterShipList, static_cast<unsigned>(index)));
+        if (ship) {
+            const int shuffled = MasterShipIndex(MapShipShuffle(ship->speciesId, 0));
+            if (shuffled >= 0)
+                index = shuffled;
+        }
+    }
     SaveToExtraScreen(nullptr);
     if (music)
         StopGameMusic();

@@ -21,6 +21,8 @@
 #include "game/battle/starship.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/game_globals.h"
+#include "game/kernel/game_sound.h"
 #include "game/kernel/input_loop.h"
 #include "game/kernel/player_input.h"
 #include "graphics/files/gfx_resources.h"
@@ -126,6 +128,9 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
 {
     BattleRun run;
     GameActivity.store(setup.activity);
+    // No music: headless, a victory ditty would never be heard to end.
+    const uint8_t soundFlags = GlobData.SoundFlags;
+    GlobData.SoundFlags = uint8_t(soundFlags | SOUND_FLAG_MUSIC_OFF);
     g_battleSpeed = 0xFF00;
     SeedGlobalRandom(setup.seed);
     InitSideShipQueues();
@@ -160,6 +165,7 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     FreeBattlePlanetFrames();
     ClearPlayerInputAll();
     GameActivity.store(ACTIVITY_NONE);
+    GlobData.SoundFlags = soundFlags;
     return run;
 }
 

@@ -10,6 +10,8 @@
 
 #include "core/text/string_table.h"
 #include "game/battle/battle_harness.h"
+#include "game/kernel/game_globals.h"
+#include "game/kernel/game_sound.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -20,7 +22,16 @@ constexpr int kFrameBound = 12000;
 
 class SpeciesTournament : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(battletest::OpenBattleContent());
+        // Headless, a music stream never finishes: with the music switched
+        // off the victory ditty does not hold the battle's end.
+        savedSoundFlags_ = GlobData.SoundFlags;
+        GlobData.SoundFlags |= SOUND_FLAG_MUSIC_OFF;
+    }
+    void TearDown() override { GlobData.SoundFlags = savedSoundFlags_; }
+    uint8_t savedSoundFlags_ = 0;
 };
 
 std::vector<uint32_t> RegisteredFleetSpecies(void)

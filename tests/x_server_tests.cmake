@@ -1,0 +1,10 @@
+# Tests that start an X server of their own (Xvfb) run one at a time: X
+# servers started side by side under load sometimes refuse the client.
+# Read by CTest after the discovered tests of every program.
+foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
+  foreach(t IN LISTS ${list})
+    if(t MATCHES "X11|Xvfb|RealWindow")
+      set_tests_properties("${t}" PROPERTIES RESOURCE_LOCK x_server)
+    endif()
+  endforeach()
+endforeach()
