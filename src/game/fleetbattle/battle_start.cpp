@@ -7,6 +7,7 @@
 #include "core/runtime/timing.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
@@ -49,7 +50,9 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     g_battleServices.markShipLostInPicker = MarkShipLostInPicker;
     g_battleServices.awaitBattleEnd = AwaitDuelvaneBattleEnd;
     SetNextShipPicker(FleetNextShipPicker);
+    LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
     RunBattle(nullptr);
+    FreeBattlePlanetFrames();
     SetNextShipPicker(nullptr);
     g_battleServices = savedServices;
     for (LinkQueue& q : g_sideShipQueues)

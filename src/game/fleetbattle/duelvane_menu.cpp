@@ -12,6 +12,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_sounds.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/fleetbattle/connect_dialog.h"
@@ -635,6 +636,8 @@ void EnterDuelvaneMode(void)
     const NetplayHooks savedHooks = NetplayHooks_current();
     InstallFleetNetplayHooks();
 
+    SoundBank* savedBattleSounds = BattleSounds;
+    BattleSounds = AcquireSoundBank("sounds.battle");
     g_gfx.menu = static_cast<Drawable*>(LoadGfxResource("graphics.meleemenu"));
     g_pickShipPanels = static_cast<Drawable*>(LoadGfxResource("graphics.meleepickship"));
     g_gfx.button = static_cast<Font*>(LoadGfxResource("font.button"));
@@ -665,6 +668,8 @@ void EnterDuelvaneMode(void)
     g_gfx = MeleeGraphics{};
     DropAllPeers();
     UpdateNetplayInputDelay(0);
+    ReleaseSoundBank(BattleSounds);
+    BattleSounds = savedBattleSounds;
     FreePresetTeams(&state);
     DuelvaneSetup_destroy(state.setup);
     SetNetplayHooks(savedHooks);
