@@ -11,6 +11,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/kernel/bevel_box.h"
+#include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
@@ -177,6 +178,23 @@ int16_t StatusBlockTopHook(int side) { return StatusBlockTop[side & 1]; }
 
 }  // namespace
 
+void DrawStatusBlockBevel(StarShip* ship)
+{
+    if (!ship || !StatusContext || ResolutionFactor != 2)
+        return;
+    if ((ship->side & 1) == 1 && CurrentActivity() == ACTIVITY_FINAL_BATTLE)
+        return;
+    const int u = PanelUnit();
+    const Rect box = MakeRect(0, StatusBlockTop[ship->side & 1] + 4, 64 * u,
+                              ScreenHeight / 2 - 4 - (WindowType == 1 ? 16 * u : 0));
+    ContextScope scope(StatusContext);
+    DrawStampedBevelBox(&box, false, Color{0, 0, 0, 0}, 0x21, false);
+}
+
+namespace {
+
+}  // namespace
+
 void InitStatusBlockTops(void)
 {
     const int u = PanelUnit();
@@ -190,6 +208,7 @@ void InstallBattlePanels(void)
     ops.deltaStatusBars = DeltaStatusBarsHook;
     ops.drawShipStatusBlock = DrawShipStatusBlock;
     ops.drawCaptainWindow = DrawCaptainWindow;
+    ops.drawStatusBlockBevel = DrawStatusBlockBevel;
     ops.animateCaptain = DrawCaptainAnimation;
     ops.updateCaptainStatus = DrawCaptainStatus;
     ops.statusBlockTop = StatusBlockTopHook;

@@ -22,6 +22,8 @@ void InstallBattlePanels(void);
 void DrawShipStatusBlock(ShipDescriptor* descriptor, StarShip* ship, const Point* shift, int skipFrame);
 void ClearShipStatusBox(int top);
 void DrawCaptainWindow(StarShip* ship);
+// At resolution factor 2: the bevel around the side's status block.
+void DrawStatusBlockBevel(StarShip* ship);
 void DrawCaptainAnimation(Element* element);
 void DrawCaptainStatus(Element* element);
 

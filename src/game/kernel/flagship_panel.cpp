@@ -11,6 +11,7 @@
 #include "game/kernel/game_globals.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/panel_draw.h"
+#include "game/kernel/panel_menus.h"
 #include "game/kernel/screen_frame.h"
 #include "game/kernel/sis_status_text.h"
 #include "graphics/drawing/draw_batch.h"
@@ -228,6 +229,8 @@ void RefreshSisDisplay(int flags)
     BatchScope batch;
     if (flags & 0x08)
         UpdateSisGauges(SIS_REDRAW, SIS_REDRAW, SIS_REDRAW);
+    if (flags & 0x04)
+        DrawMenuItems(255, 1);
     SetForegroundColor(old);
 }
 

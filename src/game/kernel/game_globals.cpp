@@ -15,8 +15,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/kernel/ship_list_standin.h"
 #include "game/kernel/state_files.h"
-#include "game/kernel/screen_frame.h"
 #include "game/kernel/flagship_panel.h"
+#include "game/kernel/screen_frame.h"
 #include "game/starmap/star_data.h"
 #include "game/starmap/starmap_standin.h"
 

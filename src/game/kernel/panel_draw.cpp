@@ -106,6 +106,19 @@ char* CopyBlanksToTabs(char* out, size_t size, const char* text)
     size_t i = 0;
     for (; text && text[i] && i + 1 < size; ++i)
         out[i] = text[i] == ' ' ? '\t' : text[i];
+    // A cut text ends before a character whose bytes did not all fit.
+    if (text && text[i]) {
+        size_t start = i;
+        while (start > 0 && (static_cast<unsigned char>(out[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0 && (static_cast<unsigned char>(out[start - 1]) & 0x80)) {
+            --start;
+            const unsigned char lead = static_cast<unsigned char>(out[start]);
+            const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (i - start < need)
+                i = start;
+        }
+    }
     out[i] = '\0';
     return out;
 }

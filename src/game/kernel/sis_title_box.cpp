@@ -15,13 +15,12 @@
 #include "game/kernel/screen_frame.h"
 #include "game/kernel/sis_flashes.h"
 #include "game/kernel/text_entry.h"
+#include "game/menus/menus_standin.h"
 #include "game/starmap/star_data.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
-
-bool g_summaryDrawing = false;
 
 namespace {
 
@@ -46,7 +45,8 @@ const char* Str(int n)
     return s ? s : "";
 }
 
-bool TinyFont(void) { return g_optTextGradients == 2 || g_summaryDrawing; }
+// The saved-game screens set the summary flag while they draw a summary.
+bool TinyFont(void) { return g_optTextGradients == 2 || g_drawingSaveSummary; }
 
 // Draws in the off-screen context on the screen frame, clipped to the box.
 class BoxScope {

@@ -10,10 +10,6 @@
 
 struct DurUruru;
 
-// Set by the saved-game screens while they draw a summary: both boxes use
-// "font.tiny".
-extern bool g_summaryDrawing;
-
 enum : int {
     SIS_TITLE_STOP_FLASH = 0x02,
     SIS_TITLE_BLOCK_CURSOR = 0x04,

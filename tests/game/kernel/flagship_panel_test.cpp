@@ -1,4 +1,5 @@
 #include "game/kernel/flagship_panel.h"
+#include "game/kernel/flagship_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,57 @@ TEST_F(FlagshipPanel, CapacitiesAndPartCounts)
     EXPECT_EQ(CountFlagshipParts(1), 2);
     EXPECT_EQ(CountFlagshipParts(2), 1);
     EXPECT_EQ(CountFlagshipParts(3), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlagshipPanel, OutfitPicturePointsForCrewCargoAndFuel)
+{
+    Modules({3, 4, 5});  // slot 15 pod, 14 bay, 13 tank
+    GlobData.sis.crewEnlisted = 12;
+    Point p{-1, -1};
+    EXPECT_EQ(LocateCrewInPods(&p), 50);
+    // d = 12: x = 12*15 + 27 - 2*(12 % 5), y = 34 - 2*(12 / 5).
+    EXPECT_EQ(p.x, 12 * 15 + 27 - 4);
+    EXPECT_EQ(p.y, 34 - 4);
+
+    GlobData.sis.totalElementMass = 260;
+    p = Point{-1, -1};
+    EXPECT_EQ(LocateCargoInBays(&p), 500);
+    EXPECT_EQ(p.x, 12 * 14 + 19);
+    EXPECT_EQ(p.y, 34 - 2 * 4);  // h = 260 / 50 - 1
+
+    GlobData.sis.fuel = 3500;  // 2500 into the tank: index 2500 * 10 / 10000
+    p = Point{-1, -1};
+    EXPECT_EQ(LocateFuelInTanks(&p), 5000u);
+    EXPECT_EQ(p.x, 12 * 13 + 21);
+    EXPECT_EQ(p.y, 27 - 2);
+    GlobData.sis.fuel = 999;
+    EXPECT_EQ(LocateFuelInTanks(&p), 0u);
+    GlobData.sis.fuel = 6000;  // past the last tank
+    EXPECT_EQ(LocateFuelInTanks(&p), 0u);
+}
+
+TEST_F(FlagshipPanel, StatisticsBandNumbers)
+{
+    const int savedWindow = WindowType;
+    Modules({7, 8, 8, 6});
+    GlobData.sis.driveSlots[0] = 1;
+    GlobData.sis.jetSlots[0] = 2;
+    GlobData.sis.jetSlots[1] = 2;
+    WindowType = 0;
+    FlagshipStats s = ComputeFlagshipStats();
+    EXPECT_EQ(s.thrust, 4u * 12);
+    EXPECT_EQ(s.turning, 5u);
+    EXPECT_STREQ(s.energy, "150");  // 60 * 2 + 30 * 1
+    EXPECT_EQ(s.fuelUnits, 110u);
+    WindowType = 2;
+    s = ComputeFlagshipStats();
+    // g = 8, e = 3: (3 * 84000 / (9 * 35) + 5) / 10 = 80
+    EXPECT_STREQ(s.energy, " 8.0");
+    WindowType = savedWindow;
 }
 
 }  // namespace

@@ -56,12 +56,14 @@ bool WaitFor(std::chrono::seconds limit, Pred done)
     return done();
 }
 
-// Rows (in logical 320x240 pixels) holding the label green 0x007300.
+// Rows (in logical 320x240 pixels) holding the label green 0x007300. The
+// highlighted label pulses, so a line or two of it may be off the green for
+// a moment: green lines at most three apart belong to one label.
 int LabelRows(SDL_Surface* s)
 {
     const double scale = s->w / 320.0;
     int rows = 0;
-    bool inRow = false;
+    int lastGreen = -100;
     for (int y = 0; y < 120; ++y) {
         int green = 0;
         const int py = static_cast<int>(y * scale + scale / 2);
@@ -73,9 +75,11 @@ int LabelRows(SDL_Surface* s)
             if (r < 60 && g > 90 && b < 60)
                 ++green;
         }
-        if (green > 3 && !inRow)
-            ++rows;
-        inRow = green > 3;
+        if (green > 3) {
+            if (y - lastGreen > 3)
+                ++rows;
+            lastGreen = y;
+        }
     }
     return rows;
 }

@@ -5,6 +5,9 @@
 #include "game/battle/weapon.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/lua_glue.h"
 
 namespace {
 
@@ -197,6 +200,39 @@ TEST_F(GostraneTest, CloakFadesInAndFiringSnapsTowardTheTarget)
     }
     EXPECT_EQ(p.kind, PRIM_STAMP);
     EXPECT_EQ(frames, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// In an encounter with the probe story set, the computer Gostrane never
+// cloaks; elsewhere, far from its enemy, it does.
+TEST_F(GostraneTest, ProbeEncounterKeepsThePilotFromCloaking)
+{
+    StarShip* s = AddShip(0, Gostrane_init, Point{2000, 2000});
+    StarShip* enemy = AddShip(1, Gostrane_init, Point{9000, 6000});
+    auto judge = [&] {
+        EvaluationRecord records[EVALUATION_COUNT] = {};
+        for (EvaluationRecord& r : records)
+            r.urgency = 0xFFFF;
+        records[ENEMY_SHIP_INDEX].object = enemy->element;
+        records[ENEMY_SHIP_INDEX].urgency = 40;
+        s->inputBits = 0;
+        Element copy = *s->element;
+        s->descriptor->intelligence(&copy, records, 4);
+        return (s->inputBits & SHIP_SPECIAL) != 0;
+    };
+    EXPECT_TRUE(judge());
+    luaVrn_init();
+    luaVrn_initState();
+    ASSERT_NE(GameLuaState, nullptr);
+    setGameState("PROBE_GOSTRANE_ENCOUNTER", 1);
+    EXPECT_TRUE(judge()) << "outside an encounter the story does not matter";
+    GameActivity.store(ACTIVITY_ENCOUNTER);
+    EXPECT_FALSE(judge());
+    GameActivity.store(ACTIVITY_NONE);
+    luaVrn_uninitState();
 }
 
 }  // namespace
