@@ -36,6 +36,7 @@ void AddWidgetContent(ContentTree* tree);
 void AddGraphicsContent(ContentTree* tree);
 void AddSoundContent(ContentTree* tree);
 void AddKernelContent(ContentTree* tree);
+void AddFleetContent(ContentTree* tree);
 void AddBattleContent(ContentTree* tree);
 void AddSpeciesBContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     AddGraphicsContent(&tree);
     AddSoundContent(&tree);
     AddKernelContent(&tree);
+    AddFleetContent(&tree);
     AddBattleContent(&tree);
     AddSpeciesBContent(&tree);
     AddMenuContent(&tree);

@@ -11,8 +11,56 @@ namespace {
 // conversions their users pass.
 constexpr int kKelvastEntries = 810;
 
+// The fleet battle screen's texts: 535-559 (ship box, built-in team names,
+// title, control types, menu labels, legends) and 713-746 (netplay status
+// lines, notices and the connect dialog's labels).
+const char* FleetEntry(int index)
+{
+    static const char* const kFleet[] = {
+        "Select a cell", "to pick a ship", "Select to edit", "the team name",  // 535-538
+        "Balanced Team 1", "Balanced Team 2", "200 points", "Behemoth Zenith", "The Peeled Eyes",  // 539-543
+        "Fleet Battle",  // 544
+        "Human Control", "Weak Cyborg", "Good Cyborg", "Awesome Cyborg",  // 545-548
+        "Load", "Save", "Battle!", "Quit", "Spare",  // 549-553
+        "Network Control",  // 554
+        "choose", "back", "info",  // 555-557
+        "PICK", "INFO",  // 558-559
+    };
+    static const char* const kNet[] = {
+        "Not connected.",  // 713
+        "Waiting for the other side to connect.",  // 714
+        "Connecting to the other side.",  // 715
+        "Connected; waiting for the other side to be ready.",  // 716
+        "Battle cancelled.",  // 717
+        "The bottom player is not connected.", "The top player is not connected.",  // 718-719
+        "Waiting for the other side to confirm the battle.",  // 720
+        "The bottom player has connected.", "The top player has connected.",  // 721-722
+        "Could not connect the bottom player.", "Could not connect the top player.",  // 723-724
+        "The bottom player has disconnected.", "The top player has disconnected.",  // 725-726
+        "The bottom player is not ready yet.", "The top player is not ready yet.",  // 727-728
+        "The bottom player cancelled the battle.", "The top player cancelled the battle.",  // 729-730
+        "Press cancel to stop.",  // 731
+        "Connect", "Listen", "Cancel",  // 732-734
+        "Host", "Port", "Input delay",  // 735-737
+        "The other side quit.", "The other side has a different version.",  // 738-739
+        "The other side has different content.", "The other side stopped answering.",  // 740-741
+        "The battle was reset.", "The battles went out of step.", "The other side reset the battle.",  // 742-744
+        "Only one player can play over the network.",  // 745
+        "A network player cannot play against the computer.",  // 746
+    };
+    static_assert(sizeof kFleet / sizeof *kFleet == 559 - 535 + 1);
+    static_assert(sizeof kNet / sizeof *kNet == 746 - 713 + 1);
+    if (index >= 535 && index <= 559)
+        return kFleet[index - 535];
+    if (index >= 713 && index <= 746)
+        return kNet[index - 713];
+    return nullptr;
+}
+
 std::string KelvastEntry(int index)
 {
+    if (const char* fleet = FleetEntry(index))
+        return fleet;
     switch (index) {
     case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398: {
         // star-name prefixes: the rank of a star in its constellation

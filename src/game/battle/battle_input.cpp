@@ -9,6 +9,7 @@
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
+#include "game/fleetbattle/ship_picker.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/input_loop.h"
 #include "game/kernel/player_input.h"
@@ -16,15 +17,11 @@
 namespace {
 
 int AlwaysReady(PlayerInputContext*) { return 1; }
-// Ship picking belongs to the fleet battle mode; until it exists a side
-// picks nothing here.
-int NoPick(PlayerInputContext*, void*) { return 0; }
-
 }  // namespace
 
-const PlayerInputOps HumanInputOps = {HumanFrameInput, NoPick, AlwaysReady, DeletePlayerInputContext};
-const PlayerInputOps ComputerInputOps = {computer_intelligence, NoPick, AlwaysReady, DeletePlayerInputContext};
-const PlayerInputOps NetworkInputOps = {NetworkFrameInput, NoPick, NetworkBattleEndReady, DeletePlayerInputContext};
+const PlayerInputOps HumanInputOps = {HumanFrameInput, HumanPickShipStep, AlwaysReady, DeletePlayerInputContext};
+const PlayerInputOps ComputerInputOps = {computer_intelligence, ComputerPickShipStep, AlwaysReady, DeletePlayerInputContext};
+const PlayerInputOps NetworkInputOps = {NetworkFrameInput, NetworkPickShipStep, NetworkBattleEndReady, DeletePlayerInputContext};
 
 void InitPlayerInputContext(PlayerInputContext* context, const PlayerInputOps* ops, uint16_t player)
 {

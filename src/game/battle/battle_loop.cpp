@@ -295,6 +295,9 @@ void CleanupBattle(bool failed)
     StopVictoryDitty();
     StopGameMusic();
     StopAllEffectChannels();
+    // Queued sounds belong to this battle's ships, whose banks go with them.
+    QueueSoundEffect(SOUND_QUEUE_BLOCK, nullptr);
+    FlushSoundQueue();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "game/kernel/player_input.h"
 #include "game/kernel/popup_window.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/fleetbattle/fleet_battle_standin.h"
+#include "game/fleetbattle/duelvane_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/starmap/star_data.h"

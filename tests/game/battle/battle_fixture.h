@@ -66,6 +66,9 @@ protected:
     void TearDown() override
     {
         SetBattleSoundObserver(nullptr);
+        // Sounds queued by this test must not outlive the banks freed below.
+        QueueSoundEffect(SOUND_QUEUE_BLOCK, nullptr);
+        FlushSoundQueue();
         for (LinkQueue& q : g_sideShipQueues)
             for (QueueLink* l = q.head; l; l = l->succ) {
                 StarShip* s = StarShipOf(l);

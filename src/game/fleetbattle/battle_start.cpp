@@ -1,0 +1,219 @@
+// The battle item of the fleet battle screen, the confirmation wait, the
+// battle itself, and the network connection of player 1.
+#include <cstring>
+
+#include "core/options/netplay_settings.h"
+#include "core/runtime/random.h"
+#include "core/runtime/timing.h"
+#include "game/battle/battle_input.h"
+#include "game/battle/battle_loop.h"
+#include "game/battle/space_bodies.h"
+#include "game/battle/starship.h"
+#include "game/fleetbattle/duelvane_menu.h"
+#include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/netplay/netplay_peer.h"
+#include "game/fleetbattle/netplay/packet_send.h"
+#include "game/fleetbattle/netplay/peer_protocols.h"
+#include "game/fleetbattle/netplay/peer_registry.h"
+#include "game/fleetbattle/ship_picker.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/game_sound.h"
+#include "game/kernel/kernel_content.h"
+#include "game/kernel/player_input.h"
+
+namespace {
+
+bool Pressed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
+
+bool IsNetwork(int player) { return (g_playerControl[player] & CONTROL_NETWORK) != 0; }
+bool IsComputer(int player) { return (g_playerControl[player] & (CONTROL_COMPUTER_FLIES | CONTROL_COMPUTER_PICKS)) != 0; }
+
+bool SendSeed(NetplayPeer* peer, void*)
+{
+    if (NetplayPeer_isListener(peer)) {
+        const uint32_t seed = TimeCount_now() | 1u;
+        SeedGlobalRandom(seed);
+        QueueSeedRandomPacket(peer, seed);
+    }
+    return true;
+}
+
+void RunMeleeBattle(DuelvaneMenuState* state)
+{
+    if (!SetPlayerInputAll())
+        return;
+    InitSideShipQueues();
+    for (LinkQueue& q : g_sideShipQueues)
+        ReinitQueue(&q);
+    BuildBattleFleets(state->setup);
+    const BattleServices savedServices = g_battleServices;
+    g_battleServices.markShipLostInPicker = MarkShipLostInPicker;
+    g_battleServices.awaitBattleEnd = AwaitDuelvaneBattleEnd;
+    SetNextShipPicker(FleetNextShipPicker);
+    LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
+    RunBattle(nullptr);
+    FreeBattlePlanetFrames();
+    SetNextShipPicker(nullptr);
+    g_battleServices = savedServices;
+    for (LinkQueue& q : g_sideShipQueues)
+        ReinitQueue(&q);
+    ClearPlayerInputAll();
+}
+
+}  // namespace
+
+int CountReadySides(void)
+{
+    int ready = 0;
+    for (int p = 0; p < 2; ++p) {
+        if (!IsNetwork(p)) {
+            ++ready;
+            continue;
+        }
+        NetplayPeer* peer = g_netplayPeers[p];
+        if (!peer || !NetplayPeer_isConnected(peer))
+            return -1;
+        if (NetplayPeer_getState(peer) > PEER_IN_SETUP)
+            ++ready;
+    }
+    return ready;
+}
+
+void ShowPeerStatus(int player)
+{
+    NetplayPeer* peer = g_netplayPeers[player & 1];
+    const uint32_t s = peer ? NetplayPeer_getState(peer) : PEER_UNCONNECTED;
+    switch (s) {
+    case PEER_UNCONNECTED: ShowStatusText(GameString(713)); break;
+    case PEER_CONNECTING: ShowStatusText(GameString(g_netplaySettings[player & 1].listens ? 714 : 715)); break;
+    case PEER_INIT:
+    case PEER_IN_SETUP: ShowStatusText(GameString(716)); break;
+    default: ShowStatusText(""); break;
+    }
+}
+
+bool StartMeleeBattle(DuelvaneMenuState* state)
+{
+    if (DuelvaneSetup_totalCost(state->setup, 0) == 0 || DuelvaneSetup_totalCost(state->setup, 1) == 0) {
+        PlayMenuEffect(2);
+        return false;
+    }
+    if (IsNetwork(0) && IsNetwork(1)) {
+        ShowStatusText(GameString(745));
+        return false;
+    }
+    if ((IsNetwork(0) && IsComputer(1)) || (IsNetwork(1) && IsComputer(0))) {
+        ShowStatusText(GameString(746));
+        return false;
+    }
+    bool refused = false;
+    for (int p = 0; p < 2; ++p) {
+        if (!IsNetwork(p))
+            continue;
+        NetplayPeer* peer = g_netplayPeers[p];
+        if (!peer || !NetplayPeer_isConnected(peer)) {
+            ShowStatusText(GameString(p == 0 ? 718 : 719));
+            refused = true;
+        } else if (NetplayPeer_getState(peer) != PEER_IN_SETUP) {
+            ShowStatusText(GameString(p == 0 ? 727 : 728));
+            refused = true;
+        }
+    }
+    if (refused) {
+        PlayMenuEffect(2);
+        return false;
+    }
+    if (CountReadySides() != 2)
+        ShowStatusText(GameString(720));
+    OfferConfirmationToAll();
+    state->loop.inputFunc = BattleConfirmInput;
+    return true;
+}
+
+int BattleConfirmInput(MenuLoopState* loop)
+{
+    DuelvaneMenuState* state = reinterpret_cast<DuelvaneMenuState*>(loop);
+    if (Pressed(KEY_MENU_CANCEL)) {
+        state->loop.inputFunc = DuelvaneMenuInput;
+        WithdrawConfirmationFromAll();
+        ShowStatusText(GameString(717));
+        return 1;
+    }
+    if (Pressed(KEY_MENU_LEFT) || Pressed(KEY_MENU_UP) || Pressed(KEY_MENU_DOWN)) {
+        state->loop.inputFunc = DuelvaneMenuInput;
+        WithdrawConfirmationFromAll();
+        ShowStatusText("");
+        return DuelvaneMenuInput(loop);
+    }
+    DropDeadPeers();
+    PollNetwork();
+    Thread_sleep(7);
+    const int ready = CountReadySides();
+    if (ready < 0) {
+        WithdrawConfirmationFromAll();
+        FlushAllPeerQueues();
+        state->loop.inputFunc = DuelvaneMenuInput;
+        return 1;
+    }
+    if (ready < 2)
+        return 1;
+
+    TellAllPeersInputDelay(uint32_t(g_inputDelaySetting));
+    VisitConnectedPeers(SendSeed, nullptr);
+    FlushAllPeerQueues();
+    const bool synced = SyncAllPeersToState(true, PEER_INTER_BATTLE);
+    if (!synced || !RegisteredPeersUp()) {
+        // The peer left or stopped answering (the wait has its time-out and
+        // notice): back to the fleet screen, where the player becomes human.
+        state->loop.inputFunc = DuelvaneMenuInput;
+        FlushAllPeerQueues();
+        return 1;
+    }
+    UpdateNetplayInputDelay(uint32_t(g_inputDelaySetting));
+
+    state->loop.inputFunc = DuelvaneMenuInput;
+    RunMeleeBattle(state);
+    if (ActivityFlagsSet(CHECK_ABORT))
+        return 0;
+    ReplaceActivityWord(0);
+    state->initialized = 0;
+    return 1;
+}
+
+int NetConnectInput(MenuLoopState* loop)
+{
+    DuelvaneMenuState* state = reinterpret_cast<DuelvaneMenuState*>(loop);
+    const TimeCount now = TimeCount_now();
+    const int p = 1;
+    if (ActivityFlagsSet(CHECK_ABORT))
+        return 0;
+    if (!state->initialized) {
+        StopPlayerPeer(p);
+        state->initialized = 1;
+        StartPlayerPeer(p, state);
+        ShowStatusText(GameString(g_netplaySettings[p].listens ? 714 : 715));
+        return 1;
+    }
+    PollNetwork();
+    NetplayPeer* peer = g_netplayPeers[p];
+    if (Pressed(KEY_MENU_CANCEL)) {
+        StopPlayerPeer(p);
+        ShowPeerStatus(p);
+        DrawWholeDuelvaneMenu(nullptr);
+        state->loop.inputFunc = DuelvaneMenuInput;
+        state->idleSince = now;
+        FlushAllPeerQueues();
+        return 1;
+    }
+    if (peer && (NetplayPeer_getState(peer) == PEER_INIT || NetplayPeer_getState(peer) == PEER_IN_SETUP)) {
+        g_playerControl[p] = CONTROL_TYPE_NETWORK;
+        DrawWholeDuelvaneMenu(nullptr);
+        ShowPeerStatus(p);
+        state->loop.inputFunc = DuelvaneMenuInput;
+        state->idleSince = now;
+        state->menuItem = MELEE_ITEM_BATTLE;
+    }
+    FlushAllPeerQueues();
+    Thread_sleepUntil(now + 28);
+    return 1;
+}
