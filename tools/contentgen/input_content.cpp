@@ -5,13 +5,13 @@
 // DejaVu font of the system; without it the caps are drawn unlabelled.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "content_tree.h"
+#include "png_writer.h"
 #include "media/input/control_names.h"
 #include "media/input/key_names.h"
 
@@ -125,30 +125,10 @@ struct Image {
     }
 };
 
-void WriteRow(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
 std::vector<uint8_t> EncodePng(const Image& img)
 {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, WriteRow, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&img.px[static_cast<size_t>(y * img.w)]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    static_assert(sizeof(Rgba) == 4);
+    return EncodeRgbaPng(img.w, img.h, reinterpret_cast<const uint8_t*>(img.px.data()));
 }
 
 enum class Shape { Cap, Round, Stick };

@@ -3,13 +3,13 @@
 // game initialisation scripts and the event script. The kernel's fonts, the
 // colour table and the screen pictures come with the graphics content.
 #include <SDL.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "content_tree.h"
+#include "png_writer.h"
 
 namespace {
 
@@ -28,30 +28,10 @@ struct Picture {
     }
 };
 
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
 std::vector<uint8_t> Png(const Picture& pic)
 {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendPngBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(pic.w), static_cast<png_uint_32>(pic.h), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < pic.h; ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&pic.px[static_cast<size_t>(y * pic.w)]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    static_assert(sizeof(Pixel) == 4);
+    return EncodeRgbaPng(pic.w, pic.h, reinterpret_cast<const uint8_t*>(pic.px.data()));
 }
 
 // --- frames ---

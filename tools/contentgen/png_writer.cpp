@@ -10,6 +10,11 @@ static void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 
 std::vector<uint8_t> EncodeRgbaPng(const RgbaPicture& picture)
 {
+    return EncodeRgbaPng(picture.w, picture.h, picture.rgba.data());
+}
+
+std::vector<uint8_t> EncodeRgbaPng(int w, int h, const uint8_t* rgba)
+{
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -18,11 +23,11 @@ std::vector<uint8_t> EncodeRgbaPng(const RgbaPicture& picture)
         return {};
     }
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.w), static_cast<png_uint_32>(picture.h), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < picture.h; ++y)
-        png_write_row(png, const_cast<png_bytep>(&picture.rgba[static_cast<size_t>(y * picture.w * 4)]));
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

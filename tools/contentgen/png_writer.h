@@ -20,3 +20,6 @@ struct RgbaPicture {
 
 // Empty on failure.
 std::vector<uint8_t> EncodeRgbaPng(const RgbaPicture& picture);
+// The same for w x h pixels of four bytes (red, green, blue, alpha), rows
+// top down.
+std::vector<uint8_t> EncodeRgbaPng(int w, int h, const uint8_t* rgba);
