@@ -13,6 +13,11 @@
 #include "game/battle/starship.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/fleetbattle/netplay/netplay_peer.h"
+#include "game/fleetbattle/netplay/packet_send.h"
+#include "game/fleetbattle/netplay/packets.h"
+#include "game/fleetbattle/netplay/peer_protocols.h"
+#include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/battle/battle_sounds.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
@@ -84,6 +89,10 @@ void SideInput(int side, bool flee)
             ship->control = g_playerControl[side];
             uint8_t input = context ? context->ops->frameInput(context, ship) : 0;
             if (!IsNetworkSide(side)) {
+                if (HasPeers()) {
+                    TellAllPeersBattleInput(input);
+                    FlushAllPeerQueues();
+                }
                 BattleInputBuffer* b = BattleInputBufferOf(side);
                 PushBattleInput(b, input);
                 PopBattleInput(b, &input);
@@ -172,16 +181,23 @@ bool SimulateFrame(BattleLoopRecord* record)
     SetMenuSounds(0, 0);
     if (HasPeers()) {
         const uint32_t checksum = BattleStateChecksum();
+        TellAllPeersChecksum(g_battleFrameCount, checksum);
+        FlushAllPeerQueues();
         StoreLocalChecksum(g_battleFrameCount, checksum);
+        PollNetwork();
     }
     const bool flee = MayFleeBattle() != 0;
     SideInput(g_firstSide, flee);
     SideInput(g_secondSide, flee);
+    if (HasPeers())
+        FlushAllPeerQueues();
     if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
         ClearActivityFlags(IN_BATTLE);
     if (HasPeers() && g_battleFrameCount >= g_netplayInputDelay && !ActivityFlagsSet(CHECK_ABORT)) {
-        if (!VerifyFrameChecksums(g_battleFrameCount - g_netplayInputDelay))
+        if (!VerifyFrameChecksums(g_battleFrameCount - g_netplayInputDelay)) {
             SetActivityFlags(CHECK_ABORT);
+            BeginResetOfAllPeers(RESET_CHECKSUM);
+        }
     }
     BeginDrawBatch();
     if (record->frameCallback)
@@ -260,6 +276,7 @@ int StartBattle(void (*frameCallback)(void))
     CreateChecksumRings();
     g_battleFrameCount = 0;
     ClearVictoryShip();
+    AttachBattleToPeers(&g_loopRecord);
     bool ok;
     if (kind == 1) {
         ok = ReplaceShip(nullptr, 0) != 0;
@@ -273,6 +290,9 @@ int StartBattle(void (*frameCallback)(void))
         return -1;
     PlayBattleMusic(1);
     g_flightInputActive = 1;
+    ClearPeerBattleEndFrames();
+    if (!SyncAllPeersToState(true, PEER_IN_BATTLE))
+        return -1;
     g_loopRecord = BattleLoopRecord{};
     g_loopRecord.base.inputFunc = BattleFrame;
     g_loopRecord.crossfade = IsInHyperOrQuasispace() ? 1 : 0;
@@ -285,12 +305,15 @@ void CleanupBattle(bool failed)
 {
     if (failed) {
         SetActivityFlags(CHECK_ABORT);
-        if (CurrentActivity() == ACTIVITY_NONE)
+        if (CurrentActivity() == ACTIVITY_NONE) {
+            ResetAllPeers(PEER_IN_SETUP);
             ClearActivityFlags(CHECK_ABORT);
+        }
     }
     g_flightInputActive = 0;
     FreeBattleInputBuffers();
     FreeChecksumRings();
+    AttachBattleToPeers(nullptr);
     RememberMusicPosition();
     StopVictoryDitty();
     StopGameMusic();
@@ -320,6 +343,7 @@ void FinishBattle(bool ran)
                 if (g_battleServices.awaitBattleEnd)
                     g_battleServices.awaitBattleEnd();
             } else {
+                ResetAllPeers(PEER_IN_SETUP);
                 ClearActivityFlags(CHECK_ABORT);
             }
         }
