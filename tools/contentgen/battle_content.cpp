@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content_tree.h"
+#include "game/battle/planet_types.h"
 #include "png_writer.h"
 #include "species_art.h"
 
@@ -80,9 +81,15 @@ void AddSpaceGraphics(ContentTree* tree)
                      std::string("blast-") + kSizeNames[k], blast);
         AddAnimation(tree, std::string("graphics.asteroid.") + kSizeNames[k], "battle",
                      std::string("asteroid-") + kSizeNames[k], asteroid);
-        AddAnimation(tree, std::string("planet.oolite.") + kSizeNames[k], "battle",
-                     std::string("planet-oolite-") + kSizeNames[k],
-                     {Shape(20 * u, 0, {70, 150, 110, 255}, [](double x, double y) { return Disc(x, y, 0.95); })});
+        // Every planet type a battle may draw, each its own shade.
+        for (int t = 0; t < kPlanetTypeCount; ++t) {
+            const std::string word = PlanetTypeNames[t];
+            const Colour shade{uint8_t(70 + (t * 37) % 150), uint8_t(90 + (t * 53) % 130), uint8_t(80 + (t * 71) % 160),
+                               255};
+            AddAnimation(tree, "planet." + word + "." + kSizeNames[k], "battle",
+                         "planet-" + word + "-" + kSizeNames[k],
+                         {Shape(20 * u, 0, shade, [](double x, double y) { return Disc(x, y, 0.95); })});
+        }
     }
 }
 

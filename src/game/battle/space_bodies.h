@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "game/battle/planet_types.h"
+
 struct Element;
 struct Frame;
 
 extern Frame* BattlePlanetFrames[3];
-extern const char* const PlanetTypeNames[59];
 
 Element* SpawnAsteroid(Element* dying);
 void AsteroidDeath(Element* asteroid);

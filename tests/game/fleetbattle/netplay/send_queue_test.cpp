@@ -45,7 +45,7 @@ class SendQueueTest : public nptest::NetplayFixture {};
 
 TEST_F(SendQueueTest, APartialSendResumesAtItsOffset)
 {
-    int ours, theirs;
+    int ours = -1, theirs = -1;
     TcpPair(&ours, &theirs);
     NetplayPeer* peer = BarePeer(1, PEER_IN_SETUP);
     Socket* sock = Socket_alloc();
