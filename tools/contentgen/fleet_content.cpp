@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL_ttf.h>
+
 #include "content_tree.h"
+#include "lettering.h"
 #include "png_writer.h"
 
 namespace {
@@ -38,14 +41,22 @@ RgbaPicture Panel(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool bevel)
     return p;
 }
 
-// A button at (x, y): brighter when highlighted, and a mark of its index so
-// that the frames differ.
-MenuCel Button(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, bool lit, int index)
+constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
+
+// A button at (x, y): brighter when highlighted, with its label (the game
+// string of the item); without a label, a mark of its index so that the
+// frames differ.
+MenuCel Button(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, bool lit, int index,
+               const char* label = nullptr)
 {
     auto up = [lit](uint8_t v) { return uint8_t(lit ? (v > 0xBF ? 0xFF : v + 0x40) : v); };
     RgbaPicture p = Panel(w, h, up(r), up(g), up(b), true);
-    for (int i = 0; i < (index % 8) + 1; ++i)
-        p.set(3 + 2 * i, h - 3, 0xFF, 0xFF, 0xFF, 0xFF);
+    if (label) {
+        Lettering(&p, kLabelFont, 7, label, w / 2, (h - 10) / 2, lit ? Rgb{255, 255, 160} : Rgb{230, 230, 230});
+    } else {
+        for (int i = 0; i < (index % 8) + 1; ++i)
+            p.set(3 + 2 * i, h - 3, 0xFF, 0xFF, 0xFF, 0xFF);
+    }
     return MenuCel{p, -x, -y};
 }
 
@@ -79,34 +90,38 @@ std::vector<MenuCel> MeleeMenuCels()
     cels.push_back(MenuCel{bg, 0, 0});
     // 1-16: control buttons, player 1 (1-8) above, player 0 (9-16) below;
     // 1 + 4h + t, t the control type.
+    // The labels are game strings 545 + t.
+    static const char* const kControls[4] = {"Human Control", "Weak Cyborg", "Good Cyborg", "Awesome Cyborg"};
     for (int player = 1; player >= 0; --player)
         for (int h = 0; h < 2; ++h)
             for (int t = 0; t < 4; ++t)
                 cels.push_back(Button(kItemX, player == 1 ? 32 : 172, kItemW, 20, 0x20, uint8_t(0x30 + 0x20 * t),
-                                      0x60, h == 1, t));
+                                      0x60, h == 1, t, kControls[t]));
     // 17-24: load and save of both teams (17/19 load 0, 18/20 save 0,
     // 22/24 load 1, 21/23 save 1).
     const int y17[8] = {78, 56, 78, 56, 146, 124, 146, 124};
+    static const char* const kLoadSave[8] = {"Load", "Save", "Load", "Save", "Save", "Load", "Save", "Load"};
     for (int i = 0; i < 8; ++i)
-        cels.push_back(Button(kItemX, y17[i], kItemW, 18, 0x30, 0x50, 0x30, i == 2 || i == 3 || i == 6 || i == 7, i));
+        cels.push_back(Button(kItemX, y17[i], kItemW, 18, 0x30, 0x50, 0x30, i == 2 || i == 3 || i == 6 || i == 7, i,
+                              kLoadSave[i]));
     // 25/26: battle.
-    cels.push_back(Button(kItemX, 100, kItemW, 22, 0x70, 0x20, 0x20, false, 0));
-    cels.push_back(Button(kItemX, 100, kItemW, 22, 0x70, 0x20, 0x20, true, 0));
+    cels.push_back(Button(kItemX, 100, kItemW, 22, 0x70, 0x20, 0x20, false, 0, "Battle!"));
+    cels.push_back(Button(kItemX, 100, kItemW, 22, 0x70, 0x20, 0x20, true, 0, "Battle!"));
     // 27: the ship-grid background (5 x 5 icons of 16 pixels, 18 apart).
     cels.push_back(MenuCel{Panel(130, 100, 0x18, 0x18, 0x40, true), 0, 0});
     // 28: the browser of teams, over the fleet panels.
     cels.push_back(MenuCel{Panel(248, 180, 0x10, 0x10, 0x28, true), -2, -19});
     // 29/30: quit.
-    cels.push_back(Button(kItemX, 210, kItemW, 18, 0x50, 0x50, 0x50, false, 1));
-    cels.push_back(Button(kItemX, 210, kItemW, 18, 0x50, 0x50, 0x50, true, 1));
+    cels.push_back(Button(kItemX, 210, kItemW, 18, 0x50, 0x50, 0x50, false, 1, "Quit"));
+    cels.push_back(Button(kItemX, 210, kItemW, 18, 0x50, 0x50, 0x50, true, 1, "Quit"));
     // 31-34: spare buttons.
     for (int i = 0; i < 4; ++i)
         cels.push_back(Button(kItemX, 192, kItemW, 14, 0x28, 0x28, 0x28, i % 2 == 1, i));
     // 35/36: network of player 1 (also the connection item), 37/38 player 0.
-    cels.push_back(Button(kItemX, 10, kItemW, 18, 0x20, 0x60, 0x70, false, 2));
-    cels.push_back(Button(kItemX, 10, kItemW, 18, 0x20, 0x60, 0x70, true, 2));
-    cels.push_back(Button(kItemX, 172, kItemW, 20, 0x20, 0x60, 0x70, false, 3));
-    cels.push_back(Button(kItemX, 172, kItemW, 20, 0x20, 0x60, 0x70, true, 3));
+    cels.push_back(Button(kItemX, 10, kItemW, 18, 0x20, 0x60, 0x70, false, 2, "Network Control"));
+    cels.push_back(Button(kItemX, 10, kItemW, 18, 0x20, 0x60, 0x70, true, 2, "Network Control"));
+    cels.push_back(Button(kItemX, 172, kItemW, 20, 0x20, 0x60, 0x70, false, 3, "Network Control"));
+    cels.push_back(Button(kItemX, 172, kItemW, 20, 0x20, 0x60, 0x70, true, 3, "Network Control"));
     // 39: the ship tooltip area.
     cels.push_back(MenuCel{Panel(62, 60, 0x20, 0x20, 0x20, true), -kItemX + 2, -120});
     // 40-43: fleet-cell backgrounds (empty, with a ship; highlighted pair).
@@ -136,6 +151,9 @@ std::vector<MenuCel> PickShipCels()
 
 void AddFleetContent(ContentTree* tree)
 {
+    const bool ttf = TTF_Init() == 0;
     AddAnimationFiles(tree, "graphics.meleemenu", "meleemenu", MeleeMenuCels());
+    if (ttf)
+        TTF_Quit();
     AddAnimationFiles(tree, "graphics.meleepickship", "meleepickship", PickShipCels());
 }

@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "content_tree.h"
+#include "lettering.h"
 #include "png_writer.h"
 
 namespace {
 
 constexpr const char* kTitleFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct Rgb {
-    uint8_t r, g, b;
-};
 
 // A deterministic starfield over a dark blue gradient.
 void Starfield(RgbaPicture* pic, uint32_t seed)
@@ -38,35 +35,6 @@ void Starfield(RgbaPicture* pic, uint32_t seed)
         const auto v = static_cast<uint8_t>(120 + (s >> 4) % 136);
         pic->set(x, y, v, v, static_cast<uint8_t>(v > 200 ? 255 : v + 30), 255);
     }
-}
-
-// Text centred at (cx, baseline-ish top y), blended over the picture.
-void Lettering(RgbaPicture* pic, const char* fontPath, int points, const char* text, int cx, int y, Rgb colour)
-{
-    TTF_Font* font = TTF_OpenFont(fontPath, points);
-    if (!font)
-        return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text, SDL_Color{colour.r, colour.g, colour.b, 255});
-    TTF_CloseFont(font);
-    if (!s)
-        return;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
-    if (!rgba)
-        return;
-    const int x0 = cx - rgba->w / 2;
-    for (int yy = 0; yy < rgba->h; ++yy)
-        for (int xx = 0; xx < rgba->w; ++xx) {
-            const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + yy * rgba->pitch + xx * 4;
-            const int px = x0 + xx, py = y + yy;
-            if (p[3] == 0 || px < 0 || py < 0 || px >= pic->w || py >= pic->h)
-                continue;
-            uint8_t* d = &pic->rgba[static_cast<size_t>((py * pic->w + px) * 4)];
-            for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>((p[c] * p[3] + d[c] * (255 - p[3])) / 255);
-            d[3] = 255;
-        }
-    SDL_FreeSurface(rgba);
 }
 
 void Box(RgbaPicture* pic, int x, int y, int w, int h, Rgb fill, Rgb edge)
