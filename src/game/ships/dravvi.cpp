@@ -11,7 +11,7 @@
 #include "game/battle/ship_gauges.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/battle_sounds.h"
-#include "game/ships/module_support.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/sound_resources.h"

@@ -16,7 +16,7 @@
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/input_loop.h"
-#include "game/ships/module_support.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
 

@@ -7,7 +7,7 @@
 #include "game/battle/battle_sounds.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
-#include "game/ships/module_support.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
 

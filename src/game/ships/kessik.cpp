@@ -3,7 +3,7 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/battle_sounds.h"
-#include "game/ships/module_support.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
 

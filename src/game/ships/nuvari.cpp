@@ -2,7 +2,7 @@
 // turn keys into sideways and backward thrust.
 #include "core/runtime/random.h"
 #include "game/battle/computer_pilot.h"
-#include "game/ships/module_support.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 
 namespace {

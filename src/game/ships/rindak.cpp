@@ -10,7 +10,7 @@
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_state.h"
-#include "game/ships/module_support.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "game/starmap/star_data.h"
 #include "graphics/frames/drawable.h"
