@@ -101,21 +101,14 @@ void SparkCollision(Element* spark, Point* point, Element* other, Point*)
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(16 << Factor());
     m.speed = int16_t(64 << Factor());
     m.hitPoints = 10;
     m.damage = 6;
-    m.facing = s->facing;
     m.imageIndex = 0;
     m.lifeSpan = 90;
-    m.images = s->descriptor->weaponFrames;
     m.preprocess = SparkPreprocess;
-    m.blastOffset = 0;
     Element* spark = SpawnMissile(&m);
     if (spark)
         spark->collision = SparkCollision;

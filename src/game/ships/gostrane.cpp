@@ -87,21 +87,14 @@ void FireCollision(Element* flame, Point* point, Element* other, Point*)
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(29 << Factor());
     m.speed = int16_t(25 << Factor());
     m.hitPoints = 1;
     m.damage = 1;
-    m.facing = s->facing;
     m.imageIndex = 0;
     m.lifeSpan = 8;
-    m.images = s->descriptor->weaponFrames;
     m.preprocess = FirePreprocess;
-    m.blastOffset = 0;
     Element* flame = SpawnMissile(&m);
     if (flame) {
         int32_t vx, vy;

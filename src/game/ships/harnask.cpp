@@ -55,19 +55,13 @@ void CannonCollision(Element* ball, Point* point, Element* other, Point*)
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
     StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(24 << Factor());
     m.speed = int16_t(Factor() == 2 ? 480 : 120);
     m.hitPoints = 4;
     m.damage = 6;
-    m.facing = s->facing;
     m.imageIndex = s->facing;
     m.lifeSpan = 20;
-    m.images = s->descriptor->weaponFrames;
-    m.preprocess = nullptr;
     m.blastOffset = int16_t(6 << Factor());
     Element* ball = SpawnMissile(&m);
     if (ball)

@@ -71,21 +71,13 @@ void BlastFly(Element* blast)
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(24 << Factor());
     m.speed = int16_t(96 << Factor());
     m.hitPoints = 2;
     m.damage = 2;
-    m.facing = s->facing;
     m.imageIndex = 0;
     m.lifeSpan = 2;
-    m.images = s->descriptor->weaponFrames;
-    m.preprocess = nullptr;
-    m.blastOffset = 0;
     Element* blast = SpawnMissile(&m);
     if (blast) {
         blast->postprocess = BlastCharge;
@@ -99,21 +91,13 @@ int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 // The pilot's stand-in for the blast once released.
 int ReleasedBlastProbe(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(24 << Factor());
     m.speed = int16_t(180 << Factor());
     m.hitPoints = 2;
     m.damage = 2;
-    m.facing = s->facing;
     m.imageIndex = 0;
     m.lifeSpan = 10;
-    m.images = s->descriptor->weaponFrames;
-    m.preprocess = nullptr;
-    m.blastOffset = 0;
     out[0] = SpawnMissile(&m);
     return 1;
 }

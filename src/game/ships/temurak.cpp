@@ -168,19 +168,13 @@ void SawCollision(Element* saw, Point* point, Element* other, Point*)
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(28 << Factor());
     m.speed = int16_t(64 << Factor());
     m.hitPoints = 10;
     m.damage = 4;
-    m.facing = s->facing;
     m.imageIndex = 0;
     m.lifeSpan = 64;
-    m.images = s->descriptor->weaponFrames;
     m.preprocess = SawPreprocess;
     m.blastOffset = int16_t(9 << Factor());
     Element* saw = SpawnMissile(&m);

@@ -11,6 +11,7 @@
 #include "game/battle/weapon.h"
 #include "game/battle/battle_sounds.h"
 #include "game/kernel/game_sound.h"
+#include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"
 
@@ -82,19 +83,13 @@ void BubblePreprocess(Element* e)
 
 int InitWeapon(Element* ship, Element* out[MAX_WEAPON_ELEMENTS])
 {
-    StarShip* s = ship->owner;
-    MissileSpec m{};
-    m.origin = ship->nextLocation;
-    m.flags = EF_NO_KIN_COLLIDE;
-    m.side = ship->side;
+    MissileSpec m = ShipMissile(ship);
     m.offset = int16_t(14 << Factor());
     m.speed = int16_t(32 << Factor());
     m.hitPoints = 3;
     m.damage = 2;
-    m.facing = s->facing;
     m.imageIndex = 0;
     m.lifeSpan = 200;
-    m.images = s->descriptor->weaponFrames;
     m.preprocess = BubblePreprocess;
     m.blastOffset = int16_t(3 << Factor());
     out[0] = SpawnMissile(&m);
