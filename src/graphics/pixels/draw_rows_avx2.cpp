@@ -1,0 +1,144 @@
+// AVX2 row loops for the blits the sprites use most: alpha and additive with
+// each pixel's own alpha, eight pixels at a time, with the exact formulas of
+// the SSE2 and portable loops. Everything else, and the last pixels of a row,
+// go to the SSE2 loops.
+#include "graphics/pixels/draw_rows.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+
+#include <immintrin.h>
+
+namespace {
+
+// The channel bytes of a layout whose red, green and blue are three distinct
+// whole bytes; 0 for any other layout.
+uint32_t ChannelBytes(const RowFormat& f)
+{
+    if ((f.rs | f.gs | f.bs) & 7 || f.rs > 24 || f.gs > 24 || f.bs > 24 || f.rs == f.gs || f.rs == f.bs ||
+        f.gs == f.bs)
+        return 0;
+    return 0xFFu << f.rs | 0xFFu << f.gs | 0xFFu << f.bs;
+}
+
+enum class Mode { Additive, Alpha };
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+inline __m256i Lo16(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+inline __m256i Hi16(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+
+// Eight pixels with their own alpha drawn through the mode; returns the
+// number of pixels done (a multiple of 8).
+template <Mode mode>
+int PixelAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t keep)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keepMask = _mm256_set1_epi32(int(keep));
+    const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask));
+    const __m256i alphaMask = _mm256_set1_epi32(int(s.alphaMask));
+    const __m256i targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
+    const __m128i alphaShift = _mm_cvtsi32_si128(s.alphaShift);
+    const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
+    const __m256i opaque = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i bits = _mm256_and_si256(p, alphaMask);
+        const __m256i hidden = _mm256_cmpeq_epi32(bits, zero);
+        if (_mm256_movemask_epi8(hidden) == -1)
+            continue;
+        const __m256i alpha = _mm256_srl_epi32(bits, alphaShift);
+        const __m256i full = _mm256_cmpeq_epi32(alpha, opaque);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i result;
+        if constexpr (mode == Mode::Alpha) {
+            const __m256i alphaField = _mm256_and_si256(_mm256_sll_epi32(alpha, targetAlphaShift), targetAlphaMask);
+            const __m256i mapped = _mm256_or_si256(_mm256_and_si256(p, rgb), alphaField);
+            if (_mm256_movemask_epi8(full) == -1) {
+                // Eight opaque pixels: the colours themselves.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mapped);
+                continue;
+            }
+            // Alpha 255 acts as 256, which gives s itself.
+            const __m256i f32 = _mm256_sub_epi32(alpha, full);
+            const __m256i pairs = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+            const __m256i fLo = _mm256_unpacklo_epi32(pairs, pairs), fHi = _mm256_unpackhi_epi32(pairs, pairs);
+            // (d + (((s - d) * f) >> 8)) & 0xFF: the steps added as bytes.
+            const __m256i stepLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Lo16(p), Lo16(d)), fLo), 8);
+            const __m256i stepHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Hi16(p), Hi16(d)), fHi), 8);
+            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_packus_epi16(stepLo, stepHi)), keepMask);
+            // Full strength writes the colour itself, alpha field included.
+            result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
+        } else {
+            if (_mm256_movemask_epi8(full) == -1) {
+                // Eight opaque pixels: a saturating add.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
+                continue;
+            }
+            const __m256i f32 = _mm256_sub_epi32(alpha, full);
+            const __m256i pairs = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+            const __m256i fLo = _mm256_unpacklo_epi32(pairs, pairs), fHi = _mm256_unpackhi_epi32(pairs, pairs);
+            // min(d + ((s * f) >> 8), 255) per byte.
+            const __m256i addLo = _mm256_srli_epi16(_mm256_mullo_epi16(Lo16(p), fLo), 8);
+            const __m256i addHi = _mm256_srli_epi16(_mm256_mullo_epi16(Hi16(p), fHi), 8);
+            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_packus_epi16(addLo, addHi)), keepMask);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(result, d, hidden));
+    }
+    return i;
+}
+
+#pragma GCC pop_options
+
+// The cases the eight-pixel loops take: a source with an 8-bit alpha field
+// used as each pixel's factor, onto a layout of whole channel bytes.
+bool EightsApply(const BlitRowSource& s, uint32_t keep)
+{
+    return keep && s.pixelAlpha && s.alphaMask && (s.alphaMask >> s.alphaShift) <= 255;
+}
+
+void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
+{
+    int done = 0;
+    const uint32_t keep = ChannelBytes(f);
+    if (EightsApply(s, keep))
+        done = PixelAlphaEights<Mode::Additive>(dst, src, n, s, keep);
+    if (done < n)
+        Sse2RowLoops.blit[1](dst + done, src + done, n - done, s, factor, f);
+}
+
+void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
+{
+    int done = 0;
+    const uint32_t keep = ChannelBytes(f);
+    if (EightsApply(s, keep))
+        done = PixelAlphaEights<Mode::Alpha>(dst, src, n, s, keep);
+    if (done < n)
+        Sse2RowLoops.blit[2](dst + done, src + done, n - done, s, factor, f);
+}
+
+DrawRowLoops MakeAvx2RowLoops()
+{
+    DrawRowLoops loops = Sse2RowLoops;
+    loops.name = "avx2";
+    loops.blit[1] = BlitAdditive;
+    loops.blit[2] = BlitAlpha;
+    return loops;
+}
+
+}  // namespace
+
+const DrawRowLoops* Avx2RowLoops()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const DrawRowLoops loops = MakeAvx2RowLoops();
+    return avx2 ? &loops : nullptr;
+}
+
+#else
+
+const DrawRowLoops* Avx2RowLoops() { return nullptr; }
+
+#endif
