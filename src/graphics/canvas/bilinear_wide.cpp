@@ -14,20 +14,29 @@ namespace {
 // so two registers of eight 32-bit pixels turn into byte planes, and planes
 // back into pixels, with masks and shifts alone.
 
-// The pixels at x[q] and x[q] + 1 and at x[q + 1] and x[q + 1] + 1.
-inline __m128 TwoPairs(const uint8_t* row, const int* x, int q)
+// The left and right pixels of eight blocks on one source row, in order,
+// from the pixel offsets of their left columns.
+inline void SplitEight(const uint8_t* row, const ptrdiff_t o[8], __m256i& left, __m256i& right)
 {
-    const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ptrdiff_t(x[q]) * 4)));
-    return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(row + ptrdiff_t(x[q + 1]) * 4));
-}
-
-// The left and right pixels of eight blocks on one source row, in order.
-inline void SplitEight(const uint8_t* row, const int* x, __m256i& left, __m256i& right)
-{
-    const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(TwoPairs(row, x, 0)), TwoPairs(row, x, 4), 1);
-    const __m256 b = _mm256_insertf128_ps(_mm256_castps128_ps256(TwoPairs(row, x, 2)), TwoPairs(row, x, 6), 1);
+    auto two = [row, o](int q) {
+        const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + o[q] * 4)));
+        return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(row + o[q + 1] * 4));
+    };
+    const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0)), two(4), 1);
+    const __m256 b = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2)), two(6), 1);
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The four samples of eight blocks: top left, top right, bottom left, bottom
+// right; each column offset is read once for both rows.
+inline void BlocksEight(const uint8_t* row0, const uint8_t* row1, const int* x, __m256i s[4])
+{
+    ptrdiff_t o[8];
+    for (int q = 0; q < 8; ++q)
+        o[q] = x[q];
+    SplitEight(row0, o, s[0], s[1]);
+    SplitEight(row1, o, s[2], s[3]);
 }
 
 // The four byte planes of pixels a (first eight) and b (last eight).
@@ -81,14 +90,12 @@ void Sixteen(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t*
     const uint8_t* row1 = row0 + pitch;
     for (int run = 0; run < runs; ++run, x += 16, left += 16, right += 16, out += 16) {
         // Sample positions: 0 top left, 1 top right, 2 bottom left, 3 bottom
-        // right; [k][0] the first eight pixels, [k][1] the last eight.
-        __m256i s[4][2];
-        SplitEight(row0, x, s[0][0], s[1][0]);
-        SplitEight(row0, x + 8, s[0][1], s[1][1]);
-        SplitEight(row1, x, s[2][0], s[3][0]);
-        SplitEight(row1, x + 8, s[2][1], s[3][1]);
-        __m256i any = _mm256_or_si256(_mm256_or_si256(s[0][0], s[0][1]), _mm256_or_si256(s[1][0], s[1][1]));
-        any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(s[2][0], s[2][1]), _mm256_or_si256(s[3][0], s[3][1])));
+        // right; first: of the first eight pixels, last: of the last eight.
+        __m256i first[4], last[4];
+        BlocksEight(row0, row1, x, first);
+        BlocksEight(row0, row1, x + 8, last);
+        __m256i any = _mm256_or_si256(_mm256_or_si256(first[0], last[0]), _mm256_or_si256(first[1], last[1]));
+        any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(first[2], last[2]), _mm256_or_si256(first[3], last[3])));
         if (_mm256_testz_si256(any, alphaMask)) {
             // Thirty-two transparent samples: sixteen key pixels.
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), keys);
@@ -104,7 +111,7 @@ void Sixteen(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t*
         __m256i total = zero, sum[4] = {zero, zero, zero, zero};
         for (int k = 0; k < 4; ++k) {
             __m256i plane[4];
-            PairedPlanes(s[k][0], s[k][1], plane);
+            PairedPlanes(first[k], last[k], plane);
             const __m256i shown = _mm256_andnot_si256(_mm256_cmpeq_epi16(plane[la], zero), weight[k]);
             total = _mm256_add_epi16(total, shown);
             for (int c = 0; c < 4; ++c)
