@@ -421,15 +421,12 @@ struct Columns {
     // Column j in the low 16 bits and column j + 4 in the high 16 bits (0
     // past the end): 255 - fx and fx, for the eight-pixel filter.
     std::vector<uint32_t> pairLeft, pairRight;
-    // The same with column j + 8 in the high bits, for the sixteen-pixel filter.
-    std::vector<uint32_t> wideLeft, wideRight;
     void fill(int64_t start, int64_t step, int count, int sourceWidth)
     {
         fx16.resize(size_t(count));
         pairLeft.resize(size_t(count));
         pairRight.resize(size_t(count));
-        wideLeft.resize(size_t(count));
-        wideRight.resize(size_t(count));
+
         x0.resize(size_t(count));
         fx.resize(size_t(count));
         inside.resize(size_t(count));
@@ -446,9 +443,6 @@ struct Columns {
             const uint32_t f = uint32_t(fx[size_t(j)]), g = j + 4 < count ? uint32_t(fx[size_t(j + 4)]) : 0;
             pairRight[size_t(j)] = f | g << 16;
             pairLeft[size_t(j)] = (255 - f) | (j + 4 < count ? 255 - g : 0) << 16;
-            const uint32_t h = j + 8 < count ? uint32_t(fx[size_t(j + 8)]) : 0;
-            wideRight[size_t(j)] = f | h << 16;
-            wideLeft[size_t(j)] = (255 - f) | (j + 8 < count ? 255 - h : 0) << 16;
         }
     }
 };
@@ -879,7 +873,7 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
                    {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}};
     const bool sameLanes = out.rs == 8 * lr && out.gs == 8 * lg && out.bs == 8 * lb && out.as == 8 * la;
     const EightAlphaFn eightAlpha = sameLanes ? PickEightAlpha<true>(la) : PickEightAlpha<false>(la);
-    const WideBilinearFn wide = eightAtOnce && t_wideVectors ? PickWideBilinear(la, sameLanes) : nullptr;
+    const WideBilinearFn wide = eightAtOnce && t_wideVectors ? PickWideBilinear(la) : nullptr;
     WideBilinearRow wideRow{0, threshold, key, src.amask, {lr, lg, lb, la}, {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}};
     auto inner = [&](const uint8_t* at) {
         const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
@@ -904,14 +898,12 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
         for (int j = 0; j < sizeW; j += 4) {
             if (wide && rowInside) {
                 int runs = 0;
-                while (j + 16 * (runs + 1) <= sizeW && AllEightInside(columnInside + j + 16 * runs) &&
-                       AllEightInside(columnInside + j + 16 * runs + 8))
+                while (j + 8 * (runs + 1) <= sizeW && AllEightInside(columnInside + j + 8 * runs))
                     ++runs;
                 if (runs) {
                     wideRow.fy = int((y >> 8) & 0xFF);
-                    wide(row0, pitch, columnX + j, columns.wideLeft.data() + j, columns.wideRight.data() + j, runs,
-                         wideRow, row + j);
-                    j += 16 * runs - 4;
+                    wide(row0, pitch, columnX + j, columnWeight + j, runs, wideRow, row + j);
+                    j += 8 * runs - 4;
                     continue;
                 }
             }
