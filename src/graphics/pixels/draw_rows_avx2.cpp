@@ -1,7 +1,7 @@
-// AVX2 row loops for the blits the sprites use most: alpha and additive with
-// each pixel's own alpha, eight pixels at a time, with the exact formulas of
-// the SSE2 and portable loops. Everything else, and the last pixels of a row,
-// go to the SSE2 loops.
+// AVX2 row loops for the blits the sprites use most, alpha and additive with
+// each pixel's own alpha, and for the alpha fill: eight pixels at a time,
+// with the exact formulas of the SSE2 and portable loops. Everything else,
+// and the last pixels of a row, go to the SSE2 loops.
 #include "graphics/pixels/draw_rows.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
@@ -25,8 +25,15 @@ enum class Mode { Additive, Alpha };
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-inline __m256i Lo16(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
-inline __m256i Hi16(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+// Channels are worked on in 16-bit lanes without moving them: the even
+// bytes of each pixel masked in place, the odd bytes shifted down by 8.
+inline __m256i EvenBytes(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+inline __m256i OddBytes(__m256i v) { return _mm256_srli_epi16(v, 8); }
+
+// Bits 8 to 15 of each 16-bit lane's product, as the even bytes (first) and
+// as the odd bytes (second) of a result.
+inline __m256i HighByteDown(__m256i product) { return _mm256_srli_epi16(product, 8); }
+inline __m256i HighByteInPlace(__m256i product) { return _mm256_and_si256(product, _mm256_set1_epi16(short(0xFF00))); }
 
 // Eight pixels with their own alpha drawn through the mode; returns the
 // number of pixels done (a multiple of 8).
@@ -62,12 +69,12 @@ int PixelAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSou
             }
             // Alpha 255 acts as 256, which gives s itself.
             const __m256i f32 = _mm256_sub_epi32(alpha, full);
-            const __m256i pairs = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-            const __m256i fLo = _mm256_unpacklo_epi32(pairs, pairs), fHi = _mm256_unpackhi_epi32(pairs, pairs);
-            // (d + (((s - d) * f) >> 8)) & 0xFF: the steps added as bytes.
-            const __m256i stepLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Lo16(p), Lo16(d)), fLo), 8);
-            const __m256i stepHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Hi16(p), Hi16(d)), fHi), 8);
-            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_packus_epi16(stepLo, stepHi)), keepMask);
+            const __m256i f = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+            // (d + (((s - d) * f) >> 8)) & 0xFF: the steps added as bytes,
+            // which needs only bits 8 to 15 of each product.
+            const __m256i even = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(EvenBytes(p), EvenBytes(d)), f));
+            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(OddBytes(p), OddBytes(d)), f));
+            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(even, odd)), keepMask);
             // Full strength writes the colour itself, alpha field included.
             result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
         } else {
@@ -78,19 +85,46 @@ int PixelAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSou
                 continue;
             }
             const __m256i f32 = _mm256_sub_epi32(alpha, full);
-            const __m256i pairs = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-            const __m256i fLo = _mm256_unpacklo_epi32(pairs, pairs), fHi = _mm256_unpackhi_epi32(pairs, pairs);
-            // min(d + ((s * f) >> 8), 255) per byte.
-            const __m256i addLo = _mm256_srli_epi16(_mm256_mullo_epi16(Lo16(p), fLo), 8);
-            const __m256i addHi = _mm256_srli_epi16(_mm256_mullo_epi16(Hi16(p), fHi), 8);
-            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_packus_epi16(addLo, addHi)), keepMask);
+            const __m256i f = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
+            // min(d + ((s * f) >> 8), 255) per byte: s * f < 2^16.
+            const __m256i even = HighByteDown(_mm256_mullo_epi16(EvenBytes(p), f));
+            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(OddBytes(p), f));
+            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keepMask);
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(result, d, hidden));
     }
     return i;
 }
 
+// The alpha fill: (d + (((c - d) * factor) >> 8)) & 0xFF per channel byte,
+// eight pixels a step; returns the number of pixels done.
+int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t keep)
+{
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    const __m256i even = EvenBytes(c), odd = OddBytes(c);
+    const __m256i f = _mm256_set1_epi16(short(factor)), keepMask = _mm256_set1_epi32(int(keep));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        const __m256i stepEven = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(even, EvenBytes(d)), f));
+        const __m256i stepOdd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(odd, OddBytes(d)), f));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                            _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(stepEven, stepOdd)), keepMask));
+    }
+    return i;
+}
+
 #pragma GCC pop_options
+
+void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
+{
+    int done = 0;
+    const uint32_t keep = ChannelBytes(f);
+    if (keep && factor != 255)
+        done = AlphaFillEights(row, n, colour, factor, keep);
+    if (done < n)
+        Sse2RowLoops.fill[2](row + done, n - done, colour, factor, f);
+}
 
 // The cases the eight-pixel loops take: a source with an 8-bit alpha field
 // used as each pixel's factor, onto a layout of whole channel bytes.
@@ -123,6 +157,7 @@ DrawRowLoops MakeAvx2RowLoops()
 {
     DrawRowLoops loops = Sse2RowLoops;
     loops.name = "avx2";
+    loops.fill[2] = FillAlpha;
     loops.blit[1] = BlitAdditive;
     loops.blit[2] = BlitAlpha;
     return loops;
