@@ -44,63 +44,151 @@ inline __m256i Product16(__m256i a, __m256i b)
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128)), 8);
 }
 
+// n / w for n <= 255 * w, w <= 255: n times (1 + 2^-18) / w, truncated. The
+// factor lies above 1 / w by far less than the 1 / w gap between a quotient
+// that is not whole and the next integer, and the two float roundings cannot
+// undo its margin.
+constexpr float kInflated = 1.0f + 1.0f / 262144.0f;
+
+// The filter of eight blocks: the alpha sums cut to 8 bits and the averages
+// of the shown samples, by source byte lane (lane la unset), in 32-bit lanes.
+struct EightFiltered {
+    __m256i alpha;
+    __m256i colour[4];
+};
+
+// The filter of the eight blocks whose top left pixels are at x[0..8) of
+// row0, with the column weights of columns[0..8) and the row weights
+// rowTop, rowBottom (16-bit lanes 255 - fy, fy). False, with nothing set,
+// when all thirty-two samples are transparent.
+template <int la>
+inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, const uint32_t* columns, __m256i rowTop,
+                        __m256i rowBottom, __m256i alphaMask, EightFiltered& f)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(1);
+    ptrdiff_t o[8];
+    for (int q = 0; q < 8; ++q)
+        o[q] = x[q];
+    __m256i topLeft, topRight, bottomLeft, bottomRight;
+    SplitEight(row0, o, topLeft, topRight);
+    SplitEight(row1, o, bottomLeft, bottomRight);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(topLeft, topRight), _mm256_or_si256(bottomLeft, bottomRight));
+    if (_mm256_testz_si256(any, alphaMask))
+        return false;
+    // 16-bit lanes 255 - fx and fx of each column.
+    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
+    const __m256i weightTop = Product16(column, rowTop), weightBottom = Product16(column, rowBottom);
+    __m256i top[4], bottom[4];
+    PairedPlanes(topLeft, topRight, top);
+    PairedPlanes(bottomLeft, bottomRight, bottom);
+    const __m256i shownTop = _mm256_andnot_si256(_mm256_cmpeq_epi16(top[la], zero), weightTop);
+    const __m256i shownBottom = _mm256_andnot_si256(_mm256_cmpeq_epi16(bottom[la], zero), weightBottom);
+    // Both sums of a pixel below 2^16 in its 32-bit lane.
+    f.alpha = _mm256_and_si256(
+        _mm256_madd_epi16(_mm256_add_epi16(Product16(top[la], weightTop), Product16(bottom[la], weightBottom)), ones),
+        _mm256_set1_epi32(0xFF));
+    const __m256i total = _mm256_madd_epi16(_mm256_add_epi16(shownTop, shownBottom), ones);
+    const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(kInflated), _mm256_cvtepi32_ps(total));
+    for (int c = 0; c < 4; ++c) {
+        if (c == la)
+            continue;
+        const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(top[c], shownTop), _mm256_madd_epi16(bottom[c], shownBottom));
+        f.colour[c] = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), inverse));
+    }
+    return true;
+}
+
+// Eight target pixels from the alpha sums and colours (by source lane): the
+// key where the alpha is at most the threshold, else the colours at the
+// target's places and the alpha, 255 above 248.
+template <int la>
+inline __m256i ComposeEight(__m256i alpha, const __m256i colour[4], const __m128i shift[4], __m256i threshold1,
+                            __m256i keys)
+{
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i full = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(248));
+    __m256i pixels = _mm256_sll_epi32(_mm256_or_si256(alpha, _mm256_and_si256(full, byte)), shift[la]);
+    for (int c = 0; c < 4; ++c)
+        if (c != la)
+            pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(colour[c], shift[c]));
+    return _mm256_blendv_epi8(pixels, keys, _mm256_cmpgt_epi32(threshold1, alpha));
+}
+
+// By source byte lane: where the channel goes in the target.
+inline void TargetShifts(const WideBilinearRow& e, __m128i shift[4])
+{
+    for (int c = 0; c < 4; ++c)
+        shift[e.source[c] & 3] = _mm_cvtsi32_si128(8 * e.target[c]);
+}
+
 template <int la>
 void Eights(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* columns, int runs,
             const WideBilinearRow& e, uint32_t* out)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i rowTop = _mm256_set1_epi16(short(255 - e.fy)), rowBot = _mm256_set1_epi16(short(e.fy));
-    const __m256i threshold = _mm256_set1_epi32(e.threshold);
+    const __m256i rowTop = _mm256_set1_epi16(short(255 - e.fy)), rowBottom = _mm256_set1_epi16(short(e.fy));
+    const __m256i threshold1 = _mm256_set1_epi32(e.threshold + 1);
     const __m256i keys = _mm256_set1_epi32(int(e.key)), alphaMask = _mm256_set1_epi32(int(e.alphaMask));
-    const __m256i byte = _mm256_set1_epi32(0xFF), ones = _mm256_set1_epi16(1);
-    // n / w for n <= 255 * w, w <= 255: n times (1 + 2^-18) / w, truncated.
-    // The factor lies above 1 / w by far less than the 1 / w gap between a
-    // quotient that is not whole and the next integer, and the two float
-    // roundings cannot undo its margin.
-    const __m256 inflated = _mm256_set1_ps(1.0f + 1.0f / 262144.0f);
-    // By source byte lane: where the channel goes in the target.
     __m128i shift[4];
-    for (int c = 0; c < 4; ++c)
-        shift[e.source[c] & 3] = _mm_cvtsi32_si128(8 * e.target[c]);
+    TargetShifts(e, shift);
     const uint8_t* row1 = row0 + pitch;
     for (int run = 0; run < runs; ++run, x += 8, columns += 8, out += 8) {
-        ptrdiff_t o[8];
-        for (int q = 0; q < 8; ++q)
-            o[q] = x[q];
-        __m256i topLeft, topRight, bottomLeft, bottomRight;
-        SplitEight(row0, o, topLeft, topRight);
-        SplitEight(row1, o, bottomLeft, bottomRight);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(topLeft, topRight), _mm256_or_si256(bottomLeft, bottomRight));
-        if (_mm256_testz_si256(any, alphaMask)) {
-            // Thirty-two transparent samples: eight key pixels.
+        EightFiltered f;
+        // Thirty-two transparent samples: eight key pixels.
+        const __m256i pixels = FilterEight<la>(row0, row1, x, columns, rowTop, rowBottom, alphaMask, f)
+                                   ? ComposeEight<la>(f.alpha, f.colour, shift, threshold1, keys)
+                                   : keys;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+    }
+}
+
+template <int la>
+void TrilinearEights(const WideSource& s, const WideSource& m, int runs, const WideTrilinearRow& e, uint32_t* out)
+{
+    const __m256i sTop = _mm256_set1_epi16(short(255 - s.fy)), sBottom = _mm256_set1_epi16(short(s.fy));
+    const __m256i mTop = _mm256_set1_epi16(short(255 - m.fy)), mBottom = _mm256_set1_epi16(short(m.fy));
+    const __m256i threshold1 = _mm256_set1_epi32(e.row.threshold + 1);
+    const __m256i keys = _mm256_set1_epi32(int(e.row.key)), alphaMask = _mm256_set1_epi32(int(e.row.alphaMask));
+    const __m256i t = _mm256_set1_epi32(e.t), zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(0xFF);
+    __m128i shift[4];
+    TargetShifts(e.row, shift);
+    const int* sx = s.x;
+    const int* mx = m.x;
+    const uint32_t* sColumns = s.columns;
+    const uint32_t* mColumns = m.columns;
+    for (int run = 0; run < runs; ++run, sx += 8, mx += 8, sColumns += 8, mColumns += 8, out += 8) {
+        EightFiltered fs, fm;
+        const bool anyS = FilterEight<la>(s.row0, s.row0 + s.pitch, sx, sColumns, sTop, sBottom, alphaMask, fs);
+        const bool anyM = FilterEight<la>(m.row0, m.row0 + m.pitch, mx, mColumns, mTop, mBottom, alphaMask, fm);
+        if (!anyS && !anyM) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), keys);
             continue;
         }
-        // 16-bit lanes 255 - fx and fx of each column.
-        const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
-        const __m256i weightTop = Product16(column, rowTop), weightBottom = Product16(column, rowBot);
-        __m256i top[4], bottom[4];
-        PairedPlanes(topLeft, topRight, top);
-        PairedPlanes(bottomLeft, bottomRight, bottom);
-        const __m256i shownTop = _mm256_andnot_si256(_mm256_cmpeq_epi16(top[la], zero), weightTop);
-        const __m256i shownBottom = _mm256_andnot_si256(_mm256_cmpeq_epi16(bottom[la], zero), weightBottom);
-        // Both sums of a pixel below 2^16 in its 32-bit lane.
-        const __m256i alpha = _mm256_and_si256(
-            _mm256_madd_epi16(_mm256_add_epi16(Product16(top[la], weightTop), Product16(bottom[la], weightBottom)), ones),
-            byte);
-        const __m256i total = _mm256_madd_epi16(_mm256_add_epi16(shownTop, shownBottom), ones);
-        const __m256 inverse = _mm256_div_ps(inflated, _mm256_cvtepi32_ps(total));
-        const __m256i full = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(248));
-        __m256i pixels = _mm256_sll_epi32(_mm256_or_si256(alpha, _mm256_and_si256(full, byte)), shift[la]);
+        if (!anyS) {
+            fs.alpha = zero;
+            for (int c = 0; c < 4; ++c)
+                fs.colour[c] = zero;
+        }
+        if (!anyM) {
+            fm.alpha = zero;
+            for (int c = 0; c < 4; ++c)
+                fm.colour[c] = zero;
+        }
+        // m + (((s - m) * t) >> 8), cut to 8 bits.
+        auto mix = [&](__m256i a, __m256i b) {
+            return _mm256_and_si256(
+                _mm256_add_epi32(b, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(a, b), t), 8)), byte);
+        };
+        const __m256i alpha = mix(fs.alpha, fm.alpha);
+        // Where one picture shows nothing the other's colour stands alone.
+        const __m256i noS = _mm256_cmpeq_epi32(fs.alpha, zero), noM = _mm256_cmpeq_epi32(fm.alpha, zero);
+        __m256i colour[4];
         for (int c = 0; c < 4; ++c) {
             if (c == la)
                 continue;
-            const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(top[c], shownTop), _mm256_madd_epi16(bottom[c], shownBottom));
-            const __m256i average = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), inverse));
-            pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(average, shift[c]));
+            const __m256i mixed = _mm256_blendv_epi8(mix(fs.colour[c], fm.colour[c]), fm.colour[c], noS);
+            colour[c] = _mm256_blendv_epi8(mixed, fs.colour[c], noM);
         }
-        const __m256i hidden = _mm256_cmpgt_epi32(_mm256_add_epi32(threshold, _mm256_set1_epi32(1)), alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(pixels, keys, hidden));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ComposeEight<la>(alpha, colour, shift, threshold1, keys));
     }
 }
 
@@ -108,16 +196,32 @@ void Eights(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* 
 
 }  // namespace
 
-WideBilinearFn PickWideBilinear(int alphaLane)
+static bool HasAvx2()
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (!avx2)
+    return avx2;
+}
+
+WideBilinearFn PickWideBilinear(int alphaLane)
+{
+    if (!HasAvx2())
         return nullptr;
     return alphaLane == 0 ? Eights<0> : alphaLane == 1 ? Eights<1> : alphaLane == 2 ? Eights<2> : Eights<3>;
+}
+
+WideTrilinearFn PickWideTrilinear(int alphaLane)
+{
+    if (!HasAvx2())
+        return nullptr;
+    return alphaLane == 0   ? TrilinearEights<0>
+           : alphaLane == 1 ? TrilinearEights<1>
+           : alphaLane == 2 ? TrilinearEights<2>
+                            : TrilinearEights<3>;
 }
 
 #else
 
 WideBilinearFn PickWideBilinear(int) { return nullptr; }
+WideTrilinearFn PickWideTrilinear(int) { return nullptr; }
 
 #endif

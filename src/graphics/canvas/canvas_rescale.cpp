@@ -403,6 +403,12 @@ struct TargetLayout {
         : rs(f->Rshift), gs(f->Gshift), bs(f->Bshift), as(f->Ashift), alpha(f->Amask != 0)
     {
     }
+    // The four channels are distinct whole bytes.
+    bool wholeBytes() const
+    {
+        return rs % 8 == 0 && gs % 8 == 0 && bs % 8 == 0 && as % 8 == 0 && rs <= 24 && gs <= 24 && bs <= 24 &&
+               as <= 24 && ((1 << rs / 8) | (1 << gs / 8) | (1 << bs / 8) | (1 << as / 8)) == 15;
+    }
     uint32_t compose(int r, int g, int b, int a) const
     {
         uint32_t p = uint32_t(r & 0xFF) << rs | uint32_t(g & 0xFF) << gs | uint32_t(b & 0xFF) << bs;
@@ -832,6 +838,23 @@ inline bool AllEightInside(const uint8_t* inside)
     return all == 0x0101010101010101ull;
 }
 
+// Where the eight-pixel steps from column j of a row of count columns end:
+// at the first column from j on whose block does not lie inside (or the
+// row's end), when that leaves at least eight columns; j otherwise. When the
+// stretch is not a whole number of eights, its last step goes back over a
+// few columns already done.
+inline int WideRuns(const uint8_t* inside, int j, int count)
+{
+    int k = j;
+    while (k + 8 <= count && AllEightInside(inside + k))
+        k += 8;
+    if (k == j)
+        return j;
+    while (k < count && inside[k])
+        ++k;
+    return k;
+}
+
 // The bilinear rows four target pixels at a time: each block is filtered in
 // its own register, then the four results are turned into one register per
 // channel, so the divisions, the threshold and the composing of the target
@@ -858,10 +881,7 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
                   spare = _mm_set1_epi32(int(src.spare)), sourceKey = _mm_set1_epi32(int(src.key));
     // Eight at once: an alpha source into an alpha target whose four
     // channels are distinct whole bytes.
-    const bool wholeBytes = out.rs % 8 == 0 && out.gs % 8 == 0 && out.bs % 8 == 0 && out.as % 8 == 0 &&
-                            out.rs <= 24 && out.gs <= 24 && out.bs <= 24 && out.as <= 24 &&
-                            ((1 << out.rs / 8) | (1 << out.gs / 8) | (1 << out.bs / 8) | (1 << out.as / 8)) == 15;
-    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha && wholeBytes;
+    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha && out.wholeBytes();
     EightRow eight{_mm_setzero_si128(),
                    _mm_setzero_si128(),
                    _mm_set1_epi16(short(threshold + 1)),
@@ -897,13 +917,14 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
         const uint32_t* const columnWeight = columns.weight.data();
         for (int j = 0; j < sizeW; j += 4) {
             if (wide && rowInside) {
-                int runs = 0;
-                while (j + 8 * (runs + 1) <= sizeW && AllEightInside(columnInside + j + 8 * runs))
-                    ++runs;
-                if (runs) {
+                const int from = WideRuns(columnInside, j, sizeW);
+                if (from != j) {
                     wideRow.fy = int((y >> 8) & 0xFF);
-                    wide(row0, pitch, columnX + j, columnWeight + j, runs, wideRow, row + j);
-                    j += 8 * runs - 4;
+                    const int whole = (from - j) / 8;
+                    wide(row0, pitch, columnX + j, columnWeight + j, whole, wideRow, row + j);
+                    if (j + 8 * whole < from)
+                        wide(row0, pitch, columnX + from - 8, columnWeight + from - 8, 1, wideRow, row + from - 8);
+                    j = from - 4;
                     continue;
                 }
             }
@@ -1013,6 +1034,29 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
                       _mm_setzero_si128()};
     const __m128i sAlpha = _mm_set1_epi32(int(src.amask)), mAlpha = _mm_set1_epi32(int(mip.amask));
     const __m128i t16 = _mm_set1_epi16(short(t));
+    // Eight at once in 256-bit registers: two alpha pictures of one layout
+    // into an alpha target of whole bytes.
+    WideTrilinearFn wide = nullptr;
+    WideTrilinearRow wideRow{};
+    thread_local std::vector<uint8_t> bothInside;
+    if constexpr (simd && sKind == SampleSource::Kind::Alpha32 && mKind == SampleSource::Kind::Alpha32) {
+        const bool sameLayout = src.amask == mip.amask && src.lane[0] == mip.lane[0] && src.lane[1] == mip.lane[1] &&
+                                src.lane[2] == mip.lane[2] && src.lane[3] == mip.lane[3];
+        if (t_wideVectors && out.alpha && out.wholeBytes() && sameLayout)
+            wide = PickWideTrilinear(src.lane[3]);
+        if (wide) {
+            bothInside.resize(size_t(sizeW > 0 ? sizeW : 0));
+            for (int j = 0; j < sizeW; ++j)
+                bothInside[size_t(j)] = sColumns.inside[size_t(j)] & mColumns.inside[size_t(j)];
+        }
+        wideRow = WideTrilinearRow{{0,
+                                    threshold,
+                                    key,
+                                    src.amask,
+                                    {src.lane[0], src.lane[1], src.lane[2], src.lane[3]},
+                                    {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}},
+                                   t};
+    }
 #endif
     for (int i = 0; i < sizeH; ++i) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
@@ -1023,6 +1067,23 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
         const bool sInside = sy0 >= 0 && sy0 + 1 < src.h, mInside = my0 >= 0 && my0 + 1 < mip.h;
         for (int j = 0; j < sizeW; ++j) {
 #if defined(__SSE2__)
+            if (wide && sInside && mInside) {
+                const int from = WideRuns(bothInside.data(), j, sizeW);
+                if (from != j) {
+                    const int whole = (from - j) / 8;
+                    for (const int at : {j, from - 8}) {
+                        const WideSource ws{src.pixels + ptrdiff_t(sy0) * src.pitch, src.pitch, int((sy >> 8) & 0xFF),
+                                            sColumns.x0.data() + at, sColumns.weight.data() + at};
+                        const WideSource wm{mip.pixels + ptrdiff_t(my0) * mip.pitch, mip.pitch, int((my >> 8) & 0xFF),
+                                            mColumns.x0.data() + at, mColumns.weight.data() + at};
+                        wide(ws, wm, at == j ? whole : 1, wideRow, row + at);
+                        if (j + 8 * whole == from)
+                            break;
+                    }
+                    j = from - 1;
+                    continue;
+                }
+            }
             if constexpr (simd && sKind == SampleSource::Kind::Alpha32 && mKind == SampleSource::Kind::Alpha32) {
                 // Eight pixels whose blocks lie inside both pictures at once.
                 if (out.alpha && sInside && mInside && j + 8 <= sizeW &&

@@ -220,32 +220,38 @@ TEST(RescaleLoops, SparseSpritesAgree)
         const Layout& source = layouts[size_t(round) % std::size(layouts)];
         const Layout& target = layouts[size_t(round / 3) % std::size(layouts)];
         const int w = 40 + rng.below(80), h = 10 + rng.below(30);
-        Canvas src(source, w, h);
-        src.randomise(rng);
-        const uint32_t amask = src.s->format->Amask;
-        const int ashift = src.s->format->Ashift;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t& p = reinterpret_cast<uint32_t*>(src.row(y))[x];
-                const int pick = rng.below(8);
-                // Mostly transparent (colour bits kept), else alpha 1..4 or opaque.
-                const uint32_t a = pick < 5 ? 0u : pick < 7 ? uint32_t(1 + rng.below(4)) : 255u;
-                p = (p & ~amask) | a << ashift;
-            }
+        Canvas src(source, w, h), mip(source, w / 2, h / 2);
+        for (Canvas* c : {&src, &mip}) {
+            c->randomise(rng);
+            const uint32_t amask = c->s->format->Amask;
+            const int ashift = c->s->format->Ashift;
+            for (int y = 0; y < c->s->h; ++y)
+                for (int x = 0; x < c->s->w; ++x) {
+                    uint32_t& p = reinterpret_cast<uint32_t*>(c->row(y))[x];
+                    const int pick = rng.below(8);
+                    // Mostly transparent (colour bits kept), else alpha 1..4 or opaque.
+                    const uint32_t a = pick < 5 ? 0u : pick < 7 ? uint32_t(1 + rng.below(4)) : 255u;
+                    p = (p & ~amask) | a << ashift;
+                }
+        }
         const int scale = round % 2 ? 256 : 129 + rng.below(300);
-        const Point hot{int16_t(rng.below(w)), int16_t(rng.below(h))};
-        uint64_t hashes[3];
+        const Point hot{int16_t(rng.below(w)), int16_t(rng.below(h))}, mipHot{int16_t(hot.x / 2), int16_t(hot.y / 2)};
+        uint64_t hashes[3][2];
         for (int loops = 0; loops < 3; ++loops) {
             UseLoops(Loops(loops));
-            Canvas dst(target, 260, 90);
+            Canvas a(target, 260, 90), b(target, 260, 90);
             Extent size{};
             Point outHot{};
-            KMX_DrawCanvas_Rescale_Bilinear(src.s, dst.s, scale, &hot, &size, &outHot);
-            hashes[loops] = dst.hash();
+            KMX_DrawCanvas_Rescale_Bilinear(src.s, a.s, scale, &hot, &size, &outHot);
+            KMX_DrawCanvas_Rescale_Trilinear(src.s, mip.s, b.s, scale > 256 ? 256 : scale, &hot, &mipHot, &size, &outHot);
+            hashes[loops][0] = a.hash();
+            hashes[loops][1] = b.hash();
         }
         UseLoops(Loops::Fast);
-        EXPECT_EQ(hashes[0], hashes[2]) << "wide, round " << round;
-        EXPECT_EQ(hashes[1], hashes[2]) << "narrow, round " << round;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(hashes[0][k], hashes[2][k]) << (k ? "trilinear" : "bilinear") << ", wide, round " << round;
+            EXPECT_EQ(hashes[1][k], hashes[2][k]) << (k ? "trilinear" : "bilinear") << ", narrow, round " << round;
+        }
     }
 }
 
