@@ -255,6 +255,36 @@ TEST(RescaleLoops, SparseSpritesAgree)
     }
 }
 
+// Smoothed turns of many sizes, angles and zooms: the fast loop agrees with
+// the plain one on every pixel.
+TEST(RotateLoops, FastAndPortableAgree)
+{
+    Rng rng(99);
+    const Layout layouts[] = {golden::kArgb, golden::kHighRed};
+    for (int round = 0; round < 30; ++round) {
+        Canvas src(layouts[size_t(round) % std::size(layouts)], 5 + rng.below(70), 3 + rng.below(50));
+        src.randomise(rng);
+        const double angle = rng.below(7200) / 10.0 - 360.0;
+        const double zoom = 0.3 + rng.below(300) / 100.0;
+        int w = 0, h = 0;
+        GetRotatedSize(src.s->w, src.s->h, angle, 1.0, &w, &h);
+        uint64_t hashes[2];
+        for (int portable = 0; portable < 2; ++portable) {
+            RotozoomUsePortableLoops(portable != 0);
+            Canvas dst(layouts[size_t(round) % std::size(layouts)], w + 5, h + 2);
+            uint64_t hash = 0xCBF29CE484222325ull;
+            if (RotateSurfaceInto(src.s, dst.s, angle, 1) == 0)
+                hash = dst.hash(hash);
+            SDL_Surface* turned = RotozoomSurface(src.s, angle, zoom, 1);
+            hash = SurfaceHash(turned, hash);
+            SDL_FreeSurface(turned);
+            hashes[portable] = hash;
+        }
+        RotozoomUsePortableLoops(false);
+        EXPECT_EQ(hashes[0], hashes[1]) << "round " << round << ", angle " << angle << ", zoom " << zoom;
+    }
+}
+
 TEST(RotateGolden, RotationAndZoom)
 {
     uint64_t h = 0xCBF29CE484222325ull;
