@@ -35,67 +35,6 @@ inline __m256i OddBytes(__m256i v) { return _mm256_srli_epi16(v, 8); }
 inline __m256i HighByteDown(__m256i product) { return _mm256_srli_epi16(product, 8); }
 inline __m256i HighByteInPlace(__m256i product) { return _mm256_and_si256(product, _mm256_set1_epi16(short(0xFF00))); }
 
-// Eight pixels with their own alpha drawn through the mode; returns the
-// number of pixels done (a multiple of 8).
-template <Mode mode>
-int PixelAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t keep)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i keepMask = _mm256_set1_epi32(int(keep));
-    const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask));
-    const __m256i alphaMask = _mm256_set1_epi32(int(s.alphaMask));
-    const __m256i targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
-    const __m128i alphaShift = _mm_cvtsi32_si128(s.alphaShift);
-    const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
-    const __m256i opaque = _mm256_set1_epi32(255);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i bits = _mm256_and_si256(p, alphaMask);
-        const __m256i hidden = _mm256_cmpeq_epi32(bits, zero);
-        if (_mm256_movemask_epi8(hidden) == -1)
-            continue;
-        const __m256i alpha = _mm256_srl_epi32(bits, alphaShift);
-        const __m256i full = _mm256_cmpeq_epi32(alpha, opaque);
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i result;
-        if constexpr (mode == Mode::Alpha) {
-            const __m256i alphaField = _mm256_and_si256(_mm256_sll_epi32(alpha, targetAlphaShift), targetAlphaMask);
-            const __m256i mapped = _mm256_or_si256(_mm256_and_si256(p, rgb), alphaField);
-            if (_mm256_movemask_epi8(full) == -1) {
-                // Eight opaque pixels: the colours themselves.
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mapped);
-                continue;
-            }
-            // Alpha 255 acts as 256, which gives s itself.
-            const __m256i f32 = _mm256_sub_epi32(alpha, full);
-            const __m256i f = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-            // (d + (((s - d) * f) >> 8)) & 0xFF: the steps added as bytes,
-            // which needs only bits 8 to 15 of each product.
-            const __m256i even = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(EvenBytes(p), EvenBytes(d)), f));
-            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(OddBytes(p), OddBytes(d)), f));
-            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(even, odd)), keepMask);
-            // Full strength writes the colour itself, alpha field included.
-            result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
-        } else {
-            if (_mm256_movemask_epi8(full) == -1) {
-                // Eight opaque pixels: a saturating add.
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
-                continue;
-            }
-            const __m256i f32 = _mm256_sub_epi32(alpha, full);
-            const __m256i f = _mm256_or_si256(f32, _mm256_slli_epi32(f32, 16));
-            // min(d + ((s * f) >> 8), 255) per byte: s * f < 2^16.
-            const __m256i even = HighByteDown(_mm256_mullo_epi16(EvenBytes(p), f));
-            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(OddBytes(p), f));
-            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keepMask);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(result, d, hidden));
-    }
-    return i;
-}
-
 // The alpha fill: (d + (((c - d) * factor) >> 8)) & 0xFF per channel byte,
 // eight pixels a step; returns the number of pixels done.
 int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t keep)
@@ -114,6 +53,67 @@ int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t 
     return i;
 }
 
+// Eight pixels with their own alpha drawn through the mode, for sources
+// whose alpha is a whole byte: a byte shuffle puts each pixel's alpha in both
+// of its 16-bit halves at once. Returns the number of pixels done (a
+// multiple of 8).
+template <Mode mode>
+int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t keep)
+{
+    const int a = s.alphaShift / 8;
+    alignas(32) int8_t pick[32];
+    for (int k = 0; k < 32; ++k)
+        pick[k] = k % 2 ? int8_t(-128) : int8_t((k & 12) + a);
+    const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick));
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi16(255);
+    const __m256i keepMask = _mm256_set1_epi32(int(keep)), low = _mm256_set1_epi32(0xFFFF);
+    const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
+    const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_shuffle_epi8(p, spread);
+        const __m256i hidden = _mm256_cmpeq_epi16(alpha, zero);
+        if (_mm256_movemask_epi8(hidden) == -1)
+            continue;
+        const __m256i full = _mm256_cmpeq_epi16(alpha, opaque);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        // Alpha 255 acts as 256.
+        const __m256i f = _mm256_sub_epi16(alpha, full);
+        __m256i result;
+        if constexpr (mode == Mode::Alpha) {
+            const __m256i alphaField =
+                _mm256_and_si256(_mm256_sll_epi32(_mm256_and_si256(alpha, low), targetAlphaShift), targetAlphaMask);
+            const __m256i mapped = _mm256_or_si256(_mm256_and_si256(p, rgb), alphaField);
+            if (_mm256_movemask_epi8(full) == -1) {
+                // Eight opaque pixels: the colours themselves.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mapped);
+                continue;
+            }
+            // (d + (((s - d) * f) >> 8)) & 0xFF: the steps added as bytes,
+            // which needs only bits 8 to 15 of each product.
+            const __m256i even = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(EvenBytes(p), EvenBytes(d)), f));
+            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(OddBytes(p), OddBytes(d)), f));
+            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(even, odd)), keepMask);
+            // Full strength writes the colour itself, alpha field included.
+            result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
+        } else {
+            if (_mm256_movemask_epi8(full) == -1) {
+                // Eight opaque pixels: a saturating add.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
+                continue;
+            }
+            // min(d + ((s * f) >> 8), 255) per byte: s * f < 2^16.
+            const __m256i even = HighByteDown(_mm256_mullo_epi16(EvenBytes(p), f));
+            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(OddBytes(p), f));
+            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keepMask);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(result, d, hidden));
+    }
+    return i;
+}
+
 #pragma GCC pop_options
 
 void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
@@ -126,11 +126,11 @@ void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowForma
         Sse2RowLoops.fill[2](row + done, n - done, colour, factor, f);
 }
 
-// The cases the eight-pixel loops take: a source with an 8-bit alpha field
+// The cases the eight-pixel loops take: a source with a whole alpha byte
 // used as each pixel's factor, onto a layout of whole channel bytes.
 bool EightsApply(const BlitRowSource& s, uint32_t keep)
 {
-    return keep && s.pixelAlpha && s.alphaMask && (s.alphaMask >> s.alphaShift) <= 255;
+    return keep && s.pixelAlpha && s.alphaShift % 8 == 0 && s.alphaShift <= 24 && s.alphaMask == 0xFFu << s.alphaShift;
 }
 
 void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
@@ -138,7 +138,7 @@ void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource
     int done = 0;
     const uint32_t keep = ChannelBytes(f);
     if (EightsApply(s, keep))
-        done = PixelAlphaEights<Mode::Additive>(dst, src, n, s, keep);
+        done = ByteAlphaEights<Mode::Additive>(dst, src, n, s, keep);
     if (done < n)
         Sse2RowLoops.blit[1](dst + done, src + done, n - done, s, factor, f);
 }
@@ -148,7 +148,7 @@ void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
     int done = 0;
     const uint32_t keep = ChannelBytes(f);
     if (EightsApply(s, keep))
-        done = PixelAlphaEights<Mode::Alpha>(dst, src, n, s, keep);
+        done = ByteAlphaEights<Mode::Alpha>(dst, src, n, s, keep);
     if (done < n)
         Sse2RowLoops.blit[2](dst + done, src + done, n - done, s, factor, f);
 }
