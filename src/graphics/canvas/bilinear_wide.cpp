@@ -29,9 +29,9 @@ inline void SplitEight(const uint8_t* row, const ptrdiff_t o[8], __m256i& left, 
 // order sums the row's two products.
 inline void PairedPlanes(__m256i a, __m256i b, __m256i plane[4])
 {
-    const __m256i low = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi16(0xFF);
-    const __m256i lo = _mm256_or_si256(_mm256_and_si256(a, low), _mm256_slli_epi32(b, 16));
-    const __m256i hi = _mm256_or_si256(_mm256_srli_epi32(a, 16), _mm256_andnot_si256(low, b));
+    const __m256i byte = _mm256_set1_epi16(0xFF);
+    const __m256i lo = _mm256_blend_epi16(a, _mm256_slli_epi32(b, 16), 0xAA);
+    const __m256i hi = _mm256_blend_epi16(_mm256_srli_epi32(a, 16), b, 0xAA);
     plane[0] = _mm256_and_si256(lo, byte);
     plane[1] = _mm256_srli_epi16(lo, 8);
     plane[2] = _mm256_and_si256(hi, byte);
@@ -102,23 +102,43 @@ inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, 
 // key where the alpha is at most the threshold, else the colours at the
 // target's places and the alpha, 255 above 248.
 template <int la>
-inline __m256i ComposeEight(__m256i alpha, const __m256i colour[4], const __m128i shift[4], __m256i threshold1,
+inline __m256i ComposeEight(__m256i alpha, const __m256i colour[4], const __m128i* shift, __m256i threshold1,
                             __m256i keys)
 {
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i full = _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(248));
-    __m256i pixels = _mm256_sll_epi32(_mm256_or_si256(alpha, _mm256_and_si256(full, byte)), shift[la]);
-    for (int c = 0; c < 4; ++c)
-        if (c != la)
-            pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(colour[c], shift[c]));
+    const __m256i shown = _mm256_or_si256(alpha, _mm256_and_si256(full, byte));
+    __m256i pixels;
+    if (!shift) {
+        // The target's lanes are the source's: the four channels packed to
+        // bytes, then each pixel's four gathered.
+        __m256i q[4];
+        for (int c = 0; c < 4; ++c)
+            q[c] = c == la ? shown : colour[c];
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], q[3]));
+        const __m256i gather = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
+                                                9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        pixels = _mm256_shuffle_epi8(bytes, gather);
+    } else {
+        pixels = _mm256_sll_epi32(shown, shift[la]);
+        for (int c = 0; c < 4; ++c)
+            if (c != la)
+                pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(colour[c], shift[c]));
+    }
     return _mm256_blendv_epi8(pixels, keys, _mm256_cmpgt_epi32(threshold1, alpha));
 }
 
-// By source byte lane: where the channel goes in the target.
-inline void TargetShifts(const WideBilinearRow& e, __m128i shift[4])
+// By source byte lane: where the channel goes in the target. Null when
+// every channel keeps its lane.
+inline const __m128i* TargetShifts(const WideBilinearRow& e, __m128i shift[4])
 {
-    for (int c = 0; c < 4; ++c)
+    bool same = true;
+    for (int c = 0; c < 4; ++c) {
         shift[e.source[c] & 3] = _mm_cvtsi32_si128(8 * e.target[c]);
+        same = same && e.source[c] == e.target[c];
+    }
+    return same ? nullptr : shift;
 }
 
 template <int la>
@@ -128,8 +148,8 @@ void Eights(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* 
     const __m256i rowTop = _mm256_set1_epi16(short(255 - e.fy)), rowBottom = _mm256_set1_epi16(short(e.fy));
     const __m256i threshold1 = _mm256_set1_epi32(e.threshold + 1);
     const __m256i keys = _mm256_set1_epi32(int(e.key)), alphaMask = _mm256_set1_epi32(int(e.alphaMask));
-    __m128i shift[4];
-    TargetShifts(e, shift);
+    __m128i shifts[4];
+    const __m128i* shift = TargetShifts(e, shifts);
     const uint8_t* row1 = row0 + pitch;
     for (int run = 0; run < runs; ++run, x += 8, columns += 8, out += 8) {
         EightFiltered f;
@@ -149,8 +169,8 @@ void TrilinearEights(const WideSource& s, const WideSource& m, int runs, const W
     const __m256i threshold1 = _mm256_set1_epi32(e.row.threshold + 1);
     const __m256i keys = _mm256_set1_epi32(int(e.row.key)), alphaMask = _mm256_set1_epi32(int(e.row.alphaMask));
     const __m256i t = _mm256_set1_epi32(e.t), zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(0xFF);
-    __m128i shift[4];
-    TargetShifts(e.row, shift);
+    __m128i shifts[4];
+    const __m128i* shift = TargetShifts(e.row, shifts);
     const int* sx = s.x;
     const int* mx = m.x;
     const uint32_t* sColumns = s.columns;
