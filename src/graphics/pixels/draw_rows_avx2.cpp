@@ -104,8 +104,9 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
                                     _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
                 continue;
             }
-            // min(d + ((s * f) >> 8), 255) per byte: s * f < 2^16.
-            const __m256i even = HighByteDown(_mm256_mullo_epi16(EvenBytes(p), f));
+            // min(d + ((s * f) >> 8), 255) per byte: the high half of s * 256
+            // times f, with s an even byte moved up or an odd byte in place.
+            const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 8), f);
             const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(OddBytes(p), f));
             result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keepMask);
         }
