@@ -1,6 +1,6 @@
 #include "graphics/canvas/bilinear_wide.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
 

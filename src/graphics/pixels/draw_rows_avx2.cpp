@@ -4,7 +4,7 @@
 // and the last pixels of a row, go to the SSE2 loops.
 #include "graphics/pixels/draw_rows.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
 
