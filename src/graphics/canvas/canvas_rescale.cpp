@@ -432,7 +432,6 @@ struct Columns {
         fx16.resize(size_t(count));
         pairLeft.resize(size_t(count));
         pairRight.resize(size_t(count));
-
         x0.resize(size_t(count));
         fx.resize(size_t(count));
         inside.resize(size_t(count));
@@ -1143,7 +1142,6 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
         }
     }
 }
-
 
 }  // namespace
 
