@@ -75,6 +75,8 @@ TEST_P(TwoEngineBattle, BothEndsComputeEveryFrameAlikeAndAgreeOnTheEnd)
     // Every input of the other side arrived and was used, one per frame.
     EXPECT_EQ(host.appliedNs.size(), host.checksums.size());
     EXPECT_EQ(guest.appliedNs.size(), guest.checksums.size());
+    EXPECT_EQ(host.sentNs.size(), host.checksums.size());
+    EXPECT_EQ(guest.sentNs.size(), guest.checksums.size());
 
     // Both back in the fleet setup, still connected.
     EXPECT_EQ(host.peerState, uint32_t(PEER_IN_SETUP));
