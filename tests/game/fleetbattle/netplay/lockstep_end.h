@@ -70,6 +70,9 @@ struct Match {
     // passes and unpaced frames each yield for a millisecond): what the
     // lockstep itself allows.
     bool framesOnly = false;
+    // The connecting end disturbs its battle's random generator after this
+    // frame (0: never), as a machine that went its own way would.
+    uint32_t disturbAfterFrame = 0;
     // Species of each side's fleet, in slot order (side s fights team 1 - s).
     std::vector<uint32_t> fleets[2];
 };
@@ -94,6 +97,7 @@ namespace detail {
 
 inline EndResult* g_result = nullptr;
 inline uint32_t g_remote = 0;
+inline uint32_t g_disturbAfterFrame = 0;
 
 struct MenuStandIn {
     DuelvaneSetup* setup;
@@ -134,6 +138,8 @@ inline NetplayHooks EndHooks()
 inline void RecordFrame(void)
 {
     g_result->checksums.push_back(ChecksumRing_lookup(&g_localChecksums, g_battleFrameCount));
+    if (g_disturbAfterFrame && g_battleFrameCount == g_disturbAfterFrame)
+        g_randomState ^= 0x5A5A;
 }
 
 // The computer pilot, noting when each input was made (the battle loop
@@ -193,6 +199,7 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     detail::g_result = &result;
     const uint32_t local = listens ? 0 : 1, remote = 1 - local;
     detail::g_remote = remote;
+    detail::g_disturbAfterFrame = listens ? 0 : match.disturbAfterFrame;
     Alarm_init();
     Callback_init();
     NetManager_setup();
@@ -403,6 +410,8 @@ inline std::string MatchToText(const Match& m)
 {
     std::string t = std::to_string(m.delay);
     t += m.framesOnly ? " 1" : " 0";
+    t += ' ';
+    t += std::to_string(m.disturbAfterFrame);
     auto add = [&t](size_t v) {
         t += ' ';
         t += std::to_string(v);
@@ -420,8 +429,8 @@ inline std::string MatchToText(const Match& m)
 inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; }
 
 // The connecting end's whole life: plays, writes its result to the pipe and
-// ends the process. Spec: "fd port delay framesOnly seed n0 species... n1
-// species...".
+// ends the process. Spec: "fd port delay framesOnly disturbAfterFrame seed
+// n0 species... n1 species...".
 [[noreturn]] inline void RunPeerProcess(void)
 {
     const char* spec = std::getenv(kPeerVariable);
@@ -429,11 +438,12 @@ inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; 
     char port[16] = {0};
     Match m;
     int used = 0;
-    unsigned delay = 0, framesOnly = 0, seed = 0;
-    if (std::sscanf(spec, "%d %15s %u %u %u%n", &fd, port, &delay, &framesOnly, &seed, &used) != 5)
+    unsigned delay = 0, framesOnly = 0, disturb = 0, seed = 0;
+    if (std::sscanf(spec, "%d %15s %u %u %u %u%n", &fd, port, &delay, &framesOnly, &disturb, &seed, &used) != 6)
         _exit(3);
     m.delay = delay;
     m.framesOnly = framesOnly != 0;
+    m.disturbAfterFrame = disturb;
     m.seed = seed;
     const char* p = spec + used;
     for (int s = 0; s < 2; ++s) {
