@@ -73,6 +73,9 @@ struct Match {
     // The connecting end disturbs its battle's random generator after this
     // frame (0: never), as a machine that went its own way would.
     uint32_t disturbAfterFrame = 0;
+    // The connecting end's process ends at once after this frame (0: never),
+    // as a machine that crashed or lost its network would.
+    uint32_t vanishAfterFrame = 0;
     // Species of each side's fleet, in slot order (side s fights team 1 - s).
     std::vector<uint32_t> fleets[2];
 };
@@ -98,6 +101,7 @@ namespace detail {
 inline EndResult* g_result = nullptr;
 inline uint32_t g_remote = 0;
 inline uint32_t g_disturbAfterFrame = 0;
+inline uint32_t g_vanishAfterFrame = 0;
 
 struct MenuStandIn {
     DuelvaneSetup* setup;
@@ -140,6 +144,8 @@ inline void RecordFrame(void)
     g_result->checksums.push_back(ChecksumRing_lookup(&g_localChecksums, g_battleFrameCount));
     if (g_disturbAfterFrame && g_battleFrameCount == g_disturbAfterFrame)
         g_randomState ^= 0x5A5A;
+    if (g_vanishAfterFrame && g_battleFrameCount == g_vanishAfterFrame)
+        _exit(0);
 }
 
 // The computer pilot, noting when each input was made (the battle loop
@@ -200,6 +206,7 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     const uint32_t local = listens ? 0 : 1, remote = 1 - local;
     detail::g_remote = remote;
     detail::g_disturbAfterFrame = listens ? 0 : match.disturbAfterFrame;
+    detail::g_vanishAfterFrame = listens ? 0 : match.vanishAfterFrame;
     Alarm_init();
     Callback_init();
     NetManager_setup();
@@ -412,6 +419,8 @@ inline std::string MatchToText(const Match& m)
     t += m.framesOnly ? " 1" : " 0";
     t += ' ';
     t += std::to_string(m.disturbAfterFrame);
+    t += ' ';
+    t += std::to_string(m.vanishAfterFrame);
     auto add = [&t](size_t v) {
         t += ' ';
         t += std::to_string(v);
@@ -429,8 +438,8 @@ inline std::string MatchToText(const Match& m)
 inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; }
 
 // The connecting end's whole life: plays, writes its result to the pipe and
-// ends the process. Spec: "fd port delay framesOnly disturbAfterFrame seed
-// n0 species... n1 species...".
+// ends the process. Spec: "fd port delay framesOnly disturbAfterFrame
+// vanishAfterFrame seed n0 species... n1 species...".
 [[noreturn]] inline void RunPeerProcess(void)
 {
     const char* spec = std::getenv(kPeerVariable);
@@ -438,9 +447,11 @@ inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; 
     char port[16] = {0};
     Match m;
     int used = 0;
-    unsigned delay = 0, framesOnly = 0, disturb = 0, seed = 0;
-    if (std::sscanf(spec, "%d %15s %u %u %u %u%n", &fd, port, &delay, &framesOnly, &disturb, &seed, &used) != 6)
+    unsigned delay = 0, framesOnly = 0, disturb = 0, vanish = 0, seed = 0;
+    if (std::sscanf(spec, "%d %15s %u %u %u %u %u%n", &fd, port, &delay, &framesOnly, &disturb, &vanish, &seed,
+                    &used) != 7)
         _exit(3);
+    m.vanishAfterFrame = vanish;
     m.delay = delay;
     m.framesOnly = framesOnly != 0;
     m.disturbAfterFrame = disturb;

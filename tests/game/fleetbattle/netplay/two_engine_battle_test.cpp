@@ -141,3 +141,46 @@ TEST(TwoEngineBattleOutOfStep, BothEndsSeeTheMismatchResetAndReturnToTheFleetSet
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TwoEngineBattleLost, APeerThatVanishesMidBattleEndsItAtOnceWithoutAHang)
+{
+    if (lockstep::IsPeerProcess())
+        lockstep::RunPeerProcess();
+    ASSERT_TRUE(lockstep::OpenContent());
+    lockstep::Match match;
+    match.delay = 2;
+    match.fleets[0] = {SPECIES_TESSARINE, SPECIES_QUENDEL};
+    match.fleets[1] = {SPECIES_VYLLIX, SPECIES_EARTHLING};
+    match.vanishAfterFrame = 40;
+    const uint32_t savedTimeout = g_netplayPeerTimeoutMs;
+    g_netplayPeerTimeoutMs = 20000;  // the end must come from the closed connection, not the time-out
+    const std::string port = nettest::FreeLoopbackPort();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    lockstep::PeerProcess other;
+    bool started = false;
+    const auto begin = lockstep::Clock::now();
+    const lockstep::EndResult host =
+        lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
+    const auto took = lockstep::Clock::now() - begin;
+    lockstep::CloseEnd();
+    g_netplayPeerTimeoutMs = savedTimeout;
+    ASSERT_TRUE(started);
+    EXPECT_EQ(other.finish(10000), 0);
+    ASSERT_EQ(host.error, "");
+    EXPECT_EQ(host.ran, 1u);
+    // The battle stopped within the input delay of the other side's last
+    // frame, both fleets still there, with no reset to wait for.
+    EXPECT_GE(host.checksums.size(), size_t(match.vanishAfterFrame));
+    EXPECT_LE(host.checksums.size(), size_t(match.vanishAfterFrame + match.delay + 2));
+    EXPECT_NE(host.shipsLeft[0], 0u);
+    EXPECT_NE(host.shipsLeft[1], 0u);
+    EXPECT_EQ(host.resets, 0u);
+    EXPECT_EQ(host.peerState, uint32_t(PEER_UNCONNECTED));
+    EXPECT_EQ(host.linkUp, 0u);
+    EXPECT_LT(took, std::chrono::seconds(15));
+}
+
+}  // namespace
