@@ -358,6 +358,9 @@ StarShip* FleetNextShipPicker(int side, StarShip* oldShip)
         g_firstPickOfSide0 = both[0];
         return both[side & 1];
     }
+    // A side without ships left has lost: the battle is over, no picker.
+    if (!BattleShipsLeft[0] || !BattleShipsLeft[1])
+        return nullptr;
     StarShip* ship = nullptr;
     return PickNextBattleShip(side, &ship) ? ship : nullptr;
 }
