@@ -334,6 +334,10 @@ void FillTeamBrowser(DuelvaneMenuState* state)
         ++pos;
     }
     state->browserEnd = uint16_t(state->browserTop + filled);
+    // Files dropped at the end of the list can leave the cursor past it.
+    const uint16_t count = BrowserCount(state);
+    if (count > 0 && state->browserCursor >= count)
+        state->browserCursor = uint16_t(count - 1);
     DrawTeamBrowser(state);
 }
 

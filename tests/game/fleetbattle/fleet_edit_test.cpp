@@ -153,6 +153,20 @@ TEST_F(TeamBrowserTest, UnreadableFilesAreDroppedAndTheNextOneShown)
     EXPECT_TRUE(log.contains("Warning: File 'b.mle' is not a valid Duelvane team."));
 }
 
+TEST_F(TeamBrowserTest, TheCursorStaysOnTheListWhenItsFileVanished)
+{
+    Write("a.mle", TeamBytes({1}, "Alpha"));
+    Write("b.mle", TeamBytes({2}, "Bravo"));
+    RefreshTeamFileList(&state);
+    state.browserTop = 15;
+    state.browserCursor = 16;  // on b.mle, as after saving it
+    std::filesystem::remove(tmp / "b.mle");
+    LogCapture log;
+    FillTeamBrowser(&state);
+    EXPECT_EQ(state.browserEnd, 16);
+    EXPECT_EQ(state.browserCursor, 15) << "on the last entry still listed";
+}
+
 TEST_F(TeamBrowserTest, SavingPutsTheBrowserCursorOnTheSavedFile)
 {
     Write("a.mle", TeamBytes({1}, "a"));
