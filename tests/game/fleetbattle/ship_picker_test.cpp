@@ -143,6 +143,21 @@ TEST_F(ShipPickerTest, ComputerPicksTheRandomCellAfter420Ticks)
     EXPECT_EQ(state.pickSides[1].chosenSlot, PICKER_RANDOM_SLOT);
 }
 
+TEST_F(ShipPickerTest, NoPickerOpensOnceASideHasNoShipsLeft)
+{
+    // The battle is over: the next-ship choice gives none at once, and no
+    // picker opens (it would wait for a choice the side cannot make).
+    Fleet(1, {2, 4});
+    BattleShipsLeft[0] = 0;
+    BattleShipsLeft[1] = 2;
+    SeedGlobalRandom(99);
+    const uint32_t next = GlobalRandom();
+    SeedGlobalRandom(99);
+    EXPECT_EQ(FleetNextShipPicker(0, nullptr), nullptr);
+    EXPECT_EQ(FleetNextShipPicker(1, nullptr), nullptr);
+    EXPECT_EQ(GlobalRandom(), next) << "a picker opened";
+}
+
 TEST_F(ShipPickerTest, RemoteSelectionsAreCheckedBeforeUse)
 {
     Fleet(1, {0, 3}, {3});
@@ -178,6 +193,14 @@ TEST_F(ShipPickerTest, TeamsBecomeTheOtherSidesQueues)
     StarShip* other = StarShipOf(g_sideShipQueues[0].head);
     EXPECT_EQ(other->fleetIndex, 13);
     EXPECT_EQ(other->speciesId, 1u);
+    // Every ship has a captain name (5 to 20): index 0 on side 1 is the
+    // final battle's platform, whose captain window is never animated
+    // (and the Rindak keeps its self-destruct count there).
+    for (LinkQueue& q : g_sideShipQueues)
+        for (QueueLink* l = q.head; l; l = l->succ) {
+            EXPECT_GE(StarShipOf(l)->captainIndex, 5);
+            EXPECT_LE(StarShipOf(l)->captainIndex, 20);
+        }
     DuelvaneSetup_destroy(setup);
     UninitQueue(&g_masterShipList);
 }
