@@ -34,6 +34,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
+#include "game/fleetbattle/battle_start.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
@@ -270,7 +271,9 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
         ReinitQueue(&q);
     BuildBattleFleets(menu.setup);
     const BattleServices savedServices = g_battleServices;
-    g_battleServices.markShipLostInPicker = MarkShipLostInPicker;
+    g_battleServices = FleetBattleServices(savedServices);
+    // Only the synchronisation of the wait after the battle (nobody presses
+    // a key here).
     g_battleServices.awaitBattleEnd = detail::AwaitEndOfBattle;
     SetNextShipPicker(FleetNextShipPicker);
     const uint8_t soundFlags = GlobData.SoundFlags;
