@@ -84,7 +84,7 @@ struct Match {
 
 // What one end saw.
 struct EndResult {
-    uint32_t ran = 0;          // the battle started and ended by itself
+    uint32_t ran = 0;          // the battle was played (to its end or an abort)
     uint32_t resets = 0;       // reset notices (a checksum mismatch among them)
     uint32_t aborted = 0;      // the abort flag at the battle's end
     uint32_t endFrame = 0;     // the frame counter when the battle ended
@@ -102,7 +102,6 @@ struct EndResult {
 namespace detail {
 
 inline EndResult* g_result = nullptr;
-inline uint32_t g_remote = 0;
 inline uint32_t g_disturbAfterFrame = 0;
 inline uint32_t g_vanishAfterFrame = 0;
 
@@ -207,7 +206,6 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     EndResult result;
     detail::g_result = &result;
     const uint32_t local = listens ? 0 : 1, remote = 1 - local;
-    detail::g_remote = remote;
     detail::g_disturbAfterFrame = listens ? 0 : match.disturbAfterFrame;
     detail::g_vanishAfterFrame = listens ? 0 : match.vanishAfterFrame;
     Alarm_init();
