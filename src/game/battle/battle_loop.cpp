@@ -162,12 +162,25 @@ void ReleaseBattleMusic(void)
     g_battleMusic = nullptr;
 }
 
+namespace {
+
+bool ListeningPeerSide(int side)
+{
+    const NetplayPeer* peer = g_netplayPeers[side];
+    return peer && NetplayPeer_isListener(peer);
+}
+
+}  // namespace
+
 int PlayerOrderIndex(int i)
 {
-    // The listening side is side 1; a peer that connects is side 0.
-    if (IsNetworkSide(0))
+    // Both machines of a netplay battle number their own player 0 and the
+    // other machine's player 1: the end that listened keeps the order, the
+    // end that connected reverses it, so that both set up the same player's
+    // ships first and draw random numbers in the same sequence.
+    if (IsNetworkSide(0) && !ListeningPeerSide(0))
         return i;
-    if (IsNetworkSide(1))
+    if (IsNetworkSide(1) && ListeningPeerSide(1))
         return i;
     return 1 - i;
 }

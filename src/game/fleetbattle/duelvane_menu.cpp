@@ -14,6 +14,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_sounds.h"
 #include "game/battle/ship_descriptor.h"
+#include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
 #include "game/fleetbattle/connect_dialog.h"
 #include "game/fleetbattle/duelvane_setup.h"
@@ -33,6 +34,7 @@
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
+#include "game/menus/menus_standin.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
@@ -128,6 +130,7 @@ bool WriteTeamFile(DuelvaneMenuState* state)
     if (!ok) {
         LogMessage(log_Warning, "Warning: the team could not be saved.");
         PlayMenuEffect(2);
+        ShowSaveFailedBox();
     }
     RefreshTeamFileList(state);
     if (ok) {
@@ -349,6 +352,7 @@ void EnterDuelvaneMode(void)
     BattleSounds = AcquireSoundBank("sounds.battle");
     g_pickShipPanels = static_cast<Drawable*>(LoadGfxResource("graphics.meleepickship"));
     LoadFleetScreenGraphics();
+    LoadSpaceGraphics();
     RefreshTeamFileList(&state);
 
     LoadMeleeSettings(g_configDir, g_playerControl, state.setup);
@@ -363,6 +367,7 @@ void EnterDuelvaneMode(void)
     if (state.menuMusic)
         ReleaseMusic(state.menuMusic);
     FreeFleetScreenGraphics();
+    FreeSpaceGraphics();
     if (g_pickShipPanels)
         DeleteDrawable(g_pickShipPanels);
     g_pickShipPanels = nullptr;

@@ -156,6 +156,28 @@ Rect WholeScreen(void) { return MakeRect(0, 0, ScreenWidth, ScreenHeight); }
 
 int BaseX(void) { return FleetLayoutNarrow() ? S(16) : 0; }
 
+// True when an open window (the ship grid or the browser of teams) covers
+// the rectangle: a change shown there waits until the window closes and
+// the screen behind it is redrawn.
+bool CoveredByWindow(const Rect& r)
+{
+    const DuelvaneMenuState* state = g_duelvaneMenu;
+    if (!state)
+        return false;
+    if (state->loop.inputFunc == TeamBrowserInput) {
+        Frame* browser = MenuFrame(28);
+        Rect b;
+        return browser && GetFrameBounds(browser, &b) && Intersects(r, b);
+    }
+    return state->menuItem == MELEE_ITEM_GRID && Intersects(r, ShipGridRect(state->teamIndex));
+}
+
+Rect SlotRect(int team, int slot)
+{
+    const int columns = FleetColumns();
+    return FleetCellRect(team, slot / columns, slot % columns);
+}
+
 // --- menu items ---
 
 // Labels, centred on their frames.
@@ -770,6 +792,8 @@ void DrawFleetSlot(const DuelvaneSetup* setup, int team, int slot)
     const int columns = FleetColumns();
     if (!setup || slot < 0 || slot >= 2 * columns)
         return;  // the narrow layout hides the last two slots
+    if (CoveredByWindow(SlotRect(team, slot)))
+        return;
     const uint8_t ship = DuelvaneSetup_shipAt(setup, team, slot);
     if (ship <= DUELVANE_MAX_SHIP) {
         DrawFleetCell(team, slot, ship, false);
@@ -781,6 +805,8 @@ void DrawFleetSlot(const DuelvaneSetup* setup, int team, int slot)
 
 void DrawTotalCost(const DuelvaneMenuState* state, int team, int mode)
 {
+    if (CoveredByWindow(TeamValueFieldRect(team)))
+        return;
     if (mode == FIELD_ERASE) {
         const Rect r = TeamValueFieldRect(team);
         DrawWholeDuelvaneMenu(&r);
@@ -793,6 +819,8 @@ void DrawTotalCost(const DuelvaneMenuState* state, int team, int mode)
 
 void DrawTeamNameField(const DuelvaneMenuState* state, int team, int mode, const char* text)
 {
+    if (CoveredByWindow(TeamNameFieldRect(team)))
+        return;
     if (mode == FIELD_ERASE) {
         const Rect r = TeamNameFieldRect(team);
         DrawWholeDuelvaneMenu(&r);

@@ -218,11 +218,13 @@ int FleetEditInput(MenuLoopState* loop)
     } else if (onShipRow && Pressed(KEY_MENU_SELECT)) {
         DrawMenuItem(MELEE_ITEM_EDIT, true);
         state->menuItem = MELEE_ITEM_GRID;
-        if (ChooseShipFromGrid(state)) {
+        const bool chosen = ChooseShipFromGrid(state);
+        // The grid is closed for drawing: the new cell and value show at once.
+        state->menuItem = MELEE_ITEM_EDIT;
+        if (chosen) {
             SetShipAndTell(state, state->teamIndex, CurrentSlot(state), uint8_t(state->shipUnderCursor));
             AdvanceFleetCursor(state);
         }
-        state->menuItem = MELEE_ITEM_EDIT;
         const Rect grid = ShipGridRect(state->teamIndex);
         DrawWholeDuelvaneMenu(&grid);
         if (g_optMeleeToolTips) {
@@ -334,6 +336,10 @@ void FillTeamBrowser(DuelvaneMenuState* state)
         ++pos;
     }
     state->browserEnd = uint16_t(state->browserTop + filled);
+    // Files dropped at the end of the list can leave the cursor past it.
+    const uint16_t count = BrowserCount(state);
+    if (count > 0 && state->browserCursor >= count)
+        state->browserCursor = uint16_t(count - 1);
     DrawTeamBrowser(state);
 }
 
