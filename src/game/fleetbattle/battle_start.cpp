@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/options/netplay_settings.h"
+#include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/runtime/timing.h"
 #include "game/battle/battle_input.h"
@@ -13,6 +14,7 @@
 #include "game/battle/starship.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
@@ -40,6 +42,33 @@ bool SendSeed(NetplayPeer* peer, void*)
     return true;
 }
 
+// The battle state after the last frame's input, for the log line that
+// ends the battle: two machines of a netplay battle must report the same.
+struct BattleSummary {
+    uint32_t frame;
+    uint32_t checksum;
+};
+BattleSummary g_lastFrame;
+bool g_endLogged = false;
+
+void NoteBattleFrame(void) { g_lastFrame = BattleSummary{g_battleFrameCount, BattleStateChecksum()}; }
+
+// Logged when the battle is over, before the wait for a key.
+void LogBattleEnd(void)
+{
+    LogMessage(log_Info,
+               "Fleet battle over after frame %u (battle state checksum %08x); ships left: %u for player 0, %u for "
+               "player 1.",
+               g_lastFrame.frame, g_lastFrame.checksum, unsigned(BattleShipsLeft[0]), unsigned(BattleShipsLeft[1]));
+    g_endLogged = true;
+}
+
+void AwaitBattleEnd(void)
+{
+    LogBattleEnd();
+    AwaitDuelvaneBattleEnd();
+}
+
 void RunMeleeBattle(DuelvaneMenuState* state)
 {
     if (!SetPlayerInputAll())
@@ -52,7 +81,11 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     g_battleServices = FleetBattleServices(savedServices);
     SetNextShipPicker(FleetNextShipPicker);
     LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
-    RunBattle(nullptr);
+    g_lastFrame = BattleSummary{};
+    g_endLogged = false;
+    RunBattle(NoteBattleFrame);
+    if (!g_endLogged)
+        LogMessage(log_Info, "Fleet battle abandoned after frame %u.", g_lastFrame.frame);
     FreeBattlePlanetFrames();
     SetNextShipPicker(nullptr);
     g_battleServices = savedServices;
@@ -70,7 +103,7 @@ BattleServices FleetBattleServices(const BattleServices& base)
     // them in player order, the same on both machines of a netplay battle.
     s.pickFirstBattleShips = [](StarShip* out[2]) { return PickFirstBattleShips(out) ? 1 : 0; };
     s.markShipLostInPicker = MarkShipLostInPicker;
-    s.awaitBattleEnd = AwaitDuelvaneBattleEnd;
+    s.awaitBattleEnd = AwaitBattleEnd;
     return s;
 }
 
