@@ -1,16 +1,14 @@
 // The fleet battle screen's pictures: "graphics.meleemenu" (the background,
 // the control buttons and menu items, the ship-grid and team-browser
 // backgrounds, the tooltip area and four fleet-cell backgrounds) and
-// "graphics.meleepickship" (the two ship-picker panels). Each menu frame
-// carries its screen place in its hot spot, so it is drawn at (0, 0).
+// "graphics.meleepickship" (the two ship-picker panels), and the glyph atlas
+// "graphics.specialatlas". Each menu frame carries its screen place in its
+// hot spot, so it is drawn at (0, 0).
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <SDL_ttf.h>
-
 #include "content_tree.h"
-#include "lettering.h"
 #include "png_writer.h"
 
 namespace {
@@ -41,23 +39,12 @@ RgbaPicture Panel(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool bevel)
     return p;
 }
 
-constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
-
-// A button at (x, y): brighter when highlighted, with its label (the game
-// string of the item); without a label, a mark of its index so that the
-// frames differ.
-MenuCel Button(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, bool lit, int index,
-               const char* label = nullptr)
+// A button at (x, y): brighter when highlighted. The engine writes the
+// labels (game strings) on the buttons.
+MenuCel Button(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, bool lit, int)
 {
     auto up = [lit](uint8_t v) { return uint8_t(lit ? (v > 0xBF ? 0xFF : v + 0x40) : v); };
-    RgbaPicture p = Panel(w, h, up(r), up(g), up(b), true);
-    if (label) {
-        Lettering(&p, kLabelFont, 7, label, w / 2, (h - 10) / 2, lit ? Rgb{255, 255, 160} : Rgb{230, 230, 230});
-    } else {
-        for (int i = 0; i < (index % 8) + 1; ++i)
-            p.set(3 + 2 * i, h - 3, 0xFF, 0xFF, 0xFF, 0xFF);
-    }
-    return MenuCel{p, -x, -y};
+    return MenuCel{Panel(w, h, up(r), up(g), up(b), true), -x, -y};
 }
 
 void AddAnimationFiles(ContentTree* tree, const std::string& key, const std::string& name,
@@ -77,6 +64,12 @@ void AddAnimationFiles(ContentTree* tree, const std::string& key, const std::str
 
 constexpr int kItemX = 256, kItemW = 60;
 
+// The right-hand column, top to bottom in the order of the menu items; the
+// ship information box (64 x 65 at 253, 76) stays free between the two
+// halves.
+constexpr int kNetY = 2, kControl1Y = 20, kSave0Y = 43, kLoad0Y = 59;
+constexpr int kBattleY = 144, kLoad1Y = 166, kSave1Y = 182, kControl0Y = 199, kQuitY = 223;
+
 std::vector<MenuCel> MeleeMenuCels()
 {
     std::vector<MenuCel> cels;
@@ -90,46 +83,61 @@ std::vector<MenuCel> MeleeMenuCels()
     cels.push_back(MenuCel{bg, 0, 0});
     // 1-16: control buttons, player 1 (1-8) above, player 0 (9-16) below;
     // 1 + 4h + t, t the control type.
-    // The labels are game strings 545 + t.
-    static const char* const kControls[4] = {"Human Control", "Weak Cyborg", "Good Cyborg", "Awesome Cyborg"};
     for (int player = 1; player >= 0; --player)
         for (int h = 0; h < 2; ++h)
             for (int t = 0; t < 4; ++t)
-                cels.push_back(Button(kItemX, player == 1 ? 32 : 172, kItemW, 20, 0x20, uint8_t(0x30 + 0x20 * t),
-                                      0x60, h == 1, t, kControls[t]));
+                cels.push_back(Button(kItemX, player == 1 ? kControl1Y : kControl0Y, kItemW, 21, 0x20,
+                                      uint8_t(0x30 + 0x20 * t), 0x60, h == 1, t));
     // 17-24: load and save of both teams (17/19 load 0, 18/20 save 0,
     // 22/24 load 1, 21/23 save 1).
-    const int y17[8] = {78, 56, 78, 56, 146, 124, 146, 124};
-    static const char* const kLoadSave[8] = {"Load", "Save", "Load", "Save", "Save", "Load", "Save", "Load"};
+    const int y17[8] = {kLoad0Y, kSave0Y, kLoad0Y, kSave0Y, kSave1Y, kLoad1Y, kSave1Y, kLoad1Y};
     for (int i = 0; i < 8; ++i)
-        cels.push_back(Button(kItemX, y17[i], kItemW, 18, 0x30, 0x50, 0x30, i == 2 || i == 3 || i == 6 || i == 7, i,
-                              kLoadSave[i]));
+        cels.push_back(
+            Button(kItemX, y17[i], kItemW, 15, 0x30, 0x50, 0x30, i == 2 || i == 3 || i == 6 || i == 7, i));
     // 25/26: battle.
-    cels.push_back(Button(kItemX, 100, kItemW, 22, 0x70, 0x20, 0x20, false, 0, "Battle!"));
-    cels.push_back(Button(kItemX, 100, kItemW, 22, 0x70, 0x20, 0x20, true, 0, "Battle!"));
-    // 27: the ship-grid background (5 x 5 icons of 16 pixels, 18 apart).
-    cels.push_back(MenuCel{Panel(130, 100, 0x18, 0x18, 0x40, true), 0, 0});
+    cels.push_back(Button(kItemX, kBattleY, kItemW, 20, 0x70, 0x20, 0x20, false, 0));
+    cels.push_back(Button(kItemX, kBattleY, kItemW, 20, 0x70, 0x20, 0x20, true, 0));
+    // 27: the ship-grid background (5 x 5 icons of 16 pixels, 18 apart, from
+    // (20, 5); the legend columns at both sides).
+    cels.push_back(MenuCel{Panel(128, 96, 0x18, 0x18, 0x40, true), 0, 0});
     // 28: the browser of teams, over the fleet panels.
     cels.push_back(MenuCel{Panel(248, 180, 0x10, 0x10, 0x28, true), -2, -19});
     // 29/30: quit.
-    cels.push_back(Button(kItemX, 210, kItemW, 18, 0x50, 0x50, 0x50, false, 1, "Quit"));
-    cels.push_back(Button(kItemX, 210, kItemW, 18, 0x50, 0x50, 0x50, true, 1, "Quit"));
-    // 31-34: spare buttons.
+    cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x50, 0x50, 0x50, false, 1));
+    cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x50, 0x50, 0x50, true, 1));
+    // 31-34: spare buttons (not shown by the screen).
     for (int i = 0; i < 4; ++i)
-        cels.push_back(Button(kItemX, 192, kItemW, 14, 0x28, 0x28, 0x28, i % 2 == 1, i));
+        cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x28, 0x28, 0x28, i % 2 == 1, i));
     // 35/36: network of player 1 (also the connection item), 37/38 player 0.
-    cels.push_back(Button(kItemX, 10, kItemW, 18, 0x20, 0x60, 0x70, false, 2, "Network Control"));
-    cels.push_back(Button(kItemX, 10, kItemW, 18, 0x20, 0x60, 0x70, true, 2, "Network Control"));
-    cels.push_back(Button(kItemX, 172, kItemW, 20, 0x20, 0x60, 0x70, false, 3, "Network Control"));
-    cels.push_back(Button(kItemX, 172, kItemW, 20, 0x20, 0x60, 0x70, true, 3, "Network Control"));
-    // 39: the ship tooltip area.
-    cels.push_back(MenuCel{Panel(62, 60, 0x20, 0x20, 0x20, true), -kItemX + 2, -120});
-    // 40-43: fleet-cell backgrounds (empty, with a ship; highlighted pair).
+    cels.push_back(Button(kItemX, kNetY, kItemW, 16, 0x20, 0x60, 0x70, false, 2));
+    cels.push_back(Button(kItemX, kNetY, kItemW, 16, 0x20, 0x60, 0x70, true, 2));
+    cels.push_back(Button(kItemX, kControl0Y, kItemW, 21, 0x20, 0x60, 0x70, false, 3));
+    cels.push_back(Button(kItemX, kControl0Y, kItemW, 21, 0x20, 0x60, 0x70, true, 3));
+    // 39: the ship tooltip area: the status strip below the fleets.
+    cels.push_back(MenuCel{Panel(248, 38, 0x20, 0x20, 0x20, true), -1, -201});
+    // 40-43: fleet-cell backgrounds at resolution factor 2 (empty, with a
+    // ship; the highlighted pair).
     for (int i = 0; i < 4; ++i) {
         const bool lit = i >= 2, ship = i % 2 == 1;
         cels.push_back(MenuCel{Panel(34, 34, lit ? 0x52 : 0x00, 0x00, ship ? (lit ? 0x8C : 0x63) : 0x20, true), 0, 0});
     }
     return cels;
+}
+
+// "graphics.specialatlas": the glyph the browser's key legend shows for
+// the ship information: a round "i" mark.
+std::vector<MenuCel> SpecialAtlasCels()
+{
+    RgbaPicture p(9, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const int dx = x - 4, dy = y - 4;
+            const bool disc = dx * dx + dy * dy <= 16;
+            const bool mark = x == 4 && (y == 2 || (y >= 4 && y <= 6));
+            if (disc)
+                p.set(x, y, mark ? 0xFF : 0x30, mark ? 0xFF : 0x60, mark ? 0xFF : 0xC0, 0xFF);
+        }
+    return {MenuCel{p, 0, 0}};
 }
 
 std::vector<MenuCel> PickShipCels()
@@ -151,9 +159,7 @@ std::vector<MenuCel> PickShipCels()
 
 void AddFleetContent(ContentTree* tree)
 {
-    const bool ttf = TTF_Init() == 0;
     AddAnimationFiles(tree, "graphics.meleemenu", "meleemenu", MeleeMenuCels());
-    if (ttf)
-        TTF_Quit();
+    AddAnimationFiles(tree, "graphics.specialatlas", "specialatlas", SpecialAtlasCels());
     AddAnimationFiles(tree, "graphics.meleepickship", "meleepickship", PickShipCels());
 }

@@ -17,12 +17,12 @@ constexpr int kKelvastEntries = 810;
 const char* FleetEntry(int index)
 {
     static const char* const kFleet[] = {
-        "Select a cell", "to pick a ship", "Select to edit", "the team name",  // 535-538
+        "Select:", "pick a ship", "Select:", "rename team",  // 535-538
         "Balanced Team 1", "Balanced Team 2", "200 points", "Behemoth Zenith", "The Peeled Eyes",  // 539-543
         "Fleet Battle",  // 544
         "Human Control", "Weak Cyborg", "Good Cyborg", "Awesome Cyborg",  // 545-548
         "Load", "Save", "Battle!", "Quit", "Spare",  // 549-553
-        "Network Control",  // 554
+        "Network",  // 554
         "choose", "back", "info",  // 555-557
         "PICK", "INFO",  // 558-559
     };

@@ -2,6 +2,7 @@
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
+#include "core/runtime/random.h"
 #include "core/runtime/timing.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_descriptor.h"
@@ -17,6 +18,29 @@
 namespace {
 
 int AlwaysReady(PlayerInputContext*) { return 1; }
+
+// The pilots' own random generators (one per side), used while netplay
+// peers share the battle.
+uint32_t g_pilotRandomState[2];
+
+// The computer pilot's input. In a netplay battle only this machine runs
+// this side's pilot, so its random draws must not advance the battle's
+// generator, which both machines step alike: they come from the side's own
+// generator instead.
+uint8_t PilotInput(PlayerInputContext* context, StarShip* ship)
+{
+    if (CountNetplayPeers() == 0)
+        return ShipIntelligence(context, ship);
+    uint32_t& own = g_pilotRandomState[context->player & 1];
+    const uint32_t battle = g_randomState;
+    if (own == 0)
+        own = battle;
+    g_randomState = own;
+    const uint8_t input = ShipIntelligence(context, ship);
+    own = g_randomState;
+    g_randomState = battle;
+    return input;
+}
 }  // namespace
 
 const PlayerInputOps HumanInputOps = {HumanFrameInput, HumanPickShipStep, AlwaysReady, DeletePlayerInputContext};
@@ -66,7 +90,7 @@ uint8_t computer_intelligence(PlayerInputContext* context, StarShip* ship)
         return 0;
     }
     if (ship->control & CONTROL_COMPUTER_FLIES) {
-        uint8_t input = ShipIntelligence(context, ship);
+        uint8_t input = PilotInput(context, ship);
         if (context->player == 0)
             input |= BattleInputFromHeldKeys(0, -1) & BATTLE_ESCAPE;
         return input;

@@ -13,6 +13,9 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
+#include "game/fleetbattle/netplay/netplay_peer.h"
+#include "game/fleetbattle/netplay/peer_protocols.h"
+#include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/player_input.h"
@@ -276,7 +279,14 @@ void NextShipDeath(Element* e)
     FreeShip(s->descriptor, 1, 1);
     s->descriptor = nullptr;
     EndDrawBatch();
-    // Without netplay peers the synchronisations succeed at once.
+    // Netplay peers leave the battle together, pick together and come back
+    // together (without peers the synchronisations succeed at once).
+    ClearPeerBattleEndFrames();
+    if (!SyncAllPeersToState(true, PEER_INTER_BATTLE)) {
+        ClearActivityFlags(IN_BATTLE);
+        BeginDrawBatch();
+        return;
+    }
     const bool endless = g_battleServices.isFleetEndless && g_battleServices.isFleetEndless(s->side);
     if (!endless) {
         if (g_battleServices.storeBattleShipCrew)
@@ -288,6 +298,8 @@ void NextShipDeath(Element* e)
             SetActivityFlags(CHECK_ABORT);
         else
             ClearActivityFlags(IN_BATTLE);
+    } else if (!SyncAllPeersToState(true, PEER_IN_BATTLE)) {
+        ClearActivityFlags(IN_BATTLE);
     } else if (!otherDead) {
         PlayBattleMusic(1);
     }

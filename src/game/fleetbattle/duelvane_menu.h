@@ -7,6 +7,7 @@
 
 #include "core/runtime/timing.h"
 #include "game/kernel/input_loop.h"
+#include "game/fleetbattle/fleet_drawing.h"
 #include "game/fleetbattle/team_files.h"
 
 struct DuelvaneSetup;
@@ -70,18 +71,12 @@ int BattleConfirmInput(MenuLoopState* state);
 int NetConnectInput(MenuLoopState* state);
 
 uint8_t nextControlType(uint8_t controlByte);
-// The status line; the last text shown stays readable for tests.
-void ShowStatusText(const char* text);
-const char* CurrentStatusText(void);
 void ShowPeerStatus(int player);
 // Players ready for battle: 0-2, or -1 when a network player's link is down.
 int CountReadySides(void);
 // The battle item: the checks, then the confirmation wait. False when refused.
 bool StartMeleeBattle(DuelvaneMenuState* state);
 
-void DrawWholeDuelvaneMenu(const void* rect);
-void DrawMenuItem(int item, bool highlighted);
-void DrawTeamBrowser(void);
 
 // Puts a team into a side, telling the peers; true when anything changed.
 bool LoadTeamIntoSide(DuelvaneMenuState* state, int team, const DuelvaneTeam* from);

@@ -5,12 +5,19 @@
 #include "core/runtime/timing.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/fleet_drawing.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/fleetbattle/team_files.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/input_loop.h"
+#include "game/kernel/text_entry.h"
+#include "game/menus/slide_shows.h"
+#include "core/options/option_globals.h"
+#include "core/text/utf8.h"
+
+#include <cstring>
 
 namespace {
 
@@ -32,14 +39,7 @@ uint8_t MovesPressed(void)
 
 DuelvaneMenuState* MenuOf(MenuLoopState* loop) { return reinterpret_cast<DuelvaneMenuState*>(loop); }
 
-int CurrentSlot(const DuelvaneMenuState* state) { return state->row * FLEET_COLUMNS + state->column; }
-
-void ShowCurrentCellInfo(DuelvaneMenuState* state)
-{
-    state->shipUnderCursor = state->row < FLEET_NAME_ROW
-                                 ? DuelvaneSetup_shipAt(state->setup, state->teamIndex, CurrentSlot(state))
-                                 : 0xFF;
-}
+int CurrentSlot(const DuelvaneMenuState* state) { return state->row * FleetColumns() + state->column; }
 
 void BackToList(DuelvaneMenuState* state, TimeCount now)
 {
@@ -48,7 +48,78 @@ void BackToList(DuelvaneMenuState* state, TimeCount now)
     state->menuItem = MELEE_ITEM_BATTLE;
     state->loop.inputFunc = DuelvaneMenuInput;
     state->idleSince = now;
+    state->highlighted = 1;
+    state->lastBlink = now;
     DrawMenuItem(MELEE_ITEM_BATTLE, true);
+    ShowShipInfo(state, 0xFF);
+}
+
+// The line editor's callbacks while a team name is edited: the field is
+// redrawn at the editor's cursor (a block while a character is being
+// chosen with the grid keys), and the network is served on every pass.
+bool g_blockCursor = false;
+
+int RedrawNameEntry(TextEntryState* entry)
+{
+    DuelvaneMenuState* state = g_duelvaneMenu;
+    if (!state)
+        return 1;
+    state->nameCursor = uint16_t(entry->cursorIndex);
+    g_blockCursor = entry->joystickActive != 0;
+    DrawTeamNameField(state, state->teamIndex, FIELD_EDIT | (g_blockCursor ? FIELD_BLOCK_CURSOR : 0), entry->text);
+    return 1;
+}
+
+int PollDuringTextEntry(TextEntryState* entry)
+{
+    PollNetwork();
+    FlushAllPeerQueues();
+    DuelvaneMenuState* state = g_duelvaneMenu;
+    // Cursor moves are no change of the text: they are drawn here.
+    if (state && (state->nameCursor != entry->cursorIndex || g_blockCursor != (entry->joystickActive != 0)))
+        RedrawNameEntry(entry);
+    return 1;
+}
+
+// At most `most` bytes of whole characters of `text`, terminated.
+void CopyWholeCharacters(char* out, size_t most, const char* text)
+{
+    size_t n = 0;
+    const char* p = text;
+    while (*p) {
+        const char* next = p;
+        Utf8_decodeNext(&next);
+        if (next == p)
+            ++next;
+        if (size_t(next - text) > most)
+            break;
+        n = size_t(next - text);
+        p = next;
+    }
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+void EditTeamName(DuelvaneMenuState* state)
+{
+    const int team = state->teamIndex;
+    char buffer[TEAM_NAME_EDIT_BUFFER];
+    CopyWholeCharacters(buffer, sizeof buffer - 1, DuelvaneSetup_name(state->setup, team));
+    TextEntryState entry{};
+    entry.text = buffer;
+    entry.bufferSize = int(sizeof buffer);
+    entry.charCount = int(Utf8_charCount(buffer));
+    entry.changeCallback = RedrawNameEntry;
+    entry.frameCallback = PollDuringTextEntry;
+    state->nameCursor = uint16_t(entry.charCount);
+    g_blockCursor = false;
+    DrawTeamNameField(state, team, FIELD_EDIT, buffer);
+    const bool accepted = DoTextEntry(&entry) != 0;
+    state->nameCursor = 0xFFFF;
+    ClearCursorFlashRect();
+    if (accepted && SetTeamNameAndTell(state, team, buffer))
+        return;  // redrawn with the new name
+    DrawTeamNameField(state, team, FIELD_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -57,7 +128,7 @@ void MoveFleetCursor(DuelvaneMenuState* state, uint8_t moves)
 {
     if ((moves & MOVE_LEFT) && state->column > 0)
         --state->column;
-    else if ((moves & MOVE_RIGHT) && state->column < FLEET_COLUMNS - 1)
+    else if ((moves & MOVE_RIGHT) && state->column < FleetColumns() - 1)
         ++state->column;
     if (moves & MOVE_UP) {
         if (state->row == 0 && state->teamIndex == 1) {
@@ -78,7 +149,7 @@ void MoveFleetCursor(DuelvaneMenuState* state, uint8_t moves)
 
 void AdvanceFleetCursor(DuelvaneMenuState* state)
 {
-    if (state->column < FLEET_COLUMNS - 1) {
+    if (state->column < FleetColumns() - 1) {
         ++state->column;
     } else if (state->row == 0) {
         state->row = 1;
@@ -100,6 +171,30 @@ uint32_t MoveGridCursor(uint32_t ship, uint8_t moves)
     return uint32_t(row * 5 + col);
 }
 
+bool SetFleetShip(DuelvaneMenuState* state, int team, int slot, uint8_t ship)
+{
+    if (!DuelvaneSetup_putShip(state->setup, team, slot, ship))
+        return false;
+    DrawFleetSlot(state->setup, team, slot);
+    DrawTotalCost(state, team, FIELD_NORMAL);
+    if (state->menuItem == MELEE_ITEM_EDIT && state->teamIndex == team && state->row < FLEET_NAME_ROW &&
+        CurrentSlot(state) == slot) {
+        state->shipUnderCursor = ship;
+        ShowShipInfo(state, ship);
+    }
+    return true;
+}
+
+bool SetFleetTeamName(DuelvaneMenuState* state, int team, const char* text)
+{
+    if (!DuelvaneSetup_rename(state->setup, team, text))
+        return false;
+    const bool editingThisField = state->nameCursor != 0xFFFF && state->teamIndex == team;
+    if (!editingThisField)
+        DrawTeamNameField(state, team, FIELD_NORMAL, nullptr);
+    return true;
+}
+
 int FleetEditInput(MenuLoopState* loop)
 {
     DuelvaneMenuState* state = MenuOf(loop);
@@ -116,35 +211,56 @@ int FleetEditInput(MenuLoopState* loop)
     PollNetwork();
     const bool onShipRow = state->row < FLEET_NAME_ROW;
     const uint8_t moves = MovesPressed();
-    if (Pressed(KEY_MENU_CANCEL) || ((moves & MOVE_RIGHT) && (state->column == FLEET_COLUMNS - 1 || !onShipRow))) {
+    const int lastColumn = FleetColumns() - 1;
+    if ((onShipRow || state->shipUnderCursor == 0xFF) &&
+        (Pressed(KEY_MENU_CANCEL) || ((moves & MOVE_RIGHT) && (state->column >= lastColumn || !onShipRow)))) {
         BackToList(state, now);
-        return 1;
-    }
-    if (onShipRow && Pressed(KEY_MENU_SELECT)) {
+    } else if (onShipRow && Pressed(KEY_MENU_SELECT)) {
         DrawMenuItem(MELEE_ITEM_EDIT, true);
         state->menuItem = MELEE_ITEM_GRID;
-        if (ChooseShipFromGrid(state)) {
+        const bool chosen = ChooseShipFromGrid(state);
+        // The grid is closed for drawing: the new cell and value show at once.
+        state->menuItem = MELEE_ITEM_EDIT;
+        if (chosen) {
             SetShipAndTell(state, state->teamIndex, CurrentSlot(state), uint8_t(state->shipUnderCursor));
             AdvanceFleetCursor(state);
         }
-        state->menuItem = MELEE_ITEM_EDIT;
-        state->loop.inputFunc = FleetEditInput;
-        DrawWholeDuelvaneMenu(nullptr);
+        const Rect grid = ShipGridRect(state->teamIndex);
+        DrawWholeDuelvaneMenu(&grid);
+        if (g_optMeleeToolTips) {
+            const Rect tips = MeleeMenuFrameRect(39);
+            if (tips.extent.width > 0)
+                DrawWholeDuelvaneMenu(&tips);
+        }
         ShowCurrentCellInfo(state);
+        state->loop.inputFunc = FleetEditInput;
+    } else if (onShipRow && Pressed(KEY_MENU_SPECIAL)) {
+        DrawMenuItem(MELEE_ITEM_EDIT, false);
     } else if (onShipRow && Pressed(KEY_MENU_DELETE)) {
         DrawMenuItem(MELEE_ITEM_EDIT, false);
         SetShipAndTell(state, state->teamIndex, CurrentSlot(state), DUELVANE_NO_SHIP);
         AdvanceFleetCursor(state);
         ShowCurrentCellInfo(state);
+    } else if (!onShipRow && Pressed(KEY_MENU_SELECT)) {
+        EditTeamName(state);
+        return 1;
     } else if (moves) {
         const uint16_t team = state->teamIndex, row = state->row, column = state->column;
-        DrawMenuItem(MELEE_ITEM_EDIT, false);
         MoveFleetCursor(state, moves);
-        if (team != state->teamIndex || row != state->row || column != state->column)
+        if (team != state->teamIndex || row != state->row || column != state->column) {
+            const uint16_t newTeam = state->teamIndex, newRow = state->row, newColumn = state->column;
+            state->teamIndex = team;
+            state->row = row;
+            state->column = column;
+            DrawMenuItem(MELEE_ITEM_EDIT, false);
+            state->teamIndex = newTeam;
+            state->row = newRow;
+            state->column = newColumn;
             ShowCurrentCellInfo(state);
+        }
     }
     FlushAllPeerQueues();
-    DrawMenuItem(MELEE_ITEM_EDIT, (now / 93) % 2 == 0);
+    BlinkMenuItem(state);
     Thread_sleepUntil(now + 28);
     return 1;
 }
@@ -155,8 +271,8 @@ bool ChooseShipFromGrid(DuelvaneMenuState* state)
     if (state->shipUnderCursor > DUELVANE_MAX_SHIP)
         state->shipUnderCursor = 0;
     MenuInputFunc saved = state->loop.inputFunc;
+    DrawShipGridWindow(state);
     state->loop.inputFunc = ShipGridInput;
-    DrawMenuItem(MELEE_ITEM_GRID, true);
     RunInputLoop(&state->loop, false);
     state->loop.inputFunc = saved;
     return state->gridChoiceMade != 0;
@@ -175,15 +291,22 @@ int ShipGridInput(MenuLoopState* loop)
         state->gridChoiceMade = Pressed(KEY_MENU_SELECT) ? 1 : 0;
         return 0;
     }
+    if (Pressed(KEY_MENU_SPECIAL)) {
+        if (g_opt3doMovies == 1)
+            PlayMenuEffect(1);
+        PlayShipSpinSlides(int(state->shipUnderCursor), state->menuMusic);
+        return 1;
+    }
     const uint8_t moves = MovesPressed();
     if (moves) {
         const uint32_t next = MoveGridCursor(state->shipUnderCursor, moves);
         if (next != state->shipUnderCursor) {
-            DrawMenuItem(MELEE_ITEM_GRID, false);
+            DrawShipGridCell(state->shipUnderCursor, true);
             state->shipUnderCursor = next;
+            ShowShipInfo(state, next);
         }
     }
-    DrawMenuItem(MELEE_ITEM_GRID, (now / 52) % 2 == 0);
+    BlinkMenuItem(state);
     Thread_sleepUntil(now + 28);
     return 1;
 }
@@ -213,6 +336,11 @@ void FillTeamBrowser(DuelvaneMenuState* state)
         ++pos;
     }
     state->browserEnd = uint16_t(state->browserTop + filled);
+    // Files dropped at the end of the list can leave the cursor past it.
+    const uint16_t count = BrowserCount(state);
+    if (count > 0 && state->browserCursor >= count)
+        state->browserCursor = uint16_t(count - 1);
+    DrawTeamBrowser(state);
 }
 
 void BrowserLineUp(DuelvaneMenuState* state)
@@ -274,7 +402,9 @@ int TeamBrowserInput(MenuLoopState* loop)
         return 0;
     if (!state->initialized) {
         FillTeamBrowser(state);
-        DrawTeamBrowser();
+        state->highlighted = 1;
+        state->lastBlink = now;
+        DrawTeamBrowserCursor(state, true);
         state->initialized = 1;
         state->loop.inputFunc = TeamBrowserInput;
         return 1;
@@ -285,9 +415,11 @@ int TeamBrowserInput(MenuLoopState* loop)
             LoadTeamIntoSide(state, state->teamIndex, state->browserSlots[state->browserCursor - state->browserTop]);
         state->loop.inputFunc = DuelvaneMenuInput;
         state->idleSince = now;
-        DrawWholeDuelvaneMenu(nullptr);
+        const Rect area = MeleeMenuFrameRect(28);
+        DrawWholeDuelvaneMenu(area.extent.width > 0 ? &area : nullptr);
         return 1;
     }
+    const uint16_t top = state->browserTop, cursor = state->browserCursor;
     if (Pressed(KEY_MENU_UP))
         BrowserLineUp(state);
     else if (Pressed(KEY_MENU_DOWN))
@@ -296,8 +428,22 @@ int TeamBrowserInput(MenuLoopState* loop)
         BrowserPageUp(state);
     else if (Pressed(KEY_MENU_PAGE_DOWN))
         BrowserPageDown(state);
-    if (MenuKeyBits(RepeatedInputState))
-        DrawTeamBrowser();
+    if (state->browserCursor != cursor || state->browserTop != top) {
+        if (state->browserTop == top) {
+            // Without a refill only the two entries change.
+            const uint16_t now_cursor = state->browserCursor;
+            state->browserCursor = cursor;
+            DrawTeamBrowserCursor(state, false);
+            state->browserCursor = now_cursor;
+        }
+        state->highlighted = 1;
+        state->lastBlink = now;
+        DrawTeamBrowserCursor(state, true);
+    } else if (now - state->lastBlink >= 93) {
+        state->lastBlink = now;
+        state->highlighted ^= 1;
+        DrawTeamBrowserCursor(state, state->highlighted != 0);
+    }
     Thread_sleepUntil(now + 28);
     return 1;
 }

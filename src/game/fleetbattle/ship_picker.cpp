@@ -344,7 +344,7 @@ bool PickNextBattleShip(int side, StarShip** out)
 
 StarShip* FleetNextShipPicker(int side, StarShip*)
 {
-    // A side without ships left ends the battle: there is nothing to pick.
+    // A side without ships left has lost: the battle is over, no picker.
     if (!BattleShipsLeft[0] || !BattleShipsLeft[1])
         return nullptr;
     StarShip* ship = nullptr;

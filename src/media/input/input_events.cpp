@@ -16,6 +16,13 @@ bool IsTypedKeypadKey(const SDL_Event* event)
     return sym >= SDLK_KP_1 && sym <= SDLK_KP_PERIOD && (event->key.keysym.mod & KMOD_NUM) != 0;
 }
 
+// In text mode the space bar types a space: bound to a control (the
+// default binds it to select) it would end a name at its first blank.
+bool IsSpaceKey(const SDL_Event* event)
+{
+    return (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) && event->key.keysym.sym == SDLK_SPACE;
+}
+
 }  // namespace
 
 void HandleInputEvent(const SDL_Event* event)
@@ -23,7 +30,7 @@ void HandleInputEvent(const SDL_Event* event)
     if (!InputReady())
         return;
     SyncSdlTextInput();
-    if (TextInputModeOn() && IsTypedKeypadKey(event))
+    if (TextInputModeOn() && (IsTypedKeypadKey(event) || IsSpaceKey(event)))
         return;
     VControl_HandleEvent(event);
     if (event->type == SDL_TEXTINPUT && event->text.text[0] != '\0')

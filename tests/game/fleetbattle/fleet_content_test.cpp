@@ -27,7 +27,7 @@ TEST_F(FleetContentTest, MenuAndPickerPicturesHaveTheirFrames)
         const char* key;
         int frames;
         int width, height;  // of frame 1
-    } wants[] = {{"graphics.meleemenu", 44, 60, 20}, {"graphics.meleepickship", 2, 149, 55}};
+    } wants[] = {{"graphics.meleemenu", 44, 60, 21}, {"graphics.meleepickship", 2, 149, 55}};
     for (const Want& w : wants) {
         Drawable* d = static_cast<Drawable*>(LoadGfxResource(w.key));
         ASSERT_NE(d, nullptr) << w.key;
@@ -38,6 +38,14 @@ TEST_F(FleetContentTest, MenuAndPickerPicturesHaveTheirFrames)
         EXPECT_EQ(r.extent.height, w.height) << w.key;
         DeleteDrawable(d);
     }
+}
+
+TEST_F(FleetContentTest, BrowserLegendHasItsSpecialGlyph)
+{
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource("graphics.specialatlas"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_GE(d->maxIndex, 0);
+    DeleteDrawable(d);
 }
 
 TEST_F(FleetContentTest, FleetStringsAreWritten)

@@ -1,6 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/content/content_dirs.h"
+#include "core/content/content_fixture.h"
+#include "core/runtime/alarms.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "game/fleetbattle/netplay/netplay_hooks.h"
+#include "game/fleetbattle/netplay/peer_registry.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/input_loop.h"
+#include "core/text/string_table.h"
+#include "game/kernel/link_queue.h"
+#include "game/menus/slide_shows.h"
+#include "graphics/frames/screen_fade.h"
+#include "graphics/frames/palette_transform.h"
+#include "game/fleetbattle/fleet_drawing.h"
+#include <string>
+#include <vector>
+#include "media/input/text_input.h"
 #include "fakes/log_capture.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
@@ -134,6 +153,20 @@ TEST_F(TeamBrowserTest, UnreadableFilesAreDroppedAndTheNextOneShown)
     EXPECT_TRUE(log.contains("Warning: File 'b.mle' is not a valid Duelvane team."));
 }
 
+TEST_F(TeamBrowserTest, TheCursorStaysOnTheListWhenItsFileVanished)
+{
+    Write("a.mle", TeamBytes({1}, "Alpha"));
+    Write("b.mle", TeamBytes({2}, "Bravo"));
+    RefreshTeamFileList(&state);
+    state.browserTop = 15;
+    state.browserCursor = 16;  // on b.mle, as after saving it
+    std::filesystem::remove(tmp / "b.mle");
+    LogCapture log;
+    FillTeamBrowser(&state);
+    EXPECT_EQ(state.browserEnd, 16);
+    EXPECT_EQ(state.browserCursor, 15) << "on the last entry still listed";
+}
+
 TEST_F(TeamBrowserTest, SavingPutsTheBrowserCursorOnTheSavedFile)
 {
     Write("a.mle", TeamBytes({1}, "a"));
@@ -148,4 +181,152 @@ TEST_F(TeamBrowserTest, SavingPutsTheBrowserCursorOnTheSavedFile)
     EXPECT_EQ(state.browserCursor, 15 + 0);
     EXPECT_EQ(state.browserTop, 13);
     DuelvaneSetup_destroy(state.setup);
+}
+
+// Editing a team name on the screen: the line editor runs on the name row,
+// with typed text and the editing keys, on the manual clock.
+namespace {
+
+using fakes::InputStep;
+
+class FleetEditScreenTest : public contenttest::ContentTest {
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        fleettest::FillMasterShipList(25);
+        savedActivity = GameActivity.load();
+        GameActivity = 0;
+        savedHooks = NetplayHooks_current();
+        InstallFleetNetplayHooks();
+        state.setup = DuelvaneSetup_create();
+        state.loop.inputFunc = FleetEditInput;
+        state.initialized = 1;
+        state.menuItem = MELEE_ITEM_EDIT;
+        state.teamIndex = 1;
+        state.row = FLEET_NAME_ROW;
+        state.nameCursor = 0xFFFF;
+        state.shipUnderCursor = 0xFF;
+        g_duelvaneMenu = &state;
+        g_netplayPeers[0] = g_netplayPeers[1] = nullptr;
+        DuelvaneSetup_rename(state.setup, 1, "Old");
+    }
+    void TearDown() override
+    {
+        g_duelvaneMenu = nullptr;
+        DuelvaneSetup_destroy(state.setup);
+        SetNetplayHooks(savedHooks);
+        GameActivity = savedActivity;
+        RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 0;
+        UninitQueue(&g_masterShipList);
+        ContentTest::TearDown();
+    }
+    // Select on the name row, then `typed` arrives and `endKey` ends the edit.
+    void Edit(const char* typed, int endKey)
+    {
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add({{1300, MenuCell(endKey), true}});
+        Alarm_addAt(1100, [](void* t) { PutTextInput(static_cast<const char*>(t), std::strlen(static_cast<const char*>(t))); },
+                    const_cast<char*>(typed));
+        RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+        EXPECT_EQ(FleetEditInput(&state.loop), 1);
+        EXPECT_EQ(state.nameCursor, 0xFFFF) << "the field is no longer edited";
+        EXPECT_EQ(state.loop.inputFunc, FleetEditInput);
+    }
+
+    DuelvaneMenuState state{};
+    NetplayHooks savedHooks{};
+    uint16_t savedActivity = 0;
+};
+
+}  // namespace
+
+TEST_F(FleetEditScreenTest, TypedTextBecomesTheNameAndIsOfferedToThePeers)
+{
+    Edit(" Guard", KEY_MENU_SELECT);
+    EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Old Guard");
+    ASSERT_NE(DuelvaneSetup_outstandingName(state.setup, 1), nullptr);
+    EXPECT_STREQ(DuelvaneSetup_outstandingName(state.setup, 1), "Old Guard");
+    EXPECT_STREQ(DuelvaneSetup_name(state.setup, 0), "") << "the other team keeps its name";
+}
+
+TEST_F(FleetEditScreenTest, ATypedNameIsCutAtThirtyCharacters)
+{
+    Edit("abcdefghijklmnopqrstuvwxyz0123456789", KEY_MENU_SELECT);
+    EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Oldabcdefghijklmnopqrstuvwxyz0");
+    EXPECT_EQ(std::strlen(DuelvaneSetup_name(state.setup, 1)), 30u);
+}
+
+TEST_F(FleetEditScreenTest, CancelKeepsTheName)
+{
+    Edit(" Guard", KEY_MENU_EDIT_CANCEL);
+    EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Old");
+    EXPECT_EQ(DuelvaneSetup_outstandingName(state.setup, 1), nullptr) << "nothing is sent";
+}
+
+namespace {
+
+std::vector<std::string> g_presentations;
+
+int RecordPresentation(const char* key)
+{
+    g_presentations.push_back(key);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(FleetEditScreenTest, SpecialInTheShipGridPlaysTheSpinOfTheShipUnderTheCursor)
+{
+    fakes::ManualClock clock(1000);
+    InitScreenFade();
+    InitPaletteTransforms();
+    SetPresentationPlayer(RecordPresentation);
+    g_presentations.clear();
+    state.menuItem = MELEE_ITEM_GRID;
+    state.shipUnderCursor = 7;
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SPECIAL)] = 1;
+    EXPECT_EQ(ShipGridInput(&state.loop), 1) << "the grid stays open";
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SPECIAL)] = 0;
+    SetPresentationPlayer(nullptr);
+    UninitPaletteTransforms();
+    UninitScreenFade();
+    EXPECT_EQ(g_presentations, std::vector<std::string>{"slides.spins.07"});
+}
+
+TEST_F(FleetEditScreenTest, AShipChangedUnderTheCursorBecomesTheShownShip)
+{
+    state.row = 1;
+    state.column = 2;
+    state.teamIndex = 0;
+    EXPECT_TRUE(SetFleetShip(&state, 0, FleetColumns() + 2, 11));
+    EXPECT_EQ(state.shipUnderCursor, 11u);
+    EXPECT_TRUE(SetFleetShip(&state, 1, FleetColumns() + 2, 12));
+    EXPECT_EQ(state.shipUnderCursor, 11u) << "the other team's slot is not under the cursor";
+}
+
+TEST_F(FleetEditScreenTest, TooltipNamesTheShipAndSplitsItsDescription)
+{
+    const char* texts[] = {"Zibbit", "x", "y", "Stinger", "Fast and small.\nWeak armour.\n\nCheap."};
+    std::string packed;
+    std::vector<uint32_t> lengths;
+    for (const char* t : texts) {
+        packed += t;
+        packed += '\0';
+        lengths.push_back(uint32_t(std::strlen(t) + 1));
+    }
+    StringTable* table = StringTable_new(5, 0);
+    StringTable_setEntries(table, 0, 5, packed.data(), lengths.data());
+    auto* ship = reinterpret_cast<MasterShip*>(GetLinkByIndex(&g_masterShipList, 3));
+    ship->raceStrings = StringTable_firstEntry(table);
+    char lines[6][64];
+    ASSERT_EQ(ShipTooltipLines(3, lines, 6), 5);
+    const char* want[] = {"Zibbit Stinger", "Fast and small.", "Weak armour.", "", "Cheap."};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(lines[i], want[i]) << i;
+    EXPECT_EQ(ShipTooltipLines(3, lines, 2), 2) << "no more lines than room";
+    EXPECT_EQ(ShipTooltipLines(0xFF, lines, 6), 0) << "no ship, no tooltip";
+    ship->raceStrings = nullptr;
+    StringTable_destroy(table);
 }

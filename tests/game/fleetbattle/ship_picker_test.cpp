@@ -93,6 +93,25 @@ TEST_F(ShipPickerTest, OpeningDrawsOneNumberPerSideEvenWithoutShipsLeft)
     EXPECT_EQ(state.pickSides[0].startTime, 100u);
 }
 
+TEST_F(ShipPickerTest, NoPickerOpensOnceASideHasLostItsLastShip)
+{
+    // The battle is over: no picker (a computer side would wait in it for
+    // a ship it does not have) and no random draws.
+    Fleet(0, {0, 1}, {0, 1});
+    Fleet(1, {0, 1}, {0});
+    StarShip* lost = StarShipOf(g_sideShipQueues[0].head);
+    const uint32_t frames = g_battleFrameCount;
+    g_battleFrameCount = 300;
+    for (int side = 0; side < 2; ++side) {
+        BattleShipsLeft[side] = 0;
+        BattleShipsLeft[1 - side] = 1;
+        SeedGlobalRandom(4321);
+        EXPECT_EQ(FleetNextShipPicker(side, lost), nullptr);
+        EXPECT_EQ(SeedGlobalRandom(4321), 4321u) << "side " << side;
+    }
+    g_battleFrameCount = frames;
+}
+
 TEST_F(ShipPickerTest, CursorWrapsAroundTheGrid)
 {
     struct Case {
@@ -141,21 +160,6 @@ TEST_F(ShipPickerTest, ComputerPicksTheRandomCellAfter420Ticks)
     EXPECT_EQ(ComputerPickShipStep(&context, &state), 1);
     EXPECT_EQ(state.pickSides[1].done, 1u);
     EXPECT_EQ(state.pickSides[1].chosenSlot, PICKER_RANDOM_SLOT);
-}
-
-TEST_F(ShipPickerTest, NoPickerOpensOnceASideHasNoShipsLeft)
-{
-    // The battle is over: the next-ship choice gives none at once, and no
-    // picker opens (it would wait for a choice the side cannot make).
-    Fleet(1, {2, 4});
-    BattleShipsLeft[0] = 0;
-    BattleShipsLeft[1] = 2;
-    SeedGlobalRandom(99);
-    const uint32_t next = GlobalRandom();
-    SeedGlobalRandom(99);
-    EXPECT_EQ(FleetNextShipPicker(0, nullptr), nullptr);
-    EXPECT_EQ(FleetNextShipPicker(1, nullptr), nullptr);
-    EXPECT_EQ(GlobalRandom(), next) << "a picker opened";
 }
 
 TEST_F(ShipPickerTest, RemoteSelectionsAreCheckedBeforeUse)

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         KeyConfigTest::SetUp();
-        Content("menu.key", "select.1 = STRING:key Keypad-5\nup.1 = STRING:key Up\n");
+        Content("menu.key", "select.1 = STRING:key Keypad-5\nselect.2 = STRING:key Space\nup.1 = STRING:key Up\n");
         Init();
     }
     void TearDown() override
@@ -129,6 +129,20 @@ TEST_F(TextInputTest, KeypadTypesTextWithNumLockInTextMode)
     BeginTextInput();
     Send(KeyDown(SDLK_UP, KMOD_NUM));
     EXPECT_EQ(Held(cells.menu[5]), 1);
+}
+
+TEST_F(TextInputTest, SpaceTypesTextAndSelectsNothingInTextMode)
+{
+    for (bool textMode : {true, false}) {
+        if (textMode)
+            BeginTextInput();
+        else
+            EndTextInput();
+        Send(KeyDown(SDLK_SPACE));
+        EXPECT_EQ(Held(cells.menu[9]) == 1, !textMode) << textMode;
+        Send(KeyUp(SDLK_SPACE));
+        cells.menu[9] = 0;
+    }
 }
 
 }  // namespace

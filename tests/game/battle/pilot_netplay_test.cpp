@@ -1,0 +1,55 @@
+// In a netplay battle only one machine runs a side's computer pilot, while
+// both step the battle's random generator alike: the pilot must leave that
+// generator as it found it.
+#include <gtest/gtest.h>
+
+#include "game/battle/battle_harness.h"
+#include "game/fleetbattle/netplay/peer_registry.h"
+
+namespace {
+
+int g_framesSeen = 0;
+int g_drawsWithoutPeers = 0;
+int g_drawsWithPeers = 0;
+
+// After each frame, asks side 0's pilot once more for its input, with and
+// without a peer registered, and puts the generator back either way so
+// that the battle goes on as it would have.
+void AskThePilotAgain(int)
+{
+    StarShip* ship = g_sideShipQueues[0].head ? StarShipOf(g_sideShipQueues[0].head) : nullptr;
+    if (!ship || !ship->element || !ship->descriptor)
+        return;
+    ++g_framesSeen;
+    const uint32_t before = g_randomState;
+    computer_intelligence(PlayerInput[0], ship);
+    if (g_randomState != before)
+        ++g_drawsWithoutPeers;
+    g_randomState = before;
+    const uint32_t peers = g_netplayPeerCount;
+    g_netplayPeerCount = 1;
+    computer_intelligence(PlayerInput[0], ship);
+    g_netplayPeerCount = peers;
+    if (g_randomState != before)
+        ++g_drawsWithPeers;
+    g_randomState = before;
+}
+
+TEST(PilotInNetplay, TheBattleGeneratorIsLeftAloneWhilePeersShareTheBattle)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    battletest::BattleSetup s;
+    s.seed = 31;
+    s.sides[0].species = SPECIES_TESSARINE;
+    s.sides[1].species = SPECIES_QUENDEL;
+    s.maxFrames = 1500;
+    s.afterFrame = AskThePilotAgain;
+    battletest::RunHeadlessBattle(s);
+    ASSERT_GT(g_framesSeen, 100);
+    // The pilot does draw (so the check below means something) ...
+    EXPECT_GT(g_drawsWithoutPeers, 0);
+    // ... but not from the battle's generator once a peer shares the battle.
+    EXPECT_EQ(g_drawsWithPeers, 0);
+}
+
+}  // namespace
