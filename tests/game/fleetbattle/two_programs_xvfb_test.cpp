@@ -5,7 +5,8 @@
 // of its special, which ends the battle. Both programs must then report the
 // same last frame, the same battle state and the same ships left (mirrored:
 // each calls its own player 0), and neither may report a loss of
-// synchronisation, a reset or an abort.
+// synchronisation, a reset or an abort. The first has two scouts, so that
+// the battle also goes through the picker for a lost ship's successor.
 //
 // Both local players are human: the fleet screen refuses a network player
 // against a computer player. Slow by nature (two programs under the
@@ -188,11 +189,11 @@ private:
 
 // "melee.cfg": both players human; team 0 (the other machine's player,
 // replaced when the teams are exchanged) and team 1 (this machine's
-// player) of one ship each.
-void WriteMeleeCfg(const fs::path& config, int ownShip, const std::string& ownName)
+// player).
+void WriteMeleeCfg(const fs::path& config, std::initializer_list<int> ownShips, const std::string& ownName)
 {
-    const std::string bytes = std::string(1, char(0x11)) + fleettest::TeamBytes({ownShip}, "Other") +
-                              std::string(1, char(0x11)) + fleettest::TeamBytes({ownShip}, ownName);
+    const std::string bytes = std::string(1, char(0x11)) + fleettest::TeamBytes({0}, "Other") +
+                              std::string(1, char(0x11)) + fleettest::TeamBytes(ownShips, ownName);
     ASSERT_EQ(bytes.size(), 140u);
     std::ofstream(config / "melee.cfg", std::ios::binary) << bytes;
 }
@@ -255,8 +256,8 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     qiotest::TempDir dir;
     Program a("listener", dir.path()), b("connector", dir.path());
     ASSERT_TRUE(a.display() && b.display()) << "Xvfb did not start";
-    ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(a.config(), rindak, "Scout"));
-    ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(b.config(), quendel, "Sitter"));
+    ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(a.config(), {rindak, rindak}, "Scouts"));
+    ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(b.config(), {quendel}, "Sitter"));
     const std::string port = nettest::FreeLoopbackPort();
     const std::vector<std::string> net = {"--nethost1", "127.0.0.1", "--netport1", port, "--netdelay", "2"};
     ASSERT_TRUE(a.Start(net));
@@ -305,7 +306,9 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
 
     // The scout arms its self-destruct on the release of its special and
     // blows up on the third: press until the battle is over (presses made
-    // before the ship has warped in are not counted).
+    // before the ship has warped in are not counted), now and then with the
+    // weapon key that takes the second scout in the picker.
+    int presses = 0;
     const bool over = WaitFor(90s, [&] {
         if (!a.running() || !b.running())
             return true;
@@ -313,8 +316,11 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
             return true;
         if (a.logged("abandoned") || b.logged("abandoned"))
             return true;  // failed: the checks below say how
-        if (!ParseBattleEnd(a.log()).found)
+        if (!ParseBattleEnd(a.log()).found) {
             a.Hold("Shift_R", 200ms);
+            if (++presses % 4 == 0)
+                a.Keys({"Control_R"});
+        }
         return false;
     });
     ASSERT_TRUE(over) << "the battle did not end" << both();
@@ -332,7 +338,7 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     // Each machine's player 0 is its own.
     EXPECT_EQ(ea.left0, eb.left1) << both();
     EXPECT_EQ(ea.left1, eb.left0) << both();
-    EXPECT_EQ(ea.left0, 0u) << "the scout's side has no ship left" << both();
+    EXPECT_TRUE(ea.left0 == 0 || ea.left1 == 0) << "a side has no ship left" << both();
     for (Program* p : {&a, &b}) {
         EXPECT_FALSE(p->logged("was aborted")) << p->name() << both();
         EXPECT_FALSE(p->logged("Disconnected")) << p->name() << both();
