@@ -24,6 +24,11 @@
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/screen_fade.h"
+#include "media/sound/music_resume.h"
+#include "media/sound/music_speech.h"
+#include "media/sound/sound_resources.h"
 
 namespace {
 
@@ -67,6 +72,28 @@ void AwaitBattleEnd(void)
 {
     LogBattleEnd();
     AwaitDuelvaneBattleEnd();
+}
+
+// From the fleet screen into the battle: the menu music and the screen fade
+// out together, and the menu music goes.
+void LeaveMenuForBattle(DuelvaneMenuState* state)
+{
+    TimeCount end = StartMusicFade(0, 420);
+    if (ScreenContext) {
+        const TimeCount screenEnd = StartScreenFade(FadeToBlack, 420);
+        if (int32_t(screenEnd - end) > 0)
+            end = screenEnd;
+    }
+    Thread_sleepUntil(end + 14);
+    if (ScreenContext)
+        FinishScreenFade();
+    RememberMusicPosition();
+    StopGameMusic();
+    StartMusicFade(160, 0);
+    if (state->menuMusic) {
+        ReleaseMusic(state->menuMusic);
+        state->menuMusic = nullptr;
+    }
 }
 
 void RunMeleeBattle(DuelvaneMenuState* state)
@@ -217,9 +244,14 @@ int BattleConfirmInput(MenuLoopState* loop)
     UpdateNetplayInputDelay(uint32_t(g_inputDelaySetting));
 
     state->loop.inputFunc = DuelvaneMenuInput;
+    LeaveMenuForBattle(state);
     RunMeleeBattle(state);
     if (ActivityFlagsSet(CHECK_ABORT))
         return 0;
+    if (ScreenContext) {
+        Thread_sleepUntil(StartScreenFade(FadeToBlack, 420));
+        FinishScreenFade();
+    }
     ReplaceActivityWord(0);
     state->initialized = 0;
     return 1;

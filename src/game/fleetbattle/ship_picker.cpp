@@ -26,6 +26,7 @@
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/screen_fade.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 #include "core/options/option_globals.h"
@@ -391,7 +392,20 @@ bool RunShipPicker(uint32_t mask, StarShip* out[2])
     return ok;
 }
 
-bool PickFirstBattleShips(StarShip* out[2]) { return RunShipPicker(3, out); }
+bool PickFirstBattleShips(StarShip* out[2])
+{
+    // The screen went black when the battle was confirmed: the picker
+    // fades in.
+    if (ScreenContext && g_pickShipPanels) {
+        ShipPickState shown{};
+        for (ShipPickSide& side : shown.pickSides)
+            side.active = side.done = 1;
+        DrawPickerPanels(&shown, false);
+        Thread_sleepUntil(StartScreenFade(FadeToNormal, 420) + 14);
+        FinishScreenFade();
+    }
+    return RunShipPicker(3, out);
+}
 
 bool PickNextBattleShip(int side, StarShip** out)
 {
