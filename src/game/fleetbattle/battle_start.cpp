@@ -24,7 +24,13 @@
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
+#include "core/startup/startup_globals.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
+#include "graphics/text/font.h"
+#include "graphics/text/text_run.h"
+#include "graphics/widgets/widget_draw.h"
 #include "graphics/frames/screen_fade.h"
 #include "media/sound/music_resume.h"
 #include "media/sound/music_speech.h"
@@ -72,6 +78,34 @@ void AwaitBattleEnd(void)
 {
     LogBattleEnd();
     AwaitDuelvaneBattleEnd();
+}
+
+// The box in the middle of the screen while player 1's connection is made:
+// what is happening, and how to stop it.
+void DrawConnectionBox(int player)
+{
+    if (!ScreenContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    BeginDrawBatch();
+    const int u = 1 << ResolutionFactor;
+    const int w = 200 * u, h = 30 * u;
+    Rect box{{int16_t((ScreenWidth - w) / 2), int16_t((ScreenHeight - h) / 2)}, {int16_t(w), int16_t(h)}};
+    DrawMenuBox(&box, BuildColor(0xA5, 0xA5, 0xA5, 0xFF), BuildColor(0x42, 0x42, 0x42, 0xFF),
+                BuildColor(0x84, 0x84, 0x84, 0xFF));
+    if (Font* font = KernelFonts[FONT_KELVAST]) {
+        Font* oldFont = SelectFont(font);
+        SetForegroundColor(BuildColor(0x00, 0x00, 0x00, 0xFF));
+        const int16_t x = int16_t(ScreenWidth / 2);
+        TextRun first{{x, int16_t(box.corner.y + 12 * u)}, GameString(g_netplaySettings[player & 1].listens ? 714 : 715),
+                      ALIGN_CENTER, 0xFFFF};
+        DrawTextRun(&first);
+        TextRun second{{x, int16_t(box.corner.y + 28 * u)}, GameString(731), ALIGN_CENTER, 0xFFFF};
+        DrawTextRun(&second);
+        SelectFont(oldFont);
+    }
+    EndDrawBatch();
+    SetGraphicsContext(old);
 }
 
 // From the fleet screen into the battle: the menu music and the screen fade
@@ -268,7 +302,7 @@ int NetConnectInput(MenuLoopState* loop)
         StopPlayerPeer(p);
         state->initialized = 1;
         StartPlayerPeer(p, state);
-        ShowStatusText(GameString(g_netplaySettings[p].listens ? 714 : 715));
+        DrawConnectionBox(p);
         return 1;
     }
     PollNetwork();
