@@ -138,18 +138,16 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
     BuildBattleFleets(state->setup);
-    const BattleServices savedServices = g_battleServices;
-    g_battleServices = FleetBattleServices(savedServices);
-    SetNextShipPicker(FleetNextShipPicker);
-    LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
-    g_lastFrame = BattleSummary{};
-    g_endLogged = false;
-    RunBattle(NoteBattleFrame);
-    if (!g_endLogged)
-        LogMessage(log_Info, "Fleet battle abandoned after frame %u.", g_lastFrame.frame);
-    FreeBattlePlanetFrames();
-    SetNextShipPicker(nullptr);
-    g_battleServices = savedServices;
+    {
+        const FleetBattleScope fleetBattle;
+        LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
+        g_lastFrame = BattleSummary{};
+        g_endLogged = false;
+        RunBattle(NoteBattleFrame);
+        if (!g_endLogged)
+            LogMessage(log_Info, "Fleet battle abandoned after frame %u.", g_lastFrame.frame);
+        FreeBattlePlanetFrames();
+    }
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
     ClearPlayerInputAll();
@@ -166,6 +164,18 @@ BattleServices FleetBattleServices(const BattleServices& base)
     s.markShipLostInPicker = MarkShipLostInPicker;
     s.awaitBattleEnd = AwaitBattleEnd;
     return s;
+}
+
+FleetBattleScope::FleetBattleScope() : services_(g_battleServices), picker_(GetNextShipPicker())
+{
+    g_battleServices = FleetBattleServices(services_);
+    SetNextShipPicker(FleetNextShipPicker);
+}
+
+FleetBattleScope::~FleetBattleScope()
+{
+    SetNextShipPicker(picker_);
+    g_battleServices = services_;
 }
 
 int CountReadySides(void)
