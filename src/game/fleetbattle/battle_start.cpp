@@ -328,11 +328,13 @@ int NetConnectInput(MenuLoopState* loop)
     }
     if (peer && (NetplayPeer_getState(peer) == PEER_INIT || NetplayPeer_getState(peer) == PEER_IN_SETUP)) {
         g_playerControl[p] = CONTROL_TYPE_NETWORK;
+        // The battle item becomes current (item 0 is drawn without its
+        // highlight).
+        state->menuItem = MELEE_ITEM_BATTLE;
         DrawWholeDuelvaneMenu(nullptr);
         ShowPeerStatus(p);
         state->loop.inputFunc = DuelvaneMenuInput;
         state->idleSince = now;
-        state->menuItem = MELEE_ITEM_BATTLE;
     }
     FlushAllPeerQueues();
     Thread_sleepUntil(now + 28);
