@@ -164,10 +164,13 @@ void ReleaseBattleMusic(void)
 
 int PlayerOrderIndex(int i)
 {
-    // The listening side is side 1; a peer that connects is side 0.
-    if (IsNetworkSide(0))
+    // Both ends of a connection come out alike: one end's network side is
+    // the other's local one, and exactly one of them listened.
+    const NetplayPeer* peer0 = g_netplayPeers[0];
+    const NetplayPeer* peer1 = g_netplayPeers[1];
+    if (IsNetworkSide(0) && !(peer0 && peer0->listener))
         return i;
-    if (IsNetworkSide(1))
+    if (IsNetworkSide(1) && peer1 && peer1->listener)
         return i;
     return 1 - i;
 }

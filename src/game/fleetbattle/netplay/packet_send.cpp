@@ -213,12 +213,21 @@ void TellAllPeersInputDelay(uint32_t delay)
     ForConnectedPeers([&](NetplayPeer* peer) { QueueInputDelayPacket(peer, delay); });
 }
 
+// Once this side has started or answered a reset, the battle's traffic to
+// that peer stops: sent after the Reset, it would reach the other side
+// after its reset completed, where it no longer belongs to any battle.
 void TellAllPeersChecksum(uint32_t frame, uint32_t checksum)
 {
-    ForConnectedPeers([&](NetplayPeer* peer) { QueueChecksumPacket(peer, frame, checksum); });
+    ForConnectedPeers([&](NetplayPeer* peer) {
+        if (!(peer->resetFlags & RESET_LOCAL))
+            QueueChecksumPacket(peer, frame, checksum);
+    });
 }
 
 void TellAllPeersBattleInput(uint8_t bits)
 {
-    ForConnectedPeers([&](NetplayPeer* peer) { QueueBattleInputPacket(peer, bits); });
+    ForConnectedPeers([&](NetplayPeer* peer) {
+        if (!(peer->resetFlags & RESET_LOCAL))
+            QueueBattleInputPacket(peer, bits);
+    });
 }

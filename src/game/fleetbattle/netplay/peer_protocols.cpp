@@ -116,8 +116,7 @@ bool AwaitRemoteReady(NetplayPeer* peer)
     NetplayWait_init(&wait, peer, 0);
     wait.savedCallback = peer->onReady;
     wait.savedArg = peer->onReadyArg;
-    peer->onReady = OnAwaitedReady;
-    peer->onReadyArg = &wait;
+    NetplayPeer_setReadyCallback(peer, OnAwaitedReady, &wait);
     RunWait(&wait);
     if (!wait.done && peer->onReady == OnAwaitedReady && peer->onReadyArg == &wait) {
         peer->onReady = wait.savedCallback;

@@ -66,6 +66,16 @@ inline int64_t NowNs()
 struct Match {
     uint32_t delay = 2;
     uint32_t seed = 4242;
+    // Frames driven one after the other without the input loop (whose
+    // passes and unpaced frames each yield for a millisecond): what the
+    // lockstep itself allows.
+    bool framesOnly = false;
+    // The connecting end disturbs its battle's random generator after this
+    // frame (0: never), as a machine that went its own way would.
+    uint32_t disturbAfterFrame = 0;
+    // The connecting end's process ends at once after this frame (0: never),
+    // as a machine that crashed or lost its network would.
+    uint32_t vanishAfterFrame = 0;
     // Species of each side's fleet, in slot order (side s fights team 1 - s).
     std::vector<uint32_t> fleets[2];
 };
@@ -80,7 +90,7 @@ struct EndResult {
     uint32_t linkUp = 0;       // the connection still up afterwards
     uint32_t shipsLeft[2] = {0, 0};
     std::vector<uint32_t> checksums;  // this end's checksum of every frame, in order
-    std::vector<int64_t> sentNs;      // per frame: this side's input went out
+    std::vector<int64_t> sentNs;      // per frame: this side's input was made, just before it went out
     std::vector<int64_t> arrivedNs;   // per input of the other side: its packet was handled
     std::vector<int64_t> appliedNs;   // per input of the other side: a frame took it
     std::string error;                // why it stopped early
@@ -90,6 +100,8 @@ namespace detail {
 
 inline EndResult* g_result = nullptr;
 inline uint32_t g_remote = 0;
+inline uint32_t g_disturbAfterFrame = 0;
+inline uint32_t g_vanishAfterFrame = 0;
 
 struct MenuStandIn {
     DuelvaneSetup* setup;
@@ -130,8 +142,24 @@ inline NetplayHooks EndHooks()
 inline void RecordFrame(void)
 {
     g_result->checksums.push_back(ChecksumRing_lookup(&g_localChecksums, g_battleFrameCount));
-    g_result->sentNs.push_back(NowNs());
+    if (g_disturbAfterFrame && g_battleFrameCount == g_disturbAfterFrame)
+        g_randomState ^= 0x5A5A;
+    if (g_vanishAfterFrame && g_battleFrameCount == g_vanishAfterFrame)
+        _exit(0);
 }
+
+// The computer pilot, noting when each input was made (the battle loop
+// sends it at once).
+inline uint8_t PilotInputNoted(PlayerInputContext* context, StarShip* ship)
+{
+    const uint8_t input = computer_intelligence(context, ship);
+    if (ship)
+        g_result->sentNs.push_back(NowNs());
+    return input;
+}
+inline int AlwaysReady(PlayerInputContext*) { return 1; }
+inline const PlayerInputOps kNotedComputerOps = {PilotInputNoted, ComputerPickShipStep, AlwaysReady,
+                                                 DeletePlayerInputContext};
 
 // Pumps the network until `done` or the deadline.
 template <typename Done>
@@ -177,6 +205,8 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     detail::g_result = &result;
     const uint32_t local = listens ? 0 : 1, remote = 1 - local;
     detail::g_remote = remote;
+    detail::g_disturbAfterFrame = listens ? 0 : match.disturbAfterFrame;
+    detail::g_vanishAfterFrame = listens ? 0 : match.vanishAfterFrame;
     Alarm_init();
     Callback_init();
     NetManager_setup();
@@ -231,6 +261,7 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     g_playerControl[remote] = CONTROL_NETWORK;
     if (!SetPlayerInputAll())
         return fail("no input contexts");
+    PlayerInput[local]->ops = &detail::kNotedComputerOps;
     InitSideShipQueues();
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
@@ -244,7 +275,15 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     const uint16_t speed = g_battleSpeed;
     g_battleSpeed = 0xFF00;  // unpaced: as fast as the lockstep allows
     LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
-    RunBattle(detail::RecordFrame);
+    if (match.framesOnly) {
+        MenuLoopState* record = BeginBattle(detail::RecordFrame);
+        if (record)
+            while (BattleFrameUnpaced(record)) {
+            }
+        FinishBattle(record != nullptr);
+    } else {
+        RunBattle(detail::RecordFrame);
+    }
     result.ran = 1;
     result.endFrame = g_battleFrameCount;
     result.aborted = ActivityFlagsSet(CHECK_ABORT) ? 1 : 0;
@@ -376,11 +415,21 @@ constexpr const char* kPeerVariable = "VRN_LOCKSTEP_PEER";
 
 inline std::string MatchToText(const Match& m)
 {
-    std::string t = std::to_string(m.delay) + " " + std::to_string(m.seed);
+    std::string t = std::to_string(m.delay);
+    t += m.framesOnly ? " 1" : " 0";
+    t += ' ';
+    t += std::to_string(m.disturbAfterFrame);
+    t += ' ';
+    t += std::to_string(m.vanishAfterFrame);
+    auto add = [&t](size_t v) {
+        t += ' ';
+        t += std::to_string(v);
+    };
+    add(m.seed);
     for (int s = 0; s < 2; ++s) {
-        t += " " + std::to_string(m.fleets[s].size());
+        add(m.fleets[s].size());
         for (uint32_t sp : m.fleets[s])
-            t += " " + std::to_string(sp);
+            add(sp);
     }
     return t;
 }
@@ -389,7 +438,8 @@ inline std::string MatchToText(const Match& m)
 inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; }
 
 // The connecting end's whole life: plays, writes its result to the pipe and
-// ends the process. Spec: "fd port delay seed n0 species... n1 species...".
+// ends the process. Spec: "fd port delay framesOnly disturbAfterFrame
+// vanishAfterFrame seed n0 species... n1 species...".
 [[noreturn]] inline void RunPeerProcess(void)
 {
     const char* spec = std::getenv(kPeerVariable);
@@ -397,10 +447,14 @@ inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; 
     char port[16] = {0};
     Match m;
     int used = 0;
-    unsigned delay = 0, seed = 0;
-    if (std::sscanf(spec, "%d %15s %u %u%n", &fd, port, &delay, &seed, &used) != 4)
+    unsigned delay = 0, framesOnly = 0, disturb = 0, vanish = 0, seed = 0;
+    if (std::sscanf(spec, "%d %15s %u %u %u %u %u%n", &fd, port, &delay, &framesOnly, &disturb, &vanish, &seed,
+                    &used) != 7)
         _exit(3);
+    m.vanishAfterFrame = vanish;
     m.delay = delay;
+    m.framesOnly = framesOnly != 0;
+    m.disturbAfterFrame = disturb;
     m.seed = seed;
     const char* p = spec + used;
     for (int s = 0; s < 2; ++s) {
@@ -445,8 +499,13 @@ public:
         if (pipe(fds) != 0)
             return false;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string var =
-            std::string(kPeerVariable) + "=" + std::to_string(fds[1]) + " " + port + " " + MatchToText(match);
+        std::string var = kPeerVariable;
+        var += '=';
+        var += std::to_string(fds[1]);
+        var += ' ';
+        var += port;
+        var += ' ';
+        var += MatchToText(match);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, kPeerVariable, std::strlen(kPeerVariable)) != 0)

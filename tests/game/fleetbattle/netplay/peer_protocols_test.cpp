@@ -116,3 +116,23 @@ TEST_F(PeerProtocolsTest, TheBattleEndIsAgreedOnTheLargerFrame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PeerProtocolsTest, NoBattleTrafficFollowsAResetToItsPeer)
+{
+    // A Reset that crossed the battle would otherwise be followed by this
+    // frame's input, which reaches the other side after its reset ended.
+    NetplayPeer* resetting = BarePeer(0, PEER_IN_BATTLE);
+    NetplayPeer* playing = BarePeer(1, PEER_IN_BATTLE);
+    g_netplayPeers[0] = resetting;
+    g_netplayPeers[1] = playing;
+    OnResetReceived(resetting, RESET_CHECKSUM);
+    TellAllPeersChecksum(7, 0xABCD);
+    TellAllPeersBattleInput(0x0C);
+    g_netplayPeers[0] = g_netplayPeers[1] = nullptr;
+    EXPECT_EQ(QueuedTypes(resetting), (std::vector<uint16_t>{PACKET_RESET}));
+    EXPECT_EQ(QueuedTypes(playing), (std::vector<uint16_t>{PACKET_CHECKSUM, PACKET_BATTLE_INPUT}));
+}
+
+}  // namespace

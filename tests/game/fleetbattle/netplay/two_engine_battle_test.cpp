@@ -20,6 +20,29 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Plays `match` with this process listening and a second copy of this test
+// connecting; false (with a failure) when the other end gave no result.
+bool PlayBothEnds(const lockstep::Match& match, lockstep::EndResult* host, lockstep::EndResult* guest)
+{
+    const uint32_t savedTimeout = g_netplayPeerTimeoutMs;
+    g_netplayPeerTimeoutMs = 20000;
+    const std::string port = nettest::FreeLoopbackPort();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    lockstep::PeerProcess other;
+    bool started = false;
+    *host = lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
+    const bool reported = started && other.result(guest, 30000);
+    lockstep::CloseEnd();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(other.finish(10000), 0);
+    g_netplayPeerTimeoutMs = savedTimeout;
+    EXPECT_TRUE(reported) << "the other end gave no result";
+    EXPECT_EQ(host->error, "");
+    EXPECT_EQ(guest->error, "");
+    return reported && host->error.empty() && guest->error.empty();
+}
+
 class TwoEngineBattle : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TwoEngineBattle, BothEndsComputeEveryFrameAlikeAndAgreeOnTheEnd)
@@ -33,25 +56,8 @@ TEST_P(TwoEngineBattle, BothEndsComputeEveryFrameAlikeAndAgreeOnTheEnd)
     match.seed = c.seed;
     match.fleets[0] = c.side0;
     match.fleets[1] = c.side1;
-    const uint32_t savedTimeout = g_netplayPeerTimeoutMs;
-    g_netplayPeerTimeoutMs = 20000;
-
-    const std::string port = nettest::FreeLoopbackPort();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string self = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    lockstep::PeerProcess other;
-    bool started = false;
-    const lockstep::EndResult host =
-        lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
-    ASSERT_TRUE(started);
-    lockstep::EndResult guest;
-    const bool reported = other.result(&guest, 30000);
-    lockstep::CloseEnd();
-    EXPECT_EQ(other.finish(10000), 0);
-    g_netplayPeerTimeoutMs = savedTimeout;
-    ASSERT_TRUE(reported) << "the other end gave no result";
-    ASSERT_EQ(host.error, "");
-    ASSERT_EQ(guest.error, "");
+    lockstep::EndResult host, guest;
+    ASSERT_TRUE(PlayBothEnds(match, &host, &guest));
 
     // Both played to the natural end: one fleet is exhausted.
     EXPECT_EQ(host.ran, 1u);
@@ -75,6 +81,8 @@ TEST_P(TwoEngineBattle, BothEndsComputeEveryFrameAlikeAndAgreeOnTheEnd)
     // Every input of the other side arrived and was used, one per frame.
     EXPECT_EQ(host.appliedNs.size(), host.checksums.size());
     EXPECT_EQ(guest.appliedNs.size(), guest.checksums.size());
+    EXPECT_EQ(host.sentNs.size(), host.checksums.size());
+    EXPECT_EQ(guest.sentNs.size(), guest.checksums.size());
 
     // Both back in the fleet setup, still connected.
     EXPECT_EQ(host.peerState, uint32_t(PEER_IN_SETUP));
@@ -91,5 +99,88 @@ INSTANTIATE_TEST_SUITE_P(Fleets, TwoEngineBattle,
                                                 {SPECIES_QUENDEL, SPECIES_HARNASK},
                                                 {SPECIES_TESSARINE, SPECIES_GOSTRANE}}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(TwoEngineBattleOutOfStep, BothEndsSeeTheMismatchResetAndReturnToTheFleetSetup)
+{
+    if (lockstep::IsPeerProcess())
+        lockstep::RunPeerProcess();
+    ASSERT_TRUE(lockstep::OpenContent());
+    lockstep::Match match;
+    match.delay = 2;
+    match.seed = 4242;
+    match.fleets[0] = {SPECIES_TESSARINE, SPECIES_QUENDEL};
+    match.fleets[1] = {SPECIES_VYLLIX};
+    const uint32_t after = 30;
+    match.disturbAfterFrame = after;
+    lockstep::EndResult host, guest;
+    ASSERT_TRUE(PlayBothEnds(match, &host, &guest));
+
+    // Alike up to the disturbance, apart from the next frame on.
+    ASSERT_GT(host.checksums.size(), size_t(after + 1));
+    ASSERT_GT(guest.checksums.size(), size_t(after + 1));
+    for (uint32_t f = 0; f <= after; ++f)
+        ASSERT_EQ(host.checksums[f], guest.checksums[f]) << "frame " << f;
+    EXPECT_NE(host.checksums[after + 1], guest.checksums[after + 1]);
+    // Each end noticed within the input delay and reset once; the battle
+    // ended there, both sides still holding ships.
+    for (const lockstep::EndResult* r : {&host, &guest}) {
+        EXPECT_EQ(r->resets, 1u);
+        EXPECT_LE(r->checksums.size(), size_t(after + 1 + match.delay + 2));
+        EXPECT_NE(r->shipsLeft[0], 0u);
+        EXPECT_NE(r->shipsLeft[1], 0u);
+        // The reset brought the peers back to the fleet setup, the abort
+        // cleared and the connection kept.
+        EXPECT_EQ(r->aborted, 0u);
+        EXPECT_EQ(r->peerState, uint32_t(PEER_IN_SETUP));
+        EXPECT_EQ(r->linkUp, 1u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TwoEngineBattleLost, APeerThatVanishesMidBattleEndsItAtOnceWithoutAHang)
+{
+    if (lockstep::IsPeerProcess())
+        lockstep::RunPeerProcess();
+    ASSERT_TRUE(lockstep::OpenContent());
+    lockstep::Match match;
+    match.delay = 2;
+    match.fleets[0] = {SPECIES_TESSARINE, SPECIES_QUENDEL};
+    match.fleets[1] = {SPECIES_VYLLIX, SPECIES_EARTHLING};
+    match.vanishAfterFrame = 40;
+    const uint32_t savedTimeout = g_netplayPeerTimeoutMs;
+    g_netplayPeerTimeoutMs = 20000;  // the end must come from the closed connection, not the time-out
+    const std::string port = nettest::FreeLoopbackPort();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    lockstep::PeerProcess other;
+    bool started = false;
+    const auto begin = lockstep::Clock::now();
+    const lockstep::EndResult host =
+        lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
+    const auto took = lockstep::Clock::now() - begin;
+    lockstep::CloseEnd();
+    g_netplayPeerTimeoutMs = savedTimeout;
+    ASSERT_TRUE(started);
+    EXPECT_EQ(other.finish(10000), 0);
+    ASSERT_EQ(host.error, "");
+    EXPECT_EQ(host.ran, 1u);
+    // The battle stopped within the input delay of the other side's last
+    // frame, both fleets still there, with no reset to wait for.
+    EXPECT_GE(host.checksums.size(), size_t(match.vanishAfterFrame));
+    EXPECT_LE(host.checksums.size(), size_t(match.vanishAfterFrame + match.delay + 2));
+    EXPECT_NE(host.shipsLeft[0], 0u);
+    EXPECT_NE(host.shipsLeft[1], 0u);
+    EXPECT_EQ(host.resets, 0u);
+    EXPECT_EQ(host.peerState, uint32_t(PEER_UNCONNECTED));
+    EXPECT_EQ(host.linkUp, 0u);
+    EXPECT_LT(took, std::chrono::seconds(15));
+}
 
 }  // namespace
