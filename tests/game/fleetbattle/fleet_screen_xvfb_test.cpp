@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -97,20 +98,20 @@ public:
             std::this_thread::sleep_for(250ms);
         }
     }
-    // The next screenshot the program's own key writes.
+    // The next screenshot the program's own key writes: a file not there
+    // before (its name carries the second it was taken in).
     SDL_Surface* screenshot()
     {
         const fs::path shots = fs::path(config_) / "screenshots";
         std::error_code ec;
-        size_t before = 0;
+        std::set<fs::path> before;
         for (const auto& e : fs::directory_iterator(shots, ec))
-            before += e.path().extension() == ".png";
+            before.insert(e.path());
         keys({"F12"});
         fs::path shot;
         WaitFor(20s, [&] {
-            size_t n = 0;
             for (const auto& e : fs::directory_iterator(shots, ec))
-                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && ++n > before)
+                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
                     shot = e.path();
             return !shot.empty();
         });
@@ -171,6 +172,8 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     ASSERT_NE(editing, nullptr) << program.log();
     EXPECT_GT(CountColour(editing, 256, 80, 56, 56, 0x00, 0xA5, 0x00), 20) << "no ship information box";
     SDL_FreeSurface(editing);
+
+    std::this_thread::sleep_for(1000ms);  // screenshots are named by the second
 
     // Down to team 0's name; select edits it; typed text is appended.
     program.keys({"Down", "Down", "Return"});
