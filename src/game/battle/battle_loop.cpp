@@ -162,15 +162,25 @@ void ReleaseBattleMusic(void)
     g_battleMusic = nullptr;
 }
 
+namespace {
+
+bool ListeningPeerSide(int side)
+{
+    const NetplayPeer* peer = g_netplayPeers[side];
+    return peer && NetplayPeer_isListener(peer);
+}
+
+}  // namespace
+
 int PlayerOrderIndex(int i)
 {
-    // Both ends of a connection come out alike: one end's network side is
-    // the other's local one, and exactly one of them listened.
-    const NetplayPeer* peer0 = g_netplayPeers[0];
-    const NetplayPeer* peer1 = g_netplayPeers[1];
-    if (IsNetworkSide(0) && !(peer0 && peer0->listener))
+    // Both machines of a netplay battle number their own player 0 and the
+    // other machine's player 1: the end that listened keeps the order, the
+    // end that connected reverses it, so that both set up the same player's
+    // ships first and draw random numbers in the same sequence.
+    if (IsNetworkSide(0) && !ListeningPeerSide(0))
         return i;
-    if (IsNetworkSide(1) && peer1 && peer1->listener)
+    if (IsNetworkSide(1) && ListeningPeerSide(1))
         return i;
     return 1 - i;
 }

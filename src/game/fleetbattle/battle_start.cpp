@@ -1,5 +1,7 @@
 // The battle item of the fleet battle screen, the confirmation wait, the
 // battle itself, and the network connection of player 1.
+#include "game/fleetbattle/battle_start.h"
+
 #include <cstring>
 
 #include "core/options/netplay_settings.h"
@@ -47,8 +49,7 @@ void RunMeleeBattle(DuelvaneMenuState* state)
         ReinitQueue(&q);
     BuildBattleFleets(state->setup);
     const BattleServices savedServices = g_battleServices;
-    g_battleServices.markShipLostInPicker = MarkShipLostInPicker;
-    g_battleServices.awaitBattleEnd = AwaitDuelvaneBattleEnd;
+    g_battleServices = FleetBattleServices(savedServices);
     SetNextShipPicker(FleetNextShipPicker);
     LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
     RunBattle(nullptr);
@@ -61,6 +62,17 @@ void RunMeleeBattle(DuelvaneMenuState* state)
 }
 
 }  // namespace
+
+BattleServices FleetBattleServices(const BattleServices& base)
+{
+    BattleServices s = base;
+    // Both sides pick their first ships together, and the battle spawns
+    // them in player order, the same on both machines of a netplay battle.
+    s.pickFirstBattleShips = [](StarShip* out[2]) { return PickFirstBattleShips(out) ? 1 : 0; };
+    s.markShipLostInPicker = MarkShipLostInPicker;
+    s.awaitBattleEnd = AwaitDuelvaneBattleEnd;
+    return s;
+}
 
 int CountReadySides(void)
 {

@@ -14,6 +14,7 @@
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/kernel/game_activity.h"
+#include "game/kernel/escort_fleet.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
@@ -119,9 +120,11 @@ void BuildBattleFleets(DuelvaneSetup* setup)
             if (!link)
                 continue;  // a species whose module is not built: an empty slot
             const MasterShip* m = reinterpret_cast<const MasterShip*>(link);
+            const uint8_t captain = PickCaptainNameIndex(&g_sideShipQueues[s], m->speciesId);
             StarShip* star = AddBattleShip(s, m->speciesId, 0);
             if (!star)
                 break;
+            star->captainIndex = captain;
             star->fleetIndex = uint16_t(i);
             star->crew = 0;
             star->cost = uint8_t(m->cost);
@@ -339,26 +342,9 @@ bool PickNextBattleShip(int side, StarShip** out)
     return true;
 }
 
-namespace {
-// Side 0's first ship, picked together with side 1's.
-StarShip* g_firstPickOfSide0 = nullptr;
-}  // namespace
-
-StarShip* FleetNextShipPicker(int side, StarShip* oldShip)
+StarShip* FleetNextShipPicker(int side, StarShip*)
 {
-    if (!oldShip && g_battleFrameCount == 0) {
-        if (side == 0 && g_firstPickOfSide0) {
-            StarShip* ship = g_firstPickOfSide0;
-            g_firstPickOfSide0 = nullptr;
-            return ship;
-        }
-        StarShip* both[2] = {nullptr, nullptr};
-        if (!PickFirstBattleShips(both))
-            return nullptr;
-        g_firstPickOfSide0 = both[0];
-        return both[side & 1];
-    }
-    // A side without ships left has lost: the battle is over, no picker.
+    // A side without ships left ends the battle: there is nothing to pick.
     if (!BattleShipsLeft[0] || !BattleShipsLeft[1])
         return nullptr;
     StarShip* ship = nullptr;

@@ -197,6 +197,14 @@ TEST_F(ShipPickerTest, TeamsBecomeTheOtherSidesQueues)
     StarShip* other = StarShipOf(g_sideShipQueues[0].head);
     EXPECT_EQ(other->fleetIndex, 13);
     EXPECT_EQ(other->speciesId, 1u);
+    // Every ship has a captain name (5 to 20): index 0 on side 1 is the
+    // final battle's platform, whose captain window is never animated
+    // (and the Rindak keeps its self-destruct count there).
+    for (LinkQueue& q : g_sideShipQueues)
+        for (QueueLink* l = q.head; l; l = l->succ) {
+            EXPECT_GE(StarShipOf(l)->captainIndex, 5);
+            EXPECT_LE(StarShipOf(l)->captainIndex, 20);
+        }
     DuelvaneSetup_destroy(setup);
     UninitQueue(&g_masterShipList);
 }

@@ -34,6 +34,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
+#include "game/fleetbattle/battle_start.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
@@ -64,7 +65,8 @@ inline int64_t NowNs()
 
 // What both ends are told alike.
 struct Match {
-    uint32_t delay = 2;
+    uint32_t delay = 2;  // each end's own setting (the battle takes the larger)
+    int32_t connectingDelay = -1;  // the connecting end's setting when not `delay`
     uint32_t seed = 4242;
     // Frames driven one after the other without the input loop (whose
     // passes and unpaced frames each yield for a millisecond): what the
@@ -82,10 +84,11 @@ struct Match {
 
 // What one end saw.
 struct EndResult {
-    uint32_t ran = 0;          // the battle started and ended by itself
+    uint32_t ran = 0;          // the battle was played (to its end or an abort)
     uint32_t resets = 0;       // reset notices (a checksum mismatch among them)
     uint32_t aborted = 0;      // the abort flag at the battle's end
     uint32_t endFrame = 0;     // the frame counter when the battle ended
+    uint32_t delay = 0;        // the input delay the battle ran with
     uint32_t peerState = 0;    // the peer's state afterwards
     uint32_t linkUp = 0;       // the connection still up afterwards
     uint32_t shipsLeft[2] = {0, 0};
@@ -99,7 +102,6 @@ struct EndResult {
 namespace detail {
 
 inline EndResult* g_result = nullptr;
-inline uint32_t g_remote = 0;
 inline uint32_t g_disturbAfterFrame = 0;
 inline uint32_t g_vanishAfterFrame = 0;
 
@@ -204,7 +206,6 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     EndResult result;
     detail::g_result = &result;
     const uint32_t local = listens ? 0 : 1, remote = 1 - local;
-    detail::g_remote = remote;
     detail::g_disturbAfterFrame = listens ? 0 : match.disturbAfterFrame;
     detail::g_vanishAfterFrame = listens ? 0 : match.vanishAfterFrame;
     Alarm_init();
@@ -247,7 +248,8 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
             5000))
         return fail("no confirmation");
     // Input delay and seed, then both to the battle.
-    TellAllPeersInputDelay(match.delay);
+    const uint32_t ownDelay = !listens && match.connectingDelay >= 0 ? uint32_t(match.connectingDelay) : match.delay;
+    TellAllPeersInputDelay(ownDelay);
     if (NetplayPeer_isListener(peer)) {
         SeedGlobalRandom(match.seed);
         QueueSeedRandomPacket(peer, match.seed);
@@ -255,7 +257,7 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     FlushAllPeerQueues();
     if (!SyncAllPeersToState(true, PEER_INTER_BATTLE) || !RegisteredPeersUp())
         return fail("the battle start was not agreed");
-    UpdateNetplayInputDelay(match.delay);
+    result.delay = UpdateNetplayInputDelay(ownDelay);
 
     g_playerControl[local] = CONTROL_COMPUTER_FLIES | CONTROL_COMPUTER_PICKS;
     g_playerControl[remote] = CONTROL_NETWORK;
@@ -267,7 +269,9 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
         ReinitQueue(&q);
     BuildBattleFleets(menu.setup);
     const BattleServices savedServices = g_battleServices;
-    g_battleServices.markShipLostInPicker = MarkShipLostInPicker;
+    g_battleServices = FleetBattleServices(savedServices);
+    // Only the synchronisation of the wait after the battle (nobody presses
+    // a key here).
     g_battleServices.awaitBattleEnd = detail::AwaitEndOfBattle;
     SetNextShipPicker(FleetNextShipPicker);
     const uint8_t soundFlags = GlobData.SoundFlags;
@@ -369,15 +373,15 @@ bool GetVector(const std::string& in, size_t* at, std::vector<T>* v)
     return true;
 }
 
-constexpr size_t kFixed = 8 * sizeof(uint32_t);
+constexpr size_t kFixed = 9 * sizeof(uint32_t);
 
 }  // namespace detail
 
 inline std::string Encode(const EndResult& r)
 {
     std::string out;
-    const uint32_t fixed[8] = {r.ran,     r.resets,       r.aborted,      r.endFrame,
-                               r.peerState, r.linkUp, r.shipsLeft[0], r.shipsLeft[1]};
+    const uint32_t fixed[9] = {r.ran,    r.resets, r.aborted,      r.endFrame,     r.peerState,
+                               r.linkUp, r.delay,  r.shipsLeft[0], r.shipsLeft[1]};
     out.append(reinterpret_cast<const char*>(fixed), sizeof(fixed));
     detail::PutVector(&out, r.checksums);
     detail::PutVector(&out, r.sentNs);
@@ -391,7 +395,7 @@ inline bool Decode(const std::string& in, EndResult* r)
 {
     if (in.size() < detail::kFixed)
         return false;
-    uint32_t fixed[8];
+    uint32_t fixed[9];
     std::memcpy(fixed, in.data(), sizeof(fixed));
     r->ran = fixed[0];
     r->resets = fixed[1];
@@ -399,8 +403,9 @@ inline bool Decode(const std::string& in, EndResult* r)
     r->endFrame = fixed[3];
     r->peerState = fixed[4];
     r->linkUp = fixed[5];
-    r->shipsLeft[0] = fixed[6];
-    r->shipsLeft[1] = fixed[7];
+    r->delay = fixed[6];
+    r->shipsLeft[0] = fixed[7];
+    r->shipsLeft[1] = fixed[8];
     size_t at = detail::kFixed;
     if (!detail::GetVector(in, &at, &r->checksums) || !detail::GetVector(in, &at, &r->sentNs) ||
         !detail::GetVector(in, &at, &r->arrivedNs) || !detail::GetVector(in, &at, &r->appliedNs))
@@ -416,6 +421,8 @@ constexpr const char* kPeerVariable = "VRN_LOCKSTEP_PEER";
 inline std::string MatchToText(const Match& m)
 {
     std::string t = std::to_string(m.delay);
+    t += ' ';
+    t += std::to_string(m.connectingDelay);
     t += m.framesOnly ? " 1" : " 0";
     t += ' ';
     t += std::to_string(m.disturbAfterFrame);
@@ -438,8 +445,8 @@ inline std::string MatchToText(const Match& m)
 inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; }
 
 // The connecting end's whole life: plays, writes its result to the pipe and
-// ends the process. Spec: "fd port delay framesOnly disturbAfterFrame
-// vanishAfterFrame seed n0 species... n1 species...".
+// ends the process. Spec: "fd port delay connectingDelay framesOnly
+// disturbAfterFrame vanishAfterFrame seed n0 species... n1 species...".
 [[noreturn]] inline void RunPeerProcess(void)
 {
     const char* spec = std::getenv(kPeerVariable);
@@ -448,9 +455,11 @@ inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; 
     Match m;
     int used = 0;
     unsigned delay = 0, framesOnly = 0, disturb = 0, vanish = 0, seed = 0;
-    if (std::sscanf(spec, "%d %15s %u %u %u %u %u%n", &fd, port, &delay, &framesOnly, &disturb, &vanish, &seed,
-                    &used) != 7)
+    int connectingDelay = -1;
+    if (std::sscanf(spec, "%d %15s %u %d %u %u %u %u%n", &fd, port, &delay, &connectingDelay, &framesOnly, &disturb,
+                    &vanish, &seed, &used) != 8)
         _exit(3);
+    m.connectingDelay = connectingDelay;
     m.vanishAfterFrame = vanish;
     m.delay = delay;
     m.framesOnly = framesOnly != 0;

@@ -6,6 +6,8 @@
 // with the same result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/fleetbattle/net_test_support.h"
 #include "game/fleetbattle/netplay/lockstep_end.h"
 
@@ -13,7 +15,8 @@ namespace {
 
 struct Case {
     const char* name;
-    uint32_t delay;
+    uint32_t delay;            // the listening end's setting
+    uint32_t connectingDelay;  // the connecting end's
     uint32_t seed;
     std::vector<uint32_t> side0, side1;
 };
@@ -53,11 +56,17 @@ TEST_P(TwoEngineBattle, BothEndsComputeEveryFrameAlikeAndAgreeOnTheEnd)
     const Case& c = GetParam();
     lockstep::Match match;
     match.delay = c.delay;
+    match.connectingDelay = int32_t(c.connectingDelay);
     match.seed = c.seed;
     match.fleets[0] = c.side0;
     match.fleets[1] = c.side1;
     lockstep::EndResult host, guest;
     ASSERT_TRUE(PlayBothEnds(match, &host, &guest));
+
+    // Both took the larger of the two input delays asked for.
+    const uint32_t delay = std::max(c.delay, c.connectingDelay);
+    EXPECT_EQ(host.delay, delay);
+    EXPECT_EQ(guest.delay, delay);
 
     // Both played to the natural end: one fleet is exhausted.
     EXPECT_EQ(host.ran, 1u);
@@ -92,10 +101,10 @@ TEST_P(TwoEngineBattle, BothEndsComputeEveryFrameAlikeAndAgreeOnTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fleets, TwoEngineBattle,
-                         ::testing::Values(Case{"ThreeAgainstTwoDelay2", 2, 4242,
+                         ::testing::Values(Case{"ThreeAgainstTwoDelays1And2", 1, 2, 4242,
                                                 {SPECIES_TESSARINE, SPECIES_QUENDEL, SPECIES_EARTHLING},
                                                 {SPECIES_VYLLIX, SPECIES_TEMURAK}},
-                                           Case{"TwoAgainstTwoDelay0", 0, 977,
+                                           Case{"TwoAgainstTwoDelay0", 0, 0, 977,
                                                 {SPECIES_QUENDEL, SPECIES_HARNASK},
                                                 {SPECIES_TESSARINE, SPECIES_GOSTRANE}}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
