@@ -68,6 +68,7 @@ StarShip* AddBattleShip(int side, uint32_t speciesId, uint16_t crew)
 }
 
 void SetNextShipPicker(NextShipPicker picker) { g_nextShipPicker = picker ? picker : PickFirstUnusedShip; }
+NextShipPicker GetNextShipPicker(void) { return g_nextShipPicker; }
 
 StarShip* PickFirstUnusedShip(int side, StarShip*)
 {

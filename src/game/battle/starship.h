@@ -83,4 +83,6 @@ extern int (*g_preprocessHyperspaceShip)(Element* element);
 // default takes the side's first ship that has not fought yet.
 using NextShipPicker = StarShip* (*)(int side, StarShip* oldShip);
 void SetNextShipPicker(NextShipPicker picker);
+// The picker in place (so that a caller can put it back after a change).
+NextShipPicker GetNextShipPicker(void);
 StarShip* PickFirstUnusedShip(int side, StarShip* oldShip);

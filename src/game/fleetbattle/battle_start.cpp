@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/options/netplay_settings.h"
+#include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/runtime/timing.h"
 #include "game/battle/battle_input.h"
@@ -13,6 +14,7 @@
 #include "game/battle/starship.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
@@ -22,6 +24,17 @@
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
+#include "core/startup/startup_globals.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/context.h"
+#include "graphics/text/font.h"
+#include "graphics/text/text_run.h"
+#include "graphics/widgets/widget_draw.h"
+#include "graphics/frames/screen_fade.h"
+#include "media/sound/music_resume.h"
+#include "media/sound/music_speech.h"
+#include "media/sound/sound_resources.h"
 
 namespace {
 
@@ -40,6 +53,83 @@ bool SendSeed(NetplayPeer* peer, void*)
     return true;
 }
 
+// The battle state after the last frame's input, for the log line that
+// ends the battle: two machines of a netplay battle must report the same.
+struct BattleSummary {
+    uint32_t frame;
+    uint32_t checksum;
+};
+BattleSummary g_lastFrame;
+bool g_endLogged = false;
+
+void NoteBattleFrame(void) { g_lastFrame = BattleSummary{g_battleFrameCount, BattleStateChecksum()}; }
+
+// Logged when the battle is over, before the wait for a key.
+void LogBattleEnd(void)
+{
+    LogMessage(log_Info,
+               "Fleet battle over after frame %u (battle state checksum %08x); ships left: %u for player 0, %u for "
+               "player 1.",
+               g_lastFrame.frame, g_lastFrame.checksum, unsigned(BattleShipsLeft[0]), unsigned(BattleShipsLeft[1]));
+    g_endLogged = true;
+}
+
+void AwaitBattleEnd(void)
+{
+    LogBattleEnd();
+    AwaitDuelvaneBattleEnd();
+}
+
+// The box in the middle of the screen while player 1's connection is made:
+// what is happening, and how to stop it.
+void DrawConnectionBox(int player)
+{
+    if (!ScreenContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    BeginDrawBatch();
+    const int u = 1 << ResolutionFactor;
+    const int w = 200 * u, h = 30 * u;
+    Rect box{{int16_t((ScreenWidth - w) / 2), int16_t((ScreenHeight - h) / 2)}, {int16_t(w), int16_t(h)}};
+    DrawMenuBox(&box, BuildColor(0xA5, 0xA5, 0xA5, 0xFF), BuildColor(0x42, 0x42, 0x42, 0xFF),
+                BuildColor(0x84, 0x84, 0x84, 0xFF));
+    if (Font* font = KernelFonts[FONT_KELVAST]) {
+        Font* oldFont = SelectFont(font);
+        SetForegroundColor(BuildColor(0x00, 0x00, 0x00, 0xFF));
+        const int16_t x = int16_t(ScreenWidth / 2);
+        TextRun first{{x, int16_t(box.corner.y + 12 * u)}, GameString(g_netplaySettings[player & 1].listens ? 714 : 715),
+                      ALIGN_CENTER, 0xFFFF};
+        DrawTextRun(&first);
+        TextRun second{{x, int16_t(box.corner.y + 28 * u)}, GameString(731), ALIGN_CENTER, 0xFFFF};
+        DrawTextRun(&second);
+        SelectFont(oldFont);
+    }
+    EndDrawBatch();
+    SetGraphicsContext(old);
+}
+
+// From the fleet screen into the battle: the menu music and the screen fade
+// out together, and the menu music goes.
+void LeaveMenuForBattle(DuelvaneMenuState* state)
+{
+    TimeCount end = StartMusicFade(0, 420);
+    if (ScreenContext) {
+        const TimeCount screenEnd = StartScreenFade(FadeToBlack, 420);
+        if (int32_t(screenEnd - end) > 0)
+            end = screenEnd;
+    }
+    Thread_sleepUntil(end + 14);
+    if (ScreenContext)
+        FinishScreenFade();
+    RememberMusicPosition();
+    StopGameMusic();
+    StartMusicFade(160, 0);
+    if (state->menuMusic) {
+        ReleaseMusic(state->menuMusic);
+        state->menuMusic = nullptr;
+    }
+}
+
 void RunMeleeBattle(DuelvaneMenuState* state)
 {
     if (!SetPlayerInputAll())
@@ -48,14 +138,16 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
     BuildBattleFleets(state->setup);
-    const BattleServices savedServices = g_battleServices;
-    g_battleServices = FleetBattleServices(savedServices);
-    SetNextShipPicker(FleetNextShipPicker);
-    LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
-    RunBattle(nullptr);
-    FreeBattlePlanetFrames();
-    SetNextShipPicker(nullptr);
-    g_battleServices = savedServices;
+    {
+        const FleetBattleScope fleetBattle;
+        LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
+        g_lastFrame = BattleSummary{};
+        g_endLogged = false;
+        RunBattle(NoteBattleFrame);
+        if (!g_endLogged)
+            LogMessage(log_Info, "Fleet battle abandoned after frame %u.", g_lastFrame.frame);
+        FreeBattlePlanetFrames();
+    }
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
     ClearPlayerInputAll();
@@ -70,8 +162,20 @@ BattleServices FleetBattleServices(const BattleServices& base)
     // them in player order, the same on both machines of a netplay battle.
     s.pickFirstBattleShips = [](StarShip* out[2]) { return PickFirstBattleShips(out) ? 1 : 0; };
     s.markShipLostInPicker = MarkShipLostInPicker;
-    s.awaitBattleEnd = AwaitDuelvaneBattleEnd;
+    s.awaitBattleEnd = AwaitBattleEnd;
     return s;
+}
+
+FleetBattleScope::FleetBattleScope() : services_(g_battleServices), picker_(GetNextShipPicker())
+{
+    g_battleServices = FleetBattleServices(services_);
+    SetNextShipPicker(FleetNextShipPicker);
+}
+
+FleetBattleScope::~FleetBattleScope()
+{
+    SetNextShipPicker(picker_);
+    g_battleServices = services_;
 }
 
 int CountReadySides(void)
@@ -184,9 +288,14 @@ int BattleConfirmInput(MenuLoopState* loop)
     UpdateNetplayInputDelay(uint32_t(g_inputDelaySetting));
 
     state->loop.inputFunc = DuelvaneMenuInput;
+    LeaveMenuForBattle(state);
     RunMeleeBattle(state);
     if (ActivityFlagsSet(CHECK_ABORT))
         return 0;
+    if (ScreenContext) {
+        Thread_sleepUntil(StartScreenFade(FadeToBlack, 420));
+        FinishScreenFade();
+    }
     ReplaceActivityWord(0);
     state->initialized = 0;
     return 1;
@@ -203,7 +312,7 @@ int NetConnectInput(MenuLoopState* loop)
         StopPlayerPeer(p);
         state->initialized = 1;
         StartPlayerPeer(p, state);
-        ShowStatusText(GameString(g_netplaySettings[p].listens ? 714 : 715));
+        DrawConnectionBox(p);
         return 1;
     }
     PollNetwork();
@@ -219,11 +328,13 @@ int NetConnectInput(MenuLoopState* loop)
     }
     if (peer && (NetplayPeer_getState(peer) == PEER_INIT || NetplayPeer_getState(peer) == PEER_IN_SETUP)) {
         g_playerControl[p] = CONTROL_TYPE_NETWORK;
+        // The battle item becomes current (item 0 is drawn without its
+        // highlight).
+        state->menuItem = MELEE_ITEM_BATTLE;
         DrawWholeDuelvaneMenu(nullptr);
         ShowPeerStatus(p);
         state->loop.inputFunc = DuelvaneMenuInput;
         state->idleSince = now;
-        state->menuItem = MELEE_ITEM_BATTLE;
     }
     FlushAllPeerQueues();
     Thread_sleepUntil(now + 28);

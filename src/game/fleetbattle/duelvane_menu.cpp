@@ -35,14 +35,9 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
 #include "game/menus/menus_standin.h"
-#include "graphics/drawing/draw_batch.h"
-#include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
-#include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
-#include "graphics/text/font.h"
-#include "graphics/text/text_run.h"
 #include "media/sound/sound_resources.h"
 
 DuelvaneMenuState* g_duelvaneMenu = nullptr;
@@ -305,26 +300,33 @@ void InstallFleetNetplayHooks(void)
     h.setFleetTeamName = [](DuelvaneMenuState* menu, int team, const char* name) {
         return menu && SetFleetTeamName(menu, team, name);
     };
+    // Each notice is logged as well as shown.
     h.notifyConnected = [](NetplayPeer* peer) {
+        DefaultNetplayHooks().notifyConnected(peer);
         ShowStatusText(GameString(NetplayPeer_getPlayer(peer) == 0 ? 721 : 722));
         PlayMenuEffect(3);
     };
     h.notifyConnectError = [](NetplayPeer* peer) {
+        DefaultNetplayHooks().notifyConnectError(peer);
         ShowStatusText(GameString(NetplayPeer_getPlayer(peer) == 0 ? 723 : 724));
     };
     h.notifyDisconnected = [](NetplayPeer* peer) {
+        DefaultNetplayHooks().notifyDisconnected(peer);
         ShowStatusText(GameString(NetplayPeer_getPlayer(peer) == 0 ? 725 : 726));
     };
     h.notifyConfirmCancelled = [](DuelvaneMenuState* menu, uint32_t player) {
+        DefaultNetplayHooks().notifyConfirmCancelled(menu, player);
         ShowStatusText(GameString(player == 0 ? 729 : 730));
         if (menu && menu->loop.inputFunc == BattleConfirmInput)
             menu->loop.inputFunc = DuelvaneMenuInput;
     };
-    h.notifyAbort = [](NetplayPeer*, int reason) {
+    h.notifyAbort = [](NetplayPeer* peer, int reason) {
+        DefaultNetplayHooks().notifyAbort(peer, reason);
         if (reason >= 0 && reason <= 3)
             ShowStatusText(GameString(738 + reason));
     };
-    h.notifyReset = [](NetplayPeer*, int reason, bool byRemote) {
+    h.notifyReset = [](NetplayPeer* peer, int reason, bool byRemote) {
+        DefaultNetplayHooks().notifyReset(peer, reason, byRemote);
         if (reason == 0 || reason == 1 || (reason == 2 && byRemote))
             ShowStatusText(GameString(742 + reason));
     };
@@ -359,6 +361,7 @@ void EnterDuelvaneMode(void)
 
     state.teamIndex = 0;
     SetMenuSounds(15, 16);
+    LogMessage(log_Info, "Entering the fleet battle mode.");
     RunInputLoop(&state.loop, true);
 
     StopGameMusic();

@@ -1,5 +1,9 @@
 #include "game/fleetbattle/ship_picker.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/runtime/alarms.h"
@@ -22,6 +26,10 @@
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/screen_fade.h"
+#include "graphics/text/font.h"
+#include "graphics/text/text_run.h"
+#include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 
 Drawable* g_pickShipPanels = nullptr;
@@ -30,31 +38,81 @@ namespace {
 
 int Shift(int v) { return v << ResolutionFactor; }
 
+constexpr int kPanelWidth = 149;
+// The team names the panels show, by battle side (set with the fleets).
+char g_panelNames[2][DUELVANE_NAME_FIELD];
+// The species in each fleet slot when the battle began (a lost ship keeps
+// its icon under the mark).
+uint32_t g_panelSpecies[2][DUELVANE_FLEET_SIZE];
+
+// A frame with its top left corner at (x, y), whatever its hot spot.
+void StampTopLeft(Frame* frame, int x, int y)
+{
+    Rect bounds{};
+    if (!GetFrameBounds(frame, &bounds))
+        return;
+    Stamp st{{int16_t(x - bounds.corner.x), int16_t(y - bounds.corner.y)}, frame};
+    PutStamp(&st);
+}
+
+void PanelText(int x, int y, const char* text, Color colour, int align)
+{
+    Font* font = KernelFonts[g_optTextGradients == 2 ? FONT_TINY : FONT_TINY_BOLD];
+    if (!font)
+        return;
+    Font* old = SelectFont(font);
+    SetForegroundColor(colour);
+    TextRun run{{int16_t(x), int16_t(y)}, text, align, 0xFFFF};
+    DrawTextRun(&run);
+    SelectFont(old);
+}
+
+unsigned AvailableValue(int side)
+{
+    unsigned sum = 0;
+    for (QueueLink* l = g_sideShipQueues[side].head; l; l = l->succ)
+        if (StarShipOf(l)->speciesId != 0)
+            sum += StarShipOf(l)->cost;
+    return sum;
+}
+
 void DrawSidePanel(const ShipPickState* state, int side, bool cursorOn)
 {
     const int px = Shift(54), py = Shift(15 + 100 * (1 - side));
     Frame* first = GetFirstFrame(g_pickShipPanels);
-    for (int f = 0; f < 2 && first; ++f) {
-        Frame* frame = GetFrameAt(first, uint16_t(f));
-        if (frame) {
-            Stamp st{{int16_t(px), int16_t(py)}, frame};
-            PutStamp(&st);
-        }
-    }
+    for (int f = 0; f < 2 && first; ++f)
+        if (Frame* frame = GetFrameAt(first, uint16_t(f)))
+            StampTopLeft(frame, px, py);
+    // The name bar with the team's name, and the box with the value of the
+    // ships still available.
+    const Color darkBlue = BuildColor(0x00, 0x08, 0x7B, 0xFF);
+    const int boxRight = px + Shift(kPanelWidth - 4);
+    SetForegroundColor(darkBlue);
+    DrawFilledRectXYWH(px + Shift(3), py + Shift(1), Shift(kPanelWidth - 3 - 4 - 18 - 2), Shift(8));
+    DrawFilledRectXYWH(boxRight - Shift(18), py + Shift(2), Shift(18), Shift(5));
+    PanelText(px + Shift(3 + (kPanelWidth - 27) / 2), py + Shift(7), g_panelNames[side],
+              BuildColor(0x52, 0x52, 0xFF, 0xFF), ALIGN_CENTER);
+    char value[16];
+    std::snprintf(value, sizeof value, "%u", AvailableValue(side));
+    PanelText(boxRight, py + Shift(7), value, BuildColor(0x9C, 0x00, 0x00, 0xFF), ALIGN_RIGHT);
+    Frame* lostMark = KernelFrames[FRAME_STATUS] ? GetFrameAt(GetFirstFrame(KernelFrames[FRAME_STATUS]), 3) : nullptr;
     for (QueueLink* l = g_sideShipQueues[side].head; l; l = l->succ) {
         const StarShip* ship = StarShipOf(l);
         const int slot = ship->fleetIndex;
         const int x = px + Shift(4 + 18 * (slot % 7)), y = py + Shift(10 + 18 * (slot / 7));
-        if (ship->speciesId == 0) {
-            SetForegroundColor(BuildColor(0x9C, 0x00, 0x00, 0xFF));
-            DrawLineXY(x, y, x + Shift(15), y + Shift(15));
-            DrawLineXY(x + Shift(15), y, x, y + Shift(15));
+        if (slot >= DUELVANE_FLEET_SIZE)
             continue;
-        }
-        Frame* icon = MasterShipIcons(MasterShipIndex(ship->speciesId));
-        if (icon) {
-            Stamp st{{int16_t(x), int16_t(y)}, icon};
-            PutStamp(&st);
+        const MasterShip* m = FindMasterShip(g_panelSpecies[side][slot]);
+        if (Frame* icon = m ? m->icons : nullptr)
+            StampTopLeft(icon, x, y);
+        if (ship->speciesId == 0) {
+            if (lostMark) {
+                StampTopLeft(lostMark, x - Shift(1), y - Shift(1));
+            } else {
+                SetForegroundColor(BuildColor(0x9C, 0x00, 0x00, 0xFF));
+                DrawLineXY(x, y, x + Shift(15), y + Shift(15));
+                DrawLineXY(x + Shift(15), y, x, y + Shift(15));
+            }
         }
     }
     const ShipPickSide& ps = state->pickSides[side];
@@ -112,6 +170,8 @@ void BuildBattleFleets(DuelvaneSetup* setup)
     for (int p = 0; p < 2; ++p) {
         const int t = PlayerOrderIndex(p);
         const int s = 1 - t;
+        std::snprintf(g_panelNames[s], sizeof g_panelNames[s], "%s", DuelvaneSetup_name(setup, t));
+        std::fill(std::begin(g_panelSpecies[s]), std::end(g_panelSpecies[s]), 0u);
         for (int i = 0; i < DUELVANE_FLEET_SIZE; ++i) {
             const uint8_t ship = DuelvaneSetup_shipAt(setup, t, i);
             if (ship > DUELVANE_MAX_SHIP)
@@ -125,6 +185,7 @@ void BuildBattleFleets(DuelvaneSetup* setup)
             if (!star)
                 break;
             star->captainIndex = captain;
+            g_panelSpecies[s][i] = m->speciesId;
             star->fleetIndex = uint16_t(i);
             star->crew = 0;
             star->cost = uint8_t(m->cost);
@@ -331,7 +392,20 @@ bool RunShipPicker(uint32_t mask, StarShip* out[2])
     return ok;
 }
 
-bool PickFirstBattleShips(StarShip* out[2]) { return RunShipPicker(3, out); }
+bool PickFirstBattleShips(StarShip* out[2])
+{
+    // The screen went black when the battle was confirmed: the picker
+    // fades in.
+    if (ScreenContext && g_pickShipPanels) {
+        ShipPickState shown{};
+        for (ShipPickSide& side : shown.pickSides)
+            side.active = side.done = 1;
+        DrawPickerPanels(&shown, false);
+        Thread_sleepUntil(StartScreenFade(FadeToNormal, 420) + 14);
+        FinishScreenFade();
+    }
+    return RunShipPicker(3, out);
+}
 
 bool PickNextBattleShip(int side, StarShip** out)
 {
@@ -344,7 +418,7 @@ bool PickNextBattleShip(int side, StarShip** out)
 
 StarShip* FleetNextShipPicker(int side, StarShip*)
 {
-    // A side without ships left ends the battle: there is nothing to pick.
+    // A side without ships left has lost: the battle is over, no picker.
     if (!BattleShipsLeft[0] || !BattleShipsLeft[1])
         return nullptr;
     StarShip* ship = nullptr;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fleetbattle/battle_start.h"
+#include "game/fleetbattle/ship_picker.h"
 
 namespace {
 
@@ -20,6 +21,34 @@ TEST(FleetBattleServicesTest, BothFirstShipsArePickedTogether)
     EXPECT_NE(s.markShipLostInPicker, nullptr);
     EXPECT_NE(s.awaitBattleEnd, nullptr);
     EXPECT_EQ(s.isFleetEndless, NeverEndless);
+}
+
+StarShip* AdventurePicker(int, StarShip*) { return nullptr; }
+void AdventureBattleEnd(void) {}
+
+TEST(FleetBattleScopeTest, PutsBackWhatTheAdventureHadInstalled)
+{
+    // The kernel installs the pick-ship screen once at start-up: a fleet
+    // battle that left the default picker behind would take it from every
+    // later adventure battle.
+    const NextShipPicker savedPicker = GetNextShipPicker();
+    const BattleServices savedServices = g_battleServices;
+    SetNextShipPicker(AdventurePicker);
+    g_battleServices = BattleServices{};
+    g_battleServices.awaitBattleEnd = AdventureBattleEnd;
+    g_battleServices.isFleetEndless = NeverEndless;
+    {
+        const FleetBattleScope scope;
+        EXPECT_EQ(GetNextShipPicker(), FleetNextShipPicker);
+        EXPECT_NE(g_battleServices.pickFirstBattleShips, nullptr);
+        EXPECT_NE(g_battleServices.awaitBattleEnd, AdventureBattleEnd);
+        EXPECT_EQ(g_battleServices.isFleetEndless, NeverEndless);
+    }
+    EXPECT_EQ(GetNextShipPicker(), AdventurePicker);
+    EXPECT_EQ(g_battleServices.awaitBattleEnd, AdventureBattleEnd);
+    EXPECT_EQ(g_battleServices.pickFirstBattleShips, nullptr);
+    SetNextShipPicker(savedPicker);
+    g_battleServices = savedServices;
 }
 
 }  // namespace

@@ -1,0 +1,356 @@
+// Two real programs play a netplay fleet battle over loopback, each on an X
+// server of its own (Xvfb), driven with xdotool as two people would: the
+// first listens, the second connects, both start the battle and pick their
+// ship; the first flies a Rindak scout and blows it up with three presses
+// of its special, which ends the battle. Both programs must then report the
+// same last frame, the same battle state and the same ships left (mirrored:
+// each calls its own player 0), and neither may report a loss of
+// synchronisation, a reset or an abort. The first has two scouts, so that
+// the battle also goes through the picker for a lost ship's successor.
+//
+// Both local players are human: the fleet screen refuses a network player
+// against a computer player. Slow by nature (two programs under the
+// sanitizers, a battle of some hundred frames).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "game/battle/battle_harness.h"
+#include "game/battle/ship_descriptor.h"
+#include "game/fleetbattle/net_test_support.h"
+#include "team_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+// One program on its own X server, its standard error in a file.
+class Program {
+public:
+    Program(const std::string& name, const fs::path& dir) : name_(name), config_(dir / ("config-" + name)),
+                                                              log_(dir / (name + ".log"))
+    {
+        fs::create_directories(config_);
+    }
+    ~Program() { Stop(); }
+
+    const std::string& name() const { return name_; }
+    const fs::path& config() const { return config_; }
+    std::string log() const { return ReadFile(log_); }
+    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
+    bool display() const { return !xvfb_.name().empty(); }
+
+    bool Start(const std::vector<std::string>& extra)
+    {
+        const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        std::vector<std::string> args = {"vantorix",   "--safe",     "--sound", "none",     "--contentdir",
+                                         content,      "--configdir", config_.string(), "--melee", "--skipintro"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        // posix_spawn, not fork: this process has threads of its own.
+        std::vector<std::string> env = {"DISPLAY=" + xvfb_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                        "VRN_NO_MESSAGE_BOX=1",
+                                        // SDL's X11 libraries keep allocations for the life
+                                        // of the process; the program's own leaks are
+                                        // checked by the headless runs.
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            const std::string key = v.substr(0, v.find('='));
+            if (key != "DISPLAY" && key != "SDL_VIDEODRIVER" && key != "SDL_AUDIODRIVER" &&
+                key != "VRN_NO_MESSAGE_BOX" && key != "ASAN_OPTIONS")
+                env.push_back(v);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& x : args)
+            argv.push_back(x.data());
+        argv.push_back(nullptr);
+        for (std::string& x : env)
+            envp.push_back(x.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        pid_ = rc == 0 ? pid : -1;
+        return rc == 0;
+    }
+
+    bool running()
+    {
+        if (pid_ <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    // The program's window (no window manager: the only one mapped).
+    bool FindWindow()
+    {
+        return WaitFor(30s, [&] {
+            std::string out;
+            Xdotool("search --onlyvisible --name .", &out);
+            window_ = out.substr(0, out.find('\n'));
+            return !window_.empty();
+        });
+    }
+
+    // Keys one after another, each pressed and released, with a pause for
+    // the program's menu (it reads its keys 36 times a second).
+    void Keys(std::initializer_list<const char*> keys)
+    {
+        for (const char* k : keys) {
+            Xdotool(std::string("key --window ") + window_ + " " + k);
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+    // A key held for some battle frames, then released.
+    void Hold(const char* key, std::chrono::milliseconds time)
+    {
+        Xdotool(std::string("keydown --window ") + window_ + " " + key);
+        std::this_thread::sleep_for(time);
+        Xdotool(std::string("keyup --window ") + window_ + " " + key);
+    }
+
+private:
+    int Xdotool(const std::string& args, std::string* out = nullptr)
+    {
+        const std::string tmp = log_.string() + ".xdo";
+        const std::string cmd =
+            "DISPLAY=" + xvfb_.name() + " timeout 10 xdotool " + args + " >" + tmp + " 2>/dev/null";
+        const int rc = std::system(cmd.c_str());
+        if (out)
+            *out = ReadFile(tmp);
+        return rc;
+    }
+
+    std::string name_;
+    fs::path config_;
+    fs::path log_;
+    fakes::VirtualDisplay xvfb_{"640x480x24"};
+    pid_t pid_ = -1;
+    std::string window_;
+};
+
+// "melee.cfg": both players human; team 0 (the other machine's player,
+// replaced when the teams are exchanged) and team 1 (this machine's
+// player).
+void WriteMeleeCfg(const fs::path& config, std::initializer_list<int> ownShips, const std::string& ownName)
+{
+    const std::string bytes = std::string(1, char(0x11)) + fleettest::TeamBytes({0}, "Other") +
+                              std::string(1, char(0x11)) + fleettest::TeamBytes(ownShips, ownName);
+    ASSERT_EQ(bytes.size(), 140u);
+    std::ofstream(config / "melee.cfg", std::ios::binary) << bytes;
+}
+
+// A log without the lines of resource and sound loading.
+std::string Notable(const std::string& log)
+{
+    std::istringstream in(log);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find("' -- ") == std::string::npos && line.find("_Get") == std::string::npos &&
+            line.find("SoundDecoder") == std::string::npos && line.find("decoder:") == std::string::npos &&
+            line.find("State 0") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+struct BattleEnd {
+    bool found = false;
+    unsigned frame = 0, left0 = 0, left1 = 0;
+    std::string checksum;
+};
+
+BattleEnd ParseBattleEnd(const std::string& log)
+{
+    BattleEnd end;
+    const size_t at = log.find("Fleet battle over after frame ");
+    if (at == std::string::npos)
+        return end;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    char checksum[9] = {};
+    end.found = std::sscanf(line.c_str(),
+                            "Fleet battle over after frame %u (battle state checksum %8[0-9a-f]); ships left: %u for "
+                            "player 0, %u for player 1.",
+                            &end.frame, checksum, &end.left0, &end.left1) == 4;
+    end.checksum = checksum;
+    return end;
+}
+
+// Master-list positions of two species in the default content (the list is
+// sorted by the species' names).
+void MasterPositions(int* rindak, int* quendel)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    ASSERT_EQ(LoadMasterShipList(nullptr), 1);
+    *rindak = MasterShipIndex(SPECIES_RINDAK);
+    *quendel = MasterShipIndex(SPECIES_QUENDEL);
+    FreeMasterShipList();
+    ASSERT_GE(*rindak, 0);
+    ASSERT_GE(*quendel, 0);
+}
+
+TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
+{
+    if (!fakes::VirtualDisplay::installed() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    int rindak = -1, quendel = -1;
+    ASSERT_NO_FATAL_FAILURE(MasterPositions(&rindak, &quendel));
+
+    qiotest::TempDir dir;
+    Program a("listener", dir.path()), b("connector", dir.path());
+    ASSERT_TRUE(a.display() && b.display()) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(a.config(), {rindak, rindak}, "Scouts"));
+    ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(b.config(), {quendel}, "Sitter"));
+    const std::string port = nettest::FreeLoopbackPort();
+    const std::vector<std::string> net = {"--nethost1", "127.0.0.1", "--netport1", port, "--netdelay", "2"};
+    ASSERT_TRUE(a.Start(net));
+    ASSERT_TRUE(b.Start(net));
+    auto both = [&] { return "\n--- listener:\n" + Notable(a.log()) + "\n--- connector:\n" + Notable(b.log()); };
+
+    for (Program* p : {&a, &b}) {
+        ASSERT_TRUE(WaitFor(90s, [&] { return p->logged("Entering the fleet battle mode."); }))
+            << p->name() << " did not reach the fleet screen" << both();
+        ASSERT_TRUE(p->FindWindow()) << p->name() << " has no window";
+    }
+    std::this_thread::sleep_for(1s);  // the screen fades in
+
+    // Menu item 0 (up four times from the battle item) opens the connect
+    // dialog: its first row is Listen, its third Connect.
+    a.Keys({"Up", "Up", "Up", "Up", "Return"});
+    std::this_thread::sleep_for(1s);
+    a.Keys({"Return"});
+    std::this_thread::sleep_for(1s);
+    b.Keys({"Up", "Up", "Up", "Up", "Return"});
+    std::this_thread::sleep_for(1s);
+    b.Keys({"Down", "Down", "Return"});
+    ASSERT_TRUE(WaitFor(30s, [&] { return a.logged("NETPLAY: [1] Connected.") && b.logged("NETPLAY: [1] Connected."); }))
+        << both();
+
+    // The battle item is current again. Both confirm; a press made while
+    // the handshake of the connection is still running is refused by the
+    // menu and made again.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        std::this_thread::sleep_for(1s);
+        for (Program* p : {&a, &b})
+            if (!p->logged("InitGalaxy()"))
+                p->Keys({"Return"});
+        started = WaitFor(8s, [&] { return a.logged("InitGalaxy()") && b.logged("InitGalaxy()"); });
+    }
+    ASSERT_TRUE(started) << "the battle did not start" << both();
+
+    // The picker opens on the random-ship cell, where the weapon key (right
+    // control) takes the one ship; pressed again in battle it only fires.
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(1500ms);
+        a.Keys({"Control_R"});
+        b.Keys({"Control_R"});
+    }
+
+    // The scout arms its self-destruct on the release of its special and
+    // blows up on the third: press until the battle is over (presses made
+    // before the ship has warped in are not counted), now and then with the
+    // weapon key that takes the second scout in the picker.
+    int presses = 0;
+    const bool over = WaitFor(90s, [&] {
+        if (!a.running() || !b.running())
+            return true;
+        if (ParseBattleEnd(a.log()).found && ParseBattleEnd(b.log()).found)
+            return true;
+        if (a.logged("abandoned") || b.logged("abandoned"))
+            return true;  // failed: the checks below say how
+        if (!ParseBattleEnd(a.log()).found) {
+            a.Hold("Shift_R", 200ms);
+            if (++presses % 4 == 0)
+                a.Keys({"Control_R"});
+        }
+        return false;
+    });
+    ASSERT_TRUE(over) << "the battle did not end" << both();
+    ASSERT_TRUE(a.running() && b.running()) << "a program ended" << both();
+    for (Program* p : {&a, &b}) {
+        ASSERT_FALSE(p->logged("gone out of sync")) << p->name() << both();
+        ASSERT_FALSE(p->logged("Reset (reason")) << p->name() << both();
+        ASSERT_FALSE(p->logged("abandoned")) << p->name() << both();
+    }
+
+    const BattleEnd ea = ParseBattleEnd(a.log()), eb = ParseBattleEnd(b.log());
+    ASSERT_TRUE(ea.found && eb.found) << both();
+    EXPECT_EQ(ea.frame, eb.frame) << both();
+    EXPECT_EQ(ea.checksum, eb.checksum) << both();
+    // Each machine's player 0 is its own.
+    EXPECT_EQ(ea.left0, eb.left1) << both();
+    EXPECT_EQ(ea.left1, eb.left0) << both();
+    EXPECT_TRUE(ea.left0 == 0 || ea.left1 == 0) << "a side has no ship left" << both();
+    for (Program* p : {&a, &b}) {
+        EXPECT_FALSE(p->logged("was aborted")) << p->name() << both();
+        EXPECT_FALSE(p->logged("Disconnected")) << p->name() << both();
+    }
+
+    // After the battle each waits for a key, then both are back on the
+    // fleet screen, still connected.
+    a.Keys({"Return"});
+    b.Keys({"Return"});
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(a.running() && b.running()) << both();
+    EXPECT_FALSE(a.logged("Disconnected") || b.logged("Disconnected")) << both();
+}
+
+}  // namespace
