@@ -10,6 +10,7 @@
 #endif
 
 #include "graphics/canvas/surface_helpers.h"
+#include "graphics/canvas/turn_wide.h"
 
 static constexpr double kDegToRad = 0.017453292519943295;
 static constexpr double kMinZoom = 0.001;
@@ -117,9 +118,46 @@ static uint32_t SmoothPixel(SDL_Surface* src, int dx, int dy, int32_t ex, int32_
 
 namespace {
 thread_local bool t_portableTurns = false;
+thread_local bool t_wideTurns = true;
 }  // namespace
 
 void RotozoomUsePortableLoops(bool on) { t_portableTurns = on; }
+void RotozoomUseWideVectors(bool on) { t_wideTurns = on; }
+
+static int64_t FloorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); }
+static int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// The pixels x of 0 to count - 1 whose v + x * step lies in lo..hi, as
+// [*from, *to) (empty when *from >= *to); step of 0 takes all or none.
+static void SpanWithin(int64_t v, int64_t step, int64_t lo, int64_t hi, int count, int* from, int* to)
+{
+    int64_t a, b;
+    if (step == 0) {
+        a = 0;
+        b = lo <= v && v <= hi ? count : 0;
+    } else if (step > 0) {
+        a = CeilDiv(lo - v, step);
+        b = FloorDiv(hi - v, step) + 1;
+    } else {
+        a = CeilDiv(v - hi, -step);
+        b = FloorDiv(v - lo, -step) + 1;
+    }
+    *from = int(a < 0 ? 0 : a > count ? count : a);
+    *to = int(b < 0 ? 0 : b > count ? count : b);
+}
+
+// The pixels of a row where both positions lie in their ranges.
+static void SpanWithin2(int64_t vx, int64_t stepX, int64_t loX, int64_t hiX, int64_t vy, int64_t stepY, int64_t loY,
+                        int64_t hiY, int count, int* from, int* to)
+{
+    int ax, bx, ay, by;
+    SpanWithin(vx, stepX, loX, hiX, count, &ax, &bx);
+    SpanWithin(vy, stepY, loY, hiY, count, &ay, &by);
+    *from = ax > ay ? ax : ay;
+    *to = bx < by ? bx : by;
+    if (*to < *from)
+        *to = *from;
+}
 
 #if defined(__SSE2__)
 
@@ -184,37 +222,15 @@ static TurnSteps MakeTurnSteps(int icos, int isin)
 
 #endif
 
-void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos, int smooth)
+// The reference loop: every pixel on its own.
+static void TransformPortable32(SDL_Surface* source, SDL_Surface* target, int64_t ax, int64_t ay, int cy, int isin,
+                                int icos, int smooth)
 {
     const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
-    // Positions are 16.16 fixed point; 64-bit sums keep extreme zooms from
-    // overflowing.
-    const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
-    const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx;
-    const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx;
-#if defined(__SSE2__)
-    const bool four = smooth && !t_portableTurns;
-    const TurnSteps steps = MakeTurnSteps(icos, isin);
-    const int64_t innerX = int64_t(sw - 1) << 16, innerY = int64_t(sh - 1) << 16;
-    // The position's whole 2x2 block lies inside the source.
-    auto inner = [innerX, innerY](int64_t px, int64_t py) { return px >= 0 && py >= 0 && px < innerX && py < innerY; };
-#endif
     for (int y = 0; y < th; ++y) {
-        int64_t sdx = ax + int64_t(isin) * (cy - y) + xd;
-        int64_t sdy = ay - int64_t(icos) * (cy - y) + yd;
+        int64_t sdx = ax + int64_t(isin) * (cy - y);
+        int64_t sdy = ay - int64_t(icos) * (cy - y);
         for (int x = 0; x < tw; ++x, sdx += icos, sdy += isin) {
-#if defined(__SSE2__)
-            // Four at once when the first and the fourth blocks lie inside:
-            // the positions run on a line, so the two between do too.
-            if (four && x + 4 <= tw && inner(sdx, sdy) && inner(sdx + 3 * int64_t(icos), sdy + 3 * int64_t(isin))) {
-                SmoothFour(static_cast<const uint8_t*>(source->pixels), source->pitch, sdx, sdy, icos, isin, steps,
-                           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * target->pitch) + x);
-                x += 3;
-                sdx += 3 * int64_t(icos);
-                sdy += 3 * int64_t(isin);
-                continue;
-            }
-#endif
             if (!smooth) {
                 if (sdx < 0 || sdy < 0)
                     continue;
@@ -231,6 +247,72 @@ void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy
             Put32(target, x, y, SmoothPixel(source, int(dx), int(dy), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
         }
     }
+}
+
+// The smoothed turn row by row: per row, the span of pixels whose blocks lie
+// wholly inside the source runs through the vector loops, the few pixels
+// about it that touch the source's edge through the plain one, and the rest
+// are left as they are.
+static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t ax, int64_t ay, int cy, int isin,
+                              int icos)
+{
+    const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
+    const uint8_t* pixels = static_cast<const uint8_t*>(source->pixels);
+    const ptrdiff_t pitch = source->pitch;
+    // The wide loop works in 32-bit positions and byte offsets.
+    const bool fits = sw <= 32768 && sh <= 32768 && int64_t(pitch) * sh < (int64_t(1) << 31) && pitch > 0;
+    const WideTurnFn wide = t_wideTurns && fits ? PickWideTurn() : nullptr;
+#if defined(__SSE2__)
+    const TurnSteps steps = MakeTurnSteps(icos, isin);
+#endif
+    const int64_t lastX = (int64_t(sw) << 16) - 1, lastY = (int64_t(sh) << 16) - 1;
+    const int64_t innerX = (int64_t(sw - 1) << 16) - 1, innerY = (int64_t(sh - 1) << 16) - 1;
+    auto edge = [&](int y, int x, int64_t sdx, int64_t sdy) {
+        Put32(target, x, y, SmoothPixel(source, int(sdx >> 16), int(sdy >> 16), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
+    };
+    for (int y = 0; y < th; ++y) {
+        const int64_t rowX = ax + int64_t(isin) * (cy - y);
+        const int64_t rowY = ay - int64_t(icos) * (cy - y);
+        int shownFrom, shownTo, innerFrom, innerTo;
+        SpanWithin2(rowX, icos, -65536, lastX, rowY, isin, -65536, lastY, tw, &shownFrom, &shownTo);
+        if (shownFrom >= shownTo)
+            continue;
+        SpanWithin2(rowX, icos, 0, innerX, rowY, isin, 0, innerY, tw, &innerFrom, &innerTo);
+        if (innerFrom >= innerTo)
+            innerFrom = innerTo = shownTo;
+        for (int x = shownFrom; x < innerFrom; ++x)
+            edge(y, x, rowX + int64_t(icos) * x, rowY + int64_t(isin) * x);
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * target->pitch);
+        int x = innerFrom;
+        if (wide && innerTo - x >= 8) {
+            const int runs = (innerTo - x) / 8;
+            wide(pixels, pitch, uint32_t(rowX + int64_t(icos) * x), uint32_t(rowY + int64_t(isin) * x), uint32_t(icos),
+                 uint32_t(isin), runs, out + x);
+            x += 8 * runs;
+        }
+#if defined(__SSE2__)
+        for (; x + 4 <= innerTo; x += 4)
+            SmoothFour(pixels, pitch, rowX + int64_t(icos) * x, rowY + int64_t(isin) * x, icos, isin, steps, out + x);
+#endif
+        for (; x < innerTo; ++x)
+            edge(y, x, rowX + int64_t(icos) * x, rowY + int64_t(isin) * x);
+        for (x = innerTo; x < shownTo; ++x)
+            edge(y, x, rowX + int64_t(icos) * x, rowY + int64_t(isin) * x);
+    }
+}
+
+void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos, int smooth)
+{
+    const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
+    // Positions are 16.16 fixed point; 64-bit sums keep extreme zooms from
+    // overflowing.
+    const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
+    const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx + xd;
+    const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx + yd;
+    if (smooth && !t_portableTurns)
+        TransformSmooth32(source, target, ax, ay, cy, isin, icos);
+    else
+        TransformPortable32(source, target, ax, ay, cy, isin, icos, smooth);
 }
 
 void TransformSurface8(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos)

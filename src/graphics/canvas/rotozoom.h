@@ -25,3 +25,6 @@ SDL_Surface* ZoomSurface(SDL_Surface* source, double zoomX, double zoomY, int sm
 // For checking the fast loops: this thread's smoothed turns run through the
 // plain C++ loop (the reference) while on.
 void RotozoomUsePortableLoops(bool on);
+// With the fast loops, this thread's smoothed turns leave the eight-pixel
+// AVX2 loop for the four-pixel SSE2 one while off.
+void RotozoomUseWideVectors(bool on);

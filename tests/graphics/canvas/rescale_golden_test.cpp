@@ -255,33 +255,45 @@ TEST(RescaleLoops, SparseSpritesAgree)
     }
 }
 
-// Smoothed turns of many sizes, angles and zooms: the fast loop agrees with
-// the plain one on every pixel.
+// Smoothed turns of many sizes, angles and zooms: the eight-pixel and the
+// four-pixel loops agree with the plain one on every pixel.
 TEST(RotateLoops, FastAndPortableAgree)
 {
     Rng rng(99);
     const Layout layouts[] = {golden::kArgb, golden::kHighRed};
-    for (int round = 0; round < 30; ++round) {
-        Canvas src(layouts[size_t(round) % std::size(layouts)], 5 + rng.below(70), 3 + rng.below(50));
+    for (int round = 0; round < 60; ++round) {
+        const bool large = round % 4 == 3;
+        Canvas src(layouts[size_t(round) % std::size(layouts)], (large ? 60 : 1) + rng.below(large ? 140 : 70),
+                   (large ? 40 : 1) + rng.below(large ? 100 : 50));
         src.randomise(rng);
-        const double angle = rng.below(7200) / 10.0 - 360.0;
-        const double zoom = 0.3 + rng.below(300) / 100.0;
+        // Whole turns, quarter turns and their neighbours as well as any angle.
+        const int kind = rng.below(4);
+        const double angle = kind == 0 ? 90.0 * (rng.below(9) - 4) + (rng.below(3) - 1) * 0.01
+                                       : rng.below(7200) / 10.0 - 360.0;
+        const double zoom = kind == 1 ? 0.05 + rng.below(30) / 100.0 : 0.3 + rng.below(300) / 100.0;
         int w = 0, h = 0;
         GetRotatedSize(src.s->w, src.s->h, angle, 1.0, &w, &h);
-        uint64_t hashes[2];
-        for (int portable = 0; portable < 2; ++portable) {
-            RotozoomUsePortableLoops(portable != 0);
+        const uint64_t backdrop = rng.next();
+        uint64_t hashes[3];
+        for (int loops = 0; loops < 3; ++loops) {
+            RotozoomUsePortableLoops(loops == 2);
+            RotozoomUseWideVectors(loops == 0);
+            // The same backdrop each time: pixels off the turned picture stay.
             Canvas dst(layouts[size_t(round) % std::size(layouts)], w + 5, h + 2);
+            Rng backdropRng(backdrop);
+            dst.randomise(backdropRng);
             uint64_t hash = 0xCBF29CE484222325ull;
             if (RotateSurfaceInto(src.s, dst.s, angle, 1) == 0)
                 hash = dst.hash(hash);
             SDL_Surface* turned = RotozoomSurface(src.s, angle, zoom, 1);
             hash = SurfaceHash(turned, hash);
             SDL_FreeSurface(turned);
-            hashes[portable] = hash;
+            hashes[loops] = hash;
         }
         RotozoomUsePortableLoops(false);
-        EXPECT_EQ(hashes[0], hashes[1]) << "round " << round << ", angle " << angle << ", zoom " << zoom;
+        RotozoomUseWideVectors(true);
+        EXPECT_EQ(hashes[0], hashes[2]) << "wide, round " << round << ", angle " << angle << ", zoom " << zoom;
+        EXPECT_EQ(hashes[1], hashes[2]) << "narrow, round " << round << ", angle " << angle << ", zoom " << zoom;
     }
 }
 
