@@ -124,35 +124,58 @@ thread_local bool t_wideTurns = true;
 void RotozoomUsePortableLoops(bool on) { t_portableTurns = on; }
 void RotozoomUseWideVectors(bool on) { t_wideTurns = on; }
 
-static int64_t FloorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); }
-static int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+// A run of positions v + x * step along one axis of a row; inverse holds
+// 1 / step (for estimates only).
+struct AxisRun {
+    int64_t v, step;
+    double inverse;
+};
 
-// The pixels x of 0 to count - 1 whose v + x * step lies in lo..hi, as
-// [*from, *to) (empty when *from >= *to); step of 0 takes all or none.
-static void SpanWithin(int64_t v, int64_t step, int64_t lo, int64_t hi, int count, int* from, int* to)
+// The smallest x with v + x * step >= lo, for step > 0: estimated in
+// floating point, then settled exactly.
+static int64_t FirstAtLeast(int64_t v, int64_t step, double inverse, int64_t lo)
+{
+    const double q = double(lo - v) * inverse;
+    // Far ends only clamp: keep the estimate in range.
+    if (q > 1e15)
+        return int64_t(1e15);
+    if (q < -1e15)
+        return -int64_t(1e15);
+    int64_t x = int64_t(q);
+    while (v + x * step < lo)
+        ++x;
+    while (v + (x - 1) * step >= lo)
+        --x;
+    return x;
+}
+
+// The pixels x of 0 to count - 1 whose position lies in lo..hi, as
+// [*from, *to) (empty when *from >= *to); a step of 0 takes all or none.
+static void SpanWithin(const AxisRun& r, int64_t lo, int64_t hi, int count, int* from, int* to)
 {
     int64_t a, b;
-    if (step == 0) {
+    if (r.step == 0) {
         a = 0;
-        b = lo <= v && v <= hi ? count : 0;
-    } else if (step > 0) {
-        a = CeilDiv(lo - v, step);
-        b = FloorDiv(hi - v, step) + 1;
+        b = lo <= r.v && r.v <= hi ? count : 0;
+    } else if (r.step > 0) {
+        a = FirstAtLeast(r.v, r.step, r.inverse, lo);
+        b = FirstAtLeast(r.v, r.step, r.inverse, hi + 1);
     } else {
-        a = CeilDiv(v - hi, -step);
-        b = FloorDiv(v - lo, -step) + 1;
+        // v + x * step <= hi is -v + x * -step >= -hi.
+        a = FirstAtLeast(-r.v, -r.step, -r.inverse, -hi);
+        b = FirstAtLeast(-r.v, -r.step, -r.inverse, -lo + 1);
     }
     *from = int(a < 0 ? 0 : a > count ? count : a);
     *to = int(b < 0 ? 0 : b > count ? count : b);
 }
 
 // The pixels of a row where both positions lie in their ranges.
-static void SpanWithin2(int64_t vx, int64_t stepX, int64_t loX, int64_t hiX, int64_t vy, int64_t stepY, int64_t loY,
-                        int64_t hiY, int count, int* from, int* to)
+static void SpanWithin2(const AxisRun& x, int64_t loX, int64_t hiX, const AxisRun& y, int64_t loY, int64_t hiY, int count,
+                        int* from, int* to)
 {
     int ax, bx, ay, by;
-    SpanWithin(vx, stepX, loX, hiX, count, &ax, &bx);
-    SpanWithin(vy, stepY, loY, hiY, count, &ay, &by);
+    SpanWithin(x, loX, hiX, count, &ax, &bx);
+    SpanWithin(y, loY, hiY, count, &ay, &by);
     *from = ax > ay ? ax : ay;
     *to = bx < by ? bx : by;
     if (*to < *from)
@@ -267,17 +290,19 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
 #endif
     const int64_t lastX = (int64_t(sw) << 16) - 1, lastY = (int64_t(sh) << 16) - 1;
     const int64_t innerX = (int64_t(sw - 1) << 16) - 1, innerY = (int64_t(sh - 1) << 16) - 1;
+    const double inverseCos = icos ? 1.0 / icos : 0.0, inverseSin = isin ? 1.0 / isin : 0.0;
     auto edge = [&](int y, int x, int64_t sdx, int64_t sdy) {
         Put32(target, x, y, SmoothPixel(source, int(sdx >> 16), int(sdy >> 16), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
     };
     for (int y = 0; y < th; ++y) {
         const int64_t rowX = ax + int64_t(isin) * (cy - y);
         const int64_t rowY = ay - int64_t(icos) * (cy - y);
+        const AxisRun runX{rowX, icos, inverseCos}, runY{rowY, isin, inverseSin};
         int shownFrom, shownTo, innerFrom, innerTo;
-        SpanWithin2(rowX, icos, -65536, lastX, rowY, isin, -65536, lastY, tw, &shownFrom, &shownTo);
+        SpanWithin2(runX, -65536, lastX, runY, -65536, lastY, tw, &shownFrom, &shownTo);
         if (shownFrom >= shownTo)
             continue;
-        SpanWithin2(rowX, icos, 0, innerX, rowY, isin, 0, innerY, tw, &innerFrom, &innerTo);
+        SpanWithin2(runX, 0, innerX, runY, 0, innerY, tw, &innerFrom, &innerTo);
         if (innerFrom >= innerTo)
             innerFrom = innerTo = shownTo;
         for (int x = shownFrom; x < innerFrom; ++x)

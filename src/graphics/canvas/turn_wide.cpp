@@ -21,11 +21,14 @@ inline __m256i LerpLanes(__m256i a, __m256i b, __m256i f, __m256i fHigh)
 // The pairs of pixels at byte offsets o[0..4) from base, as [p0 p1 | p2 p3].
 inline __m256i FourPairs(const uint8_t* base, const int32_t* o)
 {
-    auto two = [base, o](int q) {
-        const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[q])));
-        return _mm_castps_si128(_mm_loadh_pi(lo, reinterpret_cast<const __m64*>(base + o[q + 1])));
+    auto pair = [base, o](int q) {
+        long long v;
+        __builtin_memcpy(&v, base + o[q], 8);
+        return _mm256_set1_epi64x(v);
     };
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
+    const __m256i a = _mm256_blend_epi32(pair(0), pair(1), 0x0C);
+    const __m256i b = _mm256_blend_epi32(pair(2), pair(3), 0xC0);
+    return _mm256_blend_epi32(a, b, 0xF0);
 }
 
 // The 16-bit channels of the left and right pixels of four pairs, in the
@@ -50,13 +53,14 @@ inline __m256i SmoothFour(const uint8_t* pixels, ptrdiff_t pitch, const int32_t*
     return LerpLanes(top, bottom, fy, fyHigh);
 }
 
-// The low 16 bits of start + k * step for the pixels k = first..first + 3,
-// each over four lanes.
-inline __m256i Fractions(uint32_t start, uint32_t step, int first)
+// The low 16 bits of the positions of pixels first..first + 3 (of the
+// eight in p), each over four lanes.
+inline __m256i Fractions(__m256i p, int first)
 {
-    auto f = [=](int k) { return short((start + uint32_t(first + k) * step) & 0xFFFF); };
-    return _mm256_setr_epi16(f(0), f(0), f(0), f(0), f(1), f(1), f(1), f(1), f(2), f(2), f(2), f(2), f(3), f(3), f(3),
-                             f(3));
+    const __m256i pick = _mm256_setr_epi32(first, first + 1, 0, 0, first + 2, first + 3, 0, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
+                                            4, 5, 4, 5, 4, 5);
+    return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(p, pick), spread);
 }
 
 void Eights(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, int runs,
@@ -66,8 +70,8 @@ void Eights(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint
     __m256i px = _mm256_add_epi32(_mm256_set1_epi32(int(x)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(stepX))));
     __m256i py = _mm256_add_epi32(_mm256_set1_epi32(int(y)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(stepY))));
     const __m256i runX = _mm256_set1_epi32(int(8 * stepX)), runY = _mm256_set1_epi32(int(8 * stepY));
-    __m256i fx0 = Fractions(x, stepX, 0), fx1 = Fractions(x, stepX, 4);
-    __m256i fy0 = Fractions(y, stepY, 0), fy1 = Fractions(y, stepY, 4);
+    __m256i fx0 = Fractions(px, 0), fx1 = Fractions(px, 4);
+    __m256i fy0 = Fractions(py, 0), fy1 = Fractions(py, 4);
     const __m256i runFx = _mm256_set1_epi16(short((8 * stepX) & 0xFFFF));
     const __m256i runFy = _mm256_set1_epi16(short((8 * stepY) & 0xFFFF));
     const __m256i rowBytes = _mm256_set1_epi32(int(pitch));
