@@ -142,6 +142,7 @@ static int64_t FirstAtLeast(int64_t v, int64_t step, double inverse, int64_t lo)
     if (q < -1e15)
         return -int64_t(1e15);
     int64_t x = int64_t(q);
+    x += double(x) < q;  // the ceiling: the loops below then seldom turn
     while (v + x * step < lo)
         ++x;
     while (v + (x - 1) * step >= lo)

@@ -18,7 +18,8 @@ inline __m256i LerpLanes(__m256i a, __m256i b, __m256i f, __m256i fHigh)
     return _mm256_add_epi16(a, _mm256_add_epi16(_mm256_mulhi_epi16(d, f), _mm256_and_si256(d, fHigh)));
 }
 
-// The pairs of pixels at byte offsets o[0..4) from base, as [p0 p1 | p2 p3].
+// The pairs of pixels at byte offsets o[0..4) from base, in the four 64-bit
+// quarters.
 inline __m256i FourPairs(const uint8_t* base, const int32_t* o)
 {
     auto pair = [base, o](int q) {
@@ -31,66 +32,79 @@ inline __m256i FourPairs(const uint8_t* base, const int32_t* o)
     return _mm256_blend_epi32(a, b, 0xF0);
 }
 
-// The 16-bit channels of the left and right pixels of four pairs, in the
-// order of the pairs.
-inline void Split(__m256i pairs, __m256i& left, __m256i& right)
-{
-    const __m256i ordered = _mm256_shuffle_epi32(pairs, _MM_SHUFFLE(3, 1, 2, 0));
-    left = _mm256_unpacklo_epi8(ordered, _mm256_setzero_si256());
-    right = _mm256_unpackhi_epi8(ordered, _mm256_setzero_si256());
-}
-
-// Four smoothed pixels from the byte offsets of their blocks' top left
-// pixels and their fractions, each repeated over the pixel's four lanes.
-inline __m256i SmoothFour(const uint8_t* pixels, ptrdiff_t pitch, const int32_t* o, __m256i fx, __m256i fy)
-{
-    const __m256i fxHigh = _mm256_srai_epi16(fx, 15), fyHigh = _mm256_srai_epi16(fy, 15);
+// The 2x2 blocks of eight pixels, from the byte offsets of their top left
+// pixels: one register per corner, pixel k in 32-bit lane kLane[k].
+struct Blocks {
     __m256i topLeft, topRight, bottomLeft, bottomRight;
-    Split(FourPairs(pixels, o), topLeft, topRight);
-    Split(FourPairs(pixels + pitch, o), bottomLeft, bottomRight);
-    const __m256i top = LerpLanes(topLeft, topRight, fx, fxHigh);
-    const __m256i bottom = LerpLanes(bottomLeft, bottomRight, fx, fxHigh);
-    return LerpLanes(top, bottom, fy, fyHigh);
+};
+
+// Lane of pixel k (and back): the left and right pixels of pairs 0-3 and
+// 4-7 part into lanes 0, 1, 4, 5 | 2, 3, 6, 7.
+constexpr int kPixelOfLane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+
+inline Blocks LoadBlocks(const uint8_t* pixels, ptrdiff_t pitch, const int32_t* o)
+{
+    // o is by lane: pairs 0-3 are at lanes 0, 1, 4, 5 and pairs 4-7 at 2, 3, 6, 7.
+    const int32_t first[4] = {o[0], o[1], o[4], o[5]}, second[4] = {o[2], o[3], o[6], o[7]};
+    Blocks b;
+    for (int row = 0; row < 2; ++row) {
+        const uint8_t* base = pixels + row * pitch;
+        const __m256 a = _mm256_castsi256_ps(FourPairs(base, first));
+        const __m256 c = _mm256_castsi256_ps(FourPairs(base, second));
+        const __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+        (row ? b.bottomLeft : b.topLeft) = left;
+        (row ? b.bottomRight : b.topRight) = right;
+    }
+    return b;
 }
 
-// The low 16 bits of the positions of pixels first..first + 3 (of the
-// eight in p), each over four lanes.
-inline __m256i Fractions(__m256i p, int first)
+// The low 16 bits of each 32-bit lane in both its halves.
+inline __m256i Fraction(__m256i p)
 {
-    const __m256i pick = _mm256_setr_epi32(first, first + 1, 0, 0, first + 2, first + 3, 0, 0);
-    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
-                                            4, 5, 4, 5, 4, 5);
-    return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(p, pick), spread);
+    const __m256i low = _mm256_and_si256(p, _mm256_set1_epi32(0xFFFF));
+    return _mm256_or_si256(low, _mm256_slli_epi32(p, 16));
+}
+
+// Bytes 0 and 2 (even) or 1 and 3 (odd) of each 32-bit lane in 16-bit lanes.
+inline __m256i EvenBytes(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+inline __m256i OddBytes(__m256i v) { return _mm256_srli_epi16(v, 8); }
+
+// The smoothed value of one pair of channels of the eight blocks.
+inline __m256i SmoothPlane(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i fx, __m256i fxHigh, __m256i fy,
+                           __m256i fyHigh)
+{
+    return LerpLanes(LerpLanes(tl, tr, fx, fxHigh), LerpLanes(bl, br, fx, fxHigh), fy, fyHigh);
 }
 
 void Eights(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint32_t stepX, uint32_t stepY, int runs,
             uint32_t* out)
 {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane = _mm256_setr_epi32(kPixelOfLane[0], kPixelOfLane[1], kPixelOfLane[2], kPixelOfLane[3],
+                                           kPixelOfLane[4], kPixelOfLane[5], kPixelOfLane[6], kPixelOfLane[7]);
     __m256i px = _mm256_add_epi32(_mm256_set1_epi32(int(x)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(stepX))));
     __m256i py = _mm256_add_epi32(_mm256_set1_epi32(int(y)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(stepY))));
     const __m256i runX = _mm256_set1_epi32(int(8 * stepX)), runY = _mm256_set1_epi32(int(8 * stepY));
-    __m256i fx0 = Fractions(px, 0), fx1 = Fractions(px, 4);
-    __m256i fy0 = Fractions(py, 0), fy1 = Fractions(py, 4);
-    const __m256i runFx = _mm256_set1_epi16(short((8 * stepX) & 0xFFFF));
-    const __m256i runFy = _mm256_set1_epi16(short((8 * stepY) & 0xFFFF));
     const __m256i rowBytes = _mm256_set1_epi32(int(pitch));
     alignas(32) int32_t o[8];
     for (int r = 0; r < runs; ++r, out += 8) {
         const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(py, 16), rowBytes),
                                                  _mm256_slli_epi32(_mm256_srli_epi32(px, 16), 2));
         _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
-        const __m256i first = SmoothFour(pixels, pitch, o, fx0, fy0);
-        const __m256i second = SmoothFour(pixels, pitch, o + 4, fx1, fy1);
+        // Read the offsets back from memory rather than out of the register.
+        __asm__ volatile("" : : "m"(o) : "memory");
+        const Blocks b = LoadBlocks(pixels, pitch, o);
+        const __m256i fx = Fraction(px), fy = Fraction(py);
+        const __m256i fxHigh = _mm256_srai_epi16(fx, 15), fyHigh = _mm256_srai_epi16(fy, 15);
+        const __m256i even = SmoothPlane(EvenBytes(b.topLeft), EvenBytes(b.topRight), EvenBytes(b.bottomLeft),
+                                         EvenBytes(b.bottomRight), fx, fxHigh, fy, fyHigh);
+        const __m256i odd = SmoothPlane(OddBytes(b.topLeft), OddBytes(b.topRight), OddBytes(b.bottomLeft),
+                                        OddBytes(b.bottomRight), fx, fxHigh, fy, fyHigh);
         // Every lerp stays between its ends: the lanes hold bytes.
-        const __m256i packed = _mm256_packus_epi16(first, second);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256i joined = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(joined, _MM_SHUFFLE(3, 1, 2, 0)));
         px = _mm256_add_epi32(px, runX);
         py = _mm256_add_epi32(py, runY);
-        fx0 = _mm256_add_epi16(fx0, runFx);
-        fx1 = _mm256_add_epi16(fx1, runFx);
-        fy0 = _mm256_add_epi16(fy0, runFy);
-        fy1 = _mm256_add_epi16(fy1, runFy);
     }
 }
 
