@@ -315,6 +315,14 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
             wide(pixels, pitch, uint32_t(rowX + int64_t(icos) * x), uint32_t(rowY + int64_t(isin) * x), uint32_t(icos),
                  uint32_t(isin), runs, out + x);
             x += 8 * runs;
+            // The last few again with the eight before them: the pixels
+            // written twice get the same values.
+            if (x < innerTo) {
+                x = innerTo - 8;
+                wide(pixels, pitch, uint32_t(rowX + int64_t(icos) * x), uint32_t(rowY + int64_t(isin) * x),
+                     uint32_t(icos), uint32_t(isin), 1, out + x);
+                x = innerTo;
+            }
         }
 #if defined(__SSE2__)
         for (; x + 4 <= innerTo; x += 4)

@@ -32,14 +32,14 @@ inline __m256i FourPairs(const uint8_t* base, const int32_t* o)
     return _mm256_blend_epi32(a, b, 0xF0);
 }
 
-// The 2x2 blocks of eight pixels, from the byte offsets of their top left
-// pixels: one register per corner, pixel k in 32-bit lane kLane[k].
+// The 2x2 blocks of eight pixels: one register per corner, each pixel in
+// its 32-bit lane (see kPixelOfLane).
 struct Blocks {
     __m256i topLeft, topRight, bottomLeft, bottomRight;
 };
 
-// Lane of pixel k (and back): the left and right pixels of pairs 0-3 and
-// 4-7 part into lanes 0, 1, 4, 5 | 2, 3, 6, 7.
+// The pixel in each lane: parting the left and right pixels of pairs 0-3
+// and of pairs 4-7 puts pixels 0, 1, 4, 5 | 2, 3, 6, 7 into the lanes.
 constexpr int kPixelOfLane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 
 inline Blocks LoadBlocks(const uint8_t* pixels, ptrdiff_t pitch, const int32_t* o)
