@@ -11,6 +11,7 @@
 #include "graphics/pixels/product_table.h"
 #include "graphics/canvas/surface_helpers.h"
 #include "graphics/canvas/bilinear_wide.h"
+#include "graphics/canvas/nearest_wide.h"
 
 namespace {
 thread_local bool t_portableLoops = false;
@@ -104,6 +105,7 @@ void KMX_DrawCanvas_Rescale_Nearest(KMX_Canvas* source, KMX_Canvas* target, int 
     columns.resize(size_t(n));
     for (int j = 0; j < n; ++j)
         columns[j] = (0x6000 + j * stepX) >> 16;
+    const WideNearestFn gathered = sbpp == 4 && !t_portableLoops && t_wideVectors ? PickWideNearest() : nullptr;
     SurfaceLock sl(source);
     SurfaceLock tl(target);
     for (int i = 0; i < sizeH; ++i) {
@@ -113,6 +115,8 @@ void KMX_DrawCanvas_Rescale_Nearest(KMX_Canvas* source, KMX_Canvas* target, int 
         if (sbpp == 1) {
             for (int j = 0; j < n; ++j)
                 trow[j] = srow[columns[j]];
+        } else if (gathered) {
+            gathered(reinterpret_cast<const uint32_t*>(srow), columns.data(), n, reinterpret_cast<uint32_t*>(trow));
         } else {
             const uint32_t* s32 = reinterpret_cast<const uint32_t*>(srow);
             uint32_t* t32 = reinterpret_cast<uint32_t*>(trow);

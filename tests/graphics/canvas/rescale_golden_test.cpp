@@ -255,6 +255,36 @@ TEST(RescaleLoops, SparseSpritesAgree)
     }
 }
 
+// Nearest rescales of many sizes and scales, paletted and 32-bit: every
+// loop set gives the same pixels (odd widths leave gathered rows a tail).
+TEST(RescaleLoops, NearestAgrees)
+{
+    Rng rng(515);
+    const Layout layouts[] = {golden::kHighRed, golden::kArgb, golden::kPaletted};
+    for (int round = 0; round < 30; ++round) {
+        const Layout& layout = layouts[size_t(round) % std::size(layouts)];
+        Canvas src(layout, 1 + rng.below(90), 1 + rng.below(40));
+        src.randomise(rng);
+        const int scale = round % 5 == 0 ? 0 : 20 + rng.below(600);
+        const Point hot{int16_t(rng.below(src.s->w)), int16_t(rng.below(src.s->h))};
+        const uint64_t backdrop = rng.next();
+        uint64_t hashes[3];
+        for (int loops = 0; loops < 3; ++loops) {
+            UseLoops(Loops(loops));
+            Canvas dst(layout, 1 + 3 * 90 * 600 / 256 / 3, 1 + 40 * 600 / 256);
+            Rng backdropRng(backdrop);
+            dst.randomise(backdropRng);
+            Extent size{};
+            Point outHot{};
+            KMX_DrawCanvas_Rescale_Nearest(src.s, dst.s, scale, &hot, &size, &outHot);
+            hashes[loops] = dst.hash();
+        }
+        UseLoops(Loops::Fast);
+        EXPECT_EQ(hashes[0], hashes[2]) << "wide, round " << round << ", scale " << scale;
+        EXPECT_EQ(hashes[1], hashes[2]) << "narrow, round " << round << ", scale " << scale;
+    }
+}
+
 // Smoothed turns of many sizes, angles and zooms: the eight-pixel and the
 // four-pixel loops agree with the plain one on every pixel.
 TEST(RotateLoops, FastAndPortableAgree)
