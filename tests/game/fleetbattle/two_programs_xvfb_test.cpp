@@ -318,8 +318,12 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
             return true;  // failed: the checks below say how
         if (!ParseBattleEnd(a.log()).found) {
             a.Hold("Shift_R", 200ms);
-            if (++presses % 4 == 0)
+            if (++presses % 4 == 0) {
+                // On a slow machine the first picker may still be open.
                 a.Keys({"Control_R"});
+                if (!ParseBattleEnd(b.log()).found)
+                    b.Keys({"Control_R"});
+            }
         }
         return false;
     });
