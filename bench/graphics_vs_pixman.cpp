@@ -170,6 +170,20 @@ void RescaleOurs(benchmark::State& state, bool bilinear)
     SetRate(state, double(size.width) * size.height);
 }
 
+// The same with the half-size mipmap mixed in (scale 192: half of each).
+void TrilinearOurs(benchmark::State& state)
+{
+    Shared sprite(kSprite, kSprite, true), mip(kSprite / 2, kSprite / 2, true), scaled(kScaled + 1, kScaled + 1, true);
+    PaintSprite(sprite);
+    PaintSprite(mip);
+    const Point hot{kSprite / 2, kSprite / 2}, mipHot{kSprite / 4, kSprite / 4};
+    Extent size{};
+    Point outHot{};
+    for (auto _ : state)
+        KMX_DrawCanvas_Rescale_Trilinear(sprite.surface, mip.surface, scaled.surface, 192, &hot, &mipHot, &size, &outHot);
+    SetRate(state, double(size.width) * size.height);
+}
+
 void RescalePixman(benchmark::State& state, bool bilinear)
 {
     Shared sprite(kSprite, kSprite, true), scaled(kScaled, kScaled, true);
@@ -231,6 +245,7 @@ const Row kRows[] = {
     {"fill with alpha 128", "alphafill/ours", "alphafill/pixman"},
     {"additive, per-pixel alpha", "additive/ours", "additive/pixman"},
     {"bilinear rescale 256->192", "bilinear/ours", "bilinear/pixman"},
+    {"trilinear rescale 256->192 (vs pixman's bilinear)", "trilinear/ours", "bilinear/pixman"},
     {"nearest rescale 256->192", "nearest/ours", "nearest/pixman"},
     {"smoothed rotation 64x64 by 30 degrees", "rotate/ours", "rotate/pixman"},
 };
@@ -278,6 +293,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("additive/pixman", BlitPixman, PIXMAN_OP_ADD);
     benchmark::RegisterBenchmark("bilinear/ours", RescaleOurs, true);
     benchmark::RegisterBenchmark("bilinear/pixman", RescalePixman, true);
+    benchmark::RegisterBenchmark("trilinear/ours", TrilinearOurs);
     benchmark::RegisterBenchmark("nearest/ours", RescaleOurs, false);
     benchmark::RegisterBenchmark("nearest/pixman", RescalePixman, false);
     benchmark::RegisterBenchmark("rotate/ours", RotateOurs);

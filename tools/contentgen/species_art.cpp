@@ -76,15 +76,25 @@ void AddFramesInSizes(ContentTree* tree, const std::string& species, const std::
     }
 }
 
-std::string StringTable(const std::string& name, int entries)
+// Entry 0 the species name, 2 the species name, 3 the ship's class, the
+// last a two-line description (the fleet screen's ship tooltip shows
+// entries 0 and 3 and the last); the others name their role.
+std::string StringTable(const std::string& name, const std::string& shipWord, int entries)
 {
+    std::string shipClass = shipWord;
+    if (!shipClass.empty() && shipClass[0] >= 'a' && shipClass[0] <= 'z')
+        shipClass[0] = char(shipClass[0] - 'a' + 'A');
     std::string text;
     for (int i = 0; i < entries; ++i) {
         char header[48];
         std::snprintf(header, sizeof header, "#(%s_%02d)\n", name.c_str(), i);
         text += header;
-        if (i == 2)
+        if (i == 0 || i == 2)
             text += name;
+        else if (i == 3)
+            text += shipClass;
+        else if (i == entries - 1)
+            text += "The " + name + " " + shipClass + ".\nA ship of the default content.";
         else if (i >= 5 && i <= 20)
             text += "Captain " + std::to_string(i - 4);
         else
@@ -98,7 +108,7 @@ void AddSpecies(ContentTree* tree, const Species& s)
 {
     const std::string w = s.word;
     tree->define("ship." + w + ".code", "SHIP:" + std::to_string(s.code));
-    tree->addPackageFile("ships/" + w + "/" + w + ".txt", StringTable(s.name, 24));
+    tree->addPackageFile("ships/" + w + "/" + w + ".txt", StringTable(s.name, s.shipWord ? s.shipWord : "", 24));
     tree->define("ship." + w + ".text", "STRTAB:ships/" + w + "/" + w + ".txt");
     AddFacings(tree, w, s.shipWord, s.smallSize, s.colour, s.ship);
     // Icons: frame 0 the species icon, frame 1 the status picture that

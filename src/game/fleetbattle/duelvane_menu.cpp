@@ -35,14 +35,9 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/player_input.h"
 #include "game/menus/menus_standin.h"
-#include "graphics/drawing/draw_batch.h"
-#include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
-#include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
-#include "graphics/text/font.h"
-#include "graphics/text/text_run.h"
 #include "media/sound/sound_resources.h"
 
 DuelvaneMenuState* g_duelvaneMenu = nullptr;

@@ -343,7 +343,10 @@ void DrawTeamNameFieldNow(const DuelvaneMenuState* state, int team, int mode, co
     if (mode == FIELD_ERASE)
         return;
     const Color colour = edit || mode == FIELD_HIGHLIGHT ? Rgb(0xFF, 0xFF, 0xFF) : kEntryColour;
-    TextAt(g_gfx.button, colour, r.corner.x + S(1), r.corner.y + S(9), ALIGN_LEFT, text);
+    {
+        ClipScope clip(&r);  // a long name from a peer stops at the value field
+        TextAt(g_gfx.button, colour, r.corner.x + S(1), r.corner.y + S(9), ALIGN_LEFT, text);
+    }
     if (edit && state && state->nameCursor != 0xFFFF) {
         const Rect cursor = NameCursorRect(text, state->nameCursor, (mode & FIELD_BLOCK_CURSOR) != 0, team);
         SetCursorFlashRect(&cursor, ScreenContext);

@@ -1,8 +1,12 @@
 #include "game/fleetbattle/fleet_edit.h"
 
+#include <cstring>
+
 #include "core/content/content_dirs.h"
+#include "core/options/option_globals.h"
 #include "core/runtime/log.h"
 #include "core/runtime/timing.h"
+#include "core/text/utf8.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/fleet_drawing.h"
@@ -14,10 +18,6 @@
 #include "game/kernel/input_loop.h"
 #include "game/kernel/text_entry.h"
 #include "game/menus/slide_shows.h"
-#include "core/options/option_globals.h"
-#include "core/text/utf8.h"
-
-#include <cstring>
 
 namespace {
 

@@ -10,6 +10,12 @@
 #include "graphics/pixels/pixel_access.h"
 #include "graphics/pixels/product_table.h"
 #include "graphics/canvas/surface_helpers.h"
+#include "graphics/canvas/bilinear_wide.h"
+
+namespace {
+thread_local bool t_portableLoops = false;
+thread_local bool t_wideVectors = true;
+}  // namespace
 
 // A scaled size must fit the target canvas; otherwise the rescaler warns,
 // naming itself, and draws nothing.
@@ -397,6 +403,12 @@ struct TargetLayout {
         : rs(f->Rshift), gs(f->Gshift), bs(f->Bshift), as(f->Ashift), alpha(f->Amask != 0)
     {
     }
+    // The four channels are distinct whole bytes.
+    bool wholeBytes() const
+    {
+        return rs % 8 == 0 && gs % 8 == 0 && bs % 8 == 0 && as % 8 == 0 && rs <= 24 && gs <= 24 && bs <= 24 &&
+               as <= 24 && ((1 << rs / 8) | (1 << gs / 8) | (1 << bs / 8) | (1 << as / 8)) == 15;
+    }
     uint32_t compose(int r, int g, int b, int a) const
     {
         uint32_t p = uint32_t(r & 0xFF) << rs | uint32_t(g & 0xFF) << gs | uint32_t(b & 0xFF) << bs;
@@ -412,9 +424,14 @@ struct Columns {
     std::vector<uint8_t> inside;
     std::vector<uint32_t> weight;  // 16-bit halves 255 - fx and fx
     std::vector<int16_t> fx16;
+    // Column j in the low 16 bits and column j + 4 in the high 16 bits (0
+    // past the end): 255 - fx and fx, for the eight-pixel filter.
+    std::vector<uint32_t> pairLeft, pairRight;
     void fill(int64_t start, int64_t step, int count, int sourceWidth)
     {
         fx16.resize(size_t(count));
+        pairLeft.resize(size_t(count));
+        pairRight.resize(size_t(count));
         x0.resize(size_t(count));
         fx.resize(size_t(count));
         inside.resize(size_t(count));
@@ -426,6 +443,11 @@ struct Columns {
             inside[size_t(j)] = x0[size_t(j)] >= 0 && x0[size_t(j)] + 1 < sourceWidth;
             weight[size_t(j)] = uint32_t(255 - fx[size_t(j)]) | uint32_t(fx[size_t(j)]) << 16;
             fx16[size_t(j)] = int16_t(fx[size_t(j)]);
+        }
+        for (int j = 0; j < count; ++j) {
+            const uint32_t f = uint32_t(fx[size_t(j)]), g = j + 4 < count ? uint32_t(fx[size_t(j + 4)]) : 0;
+            pairRight[size_t(j)] = f | g << 16;
+            pairLeft[size_t(j)] = (255 - f) | (j + 4 < count ? 255 - g : 0) << 16;
         }
     }
 };
@@ -634,26 +656,148 @@ inline __m128i ShownAlpha(__m128i alpha16)
     return _mm_or_si128(alpha16, _mm_and_si128(_mm_cmpgt_epi16(alpha16, _mm_set1_epi16(248)), _mm_set1_epi16(255)));
 }
 
-void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, const int16_t* fx, const Eight& e,
-                        uint32_t* out)
+// The eight-pixel bilinear filter below keeps 16-bit lanes in pairs: lane
+// 2i holds target pixel i and lane 2i + 1 target pixel i + 4, so that two
+// registers of four 32-bit pixels turn into byte planes, and planes back
+// into pixels, with masks and shifts alone.
+
+// The left and right pixels of four blocks on one source row.
+inline void SplitPairs(const uint8_t* row, const int* x, __m128i& left, __m128i& right)
 {
-    EightFiltered f;
-    const int lanes[4] = {e.lr, e.lg, e.lb, e.la};
-    if (!FilterEight(row0, pitch, x, fx, e.rowTop, e.rowBot, lanes, e.alphaMask, &f)) {
-        // Sixteen transparent samples: eight key pixels.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), e.keys);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), e.keys);
-        return;
-    }
+    const __m128 p01 = _mm_castsi128_ps(Pairs(row, x, 0)), p23 = _mm_castsi128_ps(Pairs(row, x, 2));
+    left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The four byte planes of pixels a (first four) and b (last four).
+inline void PairedPlanes(__m128i a, __m128i b, __m128i plane[4])
+{
+    const __m128i low = _mm_set1_epi32(0xFFFF), byte = _mm_set1_epi16(0xFF);
+    const __m128i lo = _mm_or_si128(_mm_and_si128(a, low), _mm_slli_epi32(b, 16));
+    const __m128i hi = _mm_or_si128(_mm_srli_epi32(a, 16), _mm_andnot_si128(low, b));
+    plane[0] = _mm_and_si128(lo, byte);
+    plane[1] = _mm_srli_epi16(lo, 8);
+    plane[2] = _mm_and_si128(hi, byte);
+    plane[3] = _mm_srli_epi16(hi, 8);
+}
+
+// (a * b + 128) >> 8 per 16-bit lane, for a, b below 256.
+inline __m128i Product16(__m128i a, __m128i b)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128)), 8);
+}
+
+// min(65535, 65536 / w) for w in 1..255 (anything for 0): with it the
+// quotient n / w of n <= 255 * w is the high half of n times it, or one more.
+inline __m128i Reciprocal16(__m128i w)
+{
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    const __m128 top = _mm_set1_ps(65535.5f);
+    // 65535.5 / w lies within 1 below 65536 / w, and the quotient's rounding
+    // cannot carry it past that integer.
+    const __m128i even = _mm_cvttps_epi32(_mm_div_ps(top, _mm_cvtepi32_ps(_mm_and_si128(w, low))));
+    const __m128i odd = _mm_cvttps_epi32(_mm_div_ps(top, _mm_cvtepi32_ps(_mm_srli_epi32(w, 16))));
+    return _mm_or_si128(_mm_and_si128(even, low), _mm_slli_epi32(odd, 16));
+}
+
+// n / w (integer division) for n <= 255 * w, given r = Reciprocal16(w) and
+// wLess = w - 1.
+inline __m128i Quotient16(__m128i n, __m128i w, __m128i r, __m128i wLess)
+{
+    const __m128i q = _mm_mulhi_epu16(n, r);
+    const __m128i rest = _mm_sub_epi16(n, _mm_mullo_epi16(q, w));
+    return _mm_sub_epi16(q, _mm_cmpgt_epi16(rest, wLess));
+}
+
+// What the eight-pixel bilinear filter needs to know of a row and a target.
+struct EightRow {
+    __m128i rowTop, rowBot;  // 16-bit lanes 255 - fy and fy
+    __m128i threshold1;      // threshold + 1
+    __m128i keyLow, keyHigh; // the low and high 16 bits of the key
+    __m128i keys;
+    __m128i alphaMask;       // of the source
+    int source[4];           // source byte lane of red, green, blue, alpha
+    int target[4];           // target byte lane of red, green, blue, alpha
+};
+
+// Eight target pixels of an alpha target (whole-byte channels) from blocks
+// that all lie inside a source with an 8-bit alpha byte in byte lane la.
+// same: the target keeps every channel in the source's byte lane.
+template <int la, bool same>
+void BilinearEightAlpha(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* left,
+                        const uint32_t* right, const EightRow& e, uint32_t* out)
+{
+    // Sample positions: 0 top left, 1 top right, 2 bottom left, 3 bottom right;
+    // [k][0] the first four pixels, [k][1] the last four.
+    __m128i s[4][2];
+    SplitPairs(row0, x, s[0][0], s[1][0]);
+    SplitPairs(row0, x + 4, s[0][1], s[1][1]);
+    SplitPairs(row0 + pitch, x, s[2][0], s[3][0]);
+    SplitPairs(row0 + pitch, x + 4, s[2][1], s[3][1]);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, f.alpha);
-    const __m128i full = ShownAlpha(f.alpha);
-    for (int h = 0; h < 2; ++h) {
-        const __m128i a32 = h ? _mm_unpackhi_epi16(full, zero) : _mm_unpacklo_epi16(full, zero);
-        const __m128i hide32 = h ? _mm_unpackhi_epi16(hidden, hidden) : _mm_unpacklo_epi16(hidden, hidden);
-        const __m128i colour[3] = {f.colour[0][h], f.colour[1][h], f.colour[2][h]};
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * h), ComposeFour(a32, colour, hide32, e));
+    {
+        __m128i any = zero;
+        for (int k = 0; k < 4; ++k)
+            any = _mm_or_si128(any, _mm_or_si128(s[k][0], s[k][1]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, e.alphaMask), zero)) == 0xFFFF) {
+            // Sixteen transparent samples: eight key pixels.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), e.keys);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), e.keys);
+            return;
+        }
     }
+    const __m128i colLeft = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+    const __m128i colRight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right));
+    const __m128i weight[4] = {Product16(colLeft, e.rowTop), Product16(colRight, e.rowTop),
+                               Product16(colLeft, e.rowBot), Product16(colRight, e.rowBot)};
+    // Sums below 2^16: each weight sum is at most 255 and each channel 255.
+    // Lane la of sum gathers the alpha products.
+    __m128i total = zero, sum[4] = {zero, zero, zero, zero};
+    for (int k = 0; k < 4; ++k) {
+        __m128i plane[4];
+        PairedPlanes(s[k][0], s[k][1], plane);
+        const __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi16(plane[la], zero), weight[k]);
+        total = _mm_add_epi16(total, shown);
+        for (int c = 0; c < 4; ++c)
+            sum[c] = _mm_add_epi16(sum[c], c == la ? Product16(plane[c], weight[k]) : _mm_mullo_epi16(plane[c], shown));
+    }
+    const __m128i alpha = _mm_and_si128(sum[la], _mm_set1_epi16(0xFF));
+    const __m128i reciprocal = Reciprocal16(total);
+    const __m128i totalLess = _mm_sub_epi16(total, _mm_set1_epi16(1));
+    __m128i plane[4];
+    for (int c = 0; c < 4; ++c)
+        plane[c] = c == la ? ShownAlpha(alpha) : Quotient16(sum[c], total, reciprocal, totalLess);
+    if constexpr (!same) {
+        alignas(16) __m128i moved[4];
+        moved[e.target[0]] = plane[e.source[0]];
+        moved[e.target[1]] = plane[e.source[1]];
+        moved[e.target[2]] = plane[e.source[2]];
+        moved[e.target[3]] = plane[la];
+        for (int c = 0; c < 4; ++c)
+            plane[c] = moved[c];
+    }
+    const __m128i hidden = _mm_cmpgt_epi16(e.threshold1, alpha);
+    __m128i low = _mm_or_si128(plane[0], _mm_slli_epi16(plane[1], 8));
+    __m128i high = _mm_or_si128(plane[2], _mm_slli_epi16(plane[3], 8));
+    low = _mm_or_si128(_mm_and_si128(hidden, e.keyLow), _mm_andnot_si128(hidden, low));
+    high = _mm_or_si128(_mm_and_si128(hidden, e.keyHigh), _mm_andnot_si128(hidden, high));
+    const __m128i mask = _mm_set1_epi32(0xFFFF);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_and_si128(low, mask), _mm_slli_epi32(high, 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                     _mm_or_si128(_mm_srli_epi32(low, 16), _mm_andnot_si128(mask, high)));
+}
+
+using EightAlphaFn = void (*)(const uint8_t*, ptrdiff_t, const int*, const uint32_t*, const uint32_t*,
+                              const EightRow&, uint32_t*);
+
+template <bool same>
+EightAlphaFn PickEightAlpha(int la)
+{
+    return la == 0 ? BilinearEightAlpha<0, same>
+           : la == 1 ? BilinearEightAlpha<1, same>
+           : la == 2 ? BilinearEightAlpha<2, same>
+                     : BilinearEightAlpha<3, same>;
 }
 
 // Eight target pixels of an alpha target mixing two alpha sources at t.
@@ -693,6 +837,23 @@ inline bool AllEightInside(const uint8_t* inside)
     return all == 0x0101010101010101ull;
 }
 
+// Where the eight-pixel steps from column j of a row of count columns end:
+// at the first column from j on whose block does not lie inside (or the
+// row's end), when that leaves at least eight columns; j otherwise. When the
+// stretch is not a whole number of eights, its last step goes back over a
+// few columns already done.
+inline int WideRuns(const uint8_t* inside, int j, int count)
+{
+    int k = j;
+    while (k + 8 <= count && AllEightInside(inside + k))
+        k += 8;
+    if (k == j)
+        return j;
+    while (k < count && inside[k])
+        ++k;
+    return k;
+}
+
 // The bilinear rows four target pixels at a time: each block is filtered in
 // its own register, then the four results are turned into one register per
 // channel, so the divisions, the threshold and the composing of the target
@@ -717,9 +878,22 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
     const ptrdiff_t pitch = src.pitch;
     const __m128i alphaMask = _mm_set1_epi32(int(src.amask)), rgbMask = _mm_set1_epi32(int(src.rgbMask)),
                   spare = _mm_set1_epi32(int(src.spare)), sourceKey = _mm_set1_epi32(int(src.key));
-    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha;
-    Eight eight{_mm_setzero_si128(), _mm_setzero_si128(), _mm_set1_epi16(short(threshold + 1)), keys, shiftR, shiftG,
-                shiftB, shiftA, lr, lg, lb, la, alphaMask};
+    // Eight at once: an alpha source into an alpha target whose four
+    // channels are distinct whole bytes.
+    const bool eightAtOnce = kind == SampleSource::Kind::Alpha32 && out.alpha && out.wholeBytes();
+    EightRow eight{_mm_setzero_si128(),
+                   _mm_setzero_si128(),
+                   _mm_set1_epi16(short(threshold + 1)),
+                   _mm_set1_epi16(short(key & 0xFFFF)),
+                   _mm_set1_epi16(short(key >> 16)),
+                   keys,
+                   alphaMask,
+                   {lr, lg, lb, la},
+                   {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}};
+    const bool sameLanes = out.rs == 8 * lr && out.gs == 8 * lg && out.bs == 8 * lb && out.as == 8 * la;
+    const EightAlphaFn eightAlpha = sameLanes ? PickEightAlpha<true>(la) : PickEightAlpha<false>(la);
+    const WideBilinearFn wide = eightAtOnce && t_wideVectors ? PickWideBilinear(la) : nullptr;
+    WideBilinearRow wideRow{0, threshold, key, src.amask, {lr, lg, lb, la}, {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}};
     auto inner = [&](const uint8_t* at) {
         const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + pitch)));
@@ -740,15 +914,27 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
         const int* const columnX = columns.x0.data();
         const uint8_t* const columnInside = columns.inside.data();
         const uint32_t* const columnWeight = columns.weight.data();
-        const int16_t* const columnFx = columns.fx16.data();
         for (int j = 0; j < sizeW; j += 4) {
+            if (wide && rowInside) {
+                const int from = WideRuns(columnInside, j, sizeW);
+                if (from != j) {
+                    wideRow.fy = int((y >> 8) & 0xFF);
+                    const int whole = (from - j) / 8;
+                    wide(row0, pitch, columnX + j, columnWeight + j, whole, wideRow, row + j);
+                    if (j + 8 * whole < from)
+                        wide(row0, pitch, columnX + from - 8, columnWeight + from - 8, 1, wideRow, row + from - 8);
+                    j = from - 4;
+                    continue;
+                }
+            }
             if (eightAtOnce && rowInside && j + 8 <= sizeW) {
                 uint64_t all;
                 std::memcpy(&all, columnInside + j, 8);
                 if (all == 0x0101010101010101ull) {
                     eight.rowTop = filterRow.top;
                     eight.rowBot = filterRow.bot;
-                    BilinearEightAlpha(row0, pitch, columnX + j, columnFx + j, eight, row + j);
+                    eightAlpha(row0, pitch, columnX + j, columns.pairLeft.data() + j, columns.pairRight.data() + j,
+                               eight, row + j);
                     j += 4;
                     continue;
                 }
@@ -847,6 +1033,29 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
                       _mm_setzero_si128()};
     const __m128i sAlpha = _mm_set1_epi32(int(src.amask)), mAlpha = _mm_set1_epi32(int(mip.amask));
     const __m128i t16 = _mm_set1_epi16(short(t));
+    // Eight at once in 256-bit registers: two alpha pictures of one layout
+    // into an alpha target of whole bytes.
+    WideTrilinearFn wide = nullptr;
+    WideTrilinearRow wideRow{};
+    thread_local std::vector<uint8_t> bothInside;
+    if constexpr (simd && sKind == SampleSource::Kind::Alpha32 && mKind == SampleSource::Kind::Alpha32) {
+        const bool sameLayout = src.amask == mip.amask && src.lane[0] == mip.lane[0] && src.lane[1] == mip.lane[1] &&
+                                src.lane[2] == mip.lane[2] && src.lane[3] == mip.lane[3];
+        if (t_wideVectors && out.alpha && out.wholeBytes() && sameLayout)
+            wide = PickWideTrilinear(src.lane[3]);
+        if (wide) {
+            bothInside.resize(size_t(sizeW > 0 ? sizeW : 0));
+            for (int j = 0; j < sizeW; ++j)
+                bothInside[size_t(j)] = sColumns.inside[size_t(j)] & mColumns.inside[size_t(j)];
+        }
+        wideRow = WideTrilinearRow{{0,
+                                    threshold,
+                                    key,
+                                    src.amask,
+                                    {src.lane[0], src.lane[1], src.lane[2], src.lane[3]},
+                                    {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}},
+                                   t};
+    }
 #endif
     for (int i = 0; i < sizeH; ++i) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
@@ -857,6 +1066,23 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
         const bool sInside = sy0 >= 0 && sy0 + 1 < src.h, mInside = my0 >= 0 && my0 + 1 < mip.h;
         for (int j = 0; j < sizeW; ++j) {
 #if defined(__SSE2__)
+            if (wide && sInside && mInside) {
+                const int from = WideRuns(bothInside.data(), j, sizeW);
+                if (from != j) {
+                    const int whole = (from - j) / 8;
+                    for (const int at : {j, from - 8}) {
+                        const WideSource ws{src.pixels + ptrdiff_t(sy0) * src.pitch, src.pitch, int((sy >> 8) & 0xFF),
+                                            sColumns.x0.data() + at, sColumns.weight.data() + at};
+                        const WideSource wm{mip.pixels + ptrdiff_t(my0) * mip.pitch, mip.pitch, int((my >> 8) & 0xFF),
+                                            mColumns.x0.data() + at, mColumns.weight.data() + at};
+                        wide(ws, wm, at == j ? whole : 1, wideRow, row + at);
+                        if (j + 8 * whole == from)
+                            break;
+                    }
+                    j = from - 1;
+                    continue;
+                }
+            }
             if constexpr (simd && sKind == SampleSource::Kind::Alpha32 && mKind == SampleSource::Kind::Alpha32) {
                 // Eight pixels whose blocks lie inside both pictures at once.
                 if (out.alpha && sInside && mInside && j + 8 <= sizeW &&
@@ -917,11 +1143,11 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
     }
 }
 
-thread_local bool t_portableLoops = false;
-
 }  // namespace
 
 void CanvasRescaleUsePortableLoops(bool on) { t_portableLoops = on; }
+
+void CanvasRescaleUseWideVectors(bool on) { t_wideVectors = on; }
 
 void KMX_DrawCanvas_Rescale_Bilinear(KMX_Canvas* source, KMX_Canvas* target, int scale, const Point* hot, Extent* outSize,
                                      Point* outHot)

@@ -18,3 +18,7 @@ void KMX_DrawCanvas_Rescale_Trilinear(KMX_Canvas* source, KMX_Canvas* mipmap, KM
 // For checking the fast loops: this thread's bilinear and trilinear rescales
 // run through the plain C++ loops (the reference) while on.
 void CanvasRescaleUsePortableLoops(bool on);
+
+// For checking the fast loops: while off, this thread's fast loops keep to
+// 128-bit registers even where the processor has wider ones.
+void CanvasRescaleUseWideVectors(bool on);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/canvas/surface_helpers.h"
 
 static constexpr double kDegToRad = 0.017453292519943295;
@@ -111,6 +115,75 @@ static uint32_t SmoothPixel(SDL_Surface* src, int dx, int dy, int32_t ex, int32_
     return out;
 }
 
+namespace {
+thread_local bool t_portableTurns = false;
+}  // namespace
+
+void RotozoomUsePortableLoops(bool on) { t_portableTurns = on; }
+
+#if defined(__SSE2__)
+
+// Lerp per 16-bit lane: a + (((b - a) * f) >> 16) for f of 0 to 65535 taken
+// as unsigned; fHigh = f >> 15 arithmetically (all ones where f >= 32768).
+// The signed high product of f read as f - 65536 is the wanted one less b - a.
+static inline __m128i LerpLanes(__m128i a, __m128i b, __m128i f, __m128i fHigh)
+{
+    const __m128i d = _mm_sub_epi16(b, a);
+    return _mm_add_epi16(a, _mm_add_epi16(_mm_mulhi_epi16(d, f), _mm_and_si128(d, fHigh)));
+}
+
+// The 16-bit lanes of the four channels of two pixels: the left (first) and
+// right (second) pixels of the pairs of pixels at p and q.
+static inline void PairChannels(const uint8_t* p, const uint8_t* q, __m128i& left, __m128i& right)
+{
+    const __m128i both = _mm_castps_si128(_mm_loadh_pi(
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), reinterpret_cast<const __m64*>(q)));
+    const __m128i ordered = _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));
+    left = _mm_unpacklo_epi8(ordered, _mm_setzero_si128());
+    right = _mm_unpackhi_epi8(ordered, _mm_setzero_si128());
+}
+
+// Four smoothed pixels whose 2x2 blocks all lie inside the source, from the
+// position (sdx, sdy) on in steps (icos, isin). step01 and step23 hold the low
+// 16 bits of 0, 1, 2 and 3 steps, each repeated over a pixel's four lanes.
+struct TurnSteps {
+    __m128i x01, x23, y01, y23;
+};
+
+static void SmoothFour(const uint8_t* pixels, ptrdiff_t pitch, int64_t sdx, int64_t sdy, int64_t icos, int64_t isin,
+                       const TurnSteps& steps, uint32_t* out)
+{
+    const uint8_t* at[4];
+    for (int k = 0; k < 4; ++k)
+        at[k] = pixels + ptrdiff_t((sdy + k * isin) >> 16) * pitch + ptrdiff_t((sdx + k * icos) >> 16) * 4;
+    const __m128i ex = _mm_set1_epi16(short(sdx & 0xFFFF)), ey = _mm_set1_epi16(short(sdy & 0xFFFF));
+    __m128i half[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m128i fx = _mm_add_epi16(ex, h ? steps.x23 : steps.x01);
+        const __m128i fy = _mm_add_epi16(ey, h ? steps.y23 : steps.y01);
+        const __m128i fxHigh = _mm_srai_epi16(fx, 15), fyHigh = _mm_srai_epi16(fy, 15);
+        __m128i topLeft, topRight, bottomLeft, bottomRight;
+        PairChannels(at[2 * h], at[2 * h + 1], topLeft, topRight);
+        PairChannels(at[2 * h] + pitch, at[2 * h + 1] + pitch, bottomLeft, bottomRight);
+        const __m128i top = LerpLanes(topLeft, topRight, fx, fxHigh);
+        const __m128i bottom = LerpLanes(bottomLeft, bottomRight, fx, fxHigh);
+        half[h] = LerpLanes(top, bottom, fy, fyHigh);
+    }
+    // Every lerp stays between its ends: the lanes hold bytes.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(half[0], half[1]));
+}
+
+static TurnSteps MakeTurnSteps(int icos, int isin)
+{
+    auto pair = [](int step, int k) {
+        return _mm_unpacklo_epi64(_mm_set1_epi16(short((int64_t(step) * k) & 0xFFFF)),
+                                  _mm_set1_epi16(short((int64_t(step) * (k + 1)) & 0xFFFF)));
+    };
+    return TurnSteps{pair(icos, 0), pair(icos, 2), pair(isin, 0), pair(isin, 2)};
+}
+
+#endif
+
 void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy, int isin, int icos, int smooth)
 {
     const int sw = source->w, sh = source->h, tw = target->w, th = target->h;
@@ -119,10 +192,29 @@ void TransformSurface32(SDL_Surface* source, SDL_Surface* target, int cx, int cy
     const int64_t xd = int64_t(sw - tw) * 32768, yd = int64_t(sh - th) * 32768;
     const int64_t ax = int64_t(cx) * 65536 - int64_t(icos) * cx;
     const int64_t ay = int64_t(cy) * 65536 - int64_t(isin) * cx;
+#if defined(__SSE2__)
+    const bool four = smooth && !t_portableTurns;
+    const TurnSteps steps = MakeTurnSteps(icos, isin);
+    const int64_t innerX = int64_t(sw - 1) << 16, innerY = int64_t(sh - 1) << 16;
+    // The position's whole 2x2 block lies inside the source.
+    auto inner = [innerX, innerY](int64_t px, int64_t py) { return px >= 0 && py >= 0 && px < innerX && py < innerY; };
+#endif
     for (int y = 0; y < th; ++y) {
         int64_t sdx = ax + int64_t(isin) * (cy - y) + xd;
         int64_t sdy = ay - int64_t(icos) * (cy - y) + yd;
         for (int x = 0; x < tw; ++x, sdx += icos, sdy += isin) {
+#if defined(__SSE2__)
+            // Four at once when the first and the fourth blocks lie inside:
+            // the positions run on a line, so the two between do too.
+            if (four && x + 4 <= tw && inner(sdx, sdy) && inner(sdx + 3 * int64_t(icos), sdy + 3 * int64_t(isin))) {
+                SmoothFour(static_cast<const uint8_t*>(source->pixels), source->pitch, sdx, sdy, icos, isin, steps,
+                           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * target->pitch) + x);
+                x += 3;
+                sdx += 3 * int64_t(icos);
+                sdy += 3 * int64_t(isin);
+                continue;
+            }
+#endif
             if (!smooth) {
                 if (sdx < 0 || sdy < 0)
                     continue;

@@ -21,3 +21,7 @@ int RotateSurfaceInto(SDL_Surface* source, SDL_Surface* target, double angle, in
 // New surfaces; null only for a null source.
 SDL_Surface* RotozoomSurface(SDL_Surface* source, double angle, double zoom, int smooth);
 SDL_Surface* ZoomSurface(SDL_Surface* source, double zoomX, double zoomY, int smooth);
+
+// For checking the fast loops: this thread's smoothed turns run through the
+// plain C++ loop (the reference) while on.
+void RotozoomUsePortableLoops(bool on);

@@ -72,7 +72,8 @@ const DrawRowLoops PortableRowLoops = {
 const DrawRowLoops& CurrentRowLoops()
 {
 #if defined(__SSE2__)
-    return Sse2RowLoops;
+    static const DrawRowLoops* const wide = Avx2RowLoops();
+    return wide ? *wide : Sse2RowLoops;
 #else
     return PortableRowLoops;
 #endif

@@ -40,5 +40,10 @@ extern const DrawRowLoops PortableRowLoops;
 extern const DrawRowLoops Sse2RowLoops;
 #endif
 
+// The SSE2 set with AVX2 loops for the alpha fill and for the alpha and
+// additive blits of sources with their own alpha; null where the processor
+// has no AVX2.
+const DrawRowLoops* Avx2RowLoops();
+
 // The fastest set this machine runs.
 const DrawRowLoops& CurrentRowLoops();

@@ -29,37 +29,39 @@ inline __m128i Lo16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()
 inline __m128i Hi16(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
 inline __m128i Pack(__m128i lo, __m128i hi) { return _mm_packus_epi16(lo, hi); }
 
-// (((s - d) * f) >> 8) & 0xFF per 16-bit lane, for any f modulo 2^16.
-inline __m128i BlendSteps(__m128i s, __m128i d, __m128i f)
+// The blend and the additive work on the channels in 16-bit lanes without
+// moving them: the even bytes of each pixel masked in place, the odd bytes
+// shifted down by 8; a factor is held in both 16-bit halves of its pixel.
+inline __m128i EvenBytes(__m128i v) { return _mm_and_si128(v, _mm_set1_epi16(0xFF)); }
+inline __m128i OddBytes(__m128i v) { return _mm_srli_epi16(v, 8); }
+
+// Bits 8 to 15 of each 16-bit lane's product, as the even bytes and as the
+// odd bytes of a result.
+inline __m128i HighByteDown(__m128i product) { return _mm_srli_epi16(product, 8); }
+inline __m128i HighByteInPlace(__m128i product) { return _mm_and_si128(product, _mm_set1_epi16(short(0xFF00))); }
+
+// (d + (((s - d) * f) >> 8)) & 0xFF per byte of four pixels, for any f
+// modulo 2^16: the steps, bits 8 to 15 of the products, are added as bytes,
+// which wrap modulo 256 by themselves.
+inline __m128i BlendBytes(__m128i s, __m128i d, __m128i f)
 {
-    return _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), f), 8);
+    const __m128i even = HighByteDown(_mm_mullo_epi16(_mm_sub_epi16(EvenBytes(s), EvenBytes(d)), f));
+    const __m128i odd = HighByteInPlace(_mm_mullo_epi16(_mm_sub_epi16(OddBytes(s), OddBytes(d)), f));
+    return _mm_add_epi8(d, _mm_or_si128(even, odd));
 }
 
-// (d + (((s - d) * f) >> 8)) & 0xFF per byte of four pixels: the steps are
-// added as bytes, which wrap modulo 256 by themselves. s and f come as the
-// 16-bit lanes of the first two and of the last two pixels.
-inline __m128i BlendBytes(__m128i sLo, __m128i sHi, __m128i d, __m128i fLo, __m128i fHi)
+// min(d + ((s * f) >> 8), 255) per byte of four pixels for 0 <= f <= 256.
+inline __m128i AddBytes(__m128i s, __m128i d, __m128i f)
 {
-    return _mm_add_epi8(d, Pack(BlendSteps(sLo, Lo16(d), fLo), BlendSteps(sHi, Hi16(d), fHi)));
-}
-
-// min(d + ((s * f) >> 8), 255) per byte of four pixels for 0 <= f <= 256;
-// s and f come as the 16-bit lanes of the first two and the last two pixels.
-inline __m128i AddBytes(__m128i sLo, __m128i sHi, __m128i d, __m128i fLo, __m128i fHi)
-{
-    return _mm_adds_epu8(d, Pack(_mm_srli_epi16(_mm_mullo_epi16(sLo, fLo), 8), _mm_srli_epi16(_mm_mullo_epi16(sHi, fHi), 8)));
+    const __m128i even = HighByteDown(_mm_mullo_epi16(EvenBytes(s), f));
+    const __m128i odd = HighByteInPlace(_mm_mullo_epi16(OddBytes(s), f));
+    return _mm_adds_epu8(d, _mm_or_si128(even, odd));
 }
 
 inline __m128i MultiplyLanes(__m128i s, __m128i d) { return _mm_srli_epi16(_mm_mullo_epi16(s, d), 8); }
 
-// The factor of each of four pixels (32-bit lanes) spread over the 16-bit
-// lanes of the first two and of the last two pixels.
-inline void SpreadFactors(__m128i f32, __m128i* lo, __m128i* hi)
-{
-    const __m128i pairs = _mm_or_si128(f32, _mm_slli_epi32(f32, 16));
-    *lo = _mm_unpacklo_epi32(pairs, pairs);
-    *hi = _mm_unpackhi_epi32(pairs, pairs);
-}
+// The factor of each of four pixels (32-bit lanes) in both of its 16-bit halves.
+inline __m128i PairFactors(__m128i f32) { return _mm_or_si128(f32, _mm_slli_epi32(f32, 16)); }
 
 // ---- fills ----
 
@@ -95,12 +97,12 @@ void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowForma
         return FillReplace(row, n, colour, factor, f);
     if (!keep)
         return PortableRowLoops.fill[2](row, n, colour, factor, f);
-    const __m128i s = Lo16(_mm_set1_epi32(int(colour)));
+    const __m128i s = _mm_set1_epi32(int(colour));
     const __m128i fv = _mm_set1_epi16(short(factor));
     const __m128i keepMask = _mm_set1_epi32(int(keep));
     int i = 0;
     for (; i + 4 <= n; i += 4)
-        Store(row + i, _mm_and_si128(BlendBytes(s, s, Load(row + i), fv, fv), keepMask));
+        Store(row + i, _mm_and_si128(BlendBytes(s, Load(row + i), fv), keepMask));
     for (; i < n; ++i)
         row[i] = drawops::Alpha::apply(colour, row[i], factor, f);
 }
@@ -205,7 +207,7 @@ void BlitLanes(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
         } else if constexpr (mode == Mode::Multiply) {
             result = _mm_and_si128(Pack(MultiplyLanes(Lo16(p), Lo16(d)), MultiplyLanes(Hi16(p), Hi16(d))), keepMask);
         } else {
-            __m128i fLo = constFactor, fHi = constFactor, full = _mm_setzero_si128();
+            __m128i factors = constFactor, full = _mm_setzero_si128();
             if constexpr (pixelAlpha) {
                 full = _mm_cmpeq_epi32(alpha, opaque);
                 if (_mm_movemask_epi8(full) == 0xFFFF) {
@@ -218,16 +220,15 @@ void BlitLanes(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
                     continue;
                 }
                 // Alpha 255 acts as 256: additive adds s, alpha gives s.
-                SpreadFactors(_mm_sub_epi32(alpha, full), &fLo, &fHi);
+                factors = PairFactors(_mm_sub_epi32(alpha, full));
             }
             if constexpr (mode == Mode::Additive) {
                 if (!pixelAlpha && laneFactor == 256)
                     result = _mm_and_si128(_mm_adds_epu8(d, p), keepMask);
                 else
-                    result =
-                        _mm_and_si128(AddBytes(Lo16(p), Hi16(p), d, fLo, fHi), keepMask);
+                    result = _mm_and_si128(AddBytes(p, d, factors), keepMask);
             } else {
-                result = _mm_and_si128(BlendBytes(Lo16(p), Hi16(p), d, fLo, fHi), keepMask);
+                result = _mm_and_si128(BlendBytes(p, d, factors), keepMask);
                 // Full strength writes the colour itself, alpha field included.
                 result = _mm_or_si128(result, _mm_and_si128(alphaField, full));
             }

@@ -330,3 +330,28 @@ TEST_F(FleetEditScreenTest, TooltipNamesTheShipAndSplitsItsDescription)
     ship->raceStrings = nullptr;
     StringTable_destroy(table);
 }
+
+TEST_F(FleetEditScreenTest, AShipPickedFromTheGridFillsTheCellAndTheCursorMovesOn)
+{
+    state.teamIndex = 0;
+    state.row = 0;
+    state.column = 6;  // the last cell of the first row, empty
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    // The grid opens on ship 0: right, then down, reach ship 6.
+    input.add({{1100, MenuCell(KEY_MENU_RIGHT), true},
+               {1140, MenuCell(KEY_MENU_RIGHT), false},
+               {1200, MenuCell(KEY_MENU_DOWN), true},
+               {1240, MenuCell(KEY_MENU_DOWN), false},
+               {1400, MenuCell(KEY_MENU_SELECT), true}});
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+    EXPECT_EQ(FleetEditInput(&state.loop), 1);
+    EXPECT_EQ(DuelvaneSetup_shipAt(state.setup, 0, 6), 6);
+    EXPECT_EQ(DuelvaneSetup_totalCost(state.setup, 0), 10 + 6);
+    EXPECT_EQ(DuelvaneSetup_outstandingShip(state.setup, 0, 6), 6) << "offered to the peers";
+    EXPECT_EQ(state.row, 1);
+    EXPECT_EQ(state.column, 0);
+    EXPECT_EQ(state.shipUnderCursor, 0xFFu) << "the next cell is empty";
+    EXPECT_EQ(state.menuItem, MELEE_ITEM_EDIT);
+    EXPECT_EQ(state.loop.inputFunc, FleetEditInput);
+}

@@ -89,15 +89,27 @@ TEST(RescaleGolden, Nearest)
     EXPECT_EQ(h, 0x393E5B6B212CF00Cull) << std::hex << "0x" << h;
 }
 
-// Both loop sets give the pinned results: the fast ones and the plain C++ ones.
-class RescaleLoopsTest : public ::testing::TestWithParam<bool> {
+// The loop sets: the fast ones with the widest registers the processor has,
+// the fast ones kept to 128-bit registers, and the plain C++ ones.
+enum class Loops { Fast, Narrow, Portable };
+
+void UseLoops(Loops loops)
+{
+    CanvasRescaleUsePortableLoops(loops == Loops::Portable);
+    CanvasRescaleUseWideVectors(loops == Loops::Fast);
+}
+
+// Every loop set gives the pinned results.
+class RescaleLoopsTest : public ::testing::TestWithParam<Loops> {
 protected:
-    void SetUp() override { CanvasRescaleUsePortableLoops(GetParam()); }
-    void TearDown() override { CanvasRescaleUsePortableLoops(false); }
+    void SetUp() override { UseLoops(GetParam()); }
+    void TearDown() override { UseLoops(Loops::Fast); }
 };
 
-INSTANTIATE_TEST_SUITE_P(RescaleGolden, RescaleLoopsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "portable" : "fast"; });
+INSTANTIATE_TEST_SUITE_P(RescaleGolden, RescaleLoopsTest, ::testing::Values(Loops::Fast, Loops::Narrow, Loops::Portable),
+                         [](const ::testing::TestParamInfo<Loops>& info) {
+                             return info.param == Loops::Fast ? "fast" : info.param == Loops::Narrow ? "narrow" : "portable";
+                         });
 
 TEST_P(RescaleLoopsTest, Bilinear)
 {
@@ -175,9 +187,9 @@ TEST(RescaleLoops, FastAndPortableAgree)
         const int scale = 129 + rng.below(200);
         const Point hot{int16_t(rng.below(w)), int16_t(rng.below(h))}, mipHot{int16_t(hot.x / 2), int16_t(hot.y / 2)};
         const uint32_t key = rng.next();
-        uint64_t hashes[2][2];
-        for (int portable = 0; portable < 2; ++portable) {
-            CanvasRescaleUsePortableLoops(portable != 0);
+        uint64_t hashes[3][2];
+        for (int loops = 0; loops < 3; ++loops) {
+            UseLoops(Loops(loops));
             Canvas a(target.layout, 200, 150), b(target.layout, 200, 150);
             if (target.keyed) {
                 SDL_SetColorKey(a.s, SDL_TRUE, key);
@@ -187,12 +199,89 @@ TEST(RescaleLoops, FastAndPortableAgree)
             Point outHot{};
             KMX_DrawCanvas_Rescale_Bilinear(src.s, a.s, scale, &hot, &size, &outHot);
             KMX_DrawCanvas_Rescale_Trilinear(src.s, mip.s, b.s, scale > 256 ? 256 : scale, &hot, &mipHot, &size, &outHot);
-            hashes[portable][0] = a.hash();
-            hashes[portable][1] = b.hash();
+            hashes[loops][0] = a.hash();
+            hashes[loops][1] = b.hash();
         }
-        CanvasRescaleUsePortableLoops(false);
-        EXPECT_EQ(hashes[0][0], hashes[1][0]) << "bilinear, round " << round;
-        EXPECT_EQ(hashes[0][1], hashes[1][1]) << "trilinear, round " << round;
+        UseLoops(Loops::Fast);
+        for (int loops = 0; loops < 2; ++loops) {
+            EXPECT_EQ(hashes[loops][0], hashes[2][0]) << "bilinear, loops " << loops << ", round " << round;
+            EXPECT_EQ(hashes[loops][1], hashes[2][1]) << "trilinear, loops " << loops << ", round " << round;
+        }
+    }
+}
+
+// Sprites whose shown pixels are few and faint: the averages divide by the
+// smallest weight sums, and many blocks are wholly transparent.
+TEST(RescaleLoops, SparseSpritesAgree)
+{
+    Rng rng(4242);
+    const Layout layouts[] = {golden::kHighRed, golden::kArgb, golden::kAbgr};
+    for (int round = 0; round < 18; ++round) {
+        const Layout& source = layouts[size_t(round) % std::size(layouts)];
+        const Layout& target = layouts[size_t(round / 3) % std::size(layouts)];
+        const int w = 40 + rng.below(80), h = 10 + rng.below(30);
+        Canvas src(source, w, h), mip(source, w / 2, h / 2);
+        for (Canvas* c : {&src, &mip}) {
+            c->randomise(rng);
+            const uint32_t amask = c->s->format->Amask;
+            const int ashift = c->s->format->Ashift;
+            for (int y = 0; y < c->s->h; ++y)
+                for (int x = 0; x < c->s->w; ++x) {
+                    uint32_t& p = reinterpret_cast<uint32_t*>(c->row(y))[x];
+                    const int pick = rng.below(8);
+                    // Mostly transparent (colour bits kept), else alpha 1..4 or opaque.
+                    const uint32_t a = pick < 5 ? 0u : pick < 7 ? uint32_t(1 + rng.below(4)) : 255u;
+                    p = (p & ~amask) | a << ashift;
+                }
+        }
+        const int scale = round % 2 ? 256 : 129 + rng.below(300);
+        const Point hot{int16_t(rng.below(w)), int16_t(rng.below(h))}, mipHot{int16_t(hot.x / 2), int16_t(hot.y / 2)};
+        uint64_t hashes[3][2];
+        for (int loops = 0; loops < 3; ++loops) {
+            UseLoops(Loops(loops));
+            Canvas a(target, 260, 90), b(target, 260, 90);
+            Extent size{};
+            Point outHot{};
+            KMX_DrawCanvas_Rescale_Bilinear(src.s, a.s, scale, &hot, &size, &outHot);
+            KMX_DrawCanvas_Rescale_Trilinear(src.s, mip.s, b.s, scale > 256 ? 256 : scale, &hot, &mipHot, &size, &outHot);
+            hashes[loops][0] = a.hash();
+            hashes[loops][1] = b.hash();
+        }
+        UseLoops(Loops::Fast);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(hashes[0][k], hashes[2][k]) << (k ? "trilinear" : "bilinear") << ", wide, round " << round;
+            EXPECT_EQ(hashes[1][k], hashes[2][k]) << (k ? "trilinear" : "bilinear") << ", narrow, round " << round;
+        }
+    }
+}
+
+// Smoothed turns of many sizes, angles and zooms: the fast loop agrees with
+// the plain one on every pixel.
+TEST(RotateLoops, FastAndPortableAgree)
+{
+    Rng rng(99);
+    const Layout layouts[] = {golden::kArgb, golden::kHighRed};
+    for (int round = 0; round < 30; ++round) {
+        Canvas src(layouts[size_t(round) % std::size(layouts)], 5 + rng.below(70), 3 + rng.below(50));
+        src.randomise(rng);
+        const double angle = rng.below(7200) / 10.0 - 360.0;
+        const double zoom = 0.3 + rng.below(300) / 100.0;
+        int w = 0, h = 0;
+        GetRotatedSize(src.s->w, src.s->h, angle, 1.0, &w, &h);
+        uint64_t hashes[2];
+        for (int portable = 0; portable < 2; ++portable) {
+            RotozoomUsePortableLoops(portable != 0);
+            Canvas dst(layouts[size_t(round) % std::size(layouts)], w + 5, h + 2);
+            uint64_t hash = 0xCBF29CE484222325ull;
+            if (RotateSurfaceInto(src.s, dst.s, angle, 1) == 0)
+                hash = dst.hash(hash);
+            SDL_Surface* turned = RotozoomSurface(src.s, angle, zoom, 1);
+            hash = SurfaceHash(turned, hash);
+            SDL_FreeSurface(turned);
+            hashes[portable] = hash;
+        }
+        RotozoomUsePortableLoops(false);
+        EXPECT_EQ(hashes[0], hashes[1]) << "round " << round << ", angle " << angle << ", zoom " << zoom;
     }
 }
 

@@ -23,6 +23,8 @@ std::vector<const DrawRowLoops*> AllLoopSets()
 #if defined(__SSE2__)
     sets.push_back(&Sse2RowLoops);
 #endif
+    if (const DrawRowLoops* wide = Avx2RowLoops())
+        sets.push_back(wide);
     return sets;
 }
 

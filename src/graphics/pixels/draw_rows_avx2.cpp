@@ -1,0 +1,180 @@
+// AVX2 row loops for the blits the sprites use most, alpha and additive with
+// each pixel's own alpha, and for the alpha fill: eight pixels at a time,
+// with the exact formulas of the SSE2 and portable loops. Everything else,
+// and the last pixels of a row, go to the SSE2 loops.
+#include "graphics/pixels/draw_rows.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+
+#include <immintrin.h>
+
+namespace {
+
+// The channel bytes of a layout whose red, green and blue are three distinct
+// whole bytes; 0 for any other layout.
+uint32_t ChannelBytes(const RowFormat& f)
+{
+    if ((f.rs | f.gs | f.bs) & 7 || f.rs > 24 || f.gs > 24 || f.bs > 24 || f.rs == f.gs || f.rs == f.bs ||
+        f.gs == f.bs)
+        return 0;
+    return 0xFFu << f.rs | 0xFFu << f.gs | 0xFFu << f.bs;
+}
+
+enum class Mode { Additive, Alpha };
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// Channels are worked on in 16-bit lanes without moving them: the even
+// bytes of each pixel masked in place, the odd bytes shifted down by 8.
+inline __m256i EvenBytes(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi16(0xFF)); }
+inline __m256i OddBytes(__m256i v) { return _mm256_srli_epi16(v, 8); }
+
+// Bits 8 to 15 of each 16-bit lane's product, as the even bytes (first) and
+// as the odd bytes (second) of a result.
+inline __m256i HighByteDown(__m256i product) { return _mm256_srli_epi16(product, 8); }
+inline __m256i HighByteInPlace(__m256i product) { return _mm256_and_si256(product, _mm256_set1_epi16(short(0xFF00))); }
+
+// The alpha fill: (d + (((c - d) * factor) >> 8)) & 0xFF per channel byte,
+// eight pixels a step; returns the number of pixels done.
+int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t keep)
+{
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    const __m256i even = EvenBytes(c), odd = OddBytes(c);
+    const __m256i f = _mm256_set1_epi16(short(factor)), keepMask = _mm256_set1_epi32(int(keep));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        const __m256i stepEven = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(even, EvenBytes(d)), f));
+        const __m256i stepOdd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(odd, OddBytes(d)), f));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                            _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(stepEven, stepOdd)), keepMask));
+    }
+    return i;
+}
+
+// Eight pixels with their own alpha drawn through the mode, for sources
+// whose alpha is a whole byte: a byte shuffle puts each pixel's alpha in both
+// of its 16-bit halves at once. Returns the number of pixels done (a
+// multiple of 8).
+template <Mode mode>
+int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t keep)
+{
+    const int a = s.alphaShift / 8;
+    alignas(32) int8_t pick[32];
+    for (int k = 0; k < 32; ++k)
+        pick[k] = k % 2 ? int8_t(-128) : int8_t((k & 12) + a);
+    const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick));
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi16(255);
+    const __m256i keepMask = _mm256_set1_epi32(int(keep)), low = _mm256_set1_epi32(0xFFFF);
+    const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
+    const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_shuffle_epi8(p, spread);
+        const __m256i hidden = _mm256_cmpeq_epi16(alpha, zero);
+        if (_mm256_movemask_epi8(hidden) == -1)
+            continue;
+        const __m256i full = _mm256_cmpeq_epi16(alpha, opaque);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        // Alpha 255 acts as 256.
+        const __m256i f = _mm256_sub_epi16(alpha, full);
+        __m256i result;
+        if constexpr (mode == Mode::Alpha) {
+            const __m256i alphaField =
+                _mm256_and_si256(_mm256_sll_epi32(_mm256_and_si256(alpha, low), targetAlphaShift), targetAlphaMask);
+            const __m256i mapped = _mm256_or_si256(_mm256_and_si256(p, rgb), alphaField);
+            if (_mm256_movemask_epi8(full) == -1) {
+                // Eight opaque pixels: the colours themselves.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mapped);
+                continue;
+            }
+            // (d + (((s - d) * f) >> 8)) & 0xFF: the steps added as bytes,
+            // which needs only bits 8 to 15 of each product.
+            const __m256i even = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(EvenBytes(p), EvenBytes(d)), f));
+            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(OddBytes(p), OddBytes(d)), f));
+            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(even, odd)), keepMask);
+            // Full strength writes the colour itself, alpha field included.
+            result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
+        } else {
+            if (_mm256_movemask_epi8(full) == -1) {
+                // Eight opaque pixels: a saturating add.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
+                continue;
+            }
+            // min(d + ((s * f) >> 8), 255) per byte: the high half of s * 256
+            // times f, with s an even byte moved up or an odd byte in place.
+            const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 8), f);
+            const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(OddBytes(p), f));
+            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keepMask);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(result, d, hidden));
+    }
+    return i;
+}
+
+#pragma GCC pop_options
+
+void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
+{
+    int done = 0;
+    const uint32_t keep = ChannelBytes(f);
+    if (keep && factor != 255)
+        done = AlphaFillEights(row, n, colour, factor, keep);
+    if (done < n)
+        Sse2RowLoops.fill[2](row + done, n - done, colour, factor, f);
+}
+
+// The cases the eight-pixel loops take: a source with a whole alpha byte
+// used as each pixel's factor, onto a layout of whole channel bytes.
+bool EightsApply(const BlitRowSource& s, uint32_t keep)
+{
+    return keep && s.pixelAlpha && s.alphaShift % 8 == 0 && s.alphaShift <= 24 && s.alphaMask == 0xFFu << s.alphaShift;
+}
+
+void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
+{
+    int done = 0;
+    const uint32_t keep = ChannelBytes(f);
+    if (EightsApply(s, keep))
+        done = ByteAlphaEights<Mode::Additive>(dst, src, n, s, keep);
+    if (done < n)
+        Sse2RowLoops.blit[1](dst + done, src + done, n - done, s, factor, f);
+}
+
+void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
+{
+    int done = 0;
+    const uint32_t keep = ChannelBytes(f);
+    if (EightsApply(s, keep))
+        done = ByteAlphaEights<Mode::Alpha>(dst, src, n, s, keep);
+    if (done < n)
+        Sse2RowLoops.blit[2](dst + done, src + done, n - done, s, factor, f);
+}
+
+DrawRowLoops MakeAvx2RowLoops()
+{
+    DrawRowLoops loops = Sse2RowLoops;
+    loops.name = "avx2";
+    loops.fill[2] = FillAlpha;
+    loops.blit[1] = BlitAdditive;
+    loops.blit[2] = BlitAlpha;
+    return loops;
+}
+
+}  // namespace
+
+const DrawRowLoops* Avx2RowLoops()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const DrawRowLoops loops = MakeAvx2RowLoops();
+    return avx2 ? &loops : nullptr;
+}
+
+#else
+
+const DrawRowLoops* Avx2RowLoops() { return nullptr; }
+
+#endif

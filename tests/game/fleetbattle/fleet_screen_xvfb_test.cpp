@@ -1,0 +1,198 @@
+// The fleet battle screen as a person meets it: the program on an X server
+// of the test's own (Xvfb), started straight into the fleet battle mode.
+// Keys typed on the keyboard rename team 0 (the name cut at 30
+// characters), the ship information box shows while the fleets are edited,
+// and quitting the mode writes the new name into "melee.cfg".
+// Slow by nature (the program's start takes some seconds).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "graphics/files/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <typename Pred>
+bool WaitFor(std::chrono::seconds limit, Pred done)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+class Program {
+public:
+    Program(const std::string& display, const qiotest::TempDir& dir) : display_(display)
+    {
+        config_ = dir / "config";
+        log_ = dir / "stderr.log";
+        const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VRN_NO_MESSAGE_BOX", "1", 1);
+        // SDL's X11 and GL libraries keep allocations out of reach of our
+        // code; the program's own leaks are checked by the headless runs.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(126);
+        execl(program.c_str(), "vantorix", "--safe", "--sound", "none", "--melee", "--contentdir", content.c_str(),
+              "--configdir", config_.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~Program()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    std::string log() const { return ReadFile(log_); }
+    const std::string& config() const { return config_; }
+
+    // xdotool on the display (the program's window is the only one).
+    void xdotool(const std::string& args)
+    {
+        const std::string cmd = "DISPLAY=" + display_ + " timeout 20 xdotool " + args + " >/dev/null 2>&1";
+        (void)std::system(cmd.c_str());
+    }
+    void keys(std::initializer_list<const char*> names)
+    {
+        for (const char* k : names) {
+            xdotool(std::string("key ") + k);
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+    // The next screenshot the program's own key writes: a file not there
+    // before (its name carries the second it was taken in).
+    SDL_Surface* screenshot()
+    {
+        const fs::path shots = fs::path(config_) / "screenshots";
+        std::error_code ec;
+        std::set<fs::path> before;
+        for (const auto& e : fs::directory_iterator(shots, ec))
+            before.insert(e.path());
+        keys({"F12"});
+        fs::path shot;
+        WaitFor(20s, [&] {
+            for (const auto& e : fs::directory_iterator(shots, ec))
+                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
+                    shot = e.path();
+            return !shot.empty();
+        });
+        SDL_Surface* picture = nullptr;
+        if (!shot.empty())
+            WaitFor(20s, [&] {
+                if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
+                    picture = KMX_LoadPngFromStream(rw);
+                    SDL_RWclose(rw);
+                }
+                return picture != nullptr;
+            });
+        return picture;
+    }
+
+private:
+    std::string display_;
+    std::string config_;
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+// Pixels of a colour in a rectangle given in logical 320x240 pixels.
+int CountColour(SDL_Surface* s, int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    const double scale = s->w / 320.0;
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const int px = static_cast<int>(x * scale + scale / 2), py = static_cast<int>(y * scale + scale / 2);
+            const auto* p = static_cast<const uint8_t*>(s->pixels) + py * s->pitch + px * s->format->BytesPerPixel;
+            uint8_t pr, pg, pb;
+            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &pr, &pg, &pb);
+            n += pr == r && pg == g && pb == b;
+        }
+    return n;
+}
+
+TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
+{
+    if (!fakes::VirtualDisplay::installed() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    Program program(display.name(), dir);
+    ASSERT_TRUE(program.started());
+    if (!WaitFor(90s, [&] { return program.log().find("graphics/meleemenu.ani") != std::string::npos; }))
+        FAIL() << "no fleet battle screen:\n" << program.log();
+    std::this_thread::sleep_for(2000ms);
+
+    // Into the fleets (team 0's first cell): the ship box shows the ship's
+    // status block, its crew bar in green.
+    program.xdotool("mousemove 100 100");
+    program.keys({"Escape"});
+    std::this_thread::sleep_for(500ms);
+    SDL_Surface* editing = program.screenshot();
+    ASSERT_NE(editing, nullptr) << program.log();
+    EXPECT_GT(CountColour(editing, 256, 80, 56, 56, 0x00, 0xA5, 0x00), 20) << "no ship information box";
+    SDL_FreeSurface(editing);
+
+    std::this_thread::sleep_for(1000ms);  // screenshots are named by the second
+
+    // Down to team 0's name; select edits it; typed text is appended.
+    program.keys({"Down", "Down", "Return"});
+    std::this_thread::sleep_for(300ms);
+    program.xdotool("type --delay 60 \" with a long long tail\"");
+    std::this_thread::sleep_for(500ms);
+    SDL_Surface* typing = program.screenshot();
+    ASSERT_NE(typing, nullptr);
+    EXPECT_GT(CountColour(typing, 4, 92, 196, 12, 0xA5, 0x00, 0xA5), 200) << "the name field is not in edit mode";
+    SDL_FreeSurface(typing);
+    program.keys({"Return"});
+
+    // Back to the list and down to quit: the mode writes its settings.
+    program.keys({"Right", "Down", "Down", "Down", "Down", "Return"});
+    const std::string cfg = fs::path(program.config()) / "melee.cfg";
+    ASSERT_TRUE(WaitFor(20s, [&] { return ReadFile(cfg).size() == 140; })) << program.log();
+    const std::string bytes = ReadFile(cfg);
+    const std::string name = bytes.substr(1 + 14, 55).c_str();
+    EXPECT_EQ(name, "Balanced Team 1 with a long lo");
+}
+
+}  // namespace
