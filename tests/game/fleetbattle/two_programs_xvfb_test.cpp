@@ -290,11 +290,14 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         std::this_thread::sleep_for(1s);
         for (Program* p : {&a, &b})
-            if (!p->logged("InitGalaxy()"))
+            if (!p->logged("Fleet battle begins"))
                 p->Keys({"Return"});
-        started = WaitFor(8s, [&] { return a.logged("InitGalaxy()") && b.logged("InitGalaxy()"); });
+        started = WaitFor(8s, [&] { return a.logged("Fleet battle begins") && b.logged("Fleet battle begins"); });
     }
     ASSERT_TRUE(started) << "the battle did not start" << both();
+    // Each has the other's team as it was set up there.
+    EXPECT_TRUE(a.logged("Fleet battle begins with 2 ships for player 0 and 1 for player 1.")) << both();
+    EXPECT_TRUE(b.logged("Fleet battle begins with 1 ships for player 0 and 2 for player 1.")) << both();
 
     // The picker opens on the random-ship cell, where the weapon key (right
     // control) takes the one ship; pressed again in battle it only fires.
