@@ -5,9 +5,9 @@
 
 #include "core/options/netplay_settings.h"
 #include "core/startup/startup_globals.h"
+#include "core/text/utf8.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/kernel_content.h"
-#include "core/text/utf8.h"
 #include "game/kernel/text_entry.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
