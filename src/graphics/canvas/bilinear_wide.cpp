@@ -62,10 +62,13 @@ struct EightFiltered {
 // rowTop, rowBottom (16-bit lanes 255 - fy, fy). False, with nothing set,
 // when all thirty-two samples are transparent.
 template <int la>
+inline void FilterPlanes(const __m256i top[4], const __m256i bottom[4], __m256i column, __m256i rowTop,
+                         __m256i rowBottom, EightFiltered& f);
+
+template <int la>
 inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, const uint32_t* columns, __m256i rowTop,
                         __m256i rowBottom, __m256i alphaMask, EightFiltered& f)
 {
-    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(1);
     ptrdiff_t o[8];
     for (int q = 0; q < 8; ++q)
         o[q] = x[q];
@@ -75,12 +78,21 @@ inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, 
     const __m256i any = _mm256_or_si256(_mm256_or_si256(topLeft, topRight), _mm256_or_si256(bottomLeft, bottomRight));
     if (_mm256_testz_si256(any, alphaMask))
         return false;
-    // 16-bit lanes 255 - fx and fx of each column.
-    const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
-    const __m256i weightTop = Product16(column, rowTop), weightBottom = Product16(column, rowBottom);
     __m256i top[4], bottom[4];
     PairedPlanes(topLeft, topRight, top);
     PairedPlanes(bottomLeft, bottomRight, bottom);
+    FilterPlanes<la>(top, bottom, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), rowTop, rowBottom, f);
+    return true;
+}
+
+// The filter from the paired planes of the two source rows' samples, with
+// the column weights (16-bit lanes 255 - fx and fx of each column).
+template <int la>
+inline void FilterPlanes(const __m256i top[4], const __m256i bottom[4], __m256i column, __m256i rowTop,
+                         __m256i rowBottom, EightFiltered& f)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(1);
+    const __m256i weightTop = Product16(column, rowTop), weightBottom = Product16(column, rowBottom);
     const __m256i shownTop = _mm256_andnot_si256(_mm256_cmpeq_epi16(top[la], zero), weightTop);
     const __m256i shownBottom = _mm256_andnot_si256(_mm256_cmpeq_epi16(bottom[la], zero), weightBottom);
     // Both sums of a pixel below 2^16 in its 32-bit lane.
@@ -95,7 +107,6 @@ inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, 
         const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(top[c], shownTop), _mm256_madd_epi16(bottom[c], shownBottom));
         f.colour[c] = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), inverse));
     }
-    return true;
 }
 
 // Eight target pixels from the alpha sums and colours (by source lane): the
@@ -158,6 +169,53 @@ void Eights(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* 
                                    ? ComposeEight<la>(f.alpha, f.colour, shift, threshold1, keys)
                                    : keys;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+    }
+}
+
+// Two target rows whose source rows follow each other: the second's top row
+// is the first's bottom row, whose samples are read and split once.
+template <int la>
+void EightsTwoRows(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* columns, int runs,
+                   const WideBilinearRow& first, const WideBilinearRow& second, uint32_t* out0, uint32_t* out1)
+{
+    const __m256i top0 = _mm256_set1_epi16(short(255 - first.fy)), bottom0 = _mm256_set1_epi16(short(first.fy));
+    const __m256i top1 = _mm256_set1_epi16(short(255 - second.fy)), bottom1 = _mm256_set1_epi16(short(second.fy));
+    const __m256i threshold1 = _mm256_set1_epi32(first.threshold + 1);
+    const __m256i keys = _mm256_set1_epi32(int(first.key)), alphaMask = _mm256_set1_epi32(int(first.alphaMask));
+    __m128i shifts[4];
+    const __m128i* shift = TargetShifts(first, shifts);
+    const uint8_t* row1 = row0 + pitch;
+    const uint8_t* row2 = row1 + pitch;
+    for (int run = 0; run < runs; ++run, x += 8, columns += 8, out0 += 8, out1 += 8) {
+        ptrdiff_t o[8];
+        for (int q = 0; q < 8; ++q)
+            o[q] = x[q];
+        __m256i left[3], right[3];
+        SplitEight(row0, o, left[0], right[0]);
+        SplitEight(row1, o, left[1], right[1]);
+        SplitEight(row2, o, left[2], right[2]);
+        const __m256i middle = _mm256_or_si256(left[1], right[1]);
+        const bool any0 = !_mm256_testz_si256(_mm256_or_si256(middle, _mm256_or_si256(left[0], right[0])), alphaMask);
+        const bool any1 = !_mm256_testz_si256(_mm256_or_si256(middle, _mm256_or_si256(left[2], right[2])), alphaMask);
+        __m256i pixels0 = keys, pixels1 = keys;
+        if (any0 || any1) {
+            const __m256i column = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns));
+            __m256i planes[3][4];
+            PairedPlanes(left[1], right[1], planes[1]);
+            EightFiltered f;
+            if (any0) {
+                PairedPlanes(left[0], right[0], planes[0]);
+                FilterPlanes<la>(planes[0], planes[1], column, top0, bottom0, f);
+                pixels0 = ComposeEight<la>(f.alpha, f.colour, shift, threshold1, keys);
+            }
+            if (any1) {
+                PairedPlanes(left[2], right[2], planes[2]);
+                FilterPlanes<la>(planes[1], planes[2], column, top1, bottom1, f);
+                pixels1 = ComposeEight<la>(f.alpha, f.colour, shift, threshold1, keys);
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out0), pixels0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out1), pixels1);
     }
 }
 
@@ -229,6 +287,16 @@ WideBilinearFn PickWideBilinear(int alphaLane)
     return alphaLane == 0 ? Eights<0> : alphaLane == 1 ? Eights<1> : alphaLane == 2 ? Eights<2> : Eights<3>;
 }
 
+WideBilinearTwoFn PickWideBilinearTwoRows(int alphaLane)
+{
+    if (!HasAvx2())
+        return nullptr;
+    return alphaLane == 0   ? EightsTwoRows<0>
+           : alphaLane == 1 ? EightsTwoRows<1>
+           : alphaLane == 2 ? EightsTwoRows<2>
+                            : EightsTwoRows<3>;
+}
+
 WideTrilinearFn PickWideTrilinear(int alphaLane)
 {
     if (!HasAvx2())
@@ -242,6 +310,7 @@ WideTrilinearFn PickWideTrilinear(int alphaLane)
 #else
 
 WideBilinearFn PickWideBilinear(int) { return nullptr; }
+WideBilinearTwoFn PickWideBilinearTwoRows(int) { return nullptr; }
 WideTrilinearFn PickWideTrilinear(int) { return nullptr; }
 
 #endif

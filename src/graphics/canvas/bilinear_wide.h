@@ -28,6 +28,14 @@ using WideBilinearFn = void (*)(const uint8_t* row0, ptrdiff_t pitch, const int*
 // null without AVX2.
 WideBilinearFn PickWideBilinear(int alphaLane);
 
+// The same for two target rows at once, out0 and out1, whose source rows
+// follow each other: row0 and the next for the first (with first.fy), the
+// next two for the second (with second.fy).
+using WideBilinearTwoFn = void (*)(const uint8_t* row0, ptrdiff_t pitch, const int* x, const uint32_t* columns,
+                                   int runs, const WideBilinearRow& first, const WideBilinearRow& second,
+                                   uint32_t* out0, uint32_t* out1);
+WideBilinearTwoFn PickWideBilinearTwoRows(int alphaLane);
+
 // One picture of the trilinear filter on a target row: its two source rows,
 // the row's fraction and the left columns and column weights of the blocks
 // (as for the bilinear filter).

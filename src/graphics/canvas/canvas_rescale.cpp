@@ -893,7 +893,21 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
     const bool sameLanes = out.rs == 8 * lr && out.gs == 8 * lg && out.bs == 8 * lb && out.as == 8 * la;
     const EightAlphaFn eightAlpha = sameLanes ? PickEightAlpha<true>(la) : PickEightAlpha<false>(la);
     const WideBilinearFn wide = eightAtOnce && t_wideVectors ? PickWideBilinear(la) : nullptr;
+    const WideBilinearTwoFn wideTwo = wide ? PickWideBilinearTwoRows(la) : nullptr;
     WideBilinearRow wideRow{0, threshold, key, src.amask, {lr, lg, lb, la}, {out.rs / 8, out.gs / 8, out.bs / 8, out.as / 8}};
+    WideBilinearRow wideNext = wideRow;
+    // The stretches of columns the wide filter takes in every row inside the
+    // source, found as the loop below walks the columns; the rows' other
+    // columns go through the loop, these through a second pass.
+    thread_local std::vector<std::pair<int, int>> stretches;
+    stretches.clear();
+    if (wide)
+        for (int j = 0; j < sizeW;) {
+            const int from = WideRuns(columns.inside.data(), j, sizeW);
+            if (from != j)
+                stretches.emplace_back(j, from);
+            j = from != j ? from : j + 4;
+        }
     auto inner = [&](const uint8_t* at) {
         const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + pitch)));
@@ -914,18 +928,11 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
         const int* const columnX = columns.x0.data();
         const uint8_t* const columnInside = columns.inside.data();
         const uint32_t* const columnWeight = columns.weight.data();
+        size_t stretch = 0;
         for (int j = 0; j < sizeW; j += 4) {
-            if (wide && rowInside) {
-                const int from = WideRuns(columnInside, j, sizeW);
-                if (from != j) {
-                    wideRow.fy = int((y >> 8) & 0xFF);
-                    const int whole = (from - j) / 8;
-                    wide(row0, pitch, columnX + j, columnWeight + j, whole, wideRow, row + j);
-                    if (j + 8 * whole < from)
-                        wide(row0, pitch, columnX + from - 8, columnWeight + from - 8, 1, wideRow, row + from - 8);
-                    j = from - 4;
-                    continue;
-                }
+            if (wide && rowInside && stretch < stretches.size() && stretches[stretch].first == j) {
+                j = stretches[stretch++].second - 4;
+                continue;
             }
             if (eightAtOnce && rowInside && j + 8 <= sizeW) {
                 uint64_t all;
@@ -998,6 +1005,37 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
                     row[j + q] = last[q];
             }
         }
+    }
+    // The wide stretches, two rows at once where the second's source rows
+    // follow the first's.
+    for (int i = 0; wide && i < sizeH; ++i) {
+        const int64_t y = startY + i * stepY, next = y + stepY;
+        const int y0 = int(y >> 16), y1 = int(next >> 16);
+        if (y0 < 0 || y0 + 1 >= src.h)
+            continue;
+        const uint8_t* row0 = src.pixels + ptrdiff_t(y0) * src.pitch;
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch);
+        wideRow.fy = int((y >> 8) & 0xFF);
+        const bool two = wideTwo && i + 1 < sizeH && y1 == y0 + 1 && y1 + 1 < src.h;
+        uint32_t* rowNext = two ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(row) + target->pitch) : nullptr;
+        wideNext.fy = int((next >> 8) & 0xFF);
+        for (const auto& [from, to] : stretches) {
+            const int whole = (to - from) / 8;
+            // A stretch that is not a whole number of eights ends with a step
+            // over its last eight columns.
+            for (const int at : {from, to - 8}) {
+                const int runs = at == from ? whole : 1;
+                if (two)
+                    wideTwo(row0, pitch, columns.x0.data() + at, columns.weight.data() + at, runs, wideRow, wideNext,
+                            row + at, rowNext + at);
+                else
+                    wide(row0, pitch, columns.x0.data() + at, columns.weight.data() + at, runs, wideRow, row + at);
+                if (from + 8 * whole == to)
+                    break;
+            }
+        }
+        if (two)
+            ++i;
     }
 }
 

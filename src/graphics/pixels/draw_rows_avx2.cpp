@@ -58,7 +58,7 @@ int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t 
 // of its 16-bit halves at once. Returns the number of pixels done (a
 // multiple of 8).
 template <Mode mode>
-int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t keep)
+int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t channels)
 {
     const int a = s.alphaShift / 8;
     alignas(32) int8_t pick[32];
@@ -66,7 +66,7 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
         pick[k] = k % 2 ? int8_t(-128) : int8_t((k & 12) + a);
     const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick));
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi16(255);
-    const __m256i keepMask = _mm256_set1_epi32(int(keep)), low = _mm256_set1_epi32(0xFFFF);
+    const __m256i keepMask = _mm256_set1_epi32(int(channels)), low = _mm256_set1_epi32(0xFFFF);
     const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
     const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
     int i = 0;
@@ -78,8 +78,11 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
             continue;
         const __m256i full = _mm256_cmpeq_epi16(alpha, opaque);
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        // Alpha 255 acts as 256.
+        // Alpha 255 acts as 256. A hidden pixel's factor is 0: its steps are
+        // 0, so it keeps its channels, and the mask of the kept bits takes
+        // in its other bits too.
         const __m256i f = _mm256_sub_epi16(alpha, full);
+        const __m256i keep = _mm256_or_si256(keepMask, hidden);
         __m256i result;
         if constexpr (mode == Mode::Alpha) {
             const __m256i alphaField =
@@ -94,7 +97,7 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
             // which needs only bits 8 to 15 of each product.
             const __m256i even = HighByteDown(_mm256_mullo_epi16(_mm256_sub_epi16(EvenBytes(p), EvenBytes(d)), f));
             const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(_mm256_sub_epi16(OddBytes(p), OddBytes(d)), f));
-            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(even, odd)), keepMask);
+            result = _mm256_and_si256(_mm256_add_epi8(d, _mm256_or_si256(even, odd)), keep);
             // Full strength writes the colour itself, alpha field included.
             result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
         } else {
@@ -108,9 +111,9 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
             // times f, with s an even byte moved up or an odd byte in place.
             const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 8), f);
             const __m256i odd = HighByteInPlace(_mm256_mullo_epi16(OddBytes(p), f));
-            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keepMask);
+            result = _mm256_and_si256(_mm256_adds_epu8(d, _mm256_or_si256(even, odd)), keep);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(result, d, hidden));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), result);
     }
     return i;
 }

@@ -222,18 +222,23 @@ void BlitLanes(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
                 // Alpha 255 acts as 256: additive adds s, alpha gives s.
                 factors = PairFactors(_mm_sub_epi32(alpha, full));
             }
+            // With each pixel's own alpha a hidden pixel's factor is 0: its
+            // steps are 0, so it keeps its channels, and the mask of the kept
+            // bits takes in its other bits too.
+            const __m128i kept = pixelAlpha ? _mm_or_si128(keepMask, hidden) : keepMask;
             if constexpr (mode == Mode::Additive) {
                 if (!pixelAlpha && laneFactor == 256)
-                    result = _mm_and_si128(_mm_adds_epu8(d, p), keepMask);
+                    result = _mm_and_si128(_mm_adds_epu8(d, p), kept);
                 else
-                    result = _mm_and_si128(AddBytes(p, d, factors), keepMask);
+                    result = _mm_and_si128(AddBytes(p, d, factors), kept);
             } else {
-                result = _mm_and_si128(BlendBytes(p, d, factors), keepMask);
+                result = _mm_and_si128(BlendBytes(p, d, factors), kept);
                 // Full strength writes the colour itself, alpha field included.
                 result = _mm_or_si128(result, _mm_and_si128(alphaField, full));
             }
         }
-        if constexpr (rule != Rule::None)
+        constexpr bool hiddenKept = pixelAlpha && (mode == Mode::Additive || mode == Mode::Alpha);
+        if constexpr (rule != Rule::None && !hiddenKept)
             result = _mm_or_si128(_mm_and_si128(hidden, d), _mm_andnot_si128(hidden, result));
         Store(dst + i, result);
     }
