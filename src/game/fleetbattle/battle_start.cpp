@@ -138,6 +138,8 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
     BuildBattleFleets(state->setup);
+    LogMessage(log_Info, "Fleet battle begins with %u ships for player 0 and %u for player 1.",
+               unsigned(CountLinks(&g_sideShipQueues[0])), unsigned(CountLinks(&g_sideShipQueues[1])));
     {
         const FleetBattleScope fleetBattle;
         LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));

@@ -5,8 +5,10 @@
 
 #include "core/options/netplay_settings.h"
 #include "core/startup/startup_globals.h"
+#include "core/text/utf8.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/kernel_content.h"
+#include "game/kernel/text_entry.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
@@ -15,7 +17,6 @@
 #include "graphics/text/text_run.h"
 #include "graphics/widgets/widget.h"
 #include "graphics/widgets/widget_draw.h"
-#include "media/input/text_input.h"
 
 ConnectDialogState* CurrentConnectDialog = nullptr;
 
@@ -85,9 +86,45 @@ void DrawConnectTextEntry(Widget* self, int x, int y)
     auto* e = reinterpret_cast<WidgetTextEntry*>(self);
     DrawText(x, y, e->category, FocusColor(self), ALIGN_LEFT);
     if (e->state & WTE_EDITING) {
+        const int t = x + Shift(90);
+        uint16_t leading = 0;
+        GetFontLeading(&leading);
+        if (leading == 0)
+            leading = uint16_t(Shift(10));
+        const int boxLeft = t - 1, boxTop = y - leading + Shift(2), boxHeight = leading - 1;
         SetForegroundColor(BuildColor(0x00, 0xFF, 0xFF, 0xFF));
-        DrawFilledRectXYWH(x + Shift(89), y - Shift(8), Shift(250) - (x + Shift(89)), Shift(10));
-        DrawText(x + Shift(90), y, e->value, BuildColor(0x31, 0x31, 0x31, 0xFF), ALIGN_LEFT);
+        DrawFilledRectXYWH(boxLeft, boxTop, Shift(250) - boxLeft, boxHeight);
+        // The cursor: a bar, or with the character grid a block over the
+        // character under it.
+        const int chars = int(Utf8_charCount(e->value));
+        const int at = e->cursorPos < 0 ? 0 : e->cursorPos > chars ? chars : e->cursorPos;
+        auto widthOf = [](const char* text, size_t bytes) {
+            char part[WIDGET_TEXTENTRY_SIZE];
+            std::snprintf(part, sizeof part, "%.*s", int(bytes), text);
+            TextRun run{{0, 0}, part, ALIGN_LEFT, 0xFFFF};
+            Rect extent{};
+            GetTextExtent(&run, &extent, nullptr, 0);
+            return int(extent.extent.width);
+        };
+        const char* cursorChar = e->value;
+        for (int i = 0; i < at; ++i)
+            Utf8_decodeNext(&cursorChar);
+        const int sx = boxLeft + widthOf(e->value, size_t(cursorChar - e->value));
+        const int u = Shift(1);
+        SetForegroundColor(BuildColor(0xFF, 0xFF, 0xFF, 0xFF));
+        if (!(e->state & WTE_BLOCKCUR)) {
+            DrawFilledRectXYWH(at < chars ? sx : sx + u, boxTop + u, u, boxHeight - 2);
+        } else if (at < chars) {
+            const char* next = cursorChar;
+            Utf8_decodeNext(&next);
+            int width = widthOf(cursorChar, size_t(next - cursorChar));
+            if (ResolutionFactor == 2 && at == chars - 1)
+                width -= 3;
+            DrawFilledRectXYWH(sx + u, boxTop, width, boxHeight);
+        } else {
+            DrawFilledRectXYWH(sx + u - (ResolutionFactor == 2 ? 3 : 0), boxTop, u, boxHeight);
+        }
+        DrawText(t, y, e->value, BuildColor(0x31, 0x31, 0x31, 0xFF), ALIGN_LEFT);
     } else {
         DrawText(Shift(160), y, e->value, FocusColor(self), ALIGN_CENTER);
     }
@@ -120,45 +157,51 @@ void DrawConnectDialog(void)
     SetGraphicsContext(old);
 }
 
-// A small line editor on the entry's buffer: typed characters are added,
-// backspace removes the last, select accepts and cancel restores the text.
+// The entry being edited and the editor's frame timer.
+WidgetTextEntry* EditedEntry = nullptr;
+TimeCount EntryFrameTimer = 0;
+
+int ConnectEntryChanged(TextEntryState* editor)
+{
+    if (EditedEntry) {
+        EditedEntry->cursorPos = editor->cursorIndex;
+        if (editor->joystickActive)
+            EditedEntry->state |= WTE_BLOCKCUR;
+        else
+            EditedEntry->state &= ~WTE_BLOCKCUR;
+    }
+    return 1;
+}
+
+int ConnectEntryFrame(TextEntryState* editor)
+{
+    // Cursor moves change no text: follow them here too.
+    ConnectEntryChanged(editor);
+    DrawConnectDialog();
+    Thread_sleepUntil(EntryFrameTimer);
+    EntryFrameTimer = TimeCount_now() + 42;
+    return 1;
+}
+
+// The common line editor on the entry's buffer; cancelled, the entry gets
+// back the text it had.
 int EditConnectTextEntry(WidgetTextEntry* entry, int)
 {
+    entry->state = WTE_EDITING;
+    entry->cursorPos = int32_t(Utf8_charCount(entry->value));
+    DrawConnectDialog();
     char saved[256];
     std::snprintf(saved, sizeof saved, "%s", entry->value);
-    entry->state = WTE_EDITING;
-    DrawConnectDialog();
-    BeginTextInput();
-    bool accepted = false;
-    for (;;) {
-        const TimeCount frame = TimeCount_now();
-        PollInputState();
-        if (ActivityFlagsSet(CHECK_ABORT))
-            break;
-        for (uint32_t c = PopTextInputChar(); c; c = PopTextInputChar()) {
-            const size_t len = std::strlen(entry->value);
-            if (c >= 0x20 && c < 0x7F && int(len) < entry->maxlen) {
-                entry->value[len] = char(c);
-                entry->value[len + 1] = '\0';
-            }
-        }
-        auto pressed = [](int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; };
-        if (pressed(KEY_MENU_BACKSPACE)) {
-            const size_t len = std::strlen(entry->value);
-            if (len)
-                entry->value[len - 1] = '\0';
-        }
-        if (pressed(KEY_MENU_SELECT)) {
-            accepted = true;
-            break;
-        }
-        if (pressed(KEY_MENU_CANCEL) || pressed(KEY_MENU_EDIT_CANCEL))
-            break;
-        entry->cursorPos = int32_t(std::strlen(entry->value));
-        DrawConnectDialog();
-        Thread_sleepUntil(frame + 42);
-    }
-    EndTextInput();
+    TextEntryState editor{};
+    editor.text = entry->value;
+    editor.bufferSize = entry->maxlen + 1;  // with the terminator
+    editor.charCount = entry->cursorPos;
+    editor.changeCallback = ConnectEntryChanged;
+    editor.frameCallback = ConnectEntryFrame;
+    EditedEntry = entry;
+    EntryFrameTimer = TimeCount_now() + 42;
+    const bool accepted = DoTextEntry(&editor) != 0;
+    EditedEntry = nullptr;
     if (!accepted)
         CopyCut(entry->value, saved, entry->maxlen);
     else if (entry->onChange)

@@ -140,6 +140,15 @@ void DrawPickerPanels(const ShipPickState* state, bool cursorOn)
 
 namespace {
 
+// Both sides' panels without a cursor.
+void DrawBothFleetPanels(void)
+{
+    ShipPickState shown{};
+    for (ShipPickSide& side : shown.pickSides)
+        side.active = side.done = 1;
+    DrawPickerPanels(&shown, false);
+}
+
 ShipPickState* PickerOf(void* p) { return static_cast<ShipPickState*>(p); }
 
 bool TellSelection(NetplayPeer* peer, void* arg)
@@ -397,10 +406,7 @@ bool PickFirstBattleShips(StarShip* out[2])
     // The screen went black when the battle was confirmed: the picker
     // fades in.
     if (ScreenContext && g_pickShipPanels) {
-        ShipPickState shown{};
-        for (ShipPickSide& side : shown.pickSides)
-            side.active = side.done = 1;
-        DrawPickerPanels(&shown, false);
+        DrawBothFleetPanels();
         Thread_sleepUntil(StartScreenFade(FadeToNormal, 420) + 14);
         FinishScreenFade();
     }
@@ -433,6 +439,7 @@ void MarkShipLostInPicker(StarShip* ship)
 
 void AwaitDuelvaneBattleEnd(void)
 {
+    DrawBothFleetPanels();  // as the battle left them, until a key
     SyncAllPeersToState(true, PEER_IN_SETUP);
     const TimeCount deadline = TimeCount_now() + BATTLE_END_WAIT;
     const bool bothComputer = (g_playerControl[0] & CONTROL_COMPUTER_PICKS) && (g_playerControl[1] & CONTROL_COMPUTER_PICKS);

@@ -2,7 +2,13 @@
 
 #include <cstring>
 
+#include "core/content/content_fixture.h"
 #include "core/options/netplay_settings.h"
+#include "core/runtime/alarms.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "game/kernel/input_loop.h"
+#include "media/input/text_input.h"
 #include "game/fleetbattle/connect_dialog.h"
 #include "game/kernel/game_activity.h"
 #include "graphics/widgets/widget.h"
@@ -108,4 +114,68 @@ TEST_F(ConnectDialogTest, LongTextsAreCutToTheEntrySize)
     Open(1);
     EXPECT_EQ(int(std::strlen(ConnectDialogHostEntry()->value)), ConnectDialogHostEntry()->maxlen);
     EXPECT_LE(ConnectDialogHostEntry()->maxlen, 30);
+}
+
+// Editing an entry runs the common line editor: typed text is added at the
+// cursor, select keeps it, cancel gives back the text the entry had.
+namespace {
+
+class ConnectEntryEditTest : public contenttest::ContentTest {
+protected:
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        ResetNetplaySettings();
+        ClearActivityFlags(CHECK_ABORT);
+        state = ConnectDialogState{};
+        state.loop.inputFunc = ConnectDialogInput;
+        state.player = 1;
+        state.result = 1;
+        CurrentConnectDialog = &state;
+        ASSERT_EQ(ConnectDialogInput(&state.loop), 1);
+    }
+    void TearDown() override
+    {
+        CurrentConnectDialog = nullptr;
+        FocusedWidget = nullptr;
+        ResetNetplaySettings();
+        ContentTest::TearDown();
+    }
+    // Select on the entry, then `typed` arrives and `endKey` ends the edit.
+    void Edit(WidgetTextEntry* entry, const char* typed, int endKey)
+    {
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add({{1300, MenuCell(endKey), true}});
+        Alarm_addAt(
+            1100, [](void* t) { PutTextInput(static_cast<const char*>(t), std::strlen(static_cast<const char*>(t))); },
+            const_cast<char*>(typed));
+        ASSERT_NE(entry->onEdit, nullptr);
+        EXPECT_EQ(entry->onEdit(entry, 4), 1);
+        EXPECT_EQ(entry->state, 0u) << "no longer edited";
+    }
+    ConnectDialogState state{};
+};
+
+}  // namespace
+
+TEST_F(ConnectEntryEditTest, TypedTextIsKeptOnSelect)
+{
+    Edit(ConnectDialogHostEntry(), ".lan", KEY_MENU_SELECT);
+    EXPECT_STREQ(ConnectDialogHostEntry()->value, "localhost.lan");
+    EXPECT_STREQ(g_netplaySettings[1].host, "localhost") << "nothing is confirmed yet";
+}
+
+TEST_F(ConnectEntryEditTest, CancelGivesBackTheText)
+{
+    Edit(ConnectDialogPortEntry(), "99", KEY_MENU_EDIT_CANCEL);
+    EXPECT_STREQ(ConnectDialogPortEntry()->value, "21837");
+}
+
+TEST_F(ConnectEntryEditTest, TypingStopsAtTheEntrySize)
+{
+    WidgetTextEntry* host = ConnectDialogHostEntry();
+    Edit(host, "abcdefghijklmnopqrstuvwxyz0123456789", KEY_MENU_SELECT);
+    EXPECT_EQ(int(std::strlen(host->value)), host->maxlen);
+    EXPECT_EQ(std::strncmp(host->value, "localhostabc", 12), 0);
 }

@@ -12,7 +12,10 @@
 // against a computer player. Slow by nature (two programs under the
 // sanitizers, a battle of some hundred frames).
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -233,6 +237,28 @@ BattleEnd ParseBattleEnd(const std::string& log)
     return end;
 }
 
+// A free loopback port below the range the system hands out for its own
+// choice (bind to port 0, outgoing connections): the listener takes it some
+// seconds later, and another test's socket must not have got it meanwhile.
+std::string QuietLoopbackPort()
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint16_t port = uint16_t(20000 + random() % 12000);
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        const bool free = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (fd >= 0)
+            close(fd);
+        if (free)
+            return std::to_string(port);
+    }
+    return nettest::FreeLoopbackPort();
+}
+
 // Master-list positions of two species in the default content (the list is
 // sorted by the species' names).
 void MasterPositions(int* rindak, int* quendel)
@@ -258,8 +284,9 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     ASSERT_TRUE(a.display() && b.display()) << "Xvfb did not start";
     ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(a.config(), {rindak, rindak}, "Scouts"));
     ASSERT_NO_FATAL_FAILURE(WriteMeleeCfg(b.config(), {quendel}, "Sitter"));
-    const std::string port = nettest::FreeLoopbackPort();
-    const std::vector<std::string> net = {"--nethost1", "127.0.0.1", "--netport1", port, "--netdelay", "2"};
+    const std::string port = QuietLoopbackPort();
+    // The connection is player 1's (the options number the players from 1).
+    const std::vector<std::string> net = {"--nethost2", "127.0.0.1", "--netport2", port, "--netdelay", "2"};
     ASSERT_TRUE(a.Start(net));
     ASSERT_TRUE(b.Start(net));
     auto both = [&] { return "\n--- listener:\n" + Notable(a.log()) + "\n--- connector:\n" + Notable(b.log()); };
@@ -290,11 +317,14 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         std::this_thread::sleep_for(1s);
         for (Program* p : {&a, &b})
-            if (!p->logged("InitGalaxy()"))
+            if (!p->logged("Fleet battle begins"))
                 p->Keys({"Return"});
-        started = WaitFor(8s, [&] { return a.logged("InitGalaxy()") && b.logged("InitGalaxy()"); });
+        started = WaitFor(8s, [&] { return a.logged("Fleet battle begins") && b.logged("Fleet battle begins"); });
     }
     ASSERT_TRUE(started) << "the battle did not start" << both();
+    // Each has the other's team as it was set up there.
+    EXPECT_TRUE(a.logged("Fleet battle begins with 2 ships for player 0 and 1 for player 1.")) << both();
+    EXPECT_TRUE(b.logged("Fleet battle begins with 1 ships for player 0 and 2 for player 1.")) << both();
 
     // The picker opens on the random-ship cell, where the weapon key (right
     // control) takes the one ship; pressed again in battle it only fires.
@@ -318,8 +348,12 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
             return true;  // failed: the checks below say how
         if (!ParseBattleEnd(a.log()).found) {
             a.Hold("Shift_R", 200ms);
-            if (++presses % 4 == 0)
+            if (++presses % 4 == 0) {
+                // On a slow machine the first picker may still be open.
                 a.Keys({"Control_R"});
+                if (!ParseBattleEnd(b.log()).found)
+                    b.Keys({"Control_R"});
+            }
         }
         return false;
     });
