@@ -10,6 +10,7 @@
 #endif
 
 #include "graphics/canvas/surface_helpers.h"
+#include "graphics/canvas/turn_spans.h"
 #include "graphics/canvas/turn_wide.h"
 
 static constexpr double kDegToRad = 0.017453292519943295;
@@ -124,59 +125,12 @@ thread_local bool t_wideTurns = true;
 void RotozoomUsePortableLoops(bool on) { t_portableTurns = on; }
 void RotozoomUseWideVectors(bool on) { t_wideTurns = on; }
 
-// A run of positions v + x * step along one axis of a row; inverse holds
-// 1 / step (for estimates only).
-struct AxisRun {
-    int64_t v, step;
-    double inverse;
-};
-
-// The smallest x with v + x * step >= lo, for step > 0: estimated in
-// floating point, then settled exactly.
-static int64_t FirstAtLeast(int64_t v, int64_t step, double inverse, int64_t lo)
-{
-    const double q = double(lo - v) * inverse;
-    // Far ends only clamp: keep the estimate in range.
-    if (q > 1e15)
-        return int64_t(1e15);
-    if (q < -1e15)
-        return -int64_t(1e15);
-    int64_t x = int64_t(q);
-    x += double(x) < q;  // the ceiling: the loops below then seldom turn
-    while (v + x * step < lo)
-        ++x;
-    while (v + (x - 1) * step >= lo)
-        --x;
-    return x;
-}
-
-// The pixels x of 0 to count - 1 whose position lies in lo..hi, as
-// [*from, *to) (empty when *from >= *to); a step of 0 takes all or none.
-static void SpanWithin(const AxisRun& r, int64_t lo, int64_t hi, int count, int* from, int* to)
-{
-    int64_t a, b;
-    if (r.step == 0) {
-        a = 0;
-        b = lo <= r.v && r.v <= hi ? count : 0;
-    } else if (r.step > 0) {
-        a = FirstAtLeast(r.v, r.step, r.inverse, lo);
-        b = FirstAtLeast(r.v, r.step, r.inverse, hi + 1);
-    } else {
-        // v + x * step <= hi is -v + x * -step >= -hi.
-        a = FirstAtLeast(-r.v, -r.step, -r.inverse, -hi);
-        b = FirstAtLeast(-r.v, -r.step, -r.inverse, -lo + 1);
-    }
-    *from = int(a < 0 ? 0 : a > count ? count : a);
-    *to = int(b < 0 ? 0 : b > count ? count : b);
-}
-
-// The pixels of a row where both positions lie in their ranges.
-static void SpanWithin2(const AxisRun& x, int64_t loX, int64_t hiX, const AxisRun& y, int64_t loY, int64_t hiY, int count,
-                        int* from, int* to)
+// The pixels of a row where both axes lie in their ranges.
+static void RowSpan(const AxisSpan& x, const AxisSpan& y, int count, int* from, int* to)
 {
     int ax, bx, ay, by;
-    SpanWithin(x, loX, hiX, count, &ax, &bx);
-    SpanWithin(y, loY, hiY, count, &ay, &by);
+    AxisSpanRow(x, count, &ax, &bx);
+    AxisSpanRow(y, count, &ay, &by);
     *from = ax > ay ? ax : ay;
     *to = bx < by ? bx : by;
     if (*to < *from)
@@ -291,19 +245,25 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
 #endif
     const int64_t lastX = (int64_t(sw) << 16) - 1, lastY = (int64_t(sh) << 16) - 1;
     const int64_t innerX = (int64_t(sw - 1) << 16) - 1, innerY = (int64_t(sh - 1) << 16) - 1;
-    const double inverseCos = icos ? 1.0 / icos : 0.0, inverseSin = isin ? 1.0 / isin : 0.0;
+    // Along a row the positions step by (icos, isin); from row to row the
+    // row's start moves by (-isin, icos).
+    const int64_t startX = ax + int64_t(isin) * cy, startY = ay - int64_t(icos) * cy;
+    AxisSpan shownX = StartAxisSpan(startX, icos, -int64_t(isin), -65536, lastX);
+    AxisSpan shownY = StartAxisSpan(startY, isin, icos, -65536, lastY);
+    AxisSpan innerSpanX = StartAxisSpan(startX, icos, -int64_t(isin), 0, innerX);
+    AxisSpan innerSpanY = StartAxisSpan(startY, isin, icos, 0, innerY);
     auto edge = [&](int y, int x, int64_t sdx, int64_t sdy) {
         Put32(target, x, y, SmoothPixel(source, int(sdx >> 16), int(sdy >> 16), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
     };
-    for (int y = 0; y < th; ++y) {
+    for (int y = 0; y < th; ++y, NextAxisSpanRow(shownX), NextAxisSpanRow(shownY), NextAxisSpanRow(innerSpanX),
+             NextAxisSpanRow(innerSpanY)) {
         const int64_t rowX = ax + int64_t(isin) * (cy - y);
         const int64_t rowY = ay - int64_t(icos) * (cy - y);
-        const AxisRun runX{rowX, icos, inverseCos}, runY{rowY, isin, inverseSin};
         int shownFrom, shownTo, innerFrom, innerTo;
-        SpanWithin2(runX, -65536, lastX, runY, -65536, lastY, tw, &shownFrom, &shownTo);
+        RowSpan(shownX, shownY, tw, &shownFrom, &shownTo);
         if (shownFrom >= shownTo)
             continue;
-        SpanWithin2(runX, 0, innerX, runY, 0, innerY, tw, &innerFrom, &innerTo);
+        RowSpan(innerSpanX, innerSpanY, tw, &innerFrom, &innerTo);
         if (innerFrom >= innerTo)
             innerFrom = innerTo = shownTo;
         for (int x = shownFrom; x < innerFrom; ++x)
