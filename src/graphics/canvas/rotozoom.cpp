@@ -73,7 +73,7 @@ static inline void Put32(SDL_Surface* s, int x, int y, uint32_t v)
 static inline uint32_t Byte(uint32_t p, int k) { return (p >> (8 * k)) & 0xFF; }
 
 // One smoothed pixel at an edge-aware position (dx, dy may be -1).
-static uint32_t SmoothPixel(SDL_Surface* src, int dx, int dy, int32_t ex, int32_t ey)
+static inline uint32_t SmoothPixel(SDL_Surface* src, int dx, int dy, int32_t ex, int32_t ey)
 {
     const int sw = src->w, sh = src->h;
     auto c = [&](int u, int v) { return Pixel32(src, u, v); };

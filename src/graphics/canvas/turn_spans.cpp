@@ -28,35 +28,3 @@ AxisSpan StartAxisSpan(int64_t v, int64_t step, int64_t rowStep, int64_t lo, int
     }
     return a;
 }
-
-static int Clamp(int64_t x, int count) { return int(x < 0 ? 0 : x > count ? count : x); }
-
-void AxisSpanRow(const AxisSpan& a, int count, int* from, int* to)
-{
-    if (a.step == 0) {
-        *from = 0;
-        *to = a.lo <= a.v && a.v <= a.hi ? count : 0;
-        return;
-    }
-    *from = Clamp(a.from.q, count);
-    *to = Clamp(a.to.q, count);
-}
-
-static void Grow(CeilingTrack& c, const CeilingTrack& by, int64_t s)
-{
-    // (q + by.q) * s - (n + growth) = slack + by.slack, below 2s.
-    c.q += by.q;
-    c.slack += by.slack;
-    const bool over = c.slack >= s;
-    c.q -= over;
-    c.slack -= over ? s : 0;
-}
-
-void NextAxisSpanRow(AxisSpan& a)
-{
-    a.v += a.rowStep;
-    if (a.step == 0)
-        return;
-    Grow(a.from, a.grow, a.s);
-    Grow(a.to, a.grow, a.s);
-}

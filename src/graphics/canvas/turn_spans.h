@@ -25,7 +25,34 @@ AxisSpan StartAxisSpan(int64_t v, int64_t step, int64_t rowStep, int64_t lo, int
 
 // This row's pixels x in range, [*from, *to) within 0..count (empty when
 // *from >= *to).
-void AxisSpanRow(const AxisSpan& a, int count, int* from, int* to);
+inline void AxisSpanRow(const AxisSpan& a, int count, int* from, int* to)
+{
+    auto clamp = [count](int64_t x) { return int(x < 0 ? 0 : x > count ? count : x); };
+    if (a.step == 0) {
+        *from = 0;
+        *to = a.lo <= a.v && a.v <= a.hi ? count : 0;
+        return;
+    }
+    *from = clamp(a.from.q);
+    *to = clamp(a.to.q);
+}
+
+// (q + by.q) * s - (n + growth) = slack + by.slack, below 2s.
+inline void GrowCeiling(CeilingTrack& c, const CeilingTrack& by, int64_t s)
+{
+    c.q += by.q;
+    c.slack += by.slack;
+    const bool over = c.slack >= s;
+    c.q -= over;
+    c.slack -= over ? s : 0;
+}
 
 // On to the next row.
-void NextAxisSpanRow(AxisSpan& a);
+inline void NextAxisSpanRow(AxisSpan& a)
+{
+    a.v += a.rowStep;
+    if (a.step == 0)
+        return;
+    GrowCeiling(a.from, a.grow, a.s);
+    GrowCeiling(a.to, a.grow, a.s);
+}
