@@ -189,6 +189,38 @@ static void SmoothFour(const uint8_t* pixels, ptrdiff_t pitch, int64_t sdx, int6
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(half[0], half[1]));
 }
 
+// One smoothed pixel at a shown position (dx of -1 to sw - 1, dy of -1 to
+// sh - 1), the results of SmoothPixel without its branches: every case
+// there is the plain 2x2 filter over the block with its columns and rows
+// held inside the source, where a block hanging off the left edge takes its
+// lower left pixel from the upper left one, off the top edge its upper right
+// pixel from the upper left one, and on the bottom row its lower left pixel
+// from the lower right one.
+static inline uint32_t EdgePixel(const uint8_t* pixels, ptrdiff_t pitch, int sw, int sh, int64_t sdx, int64_t sdy)
+{
+    const int dx = int(sdx >> 16), dy = int(sdy >> 16);
+    const int left = dx < 0 ? 0 : dx, right = dx + 1 > sw - 1 ? sw - 1 : dx + 1;
+    const int top = dy < 0 ? 0 : dy, bottom = dy + 1 > sh - 1 ? sh - 1 : dy + 1;
+    const uint8_t* rowTop = pixels + ptrdiff_t(top) * pitch;
+    const uint8_t* rowBottom = pixels + ptrdiff_t(bottom) * pitch;
+    uint32_t p00, p10, p01, p11;
+    std::memcpy(&p00, rowTop + ptrdiff_t(left) * 4, 4);
+    std::memcpy(&p10, rowTop + ptrdiff_t(right) * 4, 4);
+    std::memcpy(&p01, rowBottom + ptrdiff_t(left) * 4, 4);
+    std::memcpy(&p11, rowBottom + ptrdiff_t(right) * 4, 4);
+    p01 = dx < 0 ? p00 : p01;
+    p10 = dy < 0 ? p00 : p10;
+    p01 = dy == sh - 1 ? p11 : p01;
+    // Lanes: p00 and p01 against p10 and p11 across, then the two down.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i leftPair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p00)), _mm_cvtsi32_si128(int(p01))), zero);
+    const __m128i rightPair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p10)), _mm_cvtsi32_si128(int(p11))), zero);
+    const __m128i fx = _mm_set1_epi16(short(sdx & 0xFFFF)), fy = _mm_set1_epi16(short(sdy & 0xFFFF));
+    const __m128i across = LerpLanes(leftPair, rightPair, fx, _mm_srai_epi16(fx, 15));
+    const __m128i down = LerpLanes(across, _mm_unpackhi_epi64(across, across), fy, _mm_srai_epi16(fy, 15));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+}
+
 static TurnSteps MakeTurnSteps(int icos, int isin)
 {
     auto pair = [](int step, int k) {
@@ -253,7 +285,11 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
     AxisSpan innerSpanX = StartAxisSpan(startX, icos, -int64_t(isin), 0, innerX);
     AxisSpan innerSpanY = StartAxisSpan(startY, isin, icos, 0, innerY);
     auto edge = [&](int y, int x, int64_t sdx, int64_t sdy) {
+#if defined(__SSE2__)
+        Put32(target, x, y, EdgePixel(pixels, pitch, sw, sh, sdx, sdy));
+#else
         Put32(target, x, y, SmoothPixel(source, int(sdx >> 16), int(sdy >> 16), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
+#endif
     };
     for (int y = 0; y < th; ++y, NextAxisSpanRow(shownX), NextAxisSpanRow(shownY), NextAxisSpanRow(innerSpanX),
              NextAxisSpanRow(innerSpanY)) {
