@@ -116,7 +116,8 @@ void KMX_DrawCanvas_Rescale_Nearest(KMX_Canvas* source, KMX_Canvas* target, int 
             for (int j = 0; j < n; ++j)
                 trow[j] = srow[columns[j]];
         } else if (gathered) {
-            gathered(reinterpret_cast<const uint32_t*>(srow), columns.data(), n, reinterpret_cast<uint32_t*>(trow));
+            gathered(reinterpret_cast<const uint32_t*>(srow), source->w, columns.data(), n,
+                     reinterpret_cast<uint32_t*>(trow));
         } else {
             const uint32_t* s32 = reinterpret_cast<const uint32_t*>(srow);
             uint32_t* t32 = reinterpret_cast<uint32_t*>(trow);
