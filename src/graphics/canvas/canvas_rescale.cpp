@@ -108,11 +108,19 @@ void KMX_DrawCanvas_Rescale_Nearest(KMX_Canvas* source, KMX_Canvas* target, int 
     const WideNearestFn gathered = sbpp == 4 && !t_portableLoops && t_wideVectors ? PickWideNearest() : nullptr;
     SurfaceLock sl(source);
     SurfaceLock tl(target);
+    // An enlarged row that repeats the source row of the one before is a
+    // copy of that target row.
+    const bool copyRepeats = !t_portableLoops && source != target;
+    int lastRow = -1;
     for (int i = 0; i < sizeH; ++i) {
         const int sy = (0x6000 + i * stepY) >> 16;
         const uint8_t* srow = static_cast<const uint8_t*>(source->pixels) + size_t(sy) * source->pitch;
         uint8_t* trow = static_cast<uint8_t*>(target->pixels) + size_t(i) * target->pitch;
-        if (sbpp == 1) {
+        const bool repeat = copyRepeats && sy == lastRow;
+        lastRow = sy;
+        if (repeat) {
+            std::memcpy(trow, trow - target->pitch, size_t(n) * size_t(sbpp));
+        } else if (sbpp == 1) {
             for (int j = 0; j < n; ++j)
                 trow[j] = srow[columns[j]];
         } else if (gathered) {
