@@ -270,7 +270,7 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
     const uint8_t* pixels = static_cast<const uint8_t*>(source->pixels);
     const ptrdiff_t pitch = source->pitch;
     // The wide loop works in 32-bit positions and byte offsets.
-    const bool fits = sw <= 32768 && sh <= 32768 && int64_t(pitch) * sh < (int64_t(1) << 31) && pitch > 0;
+    const bool fits = sw <= 32768 && sh <= 32768 && int64_t(pitch) * sh < (int64_t(1) << 31) && pitch > 0 && pitch < 32768;
     const WideTurnFn wide = t_wideTurns && fits ? PickWideTurn() : nullptr;
 #if defined(__SSE2__)
     const TurnSteps steps = MakeTurnSteps(icos, isin);

@@ -62,8 +62,9 @@ inline Blocks LoadBlocks(const uint8_t* pixels, ptrdiff_t pitch, const int32_t* 
 // The low 16 bits of each 32-bit lane in both its halves.
 inline __m256i Fraction(__m256i p)
 {
-    const __m256i low = _mm256_and_si256(p, _mm256_set1_epi32(0xFFFF));
-    return _mm256_or_si256(low, _mm256_slli_epi32(p, 16));
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8,
+                                            9, 8, 9, 12, 13, 12, 13);
+    return _mm256_shuffle_epi8(p, spread);
 }
 
 // Bytes 0 and 2 (even) or 1 and 3 (odd) of each 32-bit lane in 16-bit lanes.
@@ -85,11 +86,12 @@ void Eights(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint
     __m256i px = _mm256_add_epi32(_mm256_set1_epi32(int(x)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(stepX))));
     __m256i py = _mm256_add_epi32(_mm256_set1_epi32(int(y)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(stepY))));
     const __m256i runX = _mm256_set1_epi32(int(8 * stepX)), runY = _mm256_set1_epi32(int(8 * stepY));
-    const __m256i rowBytes = _mm256_set1_epi32(int(pitch));
+    const __m256i scales = _mm256_set1_epi32(int(uint32_t(pitch) << 16 | 4u));
     alignas(32) int32_t o[8];
     for (int r = 0; r < runs; ++r, out += 8) {
-        const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(py, 16), rowBytes),
-                                                 _mm256_slli_epi32(_mm256_srli_epi32(px, 16), 2));
+        // Column in the low, row in the high 16 bits of each lane, times 4
+        // and the pitch, summed.
+        const __m256i offsets = _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(px, 16), py, 0xAA), scales);
         _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
         // Read the offsets back from memory rather than out of the register.
         __asm__ volatile("" : : "m"(o) : "memory");

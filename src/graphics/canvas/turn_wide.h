@@ -11,7 +11,7 @@
 // y + k * stepY), 16.16 and wrapping in 32 bits; the whole 2x2 block of every
 // one must lie inside the source (pixels, pitch bytes a row), so that each
 // position fits in 31 bits and its byte offset, row * pitch + column * 4,
-// in 32 bits.
+// in 32 bits; the pitch must be below 32768.
 using WideTurnFn = void (*)(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint32_t stepX,
                             uint32_t stepY, int runs, uint32_t* out);
 
