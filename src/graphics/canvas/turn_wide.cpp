@@ -94,7 +94,7 @@ void Eights(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint
         const __m256i offsets = _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(px, 16), py, 0xAA), scales);
         _mm256_store_si256(reinterpret_cast<__m256i*>(o), offsets);
         // Read the offsets back from memory rather than out of the register.
-        __asm__ volatile("" : : "m"(o) : "memory");
+        __asm__ volatile("" : "+m"(o));
         const Blocks b = LoadBlocks(pixels, pitch, o);
         const __m256i fx = Fraction(px), fy = Fraction(py);
         const __m256i fxHigh = _mm256_srai_epi16(fx, 15), fyHigh = _mm256_srai_epi16(fy, 15);
