@@ -16,7 +16,8 @@ inline bool Windowed(const uint32_t* row, int rowWidth, const int* columns, uint
     const int first = columns[0];
     if (columns[7] - first >= 16 || first + 16 > rowWidth)
         return false;
-    const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), _mm256_set1_epi32(first));
+    const __m256i at =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), _mm256_set1_epi32(first));
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + first + 8));
     // permutevar8x32 reads the low three bits of each index.

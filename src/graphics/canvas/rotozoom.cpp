@@ -213,8 +213,10 @@ static inline uint32_t EdgePixel(const uint8_t* pixels, ptrdiff_t pitch, int sw,
     p01 = dy == sh - 1 ? p11 : p01;
     // Lanes: p00 and p01 against p10 and p11 across, then the two down.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i leftPair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p00)), _mm_cvtsi32_si128(int(p01))), zero);
-    const __m128i rightPair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p10)), _mm_cvtsi32_si128(int(p11))), zero);
+    auto pair = [zero](uint32_t a, uint32_t b) {
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))), zero);
+    };
+    const __m128i leftPair = pair(p00, p01), rightPair = pair(p10, p11);
     const __m128i fx = _mm_set1_epi16(short(sdx & 0xFFFF)), fy = _mm_set1_epi16(short(sdy & 0xFFFF));
     const __m128i across = LerpLanes(leftPair, rightPair, fx, _mm_srai_epi16(fx, 15));
     const __m128i down = LerpLanes(across, _mm_unpackhi_epi64(across, across), fy, _mm_srai_epi16(fy, 15));
@@ -270,7 +272,8 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
     const uint8_t* pixels = static_cast<const uint8_t*>(source->pixels);
     const ptrdiff_t pitch = source->pitch;
     // The wide loop works in 32-bit positions and byte offsets.
-    const bool fits = sw <= 32768 && sh <= 32768 && int64_t(pitch) * sh < (int64_t(1) << 31) && pitch > 0 && pitch < 32768;
+    const bool fits =
+        sw <= 32768 && sh <= 32768 && pitch > 0 && pitch < 32768 && int64_t(pitch) * sh < (int64_t(1) << 31);
     const WideTurnFn wide = t_wideTurns && fits ? PickWideTurn() : nullptr;
 #if defined(__SSE2__)
     const TurnSteps steps = MakeTurnSteps(icos, isin);
@@ -288,7 +291,8 @@ static void TransformSmooth32(SDL_Surface* source, SDL_Surface* target, int64_t 
 #if defined(__SSE2__)
         Put32(target, x, y, EdgePixel(pixels, pitch, sw, sh, sdx, sdy));
 #else
-        Put32(target, x, y, SmoothPixel(source, int(sdx >> 16), int(sdy >> 16), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
+        Put32(target, x, y,
+              SmoothPixel(source, int(sdx >> 16), int(sdy >> 16), int32_t(sdx & 0xFFFF), int32_t(sdy & 0xFFFF)));
 #endif
     };
     for (int y = 0; y < th; ++y, NextAxisSpanRow(shownX), NextAxisSpanRow(shownY), NextAxisSpanRow(innerSpanX),
