@@ -126,7 +126,7 @@ void RotozoomUsePortableLoops(bool on) { t_portableTurns = on; }
 void RotozoomUseWideVectors(bool on) { t_wideTurns = on; }
 
 // The pixels of a row where both axes lie in their ranges.
-static void RowSpan(const AxisSpan& x, const AxisSpan& y, int count, int* from, int* to)
+static inline void RowSpan(const AxisSpan& x, const AxisSpan& y, int count, int* from, int* to)
 {
     int ax, bx, ay, by;
     AxisSpanRow(x, count, &ax, &bx);
