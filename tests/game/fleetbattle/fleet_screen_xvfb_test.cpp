@@ -20,32 +20,13 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <typename Pred>
-bool WaitFor(std::chrono::seconds limit, Pred done)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
 
 class Program {
 public:
@@ -82,14 +63,13 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return pid_ > 0; }
-    std::string log() const { return ReadFile(log_); }
+    std::string log() const { return fakes::ReadWholeFile(log_); }
     const std::string& config() const { return config_; }
 
     // xdotool on the display (the program's window is the only one).
     void xdotool(const std::string& args)
     {
-        const std::string cmd = "DISPLAY=" + display_ + " timeout 20 xdotool " + args + " >/dev/null 2>&1";
-        (void)std::system(cmd.c_str());
+        fakes::RunXdotool(display_, args, nullptr, 20);
     }
     void keys(std::initializer_list<const char*> names)
     {
@@ -109,7 +89,7 @@ public:
             before.insert(e.path());
         keys({"F12"});
         fs::path shot;
-        WaitFor(20s, [&] {
+        fakes::WaitFor(20s, [&] {
             for (const auto& e : fs::directory_iterator(shots, ec))
                 if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
                     shot = e.path();
@@ -117,7 +97,7 @@ public:
         });
         SDL_Surface* picture = nullptr;
         if (!shot.empty())
-            WaitFor(20s, [&] {
+            fakes::WaitFor(20s, [&] {
                 if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
                     picture = KMX_LoadPngFromStream(rw);
                     SDL_RWclose(rw);
@@ -152,14 +132,14 @@ int CountColour(SDL_Surface* s, int x0, int y0, int w, int h, uint8_t r, uint8_t
 
 TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
 {
-    if (!fakes::VirtualDisplay::installed() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
     Program program(display.name(), dir);
     ASSERT_TRUE(program.started());
-    if (!WaitFor(90s, [&] { return program.log().find("graphics/meleemenu.ani") != std::string::npos; }))
+    if (!fakes::WaitFor(90s, [&] { return program.log().find("graphics/meleemenu.ani") != std::string::npos; }))
         FAIL() << "no fleet battle screen:\n" << program.log();
     std::this_thread::sleep_for(2000ms);
 
@@ -189,8 +169,8 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     // Back to the list and down to quit: the mode writes its settings.
     program.keys({"Right", "Down", "Down", "Down", "Down", "Return"});
     const std::string cfg = fs::path(program.config()) / "melee.cfg";
-    ASSERT_TRUE(WaitFor(20s, [&] { return ReadFile(cfg).size() == 140; })) << program.log();
-    const std::string bytes = ReadFile(cfg);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fakes::ReadWholeFile(cfg).size() == 140; })) << program.log();
+    const std::string bytes = fakes::ReadWholeFile(cfg);
     const std::string name = bytes.substr(1 + 14, 55).c_str();
     EXPECT_EQ(name, "Balanced Team 1 with a long lo");
 }

@@ -36,6 +36,7 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program_tools.h"
 #include "game/battle/battle_harness.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/fleetbattle/net_test_support.h"
@@ -47,25 +48,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
 
 // One program on its own X server, its standard error in a file.
 class Program {
@@ -79,7 +61,7 @@ public:
 
     const std::string& name() const { return name_; }
     const fs::path& config() const { return config_; }
-    std::string log() const { return ReadFile(log_); }
+    std::string log() const { return fakes::ReadWholeFile(log_); }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
     bool display() const { return !xvfb_.name().empty(); }
 
@@ -146,7 +128,7 @@ public:
     // The program's window (no window manager: the only one mapped).
     bool FindWindow()
     {
-        return WaitFor(30s, [&] {
+        return fakes::WaitFor(30s, [&] {
             std::string out;
             Xdotool("search --onlyvisible --name .", &out);
             window_ = out.substr(0, out.find('\n'));
@@ -174,13 +156,7 @@ public:
 private:
     int Xdotool(const std::string& args, std::string* out = nullptr)
     {
-        const std::string tmp = log_.string() + ".xdo";
-        const std::string cmd =
-            "DISPLAY=" + xvfb_.name() + " timeout 10 xdotool " + args + " >" + tmp + " 2>/dev/null";
-        const int rc = std::system(cmd.c_str());
-        if (out)
-            *out = ReadFile(tmp);
-        return rc;
+        return fakes::RunXdotool(xvfb_.name(), args, out);
     }
 
     std::string name_;
@@ -274,7 +250,7 @@ void MasterPositions(int* rindak, int* quendel)
 
 TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
 {
-    if (!fakes::VirtualDisplay::installed() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
     int rindak = -1, quendel = -1;
     ASSERT_NO_FATAL_FAILURE(MasterPositions(&rindak, &quendel));
@@ -292,7 +268,7 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     auto both = [&] { return "\n--- listener:\n" + Notable(a.log()) + "\n--- connector:\n" + Notable(b.log()); };
 
     for (Program* p : {&a, &b}) {
-        ASSERT_TRUE(WaitFor(90s, [&] { return p->logged("Entering the fleet battle mode."); }))
+        ASSERT_TRUE(fakes::WaitFor(90s, [&] { return p->logged("Entering the fleet battle mode."); }))
             << p->name() << " did not reach the fleet screen" << both();
         ASSERT_TRUE(p->FindWindow()) << p->name() << " has no window";
     }
@@ -307,7 +283,7 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     b.Keys({"Up", "Up", "Up", "Up", "Return"});
     std::this_thread::sleep_for(1s);
     b.Keys({"Down", "Down", "Return"});
-    ASSERT_TRUE(WaitFor(30s, [&] { return a.logged("NETPLAY: [1] Connected.") && b.logged("NETPLAY: [1] Connected."); }))
+    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return a.logged("NETPLAY: [1] Connected.") && b.logged("NETPLAY: [1] Connected."); }))
         << both();
 
     // The battle item is current again. Both confirm; a press made while
@@ -319,7 +295,7 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
         for (Program* p : {&a, &b})
             if (!p->logged("Fleet battle begins"))
                 p->Keys({"Return"});
-        started = WaitFor(8s, [&] { return a.logged("Fleet battle begins") && b.logged("Fleet battle begins"); });
+        started = fakes::WaitFor(8s, [&] { return a.logged("Fleet battle begins") && b.logged("Fleet battle begins"); });
     }
     ASSERT_TRUE(started) << "the battle did not start" << both();
     // Each has the other's team as it was set up there.
@@ -339,7 +315,7 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     // before the ship has warped in are not counted), now and then with the
     // weapon key that takes the second scout in the picker.
     int presses = 0;
-    const bool over = WaitFor(90s, [&] {
+    const bool over = fakes::WaitFor(90s, [&] {
         if (!a.running() || !b.running())
             return true;
         if (ParseBattleEnd(a.log()).found && ParseBattleEnd(b.log()).found)

@@ -18,43 +18,13 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int Xdotool(const std::string& display, const std::string& args, std::string* out = nullptr)
-{
-    const std::string tmp = fs::temp_directory_path() / ("xdo_" + std::to_string(getpid()));
-    const std::string cmd = "DISPLAY=" + display + " timeout 10 xdotool " + args + " >" + tmp + " 2>/dev/null";
-    const int rc = std::system(cmd.c_str());
-    if (out)
-        *out = ReadFile(tmp);
-    fs::remove(tmp);
-    return rc;
-}
-
-template <typename Pred>
-bool WaitFor(std::chrono::seconds limit, Pred done)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
 
 // Rows (in logical 320x240 pixels) holding the label green 0x007300. The
 // highlighted label pulses, so a line or two of it may be off the green for
@@ -86,7 +56,7 @@ int LabelRows(SDL_Surface* s)
 
 TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
 {
-    if (!fakes::VirtualDisplay::installed() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
@@ -119,20 +89,20 @@ TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
     };
 
     // The logo and the title come first, then the menu fades in.
-    if (!WaitFor(90s, [&] { return ReadFile(log).find("Entering the main menu.") != std::string::npos; })) {
+    if (!fakes::WaitFor(90s, [&] { return fakes::ReadWholeFile(log).find("Entering the main menu.") != std::string::npos; })) {
         stop();
-        FAIL() << "no main menu:\n" << ReadFile(log);
+        FAIL() << "no main menu:\n" << fakes::ReadWholeFile(log);
     }
     std::this_thread::sleep_for(1500ms);
     std::string window;
-    Xdotool(display.name(), "search --onlyvisible --name .", &window);
+    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty());
 
-    Xdotool(display.name(), "key --window " + window + " F12");
+    fakes::RunXdotool(display.name(), "key --window " + window + " F12");
     const fs::path shots = fs::path(config) / "screenshots";
     fs::path shot;
-    const bool written = WaitFor(20s, [&] {
+    const bool written = fakes::WaitFor(20s, [&] {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(shots, ec))
             if (e.path().extension() == ".png" && e.file_size(ec) > 0) {
@@ -143,11 +113,11 @@ TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
     });
     if (!written) {
         stop();
-        FAIL() << "no screenshot:\n" << ReadFile(log);
+        FAIL() << "no screenshot:\n" << fakes::ReadWholeFile(log);
     }
     // The file is written in place: read it until it loads whole.
     SDL_Surface* picture = nullptr;
-    WaitFor(20s, [&] {
+    fakes::WaitFor(20s, [&] {
         if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
             picture = KMX_LoadPngFromStream(rw);
             SDL_RWclose(rw);
@@ -159,17 +129,17 @@ TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
     SDL_FreeSurface(picture);
 
     // Up from the first item reaches quit; Return chooses it.
-    Xdotool(display.name(), "key --window " + window + " Up");
+    fakes::RunXdotool(display.name(), "key --window " + window + " Up");
     std::this_thread::sleep_for(400ms);
-    Xdotool(display.name(), "key --window " + window + " Return");
+    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
     int status = -1;
-    const bool ended = WaitFor(30s, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    const bool ended = fakes::WaitFor(30s, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
     if (!ended) {
         stop();
-        FAIL() << "the program did not end:\n" << ReadFile(log);
+        FAIL() << "the program did not end:\n" << fakes::ReadWholeFile(log);
     }
-    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
+    ASSERT_TRUE(WIFEXITED(status)) << fakes::ReadWholeFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << fakes::ReadWholeFile(log);
 }
 
 }  // namespace
