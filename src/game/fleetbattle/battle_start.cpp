@@ -53,24 +53,20 @@ bool SendSeed(NetplayPeer* peer, void*)
     return true;
 }
 
-// The battle state after the last frame's input, for the log line that
-// ends the battle: two machines of a netplay battle must report the same.
-struct BattleSummary {
-    uint32_t frame;
-    uint32_t checksum;
-};
-BattleSummary g_lastFrame;
+// The last frame the battle ran, for the log lines that end it.
+uint32_t g_lastFrame = 0;
 bool g_endLogged = false;
 
-void NoteBattleFrame(void) { g_lastFrame = BattleSummary{g_battleFrameCount, BattleStateChecksum()}; }
+void NoteBattleFrame(void) { g_lastFrame = g_battleFrameCount; }
 
-// Logged when the battle is over, before the wait for a key.
+// Logged when the battle is over, before the wait for a key: two machines
+// of a netplay battle must report the same frame and battle state.
 void LogBattleEnd(void)
 {
     LogMessage(log_Info,
                "Fleet battle over after frame %u (battle state checksum %08x); ships left: %u for player 0, %u for "
                "player 1.",
-               g_lastFrame.frame, g_lastFrame.checksum, unsigned(BattleShipsLeft[0]), unsigned(BattleShipsLeft[1]));
+               g_lastFrame, BattleStateChecksum(), unsigned(BattleShipsLeft[0]), unsigned(BattleShipsLeft[1]));
     g_endLogged = true;
 }
 
@@ -143,11 +139,11 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     {
         const FleetBattleScope fleetBattle;
         LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
-        g_lastFrame = BattleSummary{};
+        g_lastFrame = 0;
         g_endLogged = false;
         RunBattle(NoteBattleFrame);
         if (!g_endLogged)
-            LogMessage(log_Info, "Fleet battle abandoned after frame %u.", g_lastFrame.frame);
+            LogMessage(log_Info, "Fleet battle abandoned after frame %u.", g_lastFrame);
         FreeBattlePlanetFrames();
     }
     for (LinkQueue& q : g_sideShipQueues)
