@@ -76,8 +76,8 @@ int MenuFrameCount(void)
 
 bool Intersects(const Rect& a, const Rect& b)
 {
-    return a.corner.x < b.corner.x + b.extent.width && b.corner.x < a.corner.x + a.extent.width &&
-           a.corner.y < b.corner.y + b.extent.height && b.corner.y < a.corner.y + a.extent.height;
+    Rect common;
+    return IntersectRects(&a, &b, &common) != 0;
 }
 
 // Stamps a frame so that its top-left corner lands at (x, y).
@@ -578,15 +578,10 @@ void DrawBrowserLegend(const Rect& area)
 void DrawTitle(void)
 {
     const char* title = GameString(544);
-    if (!title || !*title || !g_gfx.title)
+    if (!title || !*title)
         return;
-    Font* old = SelectFont(g_gfx.title);
-    Frame* oldEffect = SetFontEffectFrame(FrameOf(g_gfx.gradient, 7));
-    SetForegroundColor(Rgb(0xFF, 0xFF, 0x80));
-    TextRun run{{int16_t(ScreenWidth / 2), int16_t(S(14))}, title, ALIGN_CENTER, 0xFFFF};
-    DrawTextRun(&run);
-    SetFontEffectFrame(oldEffect);
-    SelectFont(old);
+    GradientTextAt(g_gfx.title, FrameOf(g_gfx.gradient, 7), Rgb(0xFF, 0xFF, 0x80), ScreenWidth / 2, S(14), ALIGN_CENTER,
+                   title);
 }
 
 Rect StatusArea(void)
