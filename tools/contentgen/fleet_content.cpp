@@ -41,7 +41,7 @@ RgbaPicture Panel(int w, int h, uint8_t r, uint8_t g, uint8_t b, bool bevel)
 
 // A button at (x, y): brighter when highlighted. The engine writes the
 // labels (game strings) on the buttons.
-MenuCel Button(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, bool lit, int)
+MenuCel Button(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, bool lit)
 {
     auto up = [lit](uint8_t v) { return uint8_t(lit ? (v > 0xBF ? 0xFF : v + 0x40) : v); };
     return MenuCel{Panel(w, h, up(r), up(g), up(b), true), -x, -y};
@@ -87,32 +87,31 @@ std::vector<MenuCel> MeleeMenuCels()
         for (int h = 0; h < 2; ++h)
             for (int t = 0; t < 4; ++t)
                 cels.push_back(Button(kItemX, player == 1 ? kControl1Y : kControl0Y, kItemW, 21, 0x20,
-                                      uint8_t(0x30 + 0x20 * t), 0x60, h == 1, t));
+                                      uint8_t(0x30 + 0x20 * t), 0x60, h == 1));
     // 17-24: load and save of both teams (17/19 load 0, 18/20 save 0,
     // 22/24 load 1, 21/23 save 1).
     const int y17[8] = {kLoad0Y, kSave0Y, kLoad0Y, kSave0Y, kSave1Y, kLoad1Y, kSave1Y, kLoad1Y};
     for (int i = 0; i < 8; ++i)
-        cels.push_back(
-            Button(kItemX, y17[i], kItemW, 15, 0x30, 0x50, 0x30, i == 2 || i == 3 || i == 6 || i == 7, i));
+        cels.push_back(Button(kItemX, y17[i], kItemW, 15, 0x30, 0x50, 0x30, i == 2 || i == 3 || i == 6 || i == 7));
     // 25/26: battle.
-    cels.push_back(Button(kItemX, kBattleY, kItemW, 20, 0x70, 0x20, 0x20, false, 0));
-    cels.push_back(Button(kItemX, kBattleY, kItemW, 20, 0x70, 0x20, 0x20, true, 0));
+    cels.push_back(Button(kItemX, kBattleY, kItemW, 20, 0x70, 0x20, 0x20, false));
+    cels.push_back(Button(kItemX, kBattleY, kItemW, 20, 0x70, 0x20, 0x20, true));
     // 27: the ship-grid background (5 x 5 icons of 16 pixels, 18 apart, from
     // (20, 5); the legend columns at both sides).
     cels.push_back(MenuCel{Panel(128, 96, 0x18, 0x18, 0x40, true), 0, 0});
     // 28: the browser of teams, over the fleet panels.
     cels.push_back(MenuCel{Panel(248, 180, 0x10, 0x10, 0x28, true), -2, -19});
     // 29/30: quit.
-    cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x50, 0x50, 0x50, false, 1));
-    cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x50, 0x50, 0x50, true, 1));
+    cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x50, 0x50, 0x50, false));
+    cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x50, 0x50, 0x50, true));
     // 31-34: spare buttons (not shown by the screen).
     for (int i = 0; i < 4; ++i)
-        cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x28, 0x28, 0x28, i % 2 == 1, i));
+        cels.push_back(Button(kItemX, kQuitY, kItemW, 15, 0x28, 0x28, 0x28, i % 2 == 1));
     // 35/36: network of player 1 (also the connection item), 37/38 player 0.
-    cels.push_back(Button(kItemX, kNetY, kItemW, 16, 0x20, 0x60, 0x70, false, 2));
-    cels.push_back(Button(kItemX, kNetY, kItemW, 16, 0x20, 0x60, 0x70, true, 2));
-    cels.push_back(Button(kItemX, kControl0Y, kItemW, 21, 0x20, 0x60, 0x70, false, 3));
-    cels.push_back(Button(kItemX, kControl0Y, kItemW, 21, 0x20, 0x60, 0x70, true, 3));
+    cels.push_back(Button(kItemX, kNetY, kItemW, 16, 0x20, 0x60, 0x70, false));
+    cels.push_back(Button(kItemX, kNetY, kItemW, 16, 0x20, 0x60, 0x70, true));
+    cels.push_back(Button(kItemX, kControl0Y, kItemW, 21, 0x20, 0x60, 0x70, false));
+    cels.push_back(Button(kItemX, kControl0Y, kItemW, 21, 0x20, 0x60, 0x70, true));
     // 39: the ship tooltip area: the status strip below the fleets.
     cels.push_back(MenuCel{Panel(248, 38, 0x20, 0x20, 0x20, true), -1, -201});
     // 40-43: fleet-cell backgrounds at resolution factor 2 (empty, with a

@@ -106,9 +106,7 @@ void DrawConnectTextEntry(Widget* self, int x, int y)
             GetTextExtent(&run, &extent, nullptr, 0);
             return int(extent.extent.width);
         };
-        const char* cursorChar = e->value;
-        for (int i = 0; i < at; ++i)
-            Utf8_decodeNext(&cursorChar);
+        const char* cursorChar = Utf8_skipChars(e->value, size_t(at));
         const int sx = boxLeft + widthOf(e->value, size_t(cursorChar - e->value));
         const int u = Shift(1);
         SetForegroundColor(BuildColor(0xFF, 0xFF, 0xFF, 0xFF));

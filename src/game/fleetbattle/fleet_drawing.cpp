@@ -76,8 +76,8 @@ int MenuFrameCount(void)
 
 bool Intersects(const Rect& a, const Rect& b)
 {
-    return a.corner.x < b.corner.x + b.extent.width && b.corner.x < a.corner.x + a.extent.width &&
-           a.corner.y < b.corner.y + b.extent.height && b.corner.y < a.corner.y + a.extent.height;
+    Rect common;
+    return IntersectRects(&a, &b, &common) != 0;
 }
 
 // Stamps a frame so that its top-left corner lands at (x, y).
@@ -170,6 +170,34 @@ bool CoveredByWindow(const Rect& r)
         return browser && GetFrameBounds(browser, &b) && Intersects(r, b);
     }
     return state->menuItem == MELEE_ITEM_GRID && Intersects(r, ShipGridRect(state->teamIndex));
+}
+
+// The right edge of the fleet cells.
+int FleetsRight(void)
+{
+    const Rect last = FleetCellRect(0, 0, FleetColumns() - 1);
+    return last.corner.x + last.extent.width;
+}
+
+// The baseline start of browser entry i and the row it fills.
+Point BrowserEntryPoint(int i)
+{
+    const bool narrow = FleetLayoutNarrow();
+    return Point{int16_t(BaseX() + S(narrow ? 5 : 7)), int16_t(S((narrow ? 32 : 31) + 32 * i))};
+}
+
+Rect BrowserRowRect(int i)
+{
+    const Point p = BrowserEntryPoint(i);
+    return MakeRect(p.x, p.y - S(10), FleetsRight() - p.x, S(32));
+}
+
+// Restores the browser's background behind entry i.
+void ClearBrowserRow(int i)
+{
+    const Rect row = BrowserRowRect(i);
+    ClipScope clip(&row);
+    StampAt(MenuFrame(28), 0, 0);
 }
 
 Rect SlotRect(int team, int slot)
@@ -310,12 +338,12 @@ void DrawFleetCellNow(int team, int slot, uint8_t ship, bool highlighted)
     const int count = MenuFrameCount();
     if (ResolutionFactor == 2 && count >= 44) {
         StampTopLeft(MenuFrame(count - 4 + 2 * (highlighted ? 1 : 0) + (hasShip ? 1 : 0)), r.corner.x, r.corner.y);
-    } else if (highlighted) {
-        DrawBevelBox(&r, S(1), Rgb(0x39, 0x00, 0x63), Rgb(0x63, 0x00, 0xA5), hasShip, Rgb(0x52, 0x00, 0x8C), false,
-                     BEVEL_CORNER_MARKER);
     } else {
-        DrawBevelBox(&r, S(1), Rgb(0x00, 0x00, 0x4A), Rgb(0x00, 0x00, 0x73), hasShip, Rgb(0x00, 0x00, 0x63), false,
-                     BEVEL_CORNER_MARKER);
+        // The light edge, the dark edge and the fill: purple when highlighted.
+        const Color lit[3] = {Rgb(0x39, 0x00, 0x63), Rgb(0x63, 0x00, 0xA5), Rgb(0x52, 0x00, 0x8C)};
+        const Color plain[3] = {Rgb(0x00, 0x00, 0x4A), Rgb(0x00, 0x00, 0x73), Rgb(0x00, 0x00, 0x63)};
+        const Color* c = highlighted ? lit : plain;
+        DrawBevelBox(&r, S(1), c[0], c[1], hasShip, c[2], false, BEVEL_CORNER_MARKER);
     }
     if (hasShip)
         StampCentred(MasterShipMeleeIcons(ship), r.corner.x + r.extent.width / 2, r.corner.y + r.extent.height / 2);
@@ -524,21 +552,16 @@ void DrawBrowserEntry(const DuelvaneMenuState* state, int i, bool cursor)
     const DuelvaneTeam* team = state->browserSlots[i];
     if (!team)
         return;
-    const bool narrow = FleetLayoutNarrow();
-    const int x = BaseX() + S(narrow ? 5 : 7);
-    const int y = S((narrow ? 32 : 31) + 32 * i);
+    const Point at = BrowserEntryPoint(i);
+    const int x = at.x, y = at.y;
     const Color colour = cursor ? kCursorEntryColour : kEntryColour;
-    if (ResolutionFactor == 2) {
-        const Rect row = MakeRect(x, y - S(10), FleetCellRect(0, 0, FleetColumns() - 1).corner.x + S(34) - x, S(32));
-        ClipScope clip(&row);
-        StampAt(MenuFrame(28), 0, 0);
-    }
+    if (ResolutionFactor == 2)
+        ClearBrowserRow(i);
     TextAt(g_gfx.button, colour, x, y, ALIGN_LEFT, team->name);
     char value[16];
     std::snprintf(value, sizeof value, "%u", unsigned(DuelvaneTeam_sumCosts(team)));
-    const Rect last = FleetCellRect(0, 0, FleetColumns() - 1);
-    TextAt(g_gfx.button, colour, last.corner.x + last.extent.width, y, ALIGN_RIGHT, value);
-    const int most = narrow ? 12 : DUELVANE_FLEET_SIZE;
+    TextAt(g_gfx.button, colour, FleetsRight(), y, ALIGN_RIGHT, value);
+    const int most = FleetLayoutNarrow() ? 12 : DUELVANE_FLEET_SIZE;
     int n = 0;
     for (int s = 0; s < DUELVANE_FLEET_SIZE && n < most; ++s) {
         const uint8_t ship = DuelvaneTeam_shipAt(team, s);
@@ -578,21 +601,15 @@ void DrawBrowserLegend(const Rect& area)
 void DrawTitle(void)
 {
     const char* title = GameString(544);
-    if (!title || !*title || !g_gfx.title)
+    if (!title || !*title)
         return;
-    Font* old = SelectFont(g_gfx.title);
-    Frame* oldEffect = SetFontEffectFrame(FrameOf(g_gfx.gradient, 7));
-    SetForegroundColor(Rgb(0xFF, 0xFF, 0x80));
-    TextRun run{{int16_t(ScreenWidth / 2), int16_t(S(14))}, title, ALIGN_CENTER, 0xFFFF};
-    DrawTextRun(&run);
-    SetFontEffectFrame(oldEffect);
-    SelectFont(old);
+    GradientTextAt(g_gfx.title, FrameOf(g_gfx.gradient, 7), Rgb(0xFF, 0xFF, 0x80), ScreenWidth / 2, S(14), ALIGN_CENTER,
+                   title);
 }
 
 Rect StatusArea(void)
 {
-    const Rect last = FleetCellRect(0, 0, FleetColumns() - 1);
-    return MakeRect(BaseX() + S(1), S(201), last.corner.x + last.extent.width - BaseX(), S(39));
+    return MakeRect(BaseX() + S(1), S(201), FleetsRight() - BaseX(), S(39));
 }
 
 void DrawStatusNow(void)
@@ -692,16 +709,6 @@ void DrawItemNow(int item, bool highlighted)
     }
 }
 
-template <typename T>
-void Release(T*& p, bool (*free)(T*))
-{
-    if (p)
-        free(p);
-    p = nullptr;
-}
-
-bool FreeFontBool(Font* f) { return DeleteFont(f) != 0; }
-
 }  // namespace
 
 void LoadFleetScreenGraphics(void)
@@ -721,10 +728,13 @@ void LoadFleetScreenGraphics(void)
 
 void FreeFleetScreenGraphics(void)
 {
-    for (Drawable** d : {&g_gfx.menu, &g_gfx.keys, &g_gfx.axes, &g_gfx.buttons, &g_gfx.special, &g_gfx.gradient})
-        Release(*d, DeleteDrawable);
-    for (Font** f : {&g_gfx.button, &g_gfx.micro, &g_gfx.title})
-        Release(*f, FreeFontBool);
+    for (Drawable* d : {g_gfx.menu, g_gfx.keys, g_gfx.axes, g_gfx.buttons, g_gfx.special, g_gfx.gradient})
+        if (d)
+            DeleteDrawable(d);
+    for (Font* f : {g_gfx.button, g_gfx.micro, g_gfx.title})
+        if (f)
+            DeleteFont(f);
+    g_gfx = FleetGraphics{};
 }
 
 bool FleetLayoutNarrow(void) { return WindowType == 1; }
@@ -988,15 +998,8 @@ void DrawTeamBrowserCursor(const DuelvaneMenuState* state, bool highlighted)
     if (!d || !state)
         return;
     const int i = int(state->browserCursor) - int(state->browserTop);
-    if (ResolutionFactor != 2) {
-        // Clear the entry's row first: its text is drawn over itself.
-        const int x = BaseX() + S(FleetLayoutNarrow() ? 5 : 7);
-        const int y = S((FleetLayoutNarrow() ? 32 : 31) + 32 * i);
-        const Rect last = FleetCellRect(0, 0, FleetColumns() - 1);
-        const Rect row = MakeRect(x, y - S(10), last.corner.x + last.extent.width - x, S(32));
-        ClipScope clip(&row);
-        StampAt(MenuFrame(28), 0, 0);
-    }
+    if (ResolutionFactor != 2)
+        ClearBrowserRow(i);  // its text is drawn over itself (the entry clears it at factor 2)
     DrawBrowserEntry(state, i, highlighted);
 }
 
