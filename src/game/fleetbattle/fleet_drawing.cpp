@@ -80,14 +80,6 @@ bool Intersects(const Rect& a, const Rect& b)
     return IntersectRects(&a, &b, &common) != 0;
 }
 
-// Stamps a frame so that its top-left corner lands at (x, y).
-void StampTopLeft(Frame* frame, int x, int y)
-{
-    Rect b;
-    if (frame && GetFrameBounds(frame, &b))
-        StampAt(frame, x - b.corner.x, y - b.corner.y);
-}
-
 // Stamps a frame centred on (x, y).
 void StampCentred(Frame* frame, int x, int y)
 {

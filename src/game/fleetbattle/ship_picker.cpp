@@ -21,6 +21,7 @@
 #include "game/kernel/escort_fleet.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/kernel_content.h"
+#include "game/kernel/panel_draw.h"
 #include "game/kernel/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -44,16 +45,6 @@ char g_panelNames[2][DUELVANE_NAME_FIELD];
 // The species in each fleet slot when the battle began (a lost ship keeps
 // its icon under the mark).
 uint32_t g_panelSpecies[2][DUELVANE_FLEET_SIZE];
-
-// A frame with its top left corner at (x, y), whatever its hot spot.
-void StampTopLeft(Frame* frame, int x, int y)
-{
-    Rect bounds{};
-    if (!GetFrameBounds(frame, &bounds))
-        return;
-    Stamp st{{int16_t(x - bounds.corner.x), int16_t(y - bounds.corner.y)}, frame};
-    PutStamp(&st);
-}
 
 void PanelText(int x, int y, const char* text, Color colour, int align)
 {

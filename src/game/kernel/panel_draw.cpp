@@ -6,6 +6,7 @@
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 
@@ -50,6 +51,13 @@ void StampAt(Frame* frame, int x, int y)
         return;
     Stamp s{{int16_t(x), int16_t(y)}, frame};
     PutStamp(&s);
+}
+
+void StampTopLeft(Frame* frame, int x, int y)
+{
+    Rect b;
+    if (frame && GetFrameBounds(frame, &b))
+        StampAt(frame, x - b.corner.x, y - b.corner.y);
 }
 
 void StampFilledAt(Frame* frame, int x, int y, Color colour)

@@ -57,6 +57,9 @@ void FillRectIn(Color colour, int x, int y, int w, int h);
 void FillRectIn(Color colour, const Rect& rect);
 // Stamps a frame (null: nothing).
 void StampAt(Frame* frame, int x, int y);
+// Stamps a frame so that its top-left corner lands at (x, y), whatever its
+// hot spot (null: nothing).
+void StampTopLeft(Frame* frame, int x, int y);
 // Stamps the frame's shape filled with the colour.
 void StampFilledAt(Frame* frame, int x, int y, Color colour);
 // Text in a font (null font or text: nothing); align is ALIGN_LEFT,
