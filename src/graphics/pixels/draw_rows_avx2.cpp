@@ -60,11 +60,12 @@ int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t 
 template <Mode mode>
 int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t channels)
 {
-    const int a = s.alphaShift / 8;
-    alignas(32) int8_t pick[32];
-    for (int k = 0; k < 32; ++k)
-        pick[k] = k % 2 ? int8_t(-128) : int8_t((k & 12) + a);
-    const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick));
+    // Byte k of the shuffle: the alpha byte of pixel (k & 12) / 4 of its half
+    // for even k, zero (-128) for odd k.
+    const __m256i pixelStart = _mm256_setr_epi8(0, -128, 0, -128, 4, -128, 4, -128, 8, -128, 8, -128, 12, -128, 12,
+                                                -128, 0, -128, 0, -128, 4, -128, 4, -128, 8, -128, 8, -128, 12, -128,
+                                                12, -128);
+    const __m256i spread = _mm256_add_epi8(pixelStart, _mm256_set1_epi16(short(s.alphaShift / 8)));
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi16(255);
     const __m256i keepMask = _mm256_set1_epi32(int(channels)), low = _mm256_set1_epi32(0xFFFF);
     const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
