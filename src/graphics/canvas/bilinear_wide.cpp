@@ -1,5 +1,7 @@
 #include "graphics/canvas/bilinear_wide.h"
 
+#include "graphics/pixels/cpu_avx2.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
@@ -274,22 +276,16 @@ void TrilinearEights(const WideSource& s, const WideSource& m, int runs, const W
 
 }  // namespace
 
-static bool HasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 WideBilinearFn PickWideBilinear(int alphaLane)
 {
-    if (!HasAvx2())
+    if (!CpuHasAvx2())
         return nullptr;
     return alphaLane == 0 ? Eights<0> : alphaLane == 1 ? Eights<1> : alphaLane == 2 ? Eights<2> : Eights<3>;
 }
 
 WideBilinearTwoFn PickWideBilinearTwoRows(int alphaLane)
 {
-    if (!HasAvx2())
+    if (!CpuHasAvx2())
         return nullptr;
     return alphaLane == 0   ? EightsTwoRows<0>
            : alphaLane == 1 ? EightsTwoRows<1>
@@ -299,7 +295,7 @@ WideBilinearTwoFn PickWideBilinearTwoRows(int alphaLane)
 
 WideTrilinearFn PickWideTrilinear(int alphaLane)
 {
-    if (!HasAvx2())
+    if (!CpuHasAvx2())
         return nullptr;
     return alphaLane == 0   ? TrilinearEights<0>
            : alphaLane == 1 ? TrilinearEights<1>

@@ -4,21 +4,13 @@
 // and the last pixels of a row, go to the SSE2 loops.
 #include "graphics/pixels/draw_rows.h"
 
+#include "graphics/pixels/cpu_avx2.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
 
 namespace {
-
-// The channel bytes of a layout whose red, green and blue are three distinct
-// whole bytes; 0 for any other layout.
-uint32_t ChannelBytes(const RowFormat& f)
-{
-    if ((f.rs | f.gs | f.bs) & 7 || f.rs > 24 || f.gs > 24 || f.bs > 24 || f.rs == f.gs || f.rs == f.bs ||
-        f.gs == f.bs)
-        return 0;
-    return 0xFFu << f.rs | 0xFFu << f.gs | 0xFFu << f.bs;
-}
 
 enum class Mode { Additive, Alpha };
 
@@ -124,7 +116,7 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
 void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
     int done = 0;
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (keep && factor != 255)
         done = AlphaFillEights(row, n, colour, factor, keep);
     if (done < n)
@@ -141,7 +133,7 @@ bool EightsApply(const BlitRowSource& s, uint32_t keep)
 void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
     int done = 0;
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (EightsApply(s, keep))
         done = ByteAlphaEights<Mode::Additive>(dst, src, n, s, keep);
     if (done < n)
@@ -151,7 +143,7 @@ void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource
 void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
     int done = 0;
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (EightsApply(s, keep))
         done = ByteAlphaEights<Mode::Alpha>(dst, src, n, s, keep);
     if (done < n)
@@ -172,9 +164,8 @@ DrawRowLoops MakeAvx2RowLoops()
 
 const DrawRowLoops* Avx2RowLoops()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     static const DrawRowLoops loops = MakeAvx2RowLoops();
-    return avx2 ? &loops : nullptr;
+    return CpuHasAvx2() ? &loops : nullptr;
 }
 
 #else
