@@ -1,5 +1,7 @@
 #include "graphics/canvas/bilinear_wide.h"
 
+#include "graphics/pixels/cpu_avx2.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
@@ -57,34 +59,6 @@ struct EightFiltered {
     __m256i colour[4];
 };
 
-// The filter of the eight blocks whose top left pixels are at x[0..8) of
-// row0, with the column weights of columns[0..8) and the row weights
-// rowTop, rowBottom (16-bit lanes 255 - fy, fy). False, with nothing set,
-// when all thirty-two samples are transparent.
-template <int la>
-inline void FilterPlanes(const __m256i top[4], const __m256i bottom[4], __m256i column, __m256i rowTop,
-                         __m256i rowBottom, EightFiltered& f);
-
-template <int la>
-inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, const uint32_t* columns, __m256i rowTop,
-                        __m256i rowBottom, __m256i alphaMask, EightFiltered& f)
-{
-    ptrdiff_t o[8];
-    for (int q = 0; q < 8; ++q)
-        o[q] = x[q];
-    __m256i topLeft, topRight, bottomLeft, bottomRight;
-    SplitEight(row0, o, topLeft, topRight);
-    SplitEight(row1, o, bottomLeft, bottomRight);
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(topLeft, topRight), _mm256_or_si256(bottomLeft, bottomRight));
-    if (_mm256_testz_si256(any, alphaMask))
-        return false;
-    __m256i top[4], bottom[4];
-    PairedPlanes(topLeft, topRight, top);
-    PairedPlanes(bottomLeft, bottomRight, bottom);
-    FilterPlanes<la>(top, bottom, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), rowTop, rowBottom, f);
-    return true;
-}
-
 // The filter from the paired planes of the two source rows' samples, with
 // the column weights (16-bit lanes 255 - fx and fx of each column).
 template <int la>
@@ -107,6 +81,30 @@ inline void FilterPlanes(const __m256i top[4], const __m256i bottom[4], __m256i 
         const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(top[c], shownTop), _mm256_madd_epi16(bottom[c], shownBottom));
         f.colour[c] = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), inverse));
     }
+}
+
+// The filter of the eight blocks whose top left pixels are at x[0..8) of
+// row0, with the column weights of columns[0..8) and the row weights
+// rowTop, rowBottom (16-bit lanes 255 - fy, fy). False, with nothing set,
+// when all thirty-two samples are transparent.
+template <int la>
+inline bool FilterEight(const uint8_t* row0, const uint8_t* row1, const int* x, const uint32_t* columns, __m256i rowTop,
+                        __m256i rowBottom, __m256i alphaMask, EightFiltered& f)
+{
+    ptrdiff_t o[8];
+    for (int q = 0; q < 8; ++q)
+        o[q] = x[q];
+    __m256i topLeft, topRight, bottomLeft, bottomRight;
+    SplitEight(row0, o, topLeft, topRight);
+    SplitEight(row1, o, bottomLeft, bottomRight);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(topLeft, topRight), _mm256_or_si256(bottomLeft, bottomRight));
+    if (_mm256_testz_si256(any, alphaMask))
+        return false;
+    __m256i top[4], bottom[4];
+    PairedPlanes(topLeft, topRight, top);
+    PairedPlanes(bottomLeft, bottomRight, bottom);
+    FilterPlanes<la>(top, bottom, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)), rowTop, rowBottom, f);
+    return true;
 }
 
 // Eight target pixels from the alpha sums and colours (by source lane): the
@@ -274,22 +272,16 @@ void TrilinearEights(const WideSource& s, const WideSource& m, int runs, const W
 
 }  // namespace
 
-static bool HasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 WideBilinearFn PickWideBilinear(int alphaLane)
 {
-    if (!HasAvx2())
+    if (!CpuHasAvx2())
         return nullptr;
     return alphaLane == 0 ? Eights<0> : alphaLane == 1 ? Eights<1> : alphaLane == 2 ? Eights<2> : Eights<3>;
 }
 
 WideBilinearTwoFn PickWideBilinearTwoRows(int alphaLane)
 {
-    if (!HasAvx2())
+    if (!CpuHasAvx2())
         return nullptr;
     return alphaLane == 0   ? EightsTwoRows<0>
            : alphaLane == 1 ? EightsTwoRows<1>
@@ -299,7 +291,7 @@ WideBilinearTwoFn PickWideBilinearTwoRows(int alphaLane)
 
 WideTrilinearFn PickWideTrilinear(int alphaLane)
 {
-    if (!HasAvx2())
+    if (!CpuHasAvx2())
         return nullptr;
     return alphaLane == 0   ? TrilinearEights<0>
            : alphaLane == 1 ? TrilinearEights<1>

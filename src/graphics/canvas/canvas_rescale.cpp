@@ -852,9 +852,7 @@ inline bool AllEightInside(const uint8_t* inside)
 
 // Where the eight-pixel steps from column j of a row of count columns end:
 // at the first column from j on whose block does not lie inside (or the
-// row's end), when that leaves at least eight columns; j otherwise. When the
-// stretch is not a whole number of eights, its last step goes back over a
-// few columns already done.
+// row's end), when that leaves at least eight columns; j otherwise.
 inline int WideRuns(const uint8_t* inside, int j, int count)
 {
     int k = j;
@@ -865,6 +863,19 @@ inline int WideRuns(const uint8_t* inside, int j, int count)
     while (k < count && inside[k])
         ++k;
     return k;
+}
+
+// The eight-pixel steps over the columns [from, to) that WideRuns found:
+// step(at, runs) over the whole eights from `from` on, then, when the
+// stretch is not a whole number of eights, one step over its last eight
+// columns, going back over a few already done.
+template <class Step>
+inline void WideSteps(int from, int to, Step step)
+{
+    const int whole = (to - from) / 8;
+    step(from, whole);
+    if (from + 8 * whole != to)
+        step(to - 8, 1);
 }
 
 // The bilinear rows four target pixels at a time: each block is filtered in
@@ -1032,21 +1043,14 @@ void BilinearRowsSse2(const SampleSource& src, KMX_Canvas* target, int sizeW, in
         const bool two = wideTwo && i + 1 < sizeH && y1 == y0 + 1 && y1 + 1 < src.h;
         uint32_t* rowNext = two ? reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(row) + target->pitch) : nullptr;
         wideNext.fy = int((next >> 8) & 0xFF);
-        for (const auto& [from, to] : stretches) {
-            const int whole = (to - from) / 8;
-            // A stretch that is not a whole number of eights ends with a step
-            // over its last eight columns.
-            for (const int at : {from, to - 8}) {
-                const int runs = at == from ? whole : 1;
+        for (const auto& [from, to] : stretches)
+            WideSteps(from, to, [&](int at, int runs) {
                 if (two)
                     wideTwo(row0, pitch, columns.x0.data() + at, columns.weight.data() + at, runs, wideRow, wideNext,
                             row + at, rowNext + at);
                 else
                     wide(row0, pitch, columns.x0.data() + at, columns.weight.data() + at, runs, wideRow, row + at);
-                if (from + 8 * whole == to)
-                    break;
-            }
-        }
+            });
         if (two)
             ++i;
     }
@@ -1120,16 +1124,13 @@ void TrilinearRows(const SampleSource& src, const SampleSource& mip, KMX_Canvas*
             if (wide && sInside && mInside) {
                 const int from = WideRuns(bothInside.data(), j, sizeW);
                 if (from != j) {
-                    const int whole = (from - j) / 8;
-                    for (const int at : {j, from - 8}) {
+                    WideSteps(j, from, [&](int at, int runs) {
                         const WideSource ws{src.pixels + ptrdiff_t(sy0) * src.pitch, src.pitch, int((sy >> 8) & 0xFF),
                                             sColumns.x0.data() + at, sColumns.weight.data() + at};
                         const WideSource wm{mip.pixels + ptrdiff_t(my0) * mip.pitch, mip.pitch, int((my >> 8) & 0xFF),
                                             mColumns.x0.data() + at, mColumns.weight.data() + at};
-                        wide(ws, wm, at == j ? whole : 1, wideRow, row + at);
-                        if (j + 8 * whole == from)
-                            break;
-                    }
+                        wide(ws, wm, runs, wideRow, row + at);
+                    });
                     j = from - 1;
                     continue;
                 }

@@ -1,5 +1,7 @@
 #include "graphics/canvas/nearest_wide.h"
 
+#include "graphics/pixels/cpu_avx2.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
@@ -43,15 +45,9 @@ void Gathered(const uint32_t* row, int rowWidth, const int* columns, int count, 
 
 #pragma GCC pop_options
 
-bool HasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 }  // namespace
 
-WideNearestFn PickWideNearest() { return HasAvx2() ? Gathered : nullptr; }
+WideNearestFn PickWideNearest() { return CpuHasAvx2() ? Gathered : nullptr; }
 
 #else
 

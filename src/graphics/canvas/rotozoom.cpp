@@ -160,8 +160,9 @@ static inline void PairChannels(const uint8_t* p, const uint8_t* q, __m128i& lef
 }
 
 // Four smoothed pixels whose 2x2 blocks all lie inside the source, from the
-// position (sdx, sdy) on in steps (icos, isin). step01 and step23 hold the low
-// 16 bits of 0, 1, 2 and 3 steps, each repeated over a pixel's four lanes.
+// position (sdx, sdy) on in steps (icos, isin). x01, x23 (along x) and y01,
+// y23 (along y) hold the low 16 bits of 0, 1, 2 and 3 steps, each repeated
+// over a pixel's four lanes.
 struct TurnSteps {
     __m128i x01, x23, y01, y23;
 };

@@ -1,5 +1,7 @@
 #include "graphics/canvas/turn_wide.h"
 
+#include "graphics/pixels/cpu_avx2.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
@@ -112,15 +114,9 @@ void Eights(const uint8_t* pixels, ptrdiff_t pitch, uint32_t x, uint32_t y, uint
 
 #pragma GCC pop_options
 
-bool HasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 }  // namespace
 
-WideTurnFn PickWideTurn() { return HasAvx2() ? Eights : nullptr; }
+WideTurnFn PickWideTurn() { return CpuHasAvx2() ? Eights : nullptr; }
 
 #else
 

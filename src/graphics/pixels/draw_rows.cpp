@@ -59,6 +59,14 @@ void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, 
 
 }  // namespace
 
+uint32_t RowChannelBytes(const RowFormat& f)
+{
+    if ((f.rs | f.gs | f.bs) & 7 || f.rs > 24 || f.gs > 24 || f.bs > 24 || f.rs == f.gs || f.rs == f.bs ||
+        f.gs == f.bs)
+        return 0;
+    return 0xFFu << f.rs | 0xFFu << f.gs | 0xFFu << f.bs;
+}
+
 const DrawRowLoops PortableRowLoops = {
     "portable",
     {FillRow<drawops::Replace>, FillRow<drawops::Additive>, FillRow<drawops::Alpha>, FillRow<drawops::Multiply>,

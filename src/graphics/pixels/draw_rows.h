@@ -32,6 +32,10 @@ struct DrawRowLoops {
     BlitRowFn blit[10];
 };
 
+// The channel bytes of a layout whose red, green and blue are three distinct
+// whole bytes, the layouts the vector loops take; 0 for any other layout.
+uint32_t RowChannelBytes(const RowFormat& f);
+
 // Plain C++ loops: the reference every other set must agree with.
 extern const DrawRowLoops PortableRowLoops;
 #if defined(__SSE2__)

@@ -4,21 +4,13 @@
 // and the last pixels of a row, go to the SSE2 loops.
 #include "graphics/pixels/draw_rows.h"
 
+#include "graphics/pixels/cpu_avx2.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 #include <immintrin.h>
 
 namespace {
-
-// The channel bytes of a layout whose red, green and blue are three distinct
-// whole bytes; 0 for any other layout.
-uint32_t ChannelBytes(const RowFormat& f)
-{
-    if ((f.rs | f.gs | f.bs) & 7 || f.rs > 24 || f.gs > 24 || f.bs > 24 || f.rs == f.gs || f.rs == f.bs ||
-        f.gs == f.bs)
-        return 0;
-    return 0xFFu << f.rs | 0xFFu << f.gs | 0xFFu << f.bs;
-}
 
 enum class Mode { Additive, Alpha };
 
@@ -60,11 +52,12 @@ int AlphaFillEights(uint32_t* row, int n, uint32_t colour, int factor, uint32_t 
 template <Mode mode>
 int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, uint32_t channels)
 {
-    const int a = s.alphaShift / 8;
-    alignas(32) int8_t pick[32];
-    for (int k = 0; k < 32; ++k)
-        pick[k] = k % 2 ? int8_t(-128) : int8_t((k & 12) + a);
-    const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick));
+    // Byte k of the shuffle: the alpha byte of pixel (k & 12) / 4 of its half
+    // for even k, zero (-128) for odd k.
+    const __m256i pixelStart = _mm256_setr_epi8(0, -128, 0, -128, 4, -128, 4, -128, 8, -128, 8, -128, 12, -128, 12,
+                                                -128, 0, -128, 0, -128, 4, -128, 4, -128, 8, -128, 8, -128, 12, -128,
+                                                12, -128);
+    const __m256i spread = _mm256_add_epi8(pixelStart, _mm256_set1_epi16(short(s.alphaShift / 8)));
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi16(255);
     const __m256i keepMask = _mm256_set1_epi32(int(channels)), low = _mm256_set1_epi32(0xFFFF);
     const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
@@ -123,7 +116,7 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
 void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
     int done = 0;
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (keep && factor != 255)
         done = AlphaFillEights(row, n, colour, factor, keep);
     if (done < n)
@@ -140,7 +133,7 @@ bool EightsApply(const BlitRowSource& s, uint32_t keep)
 void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
     int done = 0;
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (EightsApply(s, keep))
         done = ByteAlphaEights<Mode::Additive>(dst, src, n, s, keep);
     if (done < n)
@@ -150,7 +143,7 @@ void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource
 void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
     int done = 0;
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (EightsApply(s, keep))
         done = ByteAlphaEights<Mode::Alpha>(dst, src, n, s, keep);
     if (done < n)
@@ -171,9 +164,8 @@ DrawRowLoops MakeAvx2RowLoops()
 
 const DrawRowLoops* Avx2RowLoops()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     static const DrawRowLoops loops = MakeAvx2RowLoops();
-    return avx2 ? &loops : nullptr;
+    return CpuHasAvx2() ? &loops : nullptr;
 }
 
 #else

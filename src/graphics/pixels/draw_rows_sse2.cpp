@@ -13,16 +13,6 @@
 
 namespace {
 
-// The channel bytes of a layout whose red, green and blue are three distinct
-// whole bytes; 0 for any other layout.
-uint32_t ChannelBytes(const RowFormat& f)
-{
-    if ((f.rs | f.gs | f.bs) & 7 || f.rs > 24 || f.gs > 24 || f.bs > 24 || f.rs == f.gs || f.rs == f.bs ||
-        f.gs == f.bs)
-        return 0;
-    return 0xFFu << f.rs | 0xFFu << f.gs | 0xFFu << f.bs;
-}
-
 inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline __m128i Lo16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
@@ -92,7 +82,7 @@ void FillLanes(uint32_t* row, int n, uint32_t colour, int factor, const RowForma
 
 void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (factor == 255)
         return FillReplace(row, n, colour, factor, f);
     if (!keep)
@@ -109,7 +99,7 @@ void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowForma
 
 void FillAdditive(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (!keep)
         return PortableRowLoops.fill[1](row, n, colour, factor, f);
     // The same addend for every channel of every pixel, all of one sign (the
@@ -134,7 +124,7 @@ void FillAdditive(uint32_t* row, int n, uint32_t colour, int factor, const RowFo
 
 void FillMultiply(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (!keep)
         return PortableRowLoops.fill[3](row, n, colour, factor, f);
     const __m128i s = Lo16(_mm_set1_epi32(int(colour)));
@@ -259,12 +249,12 @@ void BlitRule(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s,
 
 void BlitReplace(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
-    BlitRule<Mode::Replace, drawops::Replace, false>(dst, src, n, s, factor, 0, f, ChannelBytes(f));
+    BlitRule<Mode::Replace, drawops::Replace, false>(dst, src, n, s, factor, 0, f, RowChannelBytes(f));
 }
 
 void BlitMultiply(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     if (!keep)
         return PortableRowLoops.blit[3](dst, src, n, s, factor, f);
     BlitRule<Mode::Multiply, drawops::Multiply, false>(dst, src, n, s, factor, 0, f, keep);
@@ -272,7 +262,7 @@ void BlitMultiply(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource
 
 void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     const bool pixelAlpha = s.pixelAlpha && s.alphaMask;
     if (s.pixelAlpha && !s.alphaMask)
         factor = 255;
@@ -288,7 +278,7 @@ void BlitAdditive(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource
 
 void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s, int factor, const RowFormat& f)
 {
-    const uint32_t keep = ChannelBytes(f);
+    const uint32_t keep = RowChannelBytes(f);
     const bool pixelAlpha = s.pixelAlpha && s.alphaMask;
     if (s.pixelAlpha && !s.alphaMask)
         factor = 255;
