@@ -129,6 +129,9 @@ struct ShipDescriptor {
     ShipInitWeaponFun initWeapon;
     void* privateData;
     void* codeHandle;  // this descriptor's own allocation
+    // The bank entry the engine plays when the weapon fires: 0 unless a
+    // species moves it (the Kliptak's torpedo form plays entry 2).
+    uint8_t weaponSoundIndex = 0;
 };
 
 // One entry of the master ship list.

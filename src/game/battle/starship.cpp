@@ -338,7 +338,7 @@ void OnShipPostProcess(Element* e)
                 soundAt = shot[i];
         }
         if (n > 0)
-            QueueBattleSound(d->sounds, 0, soundAt ? soundAt : e);
+            QueueBattleSound(d->sounds, d->weaponSoundIndex, soundAt ? soundAt : e);
         s->weaponCounter = d->weaponWait;
     }
     if (s->specialCounter)

@@ -181,10 +181,12 @@ void Postprocess(Element* ship)
     if (TorpedoForm(ship)) {
         d->weaponRange = uint16_t(3999 << factor);
         d->shipFlags = uint16_t((d->shipFlags & ~SHIPF_IMMEDIATE_WEAPON) | SHIPF_SEEKING_WEAPON);
+        d->weaponSoundIndex = 2;
         s->statusFlags &= uint16_t(~(SHIP_BEYOND_MAX_SPEED | SHIP_AT_MAX_SPEED));
     } else {
         d->weaponRange = uint16_t(200 << factor);
         d->shipFlags = uint16_t((d->shipFlags & ~SHIPF_SEEKING_WEAPON) | SHIPF_IMMEDIATE_WEAPON);
+        d->weaponSoundIndex = 0;
         if (s->statusFlags & (SHIP_BEYOND_MAX_SPEED | SHIP_AT_MAX_SPEED))
             s->statusFlags |= SHIP_BEYOND_MAX_SPEED | SHIP_AT_MAX_SPEED;
     }

@@ -194,6 +194,41 @@ TEST_F(KliptakTest, FormsSwapCharacteristicsAtFactorOne)
     EXPECT_EQ(DisplayPrimitives[out[1]->primIndex].kind, PRIM_LINE);
 }
 
+// The engine plays the weapon's sound when a shot leaves the ship: bank
+// entry 0 in the laser form, entry 2 in the torpedo form.
+TEST_F(KliptakTest, EachFormFiresWithItsOwnSound)
+{
+    StarShip* s = AddShip(0, Kliptak_init, Point{4000, 4000});
+    ShipDescriptor* d = s->descriptor;
+    auto transform = [&] {
+        s->statusFlags |= SHIP_SPECIAL;
+        s->specialCounter = 0;
+        d->energy = 10;
+        d->preprocess(s->element);
+        d->postprocess(s->element);
+        s->element->currentImages = s->element->nextImages;
+        s->statusFlags = 0;
+    };
+    auto fire = [&] {
+        g_queuedBattleSounds.clear();
+        d->energy = 10;
+        s->weaponCounter = 0;
+        s->statusFlags = SHIP_WEAPON;
+        OnShipPostProcess(s->element);
+        s->statusFlags = 0;
+        EXPECT_EQ(g_queuedBattleSounds.size(), 1u);
+        return g_queuedBattleSounds.empty() ? -1 : g_queuedBattleSounds.back().index;
+    };
+    EXPECT_EQ(fire(), 0);
+    transform();
+    ASSERT_EQ(s->element->currentImages, d->specialFrames);
+    EXPECT_EQ(fire(), 2);
+    EXPECT_EQ(fire(), 2);
+    transform();
+    ASSERT_EQ(s->element->currentImages, d->shipFrames);
+    EXPECT_EQ(fire(), 0);
+}
+
 TEST_F(KliptakTest, TransformNeedsEnergyAndAZeroCounter)
 {
     StarShip* s = AddShip(0, Kliptak_init, Point{4000, 4000});
