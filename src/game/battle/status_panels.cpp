@@ -178,6 +178,15 @@ int16_t StatusBlockTopHook(int side) { return StatusBlockTop[side & 1]; }
 
 }  // namespace
 
+void StampStatusMark(const Point* point, Element* mark)
+{
+    if (!point || !mark || !mark->currentFrame || !StatusContext)
+        return;
+    ContextScope scope(StatusContext);
+    BatchScope batch;
+    StampAt(mark->currentFrame, point->x, point->y);
+}
+
 void DrawStatusBlockBevel(StarShip* ship)
 {
     if (!ship || !StatusContext || ResolutionFactor != 2)
@@ -212,6 +221,7 @@ void InstallBattlePanels(void)
     ops.animateCaptain = DrawCaptainAnimation;
     ops.updateCaptainStatus = DrawCaptainStatus;
     ops.statusBlockTop = StatusBlockTopHook;
+    ops.stampStatusMark = StampStatusMark;
     SetBattlePanelOps(ops);
 }
 

@@ -26,6 +26,9 @@ void DrawCaptainWindow(StarShip* ship);
 void DrawStatusBlockBevel(StarShip* ship);
 void DrawCaptainAnimation(Element* element);
 void DrawCaptainStatus(Element* element);
+// Stamps a boarding or limpet mark (the element's current frame) at a point
+// of the status panel.
+void StampStatusMark(const Point* point, Element* mark);
 
 // Applies and draws crew and energy changes of the shown values (the
 // descriptor's crew and energy).

@@ -11,6 +11,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/starship.h"
+#include "game/battle/weapon.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/panel_draw.h"
 #include "game/kernel/player_input.h"
@@ -174,6 +175,25 @@ TEST_F(ShipBars, FiftyCrewShowFortyTwoCellsAndLossesBelowTheBarPaintBlack)
     for (int k = 36; k <= 42; ++k)
         EXPECT_EQ(CrewCell(k), Str(kBlack)) << k;
     EXPECT_EQ(CrewCell(35), Str(kCrewGreen));
+}
+
+// Plim boarders and Ganz limpets mark the struck ship's picture: the mark
+// (its element's current frame) lands on the panel at the point given.
+TEST_F(ShipBars, BoardingMarksAreStampedOnThePanel)
+{
+    const Color red{0xFF, 0, 0, 0xFF};
+    Drawable* picture = NewDrawable(0, 3, 3, 1);
+    gfxtest::Fill(picture->frames[0].image->normal, red);
+    Element mark{};
+    mark.currentFrame = &picture->frames[0];
+    element_.side = 1;
+    StatusBlockTop[1] = 20;
+    EXPECT_NE(PixelStr(1, 21), Str(red));
+    MarkShipSilhouette(&element_, &mark, 0);
+    EXPECT_EQ(PixelStr(0, 20), Str(red));
+    EXPECT_EQ(PixelStr(2, 22), Str(red));
+    EXPECT_NE(PixelStr(3, 23), Str(red));
+    DeleteDrawable(picture);
 }
 
 TEST_F(ShipBars, CrewAndEnergyDeltas)
