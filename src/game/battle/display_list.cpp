@@ -149,10 +149,39 @@ void FreeElement(Element* element)
 
 void RemoveElement(Element* element)
 {
-    // Positional sounds follow elements once the sound positions exist; an
-    // element leaving the list has nothing to detach until then.
+    if (g_optPositionalSfx && element)
+        DetachSoundElement(element);
     RemoveLink(&DisplayList, &element->link);
 }
+
+namespace {
+
+// Where a sound's element is drawn: its display primitive's point in the
+// space window. Only records of the display list's pool have one; a copy
+// of an element made on the stack plays without a position.
+bool ElementSoundPoint(const void* element, SoundPoint* point)
+{
+    const uint8_t* at = static_cast<const uint8_t*>(element);
+    const uint8_t* pool = DisplayList.pool;
+    if (!at || !pool || at < pool || at >= pool + size_t(DisplayList.capacity) * DisplayList.linkSize ||
+        size_t(at - pool) % DisplayList.linkSize != 0)
+        return false;
+    const Element* e = static_cast<const Element*>(element);
+    if (e->primIndex >= DISPLAY_PRIMITIVE_COUNT)
+        return false;
+    const BatchPrimitive& prim = DisplayPrimitives[e->primIndex];
+    Point p{};
+    if (prim.kind == PRIM_STAMP || prim.kind == PRIM_STAMPFILL)
+        p = prim.shape.stamp.origin;
+    else if (prim.kind == PRIM_LINE)
+        p = prim.shape.line.first;
+    else
+        p = prim.shape.point;
+    *point = SoundPoint{p.x, p.y};
+    return true;
+}
+
+}  // namespace
 
 void ClearTargetReferences(const Element* element)
 {
@@ -254,6 +283,8 @@ void ResetDisplayList(void)
         SetPrimLinks(uint16_t(i), NONE, i + 1 < DISPLAY_PRIMITIVE_COUNT ? uint16_t(i + 1) : NONE);
     DisplayPrimFreeHead = 0;
     DrawList = 0xFFFFFFFF;
+    // Positional battle sounds read where their elements are drawn.
+    SetElementPointReader(ElementSoundPoint);
 }
 
 namespace {
@@ -517,6 +548,8 @@ void ProcessDisplayList(int clearFirst)
         PostProcessElement(e, mode, ex, ey, a);
         e = NextElement(e);
     }
+    if (g_optPositionalSfx)
+        UpdateSoundPositions();
 
     if (SpaceContext)
         SetGraphicsContext(SpaceContext);
