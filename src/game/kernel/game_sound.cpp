@@ -143,12 +143,9 @@ void PlayMenuEffect(int index)
     PlayEffectOnChannel(sound, 0, NoSoundPosition(), nullptr, 2);
 }
 
-void PlaySoundNoPosition(StringEntry* sound)
-{
-    if (EffectsOff() || !sound)
-        return;
-    PlaySoundOnChannel(6, sound, NoSoundPosition(), nullptr, 0);
-}
+// The sound engine's speech source takes no effects: an effect without a
+// position goes to an effect channel like any other.
+void PlaySoundNoPosition(StringEntry* sound) { PlaySoundEffect(sound, NoSoundPosition(), nullptr, 2); }
 
 void QueueSoundEffect(StringEntry* sound, void* element)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/kernel/game_globals.h"
+#include "fakes/recording_audio_driver.h"
 #include "game/kernel/game_sound.h"
 
 namespace {
@@ -94,6 +95,32 @@ TEST_F(EffectChannels, PositionIsRelativeToTheSpaceWindowCentre)
     // 320x240, factor 0, window type 2: centre (128, 120).
     EXPECT_EQ(p.x, 200 - 128);
     EXPECT_EQ(p.y, 100 - 120);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect that needs no position still plays on an effect channel.
+TEST(SoundWithoutPosition, PlaysOnAnEffectChannel)
+{
+    fakes::RecordingAudioDriver driver;
+    fakes::FakeSoundEntry sound;
+    ResetEffectChannels();
+    const uint8_t savedFlags = GlobData.SoundFlags;
+    GlobData.SoundFlags = 0;
+    PlaySoundNoPosition(&sound.entry);
+    int plays = 0;
+    for (int ch = 1; ch <= 4; ++ch)
+        plays += driver.source(ch).plays;
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(driver.source(0).plays, 0);  // the menu's channel stays free
+    GlobData.SoundFlags = SOUND_FLAG_EFFECTS_OFF;
+    PlaySoundNoPosition(&sound.entry);
+    EXPECT_EQ(driver.source(1).plays + driver.source(2).plays + driver.source(3).plays + driver.source(4).plays, 1);
+    GlobData.SoundFlags = savedFlags;
+    StopAllEffectChannels();
+    ResetEffectChannels();
 }
 
 }  // namespace
