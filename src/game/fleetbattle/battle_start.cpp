@@ -28,6 +28,7 @@
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
+#include "media/sound/sound_effects.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 #include "graphics/widgets/widget_draw.h"
@@ -134,6 +135,8 @@ void RunMeleeBattle(DuelvaneMenuState* state)
     for (LinkQueue& q : g_sideShipQueues)
         ReinitQueue(&q);
     BuildBattleFleets(state->setup);
+    // The confirmation's sounds end before the battle's begin.
+    WaitSoundChannelIdle(-1);
     LogMessage(log_Info, "Fleet battle begins with %u ships for player 0 and %u for player 1.",
                unsigned(CountLinks(&g_sideShipQueues[0])), unsigned(CountLinks(&g_sideShipQueues[1])));
     {

@@ -29,6 +29,7 @@
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/fleetbattle/preset_teams.h"
 #include "game/fleetbattle/ship_picker.h"
+#include "media/sound/sound_effects.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/game_sound.h"
@@ -365,6 +366,7 @@ void EnterDuelvaneMode(void)
     RunInputLoop(&state.loop, true);
 
     StopGameMusic();
+    WaitSoundChannelIdle(-1);
     WriteMeleeConfig(g_configDir, g_playerControl, state.setup);
     FreeTeamFileList(&state.teamFiles);
     if (state.menuMusic)

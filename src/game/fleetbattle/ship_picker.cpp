@@ -17,6 +17,7 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
+#include "media/sound/sound_effects.h"
 #include "game/kernel/game_activity.h"
 #include "game/kernel/escort_fleet.h"
 #include "game/kernel/game_sound.h"
@@ -373,6 +374,8 @@ bool RunShipPicker(uint32_t mask, StarShip* out[2])
     const bool synced = SyncAllPeersToState(true, PEER_SELECT_SHIP);
     ResetMenuRepeatDelay();
     RunInputLoop(&state.loop, false);
+    // The selection sound plays out before the battle goes on.
+    WaitSoundChannelIdle(0);
     bool allDone = true;
     for (int s = 0; s < 2; ++s) {
         const ShipPickSide& ps = state.pickSides[s];

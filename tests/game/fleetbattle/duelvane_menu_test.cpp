@@ -10,6 +10,10 @@
 #include "game/kernel/player_input.h"
 #include <string>
 #include <vector>
+#include "fakes/manual_clock.h"
+#include "fakes/recording_audio_driver.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/input_loop.h"
 #include "team_fixture.h"
 
 namespace {
@@ -139,4 +143,38 @@ TEST_F(MeleeMenuTest, TeamsLoadIntoASideWithTheirValue)
     EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Loaded");
     EXPECT_EQ(DuelvaneSetup_totalCost(state.setup, 1), 14 + 15);
     EXPECT_FALSE(LoadTeamIntoSide(&state, 1, &team)) << "nothing changes the second time";
+}
+
+namespace {
+
+void AbortOnNextPass(void) { SetActivityFlags(CHECK_ABORT); }
+
+}  // namespace
+
+// Leaving the fleet battle mode lets the sounds still playing end first.
+TEST(FleetModeSounds, LeavingTheModeWaitsForIdleChannels)
+{
+    fakes::ManualClock clock(1000);
+    fakes::RecordingAudioDriver driver;
+    driver.playFor(3, 4);
+    void (*savedHook)(void) = SetInputLoopHook(AbortOnNextPass);
+    EnterDuelvaneMode();
+    SetInputLoopHook(savedHook);
+    ClearActivityFlags(CHECK_ABORT);
+    EXPECT_FALSE(driver.source(3).playing);
+}
+
+// The confirmation's sounds end before the battle begins.
+TEST_F(MeleeMenuTest, ABattleBeginsOnceTheSoundsHaveEnded)
+{
+    fakes::ManualClock clock(1000);
+    fakes::RecordingAudioDriver driver;
+    Fleets(true, true);
+    g_playerControl[0] = g_playerControl[1] = 0x16;
+    driver.playFor(2, 4);
+    state.loop.inputFunc = BattleConfirmInput;
+    SetActivityFlags(CHECK_ABORT);  // the battle ends at once
+    BattleConfirmInput(&state.loop);
+    ClearActivityFlags(CHECK_ABORT);
+    EXPECT_FALSE(driver.source(2).playing);
 }

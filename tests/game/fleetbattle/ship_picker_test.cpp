@@ -2,6 +2,8 @@
 
 #include "core/runtime/random.h"
 #include "fakes/manual_clock.h"
+#include "fakes/recording_audio_driver.h"
+#include "game/kernel/player_input.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/starship.h"
@@ -208,3 +210,29 @@ TEST_F(ShipPickerTest, TeamsBecomeTheOtherSidesQueues)
     DuelvaneSetup_destroy(setup);
     UninitQueue(&g_masterShipList);
 }
+
+namespace {
+
+// The picker's selection sound plays out (on channel 0) before the battle
+// goes on.
+TEST_F(ShipPickerTest, TheSelectionSoundPlaysOutBeforeTheBattleGoesOn)
+{
+    fakes::ManualClock clock(1000);
+    fakes::RecordingAudioDriver driver;
+    Fleet(1, {2, 4});
+    BattleShipsLeft[0] = 0;
+    BattleShipsLeft[1] = 2;
+    PlayerInputContext* saved = PlayerInput[1];
+    PlayerInputContext context;
+    InitPlayerInputContext(&context, &ComputerInputOps, 1);
+    PlayerInput[1] = &context;
+    driver.playFor(0, 5);
+    StarShip* out[2] = {nullptr, nullptr};
+    const bool picked = RunShipPicker(2, out);
+    PlayerInput[1] = saved;
+    EXPECT_TRUE(picked);
+    EXPECT_NE(out[1], nullptr);
+    EXPECT_FALSE(driver.source(0).playing);
+}
+
+}  // namespace
