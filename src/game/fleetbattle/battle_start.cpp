@@ -327,7 +327,20 @@ int NetConnectInput(MenuLoopState* loop)
         FlushAllPeerQueues();
         return 1;
     }
-    if (peer && (NetplayPeer_getState(peer) == PEER_INIT || NetplayPeer_getState(peer) == PEER_IN_SETUP)) {
+    if (!peer || peer->disconnected || NetplayPeer_getState(peer) == PEER_UNCONNECTED) {
+        // The attempt failed, or the connection went as soon as it came
+        // (the listening port is closed by then): nothing more will come
+        // to this box. Back to the menu, where the player can connect or
+        // listen again; the peer's notice (could not connect, or
+        // disconnected) stays on the status line.
+        StopPlayerPeer(p);
+        DrawWholeDuelvaneMenu(nullptr);
+        state->loop.inputFunc = DuelvaneMenuInput;
+        state->idleSince = now;
+        FlushAllPeerQueues();
+        return 1;
+    }
+    if (NetplayPeer_getState(peer) == PEER_INIT || NetplayPeer_getState(peer) == PEER_IN_SETUP) {
         g_playerControl[p] = CONTROL_TYPE_NETWORK;
         // The battle item becomes current (item 0 is drawn without its
         // highlight).

@@ -10,6 +10,10 @@
 #include "game/kernel/player_input.h"
 #include <string>
 #include <vector>
+#include "game/fleetbattle/battle_start.h"
+#include "game/fleetbattle/net_test_support.h"
+#include "core/runtime/alarms.h"
+#include "core/options/netplay_settings.h"
 #include "fakes/manual_clock.h"
 #include "fakes/recording_audio_driver.h"
 #include "game/kernel/game_activity.h"
@@ -143,6 +147,64 @@ TEST_F(MeleeMenuTest, TeamsLoadIntoASideWithTheirValue)
     EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Loaded");
     EXPECT_EQ(DuelvaneSetup_totalCost(state.setup, 1), 14 + 15);
     EXPECT_FALSE(LoadTeamIntoSide(&state, 1, &team)) << "nothing changes the second time";
+}
+
+// A connection reset right after the accept closes the listening port as
+// well: the connect box must not go on waiting for nobody.
+class ConnectBoxTest : public MeleeMenuTest {
+protected:
+    void SetUp() override
+    {
+        MeleeMenuTest::SetUp();
+        Alarm_init();
+        Callback_init();
+        NetManager_setup();
+        saved_ = g_netplaySettings[1];
+        port_ = nettest::FreeLoopbackPort();
+        g_netplaySettings[1] = NetplaySettings{1, "127.0.0.1", port_.c_str()};
+    }
+    void TearDown() override
+    {
+        DropAllPeers();
+        Callback_process();
+        EXPECT_EQ(NetManager_count(), 0u);
+        Callback_uninit();
+        Alarm_uninit();
+        g_netplaySettings[1] = saved_;
+        MeleeMenuTest::TearDown();
+    }
+    // Opens the connect box: its first pass starts listening.
+    void OpenBox()
+    {
+        state.loop.inputFunc = NetConnectInput;
+        state.initialized = 0;
+        ASSERT_EQ(NetConnectInput(&state.loop), 1);
+        Callback_process();
+        ASSERT_NE(g_netplayPeers[1], nullptr);
+    }
+    NetplaySettings saved_{};
+    std::string port_;
+};
+
+TEST_F(ConnectBoxTest, TheBoxGivesWayWhenTheConnectionGoesAtOnce)
+{
+    ShowStatusText("");
+    OpenBox();
+    {
+        nettest::RawClient client;
+        ASSERT_TRUE(client.connectTo(port_));
+        linger reset{1, 0};
+        setsockopt(client.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }  // closed with a reset before the program took the connection
+    for (int pass = 0; pass < 100 && state.loop.inputFunc == NetConnectInput; ++pass)
+        ASSERT_EQ(NetConnectInput(&state.loop), 1);
+    EXPECT_EQ(state.loop.inputFunc, DuelvaneMenuInput);
+    EXPECT_EQ(g_netplayPeers[1], nullptr);
+    const std::string status = CurrentStatusText();
+    EXPECT_TRUE(status == "s726" || status == "s724") << status;
+    // The player can listen again.
+    OpenBox();
+    EXPECT_EQ(NetplayPeer_getState(g_netplayPeers[1]), PEER_CONNECTING);
 }
 
 namespace {
