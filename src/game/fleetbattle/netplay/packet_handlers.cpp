@@ -63,7 +63,11 @@ static int HandleInit(NetplayPeer* peer, const uint8_t* p, uint32_t length)
         LogMessage(log_Error, "Protocol version %d.%d not supported.\n", p[4], p[5]);
         return RefuseInit(peer, ABORT_VERSION, ENOSYS);
     }
-    if (p[8] != 0 || p[9] < 8 || (p[9] == 8 && p[10] < 5)) {
+    // Every program version from 0.8.5 on is accepted.
+    const uint32_t theirVersion = uint32_t(p[8]) << 16 | uint32_t(p[9]) << 8 | p[10];
+    const uint32_t oldestVersion = uint32_t(NETPLAY_PROGRAM_MAJOR) << 16 | uint32_t(NETPLAY_PROGRAM_MINOR) << 8 |
+                                   uint32_t(NETPLAY_PROGRAM_PATCH);
+    if (theirVersion < oldestVersion) {
         LogMessage(log_Error,
                    "Remote side is running a version of VRN that is too old (%d.%d.%d; %d.%d.%d is required).\n",
                    p[8], p[9], p[10], NETPLAY_PROGRAM_MAJOR, NETPLAY_PROGRAM_MINOR, NETPLAY_PROGRAM_PATCH);

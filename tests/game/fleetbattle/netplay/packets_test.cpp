@@ -267,6 +267,30 @@ TEST_F(ReceiverTest, TheInitExchangeRefusesWhatWouldGoOutOfStep)
     EXPECT_EQ(p->readyFlags, READY_REMOTE);
 }
 
+// Every program version from 0.8.5 on is taken, whatever its major number.
+TEST_F(ReceiverTest, EveryProgramVersionFromTheOldestOnIsAccepted)
+{
+    struct Case {
+        uint8_t major, minor, patch;
+        bool accepted;
+    } cases[] = {
+        {0, 8, 4, false}, {0, 7, 9, false}, {0, 8, 5, true}, {0, 8, 6, true}, {0, 9, 0, true},
+        {1, 0, 0, true},  {1, 8, 5, true},  {1, 0, 4, true}, {2, 3, 1, true}, {255, 255, 255, true},
+    };
+    const Bytes good = Of(MakeInitPacket(0, TheRecord().contentIdentity));
+    for (const Case& c : cases) {
+        Bytes init = good;
+        init[8] = c.major;
+        init[9] = c.minor;
+        init[10] = c.patch;
+        NetplayPeer* p = BarePeer(1, PEER_INIT);
+        LogCapture log;
+        EXPECT_EQ(Feed(p, init), c.accepted ? 0 : -1) << int(c.major) << "." << int(c.minor) << "." << int(c.patch);
+        EXPECT_EQ(p->readyFlags == READY_REMOTE, c.accepted);
+        EXPECT_EQ(log.contains("too old"), !c.accepted) << log.text();
+    }
+}
+
 TEST_F(ReceiverTest, BattleValuesAreBounded)
 {
     NetplayPeer* p = BarePeer(1, PEER_PRE_BATTLE);
