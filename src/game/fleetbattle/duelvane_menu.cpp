@@ -21,6 +21,7 @@
 #include "game/fleetbattle/fleet_drawing.h"
 #include "game/fleetbattle/fleet_edit.h"
 #include "game/fleetbattle/melee_config.h"
+#include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
@@ -273,6 +274,17 @@ int DuelvaneMenuInput(MenuLoopState* loop)
     return 1;
 }
 
+int AbortNoticeString(int reason)
+{
+    if (reason >= 0 && reason <= 3)
+        return 738 + reason;
+    if (reason == ABORT_RESOLUTION_FACTOR)
+        return 813;
+    if (reason == ABORT_CONTENT)
+        return 814;
+    return -1;
+}
+
 void InstallFleetNetplayHooks(void)
 {
     NetplayHooks h = NetplayHooks_current();
@@ -323,8 +335,9 @@ void InstallFleetNetplayHooks(void)
     };
     h.notifyAbort = [](NetplayPeer* peer, int reason) {
         DefaultNetplayHooks().notifyAbort(peer, reason);
-        if (reason >= 0 && reason <= 3)
-            ShowStatusText(GameString(738 + reason));
+        const int text = AbortNoticeString(reason);
+        if (text >= 0)
+            ShowStatusText(GameString(text));
     };
     h.notifyReset = [](NetplayPeer* peer, int reason, bool byRemote) {
         DefaultNetplayHooks().notifyReset(peer, reason, byRemote);

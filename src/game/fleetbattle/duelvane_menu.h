@@ -88,3 +88,6 @@ void FreePresetTeams(DuelvaneMenuState* state);
 
 // Fills the netplay hooks with the screen's notices and team calls.
 void InstallFleetNetplayHooks(void);
+// The game string that tells why the other side refused the connection
+// (the reason of its Abort packet); -1 for a reason without a notice.
+int AbortNoticeString(int reason);

@@ -3,6 +3,7 @@
 #include "fakes/log_capture.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/fleetbattle/duelvane_setup.h"
+#include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "core/text/string_table.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
@@ -22,19 +23,19 @@
 
 namespace {
 
-// Game strings "s<n>" for n = 0..799.
+// Game strings "s<n>" for n = 0..819.
 StringEntry* MakeGameStrings()
 {
     std::string packed;
     std::vector<uint32_t> lengths;
-    for (int i = 0; i < 800; ++i) {
+    for (int i = 0; i < 820; ++i) {
         std::string s = "s" + std::to_string(i);
         packed += s;
         packed += '\0';
         lengths.push_back(uint32_t(s.size() + 1));
     }
-    StringTable* table = StringTable_new(800, 0);
-    StringTable_setEntries(table, 0, 800, packed.data(), lengths.data());
+    StringTable* table = StringTable_new(820, 0);
+    StringTable_setEntries(table, 0, 820, packed.data(), lengths.data());
     return StringTable_firstEntry(table);
 }
 
@@ -147,6 +148,23 @@ TEST_F(MeleeMenuTest, TeamsLoadIntoASideWithTheirValue)
     EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Loaded");
     EXPECT_EQ(DuelvaneSetup_totalCost(state.setup, 1), 14 + 15);
     EXPECT_FALSE(LoadTeamIntoSide(&state, 1, &team)) << "nothing changes the second time";
+}
+
+// Each refusal the other side can send says why on the status line: a
+// different version, resolution or content as much as a quit.
+TEST_F(MeleeMenuTest, EveryAbortReasonIsShown)
+{
+    struct Case {
+        int reason;
+        const char* status;
+    } cases[] = {{0, "s738"}, {1, "s739"}, {2, "s740"}, {3, "s741"}, {4, "s813"}, {5, "s814"}, {6, ""}};
+    NetplayPeer peer{};
+    peer.player = 1;
+    for (const Case& c : cases) {
+        ShowStatusText("");
+        NetplayHooks_current().notifyAbort(&peer, c.reason);
+        EXPECT_STREQ(CurrentStatusText(), c.status) << c.reason;
+    }
 }
 
 // A connection reset right after the accept closes the listening port as
