@@ -1,5 +1,7 @@
 #include "core/content/content_dirs.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,43 @@ qio_DirHandle* g_screenshotDir;
 qio_MountHandle* g_contentMount;
 char g_baseContentDirPath[260];
 uint32_t g_addonCrcs[260];
+uint32_t g_mountedPackageCrcs[kMaxMountedPackages];
+int g_mountedPackageCount;
+uint32_t g_contentGeneration;
+
+namespace {
+
+// Forgets the mounted archives: the content is about to be mounted anew.
+void ForgetMountedPackages(void)
+{
+    g_mountedPackageCount = 0;
+    ++g_contentGeneration;
+}
+
+// Notes a mounted archive by the CRC-32 of its bytes, so that two programs
+// can tell whether they play with the same content.
+void NoteMountedPackage(qio_DirHandle* dir, const char* name)
+{
+    ++g_contentGeneration;
+    if (g_mountedPackageCount >= kMaxMountedPackages) {
+        LogMessage(log_Warning, "Warning: more than %d archives mounted; '%s' is left out of the content identity.",
+                   kMaxMountedPackages, name);
+        return;
+    }
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qio_Stream* s = qio_fopen(dir, name, "rb");
+    if (s) {
+        unsigned char buf[16384];
+        size_t n;
+        while ((n = qio_fread(buf, 1, sizeof buf, s)) > 0)
+            crc = crc32(crc, buf, static_cast<uInt>(n));
+        qio_fclose(s);
+    }
+    g_mountedPackageCrcs[g_mountedPackageCount++] = static_cast<uint32_t>(crc);
+}
+
+}  // namespace
+
 int g_addonCount;
 
 // The window's gamma, when the video driver is linked in.
@@ -106,6 +145,7 @@ void CloseContentRepository(void)
         g_repository = nullptr;
     }
     g_contentMount = nullptr;
+    ForgetMountedPackages();
     // The places to remount on a reload go with the repository.
     g_contentDirOption[0] = '\0';
     g_addonDirOption[0] = '\0';
@@ -190,6 +230,7 @@ const char* FindContentDir(const char* const* candidates, int count)
     return nullptr;
 }
 
+
 void MountArchivesInDir(qio_DirHandle* dir, const char* mountPoint, int flags, qio_MountHandle* relative)
 {
     qio_DirList* list = qio_getDirList(dir, "", kArchivePattern, qio_MATCH_REGEX);
@@ -200,6 +241,8 @@ void MountArchivesInDir(qio_DirHandle* dir, const char* mountPoint, int flags, q
         if (!qio_mountDir(g_repository, mountPoint, qio_FSTYPE_ZIP, dir, name, "/", g_noAutoMount,
                           flags | qio_MOUNT_RDONLY, relative))
             LogMessage(log_Warning, "Warning: Could not mount '%s': %s.", name, std::strerror(errno));
+        else
+            NoteMountedPackage(dir, name);
     }
     qio_freeDirList(list);
 }
@@ -223,8 +266,10 @@ void MountContentPackage(qio_MountHandle* contentMount)
         if (!qio_mountDir(g_repository, "/", qio_FSTYPE_ZIP, packages, name, "/", g_noAutoMount,
                           qio_MOUNT_RDONLY | qio_MOUNT_BELOW, contentMount))
             LogMessage(log_Warning, "Warning: Could not mount '%s': %s.", name, std::strerror(errno));
-        else
+        else {
             LogMessage(log_Debug, "Mounted content package '%s'.", name);
+            NoteMountedPackage(packages, name);
+        }
         break;
     }
     if (!found)
@@ -312,6 +357,7 @@ void MountContentDir(const char* contentPath, const char* addonDirPath, const ch
         Fatal("Fatal error: Could not expand path to content directory: %s", std::strerror(errno));
     LogMessage(log_Debug, "Using '%s' as base content dir.", g_baseContentDirPath);
 
+    ForgetMountedPackages();
     qio_MountHandle* contentMount = qio_mountDir(g_repository, "/", qio_FSTYPE_STDIO, nullptr, nullptr,
                                                  g_baseContentDirPath, g_noAutoMount,
                                                  qio_MOUNT_RDONLY | qio_MOUNT_TOP, nullptr);

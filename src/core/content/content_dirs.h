@@ -24,6 +24,14 @@ extern char g_baseContentDirPath[260];
 extern uint32_t g_addonCrcs[260];
 extern int g_addonCount;
 
+// Every archive mounted into the content (the content package, addon and
+// shadow-content archives), in mount order, each as the CRC-32 of its
+// bytes; and a number that changes whenever the content is mounted anew.
+constexpr int kMaxMountedPackages = 64;
+extern uint32_t g_mountedPackageCrcs[kMaxMountedPackages];
+extern int g_mountedPackageCount;
+extern uint32_t g_contentGeneration;
+
 // The content package that start-up mounts from "packages".
 inline constexpr const char* kContentPackageName = "qz-0.8.5-content.vrn";
 

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// A CRC-32 of the content directory's "version" file followed by the
-// addon packs loaded, in order. Worked out on first use and kept; 0 when no
-// content is mounted.
+// A CRC-32 of the content directory's "version" file, the bytes of every
+// archive mounted into the content (the content package first) and the
+// addon packs available, in order. Worked out again whenever the content
+// has been mounted anew; 0 when no content is mounted.
 uint32_t NetplayContentIdentity(void);
