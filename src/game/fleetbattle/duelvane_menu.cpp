@@ -339,6 +339,11 @@ void InstallFleetNetplayHooks(void)
         if (text >= 0)
             ShowStatusText(GameString(text));
     };
+    h.notifyRemotePaused = [](NetplayPeer* peer, bool paused) {
+        DefaultNetplayHooks().notifyRemotePaused(peer, paused);
+        if (paused)
+            DrawRemotePausedNotice();
+    };
     h.notifyReset = [](NetplayPeer* peer, int reason, bool byRemote) {
         DefaultNetplayHooks().notifyReset(peer, reason, byRemote);
         if (reason == 0 || reason == 1 || (reason == 2 && byRemote))
@@ -363,6 +368,8 @@ void EnterDuelvaneMode(void)
     ReplaceActivityWord(0);
     const NetplayHooks savedHooks = NetplayHooks_current();
     InstallFleetNetplayHooks();
+    // A pause in a netplay battle keeps the link alive.
+    void (*savedPausedWait)(void) = SetPausedWaitHook(KeepPeersAliveWhilePaused);
 
     SoundBank* savedBattleSounds = BattleSounds;
     BattleSounds = AcquireSoundBank("sounds.battle");
@@ -396,6 +403,7 @@ void EnterDuelvaneMode(void)
     FreePresetTeams(&state);
     DuelvaneSetup_destroy(state.setup);
     SetNetplayHooks(savedHooks);
+    SetPausedWaitHook(savedPausedWait);
     g_duelvaneMenu = nullptr;
     FlushInput();
 }

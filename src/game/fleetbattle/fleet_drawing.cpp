@@ -1004,3 +1004,30 @@ void ShowStatusText(const char* text)
 }
 
 const char* CurrentStatusText(void) { return g_statusText; }
+
+void DrawRemotePausedNotice(void)
+{
+    if (!SpaceContext)
+        return;
+    const char* text = GameString(584);
+    if (!text || !*text)
+        return;
+    const int u = 1 << ResolutionFactor;
+    GraphicsContext* old = SetGraphicsContext(SpaceContext);
+    BeginDrawBatch();
+    const Color oldColour = SetForegroundColor(Color{0x30, 0x30, 0x30, 0xFF});
+    // Centred in the space window, left of the status panel.
+    const int margin = WindowType == 1 ? 16 * u : 0;
+    const int windowWidth = ScreenWidth - 64 * u - 2 * margin, windowHeight = ScreenHeight - 2 * margin;
+    const int w = 80 * u, h = 16 * u;
+    const int x = (windowWidth - w) / 2, y = (windowHeight - h) / 2;
+    DrawFilledRectXYWH(x, y, w, h);
+    Font* oldFont = SelectFont(KernelFonts[FONT_KELVAST]);
+    SetForegroundColor(Color{0xFF, 0xFF, 0xFF, 0xFF});
+    TextRun run{{int16_t(x + w / 2), int16_t(y + 11 * u)}, text, ALIGN_CENTER, 0xFFFF};
+    DrawTextRun(&run);
+    SelectFont(oldFont);
+    SetForegroundColor(oldColour);
+    EndDrawBatch();
+    SetGraphicsContext(old);
+}

@@ -75,3 +75,6 @@ void DrawTeamBrowserCursor(const DuelvaneMenuState* state, bool highlighted);
 // The status line; the last text shown stays readable for tests.
 void ShowStatusText(const char* text);
 const char* CurrentStatusText(void);
+// Says in the battle's space window that the other side has paused the
+// game; the next battle frame draws over it.
+void DrawRemotePausedNotice(void);

@@ -172,6 +172,23 @@ void FlushInput(void)
     ResetInputSnapshots();
 }
 
+namespace {
+void (*g_pausedWaitHook)(void) = nullptr;
+}
+
+void (*SetPausedWaitHook(void (*hook)(void)))(void)
+{
+    void (*old)(void) = g_pausedWaitHook;
+    g_pausedWaitHook = hook;
+    return old;
+}
+
+void RunPausedWaitHook(void)
+{
+    if (g_pausedWaitHook)
+        g_pausedWaitHook();
+}
+
 void (*SetInputLoopHook(void (*hook)(void)))(void)
 {
     void (*old)(void) = MenuRepeat.loopHook;

@@ -97,6 +97,11 @@ void ResetInputSnapshots(void);
 // reset its snapshots at its next poll (they belong to the game thread).
 void RequestInputFlush(void);
 void (*SetInputLoopHook(void (*hook)(void)))(void);
+// Work that must go on while the game stands still in the pause screen or
+// a confirmation box (keeping a network link alive): called on every pass
+// of their waits. Returns the hook it replaces.
+void (*SetPausedWaitHook(void (*hook)(void)))(void);
+void RunPausedWaitHook(void);
 void SetMenuRepeatDelay(uint32_t minDelay, uint32_t initialDelay, uint32_t delayStep, bool singleTimer);
 void ResetMenuRepeatDelay(void);
 void ResetMenuRepeatTimers(void);

@@ -30,6 +30,7 @@ void WaitForPauseKey(bool held)
 {
     while (PauseHeld() != held && !ActivityFlagsSet(CHECK_ABORT) && !QuitRequested.load()) {
         ClearControlPressLatches();
+        RunPausedWaitHook();
         Thread_sleep(10);
     }
 }

@@ -126,6 +126,7 @@ int RunQuitConfirmDialog(void)
                 DrawQuitDialog(choice, false);
             PlayMenuEffect(0);
         }
+        RunPausedWaitHook();
         Thread_sleep(28);
     }
 

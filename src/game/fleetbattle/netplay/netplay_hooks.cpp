@@ -49,6 +49,11 @@ NetplayHooks DefaultNetplayHooks(void)
         LogMessage(log_Info, "NETPLAY: [%u] Reset (reason %d, %s).", p->player, reason,
                    byRemote ? "by the other side" : "by this side");
     };
+    h.notifyRemotePaused = [](NetplayPeer* p, bool paused) {
+        LogMessage(log_Info, paused ? "NETPLAY: [%u] The other side has paused the game."
+                                    : "NETPLAY: [%u] The other side goes on with the game.",
+                   p->player);
+    };
     h.resolutionFactor = [] { return static_cast<uint8_t>(ResolutionFactor); };
     h.contentIdentity = NetplayContentIdentity;
     return h;

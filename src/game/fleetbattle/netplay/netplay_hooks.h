@@ -32,6 +32,9 @@ struct NetplayHooks {
     void (*notifyConfirmCancelled)(DuelvaneMenuState* menu, uint32_t player);
     void (*notifyAbort)(NetplayPeer* peer, int reason);
     void (*notifyReset)(NetplayPeer* peer, int reason, bool byRemote);
+    // The other side's game was paused (true) or goes on (false) while this
+    // side waits for its battle input.
+    void (*notifyRemotePaused)(NetplayPeer* peer, bool paused);
     // What both machines must share to play the same battle.
     uint8_t (*resolutionFactor)(void);
     uint32_t (*contentIdentity)(void);

@@ -74,6 +74,7 @@ static void TakeConnection(NetplayPeer* peer, NetDescriptor* nd, bool listener)
     peer->lastReceivedMs = Clock_getTicksMs();
     peer->lastProgressMs = peer->lastReceivedMs;
     peer->lastPingMs = peer->lastReceivedMs;
+    peer->remotePaused = 0;
     DestroyPeerData(peer);  // closes the connect or listen state
     NetDescriptor_setReadCallback(nd, ReceivePackets);
     NetDescriptor_setCloseCallback(nd, OnDescriptorClosed);
@@ -253,7 +254,14 @@ bool NetplayPeer_tendWhileWaiting(NetplayPeer* peer, uint32_t waitStartMs, bool 
     }
     if (peer->state > PEER_INIT && now - peer->lastPingMs >= g_netplayPingIntervalMs) {
         peer->lastPingMs = now;
-        QueuePingPacket(peer, ++peer->pingId);
+        QueuePingPacket(peer, ++peer->pingId & ~PING_PAUSED);
     }
     return true;
+}
+
+bool NetplayPeer_remoteIsPaused(const NetplayPeer* peer)
+{
+    // Said once a ping interval; it holds for two, then the other side is
+    // taken to be playing (or silent) again.
+    return peer->remotePaused && Clock_getTicksMs() - peer->remotePausedMs <= 2 * g_netplayPingIntervalMs + 250;
 }

@@ -112,6 +112,10 @@ struct NetplayPeer {
     uint32_t lastProgressMs;
     uint32_t lastPingMs;
     uint32_t pingId;
+    // When the other side last said that it is paused (a Ping marked
+    // PING_PAUSED): a paused game sends no input but is alive.
+    uint32_t remotePausedMs;
+    uint8_t remotePaused;
 };
 
 NetplayPeer* NetplayPeer_create(uint32_t player, const NetplaySettings* settings, PeerEventCallback onConnect,
@@ -122,6 +126,9 @@ void NetplayPeer_shutdown(NetplayPeer* peer);
 // from the callback list); a peer without a connection is left as it is.
 void NetplayPeer_closeConnection(NetplayPeer* peer);
 void NetplayPeer_reportError(NetplayPeer* peer, int error);
+
+// True while the other side says that its game is paused.
+bool NetplayPeer_remoteIsPaused(const NetplayPeer* peer);
 
 uint32_t NetplayPeer_getState(const NetplayPeer* peer);
 void NetplayPeer_setState(NetplayPeer* peer, uint32_t state);

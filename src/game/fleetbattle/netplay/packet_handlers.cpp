@@ -5,6 +5,7 @@
 
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
+#include "core/runtime/timing.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
@@ -106,7 +107,15 @@ static int HandlePing(NetplayPeer* peer, const uint8_t* p, uint32_t)
 {
     if (peer->state <= PEER_INIT)
         return WrongState(PACKET_PING);
-    QueueAckPacket(peer, ReadU32(p + 4));
+    const uint32_t id = ReadU32(p + 4);
+    if (id & PING_PAUSED) {
+        // The other side's game is paused: it sends no input for now, and
+        // says so instead.
+        peer->remotePaused = 1;
+        peer->remotePausedMs = Clock_getTicksMs();
+        peer->lastProgressMs = peer->remotePausedMs;
+    }
+    QueueAckPacket(peer, id);
     return 0;
 }
 

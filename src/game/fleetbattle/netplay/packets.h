@@ -30,6 +30,11 @@ enum PacketType : uint16_t {
 constexpr uint32_t PACKET_HEADER_SIZE = 4;
 constexpr uint8_t NETPLAY_PROTOCOL_MAJOR = 0;
 constexpr uint8_t NETPLAY_PROTOCOL_MINOR = 4;
+// A Ping whose identifier has this bit says that the sending side's game is
+// paused: a sign of life that stands in for its input. Older programs just
+// answer it as any Ping.
+constexpr uint32_t PING_PAUSED = 0x80000000u;
+
 constexpr uint8_t NETPLAY_PROGRAM_MAJOR = 0;
 constexpr uint8_t NETPLAY_PROGRAM_MINOR = 8;
 constexpr uint8_t NETPLAY_PROGRAM_PATCH = 5;

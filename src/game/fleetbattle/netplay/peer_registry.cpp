@@ -11,6 +11,7 @@
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
 #include "game/fleetbattle/netplay/packet_send.h"
+#include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/fleetbattle/network/net_manager.h"
@@ -169,6 +170,21 @@ int NetplayWaitStep(MenuLoopState* state)
     return PeerLinkUp(wait->peer) ? 1 : 0;
 }
 
+void KeepPeersAliveWhilePaused(void)
+{
+    const uint32_t now = Clock_getTicksMs();
+    for (NetplayPeer* peer : g_netplayPeers) {
+        if (!peer || !PeerLinkUp(peer) || peer->state <= PEER_INIT)
+            continue;
+        if (now - peer->lastPingMs < g_netplayPingIntervalMs)
+            continue;
+        peer->lastPingMs = now;
+        QueuePingPacket(peer, (++peer->pingId & ~PING_PAUSED) | PING_PAUSED);
+        // A failed send stays queued; the game sees it when it goes on.
+        FlushPeerQueue(peer);
+    }
+}
+
 uint8_t WaitForNetworkInput(uint32_t player)
 {
     const NetplayHooks& h = NetplayHooks_current();
@@ -178,6 +194,17 @@ uint8_t WaitForNetworkInput(uint32_t player)
     WaitForNetwork(0);
     NetplayPeer* peer = g_netplayPeers[player];
     uint32_t startMs = Clock_getTicksMs();
+    bool pauseShown = false;
+    // Whatever ends the wait takes the paused notice away again.
+    struct PauseNotice {
+        NetplayPeer* peer;
+        const bool& shown;
+        ~PauseNotice()
+        {
+            if (shown && NetplayHooks_current().notifyRemotePaused)
+                NetplayHooks_current().notifyRemotePaused(peer, false);
+        }
+    } notice{peer, pauseShown};
     for (;;) {
         if (!peer || !PeerLinkUp(peer)) {
             SetActivityFlags(CHECK_ABORT);
@@ -187,6 +214,12 @@ uint8_t WaitForNetworkInput(uint32_t player)
             return 0;
         if (h.popBattleInput(player, &bits))
             return bits;
+        const bool paused = NetplayPeer_remoteIsPaused(peer);
+        if (paused != pauseShown) {
+            pauseShown = paused;
+            if (h.notifyRemotePaused)
+                h.notifyRemotePaused(peer, paused);
+        }
         if (!NetplayPeer_tendWhileWaiting(peer, startMs, true)) {
             SetActivityFlags(CHECK_ABORT);
             return 0;

@@ -32,6 +32,11 @@ uint32_t UpdateNetplayInputDelay(uint32_t local);
 
 void PollNetwork(void);
 void FlushAllPeerQueues(void);
+// Keeps every connected peer's link alive while this side's game is paused
+// (the pause screen, a confirmation box): once a ping interval it sends a
+// Ping marked PING_PAUSED with what else is queued. Nothing is read and no
+// notice is shown meanwhile; what arrives waits for the game to go on.
+void KeepPeersAliveWhilePaused(void);
 
 // A wait for one peer, run as the input function of the input loop.
 struct NetplayWait {

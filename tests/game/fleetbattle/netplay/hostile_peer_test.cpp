@@ -182,6 +182,61 @@ TEST_F(HostilePeerTest, APeerThatOnlyAnswersPingsInTheMiddleOfABattle)
     ExpectLinkEnded(peer, &client);
 }
 
+// Not hostile: the other side's player pauses the game for longer than the
+// time-out. Its program says that it is paused instead of sending input;
+// this side shows it and waits, and the battle goes on with the next input.
+TEST_F(HostilePeerTest, APausedPeerKeepsTheBattleWaitingAndIsShownAsPaused)
+{
+    nettest::RawClient client;
+    NetplayPeer* peer = Accept(&client);
+    GreetProperly(peer, &client);
+    peer->state = PEER_IN_BATTLE;
+    std::thread paused([&] {
+        const auto resumeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kTimeoutMs);
+        for (uint32_t id = 1; std::chrono::steady_clock::now() < resumeAt; ++id) {
+            if (!client.sendAll(Of(MakePingPacket(id | PING_PAUSED))))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(g_netplayPingIntervalMs));
+        }
+        client.sendAll(Of(MakeBattleInputPacket(0x0C)));
+    });
+    const uint8_t input = WaitForNetworkInput(1);
+    paused.join();
+    EXPECT_EQ(input, 0x0C);
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_ABORT));
+    EXPECT_TRUE(PeerLinkUp(peer));
+    EXPECT_TRUE(TheRecord().saw("paused 1"));
+    EXPECT_TRUE(TheRecord().saw("resumed 1"));
+    EXPECT_FALSE(TheRecord().saw("disconnected 1"));
+}
+
+// The pausing side: while its game stands still it tells the other side so,
+// once a ping interval, without reading or showing anything.
+TEST_F(HostilePeerTest, APausedGameKeepsItsLinksAlive)
+{
+    nettest::RawClient client;
+    NetplayPeer* peer = Accept(&client);
+    GreetProperly(peer, &client);
+    peer->state = PEER_IN_BATTLE;
+    client.drain();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(5 * g_netplayPingIntervalMs);
+    while (std::chrono::steady_clock::now() < end) {
+        KeepPeersAliveWhilePaused();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Bytes got = client.drain();
+    int pausedPings = 0;
+    for (size_t at = 0; at + 8 <= got.size(); at += ReadU16(&got[at])) {
+        ASSERT_GE(ReadU16(&got[at]), 4u);
+        ASSERT_EQ(ReadU16(&got[at + 2]), PACKET_PING);
+        EXPECT_TRUE(ReadU32(&got[at + 4]) & PING_PAUSED);
+        ++pausedPings;
+    }
+    EXPECT_GE(pausedPings, 3);
+    EXPECT_LE(pausedPings, 6);
+    EXPECT_TRUE(PeerLinkUp(peer));
+}
+
 // Not hostile: a person on the other side who takes longer than the
 // time-out, while the program there answers every Ping.
 TEST_F(HostilePeerTest, ASlowButAnsweringPeerKeepsASyncWaitAlive)

@@ -109,6 +109,9 @@ inline NetplayHooks RecordingHooks()
         TheRecord().notices.push_back("reset " + PeerTag(p) + " " + std::to_string(reason) +
                                       (byRemote ? " remote" : " local"));
     };
+    h.notifyRemotePaused = [](NetplayPeer* p, bool paused) {
+        TheRecord().notices.push_back((paused ? "paused " : "resumed ") + PeerTag(p));
+    };
     h.resolutionFactor = [] { return TheRecord().resolutionFactor; };
     h.contentIdentity = [] { return TheRecord().contentIdentity; };
     return h;
