@@ -207,7 +207,12 @@ bool SimulateFrame(BattleLoopRecord* record)
     if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
         ClearActivityFlags(IN_BATTLE);
     if (HasPeers() && g_battleFrameCount >= g_netplayInputDelay && !ActivityFlagsSet(CHECK_ABORT)) {
-        if (!VerifyFrameChecksums(g_battleFrameCount - g_netplayInputDelay)) {
+        if (!RegisteredPeersUp()) {
+            // A lost peer sends no more checksums: that is not a difference
+            // of the two battles, and there is nobody left to reset with.
+            LogMessage(log_Error, "The network connection to the other side was lost.\n");
+            SetActivityFlags(CHECK_ABORT);
+        } else if (!VerifyFrameChecksums(g_battleFrameCount - g_netplayInputDelay)) {
             SetActivityFlags(CHECK_ABORT);
             BeginResetOfAllPeers(RESET_CHECKSUM);
         }

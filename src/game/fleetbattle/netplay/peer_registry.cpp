@@ -207,6 +207,8 @@ uint8_t WaitForNetworkInput(uint32_t player)
     } notice{peer, pauseShown};
     for (;;) {
         if (!peer || !PeerLinkUp(peer)) {
+            if (!ActivityFlagsSet(CHECK_ABORT))
+                LogMessage(log_Error, "NETPLAY: [%u] The network connection to the other side was lost.", player);
             SetActivityFlags(CHECK_ABORT);
             return 0;
         }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "fakes/log_capture.h"
 #include "game/fleetbattle/net_test_support.h"
 #include "game/fleetbattle/netplay/lockstep_end.h"
 
@@ -171,9 +172,13 @@ TEST(TwoEngineBattleLost, APeerThatVanishesMidBattleEndsItAtOnceWithoutAHang)
     lockstep::PeerProcess other;
     bool started = false;
     const auto begin = lockstep::Clock::now();
+    LogCapture log;
     const lockstep::EndResult host =
         lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
     const auto took = lockstep::Clock::now() - begin;
+    // The log says what happened: the link went, the battles did not part.
+    EXPECT_FALSE(log.contains("gone out of sync")) << log.text();
+    EXPECT_TRUE(log.contains("connection to the other side was lost")) << log.text();
     lockstep::CloseEnd();
     g_netplayPeerTimeoutMs = savedTimeout;
     ASSERT_TRUE(started);
