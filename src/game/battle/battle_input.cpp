@@ -20,7 +20,7 @@ namespace {
 int AlwaysReady(PlayerInputContext*) { return 1; }
 
 // The pilots' own random generators (one per side), used while netplay
-// peers share the battle.
+// peers share the battle; seeded anew for every battle.
 uint32_t g_pilotRandomState[2];
 
 // The computer pilot's input. In a netplay battle only this machine runs
@@ -34,7 +34,7 @@ uint8_t PilotInput(PlayerInputContext* context, StarShip* ship)
     uint32_t& own = g_pilotRandomState[context->player & 1];
     const uint32_t battle = g_randomState;
     if (own == 0)
-        own = battle;
+        SeedPilotRandom(battle);
     g_randomState = own;
     const uint8_t input = ShipIntelligence(context, ship);
     own = g_randomState;
@@ -42,6 +42,15 @@ uint8_t PilotInput(PlayerInputContext* context, StarShip* ship)
     return input;
 }
 }  // namespace
+
+void SeedPilotRandom(uint32_t battleSeed)
+{
+    // Two different states of the generator's range (1 to 0x7FFFFFFE), one
+    // per side, that only the battle's seed decides.
+    const uint32_t base = battleSeed % 0x7FFFFFFEu + 1;
+    g_pilotRandomState[0] = RandomStep(base);
+    g_pilotRandomState[1] = RandomStep(g_pilotRandomState[0]);
+}
 
 const PlayerInputOps HumanInputOps = {HumanFrameInput, HumanPickShipStep, AlwaysReady, DeletePlayerInputContext};
 const PlayerInputOps ComputerInputOps = {computer_intelligence, ComputerPickShipStep, AlwaysReady, DeletePlayerInputContext};

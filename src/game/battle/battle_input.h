@@ -48,3 +48,8 @@ uint8_t HumanFrameInput(PlayerInputContext* context, StarShip* ship);
 uint8_t computer_intelligence(PlayerInputContext* context, StarShip* ship);
 uint8_t NetworkFrameInput(PlayerInputContext* context, StarShip* ship);
 int NetworkBattleEndReady(PlayerInputContext* context);
+
+// Seeds the computer pilots' own generators (used while netplay peers share
+// the battle) from the battle's seed; every battle does it as it begins, so
+// that a battle plays alike whatever battles came before it.
+void SeedPilotRandom(uint32_t battleSeed);

@@ -345,6 +345,7 @@ void CleanupBattle(bool failed)
 
 MenuLoopState* BeginBattle(void (*frameCallback)(void))
 {
+    SeedPilotRandom(g_randomState);
     const int started = StartBattle(frameCallback);
     if (started == 1)
         return &g_loopRecord.base;

@@ -53,3 +53,30 @@ TEST(PilotInNetplay, TheBattleGeneratorIsLeftAloneWhilePeersShareTheBattle)
 }
 
 }  // namespace
+
+namespace {
+
+// The pilot's own generator starts from each battle's seed: a battle played
+// after another one in the same connection goes as it did when played first.
+TEST(PilotInNetplay, ABattleAfterAnotherPlaysAsItDidFirst)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    const uint32_t peers = g_netplayPeerCount;
+    g_netplayPeerCount = 1;  // the pilots draw from their own generators
+    battletest::BattleSetup a;
+    a.seed = 31;
+    a.sides[0].species = SPECIES_TESSARINE;
+    a.sides[1].species = SPECIES_QUENDEL;
+    a.maxFrames = 400;
+    battletest::BattleSetup b = a;
+    b.seed = 977;
+    b.maxFrames = 150;
+    const battletest::BattleRun first = battletest::RunHeadlessBattle(a);
+    battletest::RunHeadlessBattle(b);
+    const battletest::BattleRun again = battletest::RunHeadlessBattle(a);
+    g_netplayPeerCount = peers;
+    ASSERT_GT(first.frames, 100);
+    EXPECT_EQ(first.hashes, again.hashes);
+}
+
+}  // namespace
