@@ -27,6 +27,7 @@
 #include "game/kernel/player_input.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
+#include "media/sound/audio_sources.h"
 #include "media/sound/mixer.h"
 #include "media/sound/mixer_driver_table.h"
 #include "media/sound/nosound_driver.h"
@@ -49,38 +50,96 @@ inline void CloseBattleContent(void)
     CloseContentRepository();
 }
 
-// Mounts the generated content and registers the resource types; once per
-// process (closed at exit). False when the content is missing.
-inline bool OpenBattleContent(void)
+namespace detail {
+
+// Repositories that other tests took the content away from: kept (and so
+// reachable) rather than destroyed under whoever replaced them.
+inline std::vector<qio_Repository*> g_abandonedRepositories;
+inline qio_Repository* g_battleRepository = nullptr;
+
+// Mounts the generated content in a repository of its own and loads its
+// resource index.
+inline bool MountBattleContent(void)
 {
-    static int state = 0;
-    if (state == 0) {
-        state = -1;
-        if (OpenContentRepository() != 0)
-            return false;
-        InitColorMaps();
+    if (g_battleRepository && g_repository == g_battleRepository && g_contentMount && g_contentDir) {
+        // Only the resource index went (a kernel test ends with it).
         Res_uninit();
         Res_initTypes();
         RegisterGfxResourceTypes();
         InstallAudioResTypes();
         InstallShipResType();
-        // The silent mixer without its playback task: sounds and music load
-        // and nothing plays.
-        if (!mixer_Init(22050, MIX_FORMAT_MONO8, MIX_QUALITY_NONE, MIX_FAKE_DATA))
-            return false;
-        const SoundDecoderFormats formats = MixerDecoderFormats();
-        if (SoundDecoder_Init(0, &formats) != 0)
-            return false;
-        FillMixerDriverTable(&g_audioDriver, audio_DRIVER_NOSOUND, noSound_Uninit, noSound_GetError,
-                             noSound_GetSourcei);
-        InitDriverSources("battle harness stream mutex");
+        return LoadResourceIndexes(g_contentDir) > 0;
+    }
+    if (g_repository && g_repository != g_battleRepository)
+        g_abandonedRepositories.push_back(g_repository);
+    if (g_battleRepository && g_battleRepository != g_repository)
+        g_abandonedRepositories.push_back(g_battleRepository);
+    g_repository = nullptr;
+    g_contentDir = nullptr;
+    g_contentMount = nullptr;
+    if (OpenContentRepository() != 0)
+        return false;
+    g_battleRepository = g_repository;
+    Res_uninit();
+    Res_initTypes();
+    RegisterGfxResourceTypes();
+    InstallAudioResTypes();
+    InstallShipResType();
+    const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+    MountContentDir(content.c_str(), nullptr, "");
+    return g_contentMount && LoadResourceIndexes(g_contentDir) > 0;
+}
+
+// True while the content mounted here is still the program's content: a
+// test of the content directories or the kernel may have put in its own
+// repository, unregistered the file systems or emptied the resource index.
+inline bool BattleContentInPlace(void)
+{
+    return g_battleRepository && g_repository == g_battleRepository && g_contentMount && g_contentDir &&
+           Res_hasKey("ship.tessarine.code");
+}
+
+// The silent mixer without its playback task: sounds and music load and
+// nothing plays. Made again when a test stopped the audio driver (which
+// takes the mixer and the sources with it).
+inline bool SetUpBattleAudio(void)
+{
+    mixer_Uninit();
+    if (!mixer_Init(22050, MIX_FORMAT_MONO8, MIX_QUALITY_NONE, MIX_FAKE_DATA))
+        return false;
+    const SoundDecoderFormats formats = MixerDecoderFormats();
+    if (SoundDecoder_Init(0, &formats) != 0)
+        return false;
+    FillMixerDriverTable(&g_audioDriver, audio_DRIVER_NOSOUND, noSound_Uninit, noSound_GetError, noSound_GetSourcei);
+    InitDriverSources("battle harness stream mutex");
+    return true;
+}
+
+}  // namespace detail
+
+// Mounts the generated content and registers the resource types, with the
+// sound set-up (closed at exit); again whenever an earlier test took either
+// away. False when the content is missing.
+inline bool OpenBattleContent(void)
+{
+    static int state = 0;
+    if (state == 0) {
+        state = -1;
+        InitColorMaps();
         std::atexit(CloseBattleContent);
-        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
-        MountContentDir(content.c_str(), nullptr, "");
-        if (!g_contentMount || LoadResourceIndexes(g_contentDir) <= 0)
+        if (!detail::SetUpBattleAudio() || !detail::MountBattleContent())
             return false;
         state = 1;
+        return true;
     }
+    if (state != 1)
+        return false;
+    const bool audio = g_audioSources[0].streamMutex != nullptr;
+    if (!audio && !detail::SetUpBattleAudio())
+        state = -1;
+    // Loaded sounds went with the mixer: the content is loaded anew as well.
+    else if ((!audio || !detail::BattleContentInPlace()) && !detail::MountBattleContent())
+        state = -1;
     return state == 1;
 }
 

@@ -34,7 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        StopAllEffectChannels();
         ResetDisplayList();
         ResetEffectChannels();
         ResolutionFactor = saved_.factor;

@@ -21,6 +21,7 @@ protected:
     {
         ResetNetplaySettings();
         ClearActivityFlags(CHECK_ABORT);
+        ResetInputSnapshots();  // no key left over from an earlier test
     }
     void TearDown() override
     {
@@ -127,6 +128,7 @@ protected:
         ContentTest::SetUp();
         ResetNetplaySettings();
         ClearActivityFlags(CHECK_ABORT);
+        ResetInputSnapshots();  // no key left over from an earlier test
         state = ConnectDialogState{};
         state.loop.inputFunc = ConnectDialogInput;
         state.player = 1;

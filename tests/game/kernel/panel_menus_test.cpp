@@ -4,6 +4,7 @@
 
 #include "core/options/option_globals.h"
 #include "fakes/log_capture.h"
+#include "game/kernel/game_globals.h"
 #include "game/kernel/input_loop.h"
 #include "game/kernel/kernel_content.h"
 
@@ -16,6 +17,8 @@ protected:
         savedText_ = g_optTextMenu;
         savedScroll_ = g_optSmoothScroll;
         savedVoice_ = g_voicePackOn;
+        savedSoundFlags_ = GlobData.SoundFlags;
+        GlobData.SoundFlags = 0;  // the settings items show their first variants
         g_optTextMenu = 1;
         g_optSmoothScroll = 1;
         g_voicePackOn = false;
@@ -27,6 +30,7 @@ protected:
         g_optTextMenu = savedText_;
         g_optSmoothScroll = savedScroll_;
         g_voicePackOn = savedVoice_;
+        GlobData.SoundFlags = savedSoundFlags_;
     }
     static void ClearKeys()
     {
@@ -45,6 +49,7 @@ protected:
     }
     int32_t savedText_ = 0, savedScroll_ = 0;
     bool savedVoice_ = false;
+    uint8_t savedSoundFlags_ = 0;
 };
 
 TEST_F(PanelMenus, SettingsMenuStepsOverItsVariants)

@@ -321,13 +321,20 @@ inline void CloseEnd(void)
     ResetNetplaySettings();
 }
 
-// Opens the generated content and the master ship list once per process.
+// Opens the generated content and the master ship list (again when an
+// earlier test emptied either).
 inline bool OpenContent(void)
 {
-    static int state = 0;
-    if (state == 0)
-        state = battletest::OpenBattleContent() && LoadMasterShipList(nullptr) == 1 ? 1 : -1;
-    return state == 1;
+    static uint8_t* loaded = nullptr;
+    if (!battletest::OpenBattleContent())
+        return false;
+    if (!g_masterShipList.pool || g_masterShipList.pool != loaded || !g_masterShipList.head) {
+        FreeMasterShipList();
+        if (LoadMasterShipList(nullptr) != 1)
+            return false;
+        loaded = g_masterShipList.pool;
+    }
+    return true;
 }
 
 // ---- The result over a pipe ----
@@ -354,7 +361,8 @@ void PutVector(std::string* out, const std::vector<T>& v)
 {
     const uint32_t n = uint32_t(v.size());
     out->append(reinterpret_cast<const char*>(&n), sizeof(n));
-    out->append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    if (!v.empty())
+        out->append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
 }
 
 template <typename T>
@@ -368,7 +376,8 @@ bool GetVector(const std::string& in, size_t* at, std::vector<T>* v)
     if (n > (in.size() - *at) / sizeof(T))
         return false;
     v->resize(n);
-    std::memcpy(v->data(), in.data() + *at, n * sizeof(T));
+    if (n)  // an empty vector may have no storage to copy into
+        std::memcpy(v->data(), in.data() + *at, n * sizeof(T));
     *at += n * sizeof(T);
     return true;
 }
