@@ -1,4 +1,4 @@
-#include "game/fleetbattle/network/connect_state.h"
+#include "net/connect_state.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include "core/runtime/alarms.h"
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 static unsigned AddressWord(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/fleetbattle/network/resolve_state.h"
+#include "net/resolve_state.h"
 
 struct Alarm;
 struct NetDescriptor;

@@ -1,12 +1,12 @@
-#include "game/fleetbattle/network/listen_state.h"
+#include "net/listen_state.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 static unsigned AddressWord(const void* p) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)); }
 

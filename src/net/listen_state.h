@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/fleetbattle/network/resolve_state.h"
+#include "net/resolve_state.h"
 
 struct NetDescriptor;
 struct ListenState;

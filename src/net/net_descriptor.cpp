@@ -1,11 +1,11 @@
-#include "game/fleetbattle/network/net_descriptor.h"
+#include "net/net_descriptor.h"
 
 #include <cerrno>
 
 #include "core/runtime/callbacks.h"
 #include "core/runtime/memory.h"
-#include "game/fleetbattle/network/net_manager.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_manager.h"
+#include "net/socket.h"
 
 NetDescriptor* NetDescriptor_new(Socket* socket, void* extra)
 {

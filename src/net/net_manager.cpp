@@ -1,12 +1,12 @@
-#include "game/fleetbattle/network/net_manager.h"
+#include "net/net_manager.h"
 
 #include <poll.h>
 
 #include <cerrno>
 
 #include "core/runtime/memory.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 // The table of registered descriptors. Entries 0..count-1 are used; a
 // removal moves the last entry into the hole.

@@ -1,4 +1,4 @@
-#include "game/fleetbattle/network/resolve_state.h"
+#include "net/resolve_state.h"
 
 #include <cerrno>
 #include <cstring>

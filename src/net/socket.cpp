@@ -1,4 +1,4 @@
-#include "game/fleetbattle/network/socket.h"
+#include "net/socket.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>

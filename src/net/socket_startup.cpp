@@ -1,4 +1,4 @@
-#include "game/fleetbattle/network/socket_startup.h"
+#include "net/socket_startup.h"
 
 int StartWinsock(void) { return 0x0202; }
 void StopWinsock(void) {}

@@ -18,7 +18,7 @@
 
 #include "core/runtime/alarms.h"
 #include "core/runtime/callbacks.h"
-#include "game/fleetbattle/network/net_manager.h"
+#include "net/net_manager.h"
 
 namespace nettest {
 

@@ -7,11 +7,11 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_clock.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/lua_state_fixture.h"
-#include "game/kernel/flagship_panel.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_globals.h"
+#include "game/state/lua_state_fixture.h"
+#include "game/ui/flagship_panel.h"
 
 namespace gametest {
 

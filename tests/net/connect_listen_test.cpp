@@ -13,12 +13,12 @@
 #include "core/runtime/alarms.h"
 #include "core/runtime/callbacks.h"
 #include "fakes/log_capture.h"
-#include "game/fleetbattle/net_test_support.h"
-#include "game/fleetbattle/network/connect_state.h"
-#include "game/fleetbattle/network/listen_state.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/net_manager.h"
-#include "game/fleetbattle/network/socket.h"
+#include "fakes/net_test_support.h"
+#include "net/connect_state.h"
+#include "net/listen_state.h"
+#include "net/net_descriptor.h"
+#include "net/net_manager.h"
+#include "net/socket.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Sockets, descriptors and the dispatcher over socket pairs and loopback.
-#include "game/fleetbattle/network/net_manager.h"
+#include "net/net_manager.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include "core/runtime/alarms.h"
 #include "core/runtime/callbacks.h"
 #include "fakes/log_capture.h"
-#include "game/fleetbattle/net_test_support.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "fakes/net_test_support.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 namespace {
 

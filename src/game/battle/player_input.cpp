@@ -1,4 +1,4 @@
-#include "game/kernel/player_input.h"
+#include "game/battle/player_input.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 #include "game/planets/solarsys_standin.h"
 
 #include "core/options/option_globals.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_sound.h"
+#include "game/state/star_data.h"
 
 SystemVisit g_systemVisit = {nullptr, 0, -1, 0, {}};
 

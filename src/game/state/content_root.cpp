@@ -1,6 +1,6 @@
 // The content root: the virtual file system's repository and its root
 // directory, kept by the content directory code.
-#include "game/kernel/content_root.h"
+#include "game/state/content_root.h"
 
 #include "core/content/content_dirs.h"
 

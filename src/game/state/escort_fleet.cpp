@@ -1,13 +1,13 @@
-#include "game/kernel/escort_fleet.h"
+#include "game/state/escort_fleet.h"
 
 #include <cstring>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
-#include "game/kernel/game_state.h"
+#include "game/state/game_state.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/kernel/ship_list_standin.h"
-#include "game/kernel/flagship_panel.h"
+#include "game/state/ship_list_standin.h"
+#include "game/ui/flagship_panel.h"
 #include "game/menus/menus_standin.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/kernel/game_globals.h"
-#include "game/kernel/link_queue.h"
+#include "game/state/game_globals.h"
+#include "game/state/link_queue.h"
 
 struct ShipFragment {
     QueueLink link;

@@ -1,9 +1,9 @@
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 
-#include "game/kernel/game_state.h"
+#include "game/state/game_state.h"
 #include "game/comm/dialogue_standin.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/popup_window.h"
+#include "game/state/game_sound.h"
+#include "game/ui/popup_window.h"
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 

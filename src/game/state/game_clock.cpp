@@ -1,10 +1,10 @@
-#include "game/kernel/game_clock.h"
+#include "game/state/game_clock.h"
 
 #include "core/options/option_globals.h"
 #include "core/runtime/sync.h"
-#include "game/kernel/game_events_standin.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/sis_status_text.h"
+#include "game/state/game_events_standin.h"
+#include "game/state/game_globals.h"
+#include "game/ui/sis_status_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 struct GameClock {
     uint8_t day;

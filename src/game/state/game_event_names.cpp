@@ -1,4 +1,4 @@
-#include "game/kernel/game_event_names.h"
+#include "game/state/game_event_names.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/kernel/game_events_standin.h"
+#include "game/state/game_events_standin.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -6,9 +6,9 @@ extern "C" {
 }
 
 #include "core/runtime/log.h"
-#include "game/kernel/game_clock.h"
-#include "game/kernel/game_event_names.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_event_names.h"
+#include "game/state/lua_glue.h"
 
 namespace {
 

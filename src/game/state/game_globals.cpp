@@ -1,4 +1,4 @@
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,16 +8,16 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/kernel/ship_list_standin.h"
-#include "game/kernel/state_files.h"
-#include "game/kernel/flagship_panel.h"
-#include "game/kernel/screen_frame.h"
-#include "game/starmap/star_data.h"
+#include "game/state/ship_list_standin.h"
+#include "game/state/state_files.h"
+#include "game/ui/flagship_panel.h"
+#include "game/ui/screen_frame.h"
+#include "game/state/star_data.h"
 #include "game/starmap/starmap_standin.h"
 
 GameGlobals GlobData;

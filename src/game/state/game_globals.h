@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/kernel/game_clock.h"
-#include "game/kernel/link_queue.h"
-#include "game/kernel/velocity.h"
+#include "game/state/game_clock.h"
+#include "game/state/link_queue.h"
+#include "game/state/velocity.h"
 
 struct Drawable;
 struct StringEntry;

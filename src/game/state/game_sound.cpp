@@ -1,11 +1,11 @@
-#include "game/kernel/game_sound.h"
+#include "game/state/game_sound.h"
 
 #include <cstring>
 
 #include "core/startup/startup_globals.h"
 #include "core/options/option_globals.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
 #include "media/sound/music_resume.h"
 #include "media/sound/sound_resources.h"
 

@@ -1,4 +1,4 @@
-#include "game/kernel/game_utils.h"
+#include "game/state/game_utils.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"

@@ -1,4 +1,4 @@
-#include "game/kernel/look_option.h"
+#include "game/state/look_option.h"
 
 bool IsLookPc(int32_t value) { return value == 2; }
 

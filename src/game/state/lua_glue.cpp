@@ -1,4 +1,4 @@
-#include "game/kernel/lua_glue.h"
+#include "game/state/lua_glue.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +19,7 @@ extern "C" {
 #include "core/resources/resource_types.h"
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
-#include "game/kernel/lua_modules.h"
+#include "game/state/lua_modules.h"
 
 lua_State* GameLuaState = nullptr;
 lua_State* CommLuaState = nullptr;

@@ -1,4 +1,4 @@
-#include "game/kernel/lua_modules.h"
+#include "game/state/lua_modules.h"
 
 #include <algorithm>
 
@@ -8,12 +8,12 @@ extern "C" {
 }
 
 #include "core/runtime/log.h"
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_clock.h"
-#include "game/kernel/game_event_names.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/lua_glue.h"
-#include "game/kernel/flagship_panel.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_event_names.h"
+#include "game/state/game_globals.h"
+#include "game/state/lua_glue.h"
+#include "game/ui/flagship_panel.h"
 
 namespace {
 

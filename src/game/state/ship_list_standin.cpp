@@ -1,4 +1,4 @@
-#include "game/kernel/ship_list_standin.h"
+#include "game/state/ship_list_standin.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
 
 StarRecord g_starArray[NUM_STAR_RECORDS];
 PlotRecord g_plotMap[NUM_PLOTS];

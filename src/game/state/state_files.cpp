@@ -1,11 +1,11 @@
-#include "game/kernel/state_files.h"
+#include "game/state/state_files.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "core/runtime/log.h"
 #include "game/planets/solarsys_standin.h"
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 
 namespace {
 

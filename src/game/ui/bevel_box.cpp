@@ -1,11 +1,11 @@
-#include "game/kernel/bevel_box.h"
+#include "game/ui/bevel_box.h"
 
 #include <cstdlib>
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/screen_frame.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/screen_frame.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"

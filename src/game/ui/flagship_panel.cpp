@@ -1,4 +1,4 @@
-#include "game/kernel/flagship_panel.h"
+#include "game/ui/flagship_panel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,13 +7,13 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/panel_draw.h"
-#include "game/kernel/panel_menus.h"
-#include "game/kernel/screen_frame.h"
-#include "game/kernel/sis_status_text.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/panel_menus.h"
+#include "game/ui/screen_frame.h"
+#include "game/ui/sis_status_text.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"

@@ -1,13 +1,13 @@
-#include "game/kernel/flagship_stats.h"
+#include "game/ui/flagship_stats.h"
 
 #include <cstdio>
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/flagship_panel.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/panel_draw.h"
+#include "game/ui/flagship_panel.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_draw.h"
 #include "game/menus/menus_standin.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"

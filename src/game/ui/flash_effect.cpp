@@ -1,12 +1,12 @@
-#include "game/kernel/flash_effect.h"
+#include "game/ui/flash_effect.h"
 
 #include <algorithm>
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/bevel_box.h"
-#include "game/kernel/game_activity.h"
+#include "game/ui/bevel_box.h"
+#include "game/state/game_activity.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"

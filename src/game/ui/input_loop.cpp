@@ -1,4 +1,4 @@
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,12 +7,12 @@
 #include "core/runtime/alarms.h"
 #include "core/runtime/log.h"
 #include "game/battle/battle_loop.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/pause_screen.h"
-#include "game/kernel/popup_window.h"
-#include "game/kernel/quit_dialog.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_sound.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/pause_screen.h"
+#include "game/ui/popup_window.h"
+#include "game/ui/quit_dialog.h"
 #include "game/menus/menus_standin.h"
 #include "media/input/text_input.h"
 #include "media/input/vcontrol.h"

@@ -1,8 +1,8 @@
-#include "game/kernel/input_waits.h"
+#include "game/ui/input_waits.h"
 
 #include "core/startup/startup_globals.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/kernel/panel_draw.h"
+#include "game/ui/panel_draw.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "game/kernel/popup_window.h"
+#include "game/ui/popup_window.h"
 
 #include <cstdlib>
 
 #include "core/runtime/log.h"
 #include "core/text/string_bank.h"
-#include "game/kernel/bevel_box.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/kernel_content.h"
+#include "game/ui/bevel_box.h"
+#include "game/state/game_activity.h"
+#include "game/state/kernel_globals.h"
 #include "core/startup/startup_globals.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"

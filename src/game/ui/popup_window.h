@@ -3,7 +3,7 @@
 // PopupActive is 1 and quick save and load are refused.
 #pragma once
 
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 struct Font;
 

@@ -1,13 +1,13 @@
-#include "game/kernel/sis_flashes.h"
+#include "game/ui/sis_flashes.h"
 
 #include <cstdint>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/flash_effect.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/panel_draw.h"
+#include "game/ui/flash_effect.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_draw.h"
 #include "graphics/frames/context.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "game/kernel/sis_status_text.h"
+#include "game/ui/sis_status_text.h"
 
 #include <cstdio>
 
 #include "core/options/option_globals.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/panel_draw.h"
-#include "game/kernel/screen_frame.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/screen_frame.h"
 #include "graphics/frames/context.h"
 #include "graphics/text/text_run.h"
 

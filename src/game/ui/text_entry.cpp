@@ -1,4 +1,4 @@
-#include "game/kernel/text_entry.h"
+#include "game/ui/text_entry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "core/runtime/memory.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_sound.h"
+#include "game/state/kernel_globals.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "media/input/text_input.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/text/utf8.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 
 struct GraphicsContext;

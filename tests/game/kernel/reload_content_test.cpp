@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "battle_harness.h"
-#include "game/battle/space_setup.h"
-#include "game/kernel/game_globals.h"
+#include "game/battle/battle_harness.h"
 #include "game/kernel/kernel_content.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
 #include "graphics/frames/context.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "game/kernel/game_fixture.h"
-#include "game/kernel/game_state.h"
+#include "game/game_fixture.h"
+#include "game/state/game_state.h"
 #include "game/menus/menus_standin.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The calendar, the frames of a day and the event queue.
 #include <gtest/gtest.h>
 
-#include "game/kernel/game_fixture.h"
-#include "game/kernel/game_state.h"
+#include "game/game_fixture.h"
+#include "game/state/game_state.h"
 
 namespace {
 

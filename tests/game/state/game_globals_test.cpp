@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_fixture.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/look_option.h"
-#include "game/kernel/ship_list_standin.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_activity.h"
+#include "game/game_fixture.h"
+#include "game/state/game_state.h"
+#include "game/state/look_option.h"
+#include "game/state/ship_list_standin.h"
+#include "game/state/star_data.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The effect-channel chooser and the per-frame effect queue.
 #include <gtest/gtest.h>
 
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
 
 namespace {
 

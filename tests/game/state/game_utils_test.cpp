@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/options/option_globals.h"
-#include "game/kernel/bevel_box.h"
-#include "game/kernel/game_utils.h"
+#include "game/ui/bevel_box.h"
+#include "game/state/game_utils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fakes/log_capture.h"
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 namespace {
 

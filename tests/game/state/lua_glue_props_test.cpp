@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/resources/resource_index.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_state_fixture.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_state_fixture.h"
 
 namespace {
 

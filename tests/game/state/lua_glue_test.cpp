@@ -5,7 +5,7 @@
 
 #include "core/content/content_fixture.h"
 #include "core/resources/resource_index.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/lua_glue.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The script modules over a started game: flagship, escorts, races, events.
 #include <gtest/gtest.h>
 
-#include "game/kernel/game_fixture.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_modules.h"
+#include "game/game_fixture.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_modules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/kernel/lua_state_fixture.h"
+#include "game/state/lua_state_fixture.h"
 
 namespace {
 

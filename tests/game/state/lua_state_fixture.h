@@ -3,7 +3,7 @@
 
 #include "core/content/content_fixture.h"
 #include "fakes/log_capture.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/lua_glue.h"
 
 extern "C" {
 #include <lauxlib.h>

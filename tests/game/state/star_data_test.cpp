@@ -7,10 +7,10 @@
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/lua_state_fixture.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/lua_state_fixture.h"
+#include "game/state/star_data.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fakes/log_capture.h"
-#include "game/kernel/state_files.h"
+#include "game/state/state_files.h"
 #include "game/planets/solarsys_standin.h"
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 #include "game/starmap/starmap_standin.h"
 
 namespace {

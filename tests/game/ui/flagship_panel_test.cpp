@@ -1,5 +1,5 @@
-#include "game/kernel/flagship_panel.h"
-#include "game/kernel/flagship_stats.h"
+#include "game/ui/flagship_panel.h"
+#include "game/ui/flagship_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "core/options/option_globals.h"
 #include "game/battle/panel_surface.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/panel_draw.h"
-#include "game/kernel/sis_status_text.h"
+#include "game/state/game_globals.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/sis_status_text.h"
 
 namespace {
 

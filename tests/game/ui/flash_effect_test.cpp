@@ -3,7 +3,7 @@
 
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
-#include "game/kernel/flash_effect.h"
+#include "game/ui/flash_effect.h"
 
 namespace {
 

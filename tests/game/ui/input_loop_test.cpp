@@ -7,7 +7,7 @@
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_loop.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 namespace {
 

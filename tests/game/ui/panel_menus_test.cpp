@@ -1,11 +1,11 @@
-#include "game/kernel/panel_menus.h"
+#include "game/ui/panel_menus.h"
 
 #include <gtest/gtest.h>
 
 #include "core/options/option_globals.h"
 #include "fakes/log_capture.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/kernel_content.h"
+#include "game/ui/input_loop.h"
+#include "game/state/kernel_globals.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/input_waits.h"
-#include "game/kernel/popup_window.h"
-#include "game/kernel/quit_dialog.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/input_waits.h"
+#include "game/ui/popup_window.h"
+#include "game/ui/quit_dialog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/screen_frame.h"
+#include "game/ui/screen_frame.h"
 
 namespace {
 

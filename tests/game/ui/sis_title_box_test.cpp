@@ -1,4 +1,4 @@
-#include "game/kernel/sis_title_box.h"
+#include "game/ui/sis_title_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "core/runtime/alarms.h"
 #include "core/text/string_table.h"
 #include "game/battle/panel_surface.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/panel_draw.h"
-#include "game/kernel/sis_flashes.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/sis_flashes.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 #include "core/runtime/memory.h"
-#include "game/kernel/text_entry.h"
+#include "game/ui/text_entry.h"
 #include "media/input/text_input.h"
 
 namespace {
