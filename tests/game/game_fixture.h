@@ -9,6 +9,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_clock.h"
+#include "game/kernel/game_start.h"
 #include "game/state/game_globals.h"
 #include "game/state/lua_state_fixture.h"
 #include "game/ui/flagship_panel.h"

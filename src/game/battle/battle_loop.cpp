@@ -36,7 +36,6 @@ uint8_t BattleShipsLeft[2];
 int g_firstSide = 0, g_secondSide = 1;
 MusicHandle* g_battleMusic = nullptr;
 uint8_t g_battleMusicKind = 0;
-int g_flightInputActive = 0;
 int g_instantVictory = 0;
 BattleServices g_battleServices{};
 

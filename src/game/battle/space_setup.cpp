@@ -13,7 +13,7 @@
 #include "core/content/content_dirs.h"
 #include "core/runtime/timing.h"
 #include "game/state/game_globals.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/drawing/drawing_api.h"

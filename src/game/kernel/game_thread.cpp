@@ -12,6 +12,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events_standin.h"
+#include "game/kernel/game_start.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"

@@ -18,7 +18,9 @@
 #include "game/battle/starship.h"
 #include "game/battle/status_panels.h"
 #include "game/state/game_activity.h"
+#include "game/kernel/game_start.h"
 #include "game/state/game_globals.h"
+#include "game/kernel/game_hooks_install.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
@@ -196,6 +198,7 @@ bool LoadColorTable(void)
 
 int LoadKernel(void)
 {
+    InstallGameHooks();
     StartGameSound();
     InitVideoPlayer();
 

@@ -27,8 +27,6 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }
 
-uint8_t g_starbaseScreenMarker = 0;
-bool g_drawingSaveSummary = false;
 
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}

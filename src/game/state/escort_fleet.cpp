@@ -4,11 +4,9 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_state.h"
-#include "game/battle/ship_descriptor.h"
 #include "game/state/ship_list_standin.h"
-#include "game/ui/flagship_panel.h"
-#include "game/menus/menus_standin.h"
 
 namespace {
 
@@ -119,7 +117,7 @@ RaceFleet* GetRaceFleetShuffled(uint16_t raceIndex)
     RaceFleet* r = GetRaceFleet(raceIndex);
     if (!r)
         return nullptr;
-    uint32_t species = MapShipShuffle(r->speciesId, flag);
+    uint32_t species = Hook_mapShipShuffle(r->speciesId, flag);
     for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ)
         if (LinkAs<RaceFleet>(l)->speciesId == species)
             return LinkAs<RaceFleet>(l);
@@ -279,7 +277,7 @@ uint32_t TotalEscortValue(void)
 {
     uint32_t total = 0;
     for (QueueLink* l = GlobData.escortQueue.head; l; l = l->succ)
-        total += GetSpeciesShipValue(LinkAs<ShipFragment>(l)->raceIndex);
+        total += Hook_speciesShipValue(LinkAs<ShipFragment>(l)->raceIndex);
     return total;
 }
 
@@ -301,7 +299,7 @@ int AddEscortShips(uint16_t raceIndex, int16_t count)
     for (int n = 0; n < count; ++n) {
         ShipFragment* ship = nullptr;
         if (StoreOptionsOn()) {
-            if (FitsEscortCostLimit(race))
+            if (Hook_fitsEscortCostLimit(race))
                 ship = AddShipToQueue(raceIndex, &GlobData.escortQueue, 0);
             if (!ship) {
                 if (!AddShipToQueue(raceIndex, &GlobData.shipStoreQueue, 0))
@@ -326,7 +324,7 @@ int AddEscortShips(uint16_t raceIndex, int16_t count)
         ++c;
         ++added;
     }
-    UpdateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
+    Hook_updateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
     return added;
 }
 
@@ -350,7 +348,7 @@ uint16_t RemoveEscortsOfRace(uint16_t raceIndex, uint16_t count)
         if (count == 0)
             break;
     }
-    UpdateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
+    Hook_updateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
     return count;
 }
 

@@ -1,15 +1,15 @@
 #include "game/state/game_activity.h"
 
-#include "game/state/game_state.h"
-#include "game/comm/dialogue_standin.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_sound.h"
-#include "game/ui/popup_window.h"
-#include "game/menus/menus_standin.h"
-#include "game/planets/solarsys_standin.h"
+#include "game/state/game_state.h"
 
 std::atomic<uint16_t> GameActivity{0};
 std::atomic<uint16_t> LastActivity{0};
 std::atomic<uint16_t> NextActivity{0};
+int PopupActive = 0;
+uint8_t g_starbaseScreenMarker = 0;
+bool g_drawingSaveSummary = false;
 
 bool IsInGameActivity(void)
 {
@@ -29,7 +29,8 @@ int CanUseQuickSlot(void)
 {
     uint8_t a = CurrentActivity();
     bool battleOk = !ActivityFlagsSet(IN_BATTLE) || a == ACTIVITY_HYPERSPACE;
-    if (a != ACTIVITY_NONE && a != ACTIVITY_GAME_END && battleOk && !PopupActive && !IsSaveLoadMenuUp() && !IsLanderOnPlanet() && !IsConversationRunning())
+    if (a != ACTIVITY_NONE && a != ACTIVITY_GAME_END && battleOk && !PopupActive && !Hook_isSaveLoadMenuUp() && !Hook_isLanderOnPlanet() &&
+        !Hook_isConversationRunning())
         return 1;
     PlayMenuEffect(2);
     return 0;

@@ -49,3 +49,10 @@ bool IsInHyperspace(void);  // and "QUENDEL_SPACE_SIDE" below 2
 bool IsInQuasispace(void);  // and "QUENDEL_SPACE_SIDE" above 1
 // Whether the quick-save slot may be used now; plays the error sound when not.
 int CanUseQuickSlot(void);
+
+// Screens that are up: 1 while the pop-up window or the quit confirmation
+// is; the starbase screen (2 outfit, 3 shipyard); a saved game's summary
+// being drawn.
+extern int PopupActive;
+extern uint8_t g_starbaseScreenMarker;
+extern bool g_drawingSaveSummary;

@@ -4,7 +4,7 @@
 #include "core/runtime/sync.h"
 #include "game/state/game_events_standin.h"
 #include "game/state/game_globals.h"
-#include "game/ui/sis_status_text.h"
+#include "game/state/game_hooks.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void NextGameDay(void)
             ++c.year;
         }
     }
-    DrawSisStatusText();
+    Hook_drawSisStatusText();
 }
 
 void ProcessDueEvents(void)

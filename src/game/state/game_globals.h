@@ -121,16 +121,7 @@ extern uint32_t g_keptFuel;
 extern Drawable* g_playMenuFrame;
 extern GraphicsContext* FlagshipStatusContext;
 
-int InitGameStructures(void);
-void UninitGameStructures(void);
 void ResetGameGlobals(void);
-void InitRaceQueue(void);
-int InitGlobalGraphics(void);
-void FreeGlobalGraphics(void);
-void ApplyDeviceAndUpgradeOptions(void);
-// The lander-upgrade choices that put modules on sale; a new game applies
-// them again after setting the base prices, so that they are not lost.
-void ApplyModulePriceOptions(void);
 
 int ReplaceCharInString(char* text, char from, char to);
 

@@ -12,8 +12,8 @@ extern "C" {
 #include "game/state/game_clock.h"
 #include "game/state/game_event_names.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/lua_glue.h"
-#include "game/ui/flagship_panel.h"
 
 namespace {
 
@@ -340,7 +340,7 @@ int SisAddFuel(lua_State* L)
 {
     auto delta = static_cast<int32_t>(luaL_checkinteger(L, 1));
     uint32_t old = GlobData.sis.fuel;
-    UpdateSisGauges(0, delta, 0);
+    Hook_updateSisGauges(0, delta, 0);
     lua_pushnumber(L, static_cast<lua_Number>(static_cast<int64_t>(GlobData.sis.fuel) - old));
     return 1;
 }
@@ -349,7 +349,7 @@ int SisAddCrew(lua_State* L)
 {
     auto delta = static_cast<int16_t>(luaL_checkinteger(L, 1));
     uint16_t old = GlobData.sis.crewEnlisted;
-    UpdateSisGauges(delta, 0, 0);
+    Hook_updateSisGauges(delta, 0, 0);
     lua_pushinteger(L, static_cast<int>(GlobData.sis.crewEnlisted) - old);
     return 1;
 }
@@ -361,7 +361,7 @@ int SisAddLanders(lua_State* L)
     lua_Integer now = std::clamp<lua_Integer>(old + delta, 0, 10);
     if (now != old) {
         GlobData.sis.numLanders = static_cast<uint8_t>(now);
-        DrawSisLanders();
+        Hook_drawSisLanders();
     }
     lua_pushinteger(L, now - old);
     return 1;
@@ -416,7 +416,7 @@ int64_t AddResUnitsInSteps(int64_t delta)
     while (delta != 0) {
         int64_t step = std::clamp(delta, kMinStep, kMaxStep);
         uint32_t before = GlobData.sis.resUnits;
-        UpdateSisGauges(0, 0, static_cast<int16_t>(step));
+        Hook_updateSisGauges(0, 0, static_cast<int16_t>(step));
         delta -= step;
         if (GlobData.sis.resUnits == before)
             break;  // clamped at 0 or the capacity: the rest cannot apply

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/runtime/log.h"
-#include "game/planets/solarsys_standin.h"
+#include "game/state/game_hooks.h"
 #include "game/state/star_data.h"
 
 namespace {
@@ -258,24 +258,10 @@ bool SaveWorldScanInfo(const WorldScanPlace& place, const WorldScanData& data)
     return ok;
 }
 
-namespace {
-
-bool CurrentPlace(WorldScanPlace* place)
-{
-    const SystemVisit& v = g_systemVisit;
-    if (!v.star || v.star < g_starArray || v.star >= g_starArray + NUM_HYPER_STARS || v.planetCount > 16)
-        return false;
-    *place = WorldScanPlace{static_cast<unsigned>(v.star - g_starArray), v.planetIndex, v.moonIndex, v.planetCount,
-                            v.moonCounts};
-    return place->planetIndex < place->planetCount;
-}
-
-}  // namespace
-
 bool LoadWorldScanInfo(WorldScanData* out)
 {
     WorldScanPlace place{};
-    if (!CurrentPlace(&place)) {
+    if (!Hook_currentWorld(&place)) {
         *out = WorldScanData{};
         return false;
     }
@@ -285,5 +271,5 @@ bool LoadWorldScanInfo(WorldScanData* out)
 bool SaveWorldScanInfo(const WorldScanData& data)
 {
     WorldScanPlace place{};
-    return CurrentPlace(&place) && SaveWorldScanInfo(place, data);
+    return Hook_currentWorld(&place) && SaveWorldScanInfo(place, data);
 }

@@ -4,11 +4,11 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/ui/flagship_panel.h"
+#include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
+#include "game/ui/flagship_panel.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_draw.h"
-#include "game/menus/menus_standin.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/text/font.h"

@@ -6,14 +6,13 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/runtime/log.h"
-#include "game/battle/battle_loop.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/pause_screen.h"
 #include "game/ui/popup_window.h"
 #include "game/ui/quit_dialog.h"
-#include "game/menus/menus_standin.h"
 #include "media/input/text_input.h"
 #include "media/input/vcontrol.h"
 
@@ -96,7 +95,7 @@ void RepeatSingleTimer(TimeCount now)
 
 void TrackButtonGlyphs(void)
 {
-    if (!g_optAutoButtons || IsSetupMenuOpen())
+    if (!g_optAutoButtons || Hook_isSetupMenuOpen())
         return;
     VControl_LastInput e = VControl_GetLastInput(0);
     if (!e.active)
@@ -264,11 +263,11 @@ void PollInputState(void)
         QuitConfirmRequested = 1;
     if (RepeatedInputState.cells[MenuCell(KEY_MENU_QUICKLOAD)]) {
         FlushInput();
-        RequestQuickLoad();
+        Hook_requestQuickLoad();
     } else if (RepeatedInputState.cells[MenuCell(KEY_MENU_QUICKSAVE)]) {
         FlushInput();
         if (CanUseQuickSlot())
-            QuickSave();
+            Hook_quickSave();
     }
     TrackButtonGlyphs();
 }
@@ -326,6 +325,8 @@ uint8_t BattleInputFromHeldKeys(int player, int facing)
 {
     return static_cast<uint8_t>(StickToTurnThrust(facing, player) | KeysToBattleInput(HeldInputState, player));
 }
+
+int g_flightInputActive = 0;
 
 uint8_t StickToTurnThrust(int facing, int player)
 {

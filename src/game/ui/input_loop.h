@@ -109,6 +109,9 @@ bool ActionKeyHeld(void);
 uint8_t BattleInputFromRepeatedKeys(int player);
 uint8_t BattleInputFromHeldKeys(int player, int facing);
 uint8_t StickToTurnThrust(int facing, int player);
+// Set while a battle or hyperspace flight takes flight input: the sticks
+// steer only then.
+extern int g_flightInputActive;
 int RunQuitConfirmation(void);
 
 // Where the stick is read from (the input library by default; tests set

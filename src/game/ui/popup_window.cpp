@@ -14,7 +14,6 @@
 #include "graphics/widgets/widget.h"
 #include "graphics/widgets/widget_draw.h"
 
-int PopupActive = 0;
 
 namespace {
 

@@ -3,11 +3,10 @@
 // PopupActive is 1 and quick save and load are refused.
 #pragma once
 
+#include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
 struct Font;
-
-extern int PopupActive;
 
 constexpr int POPUP_MAX_LINES = 30;
 

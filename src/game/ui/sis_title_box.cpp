@@ -15,7 +15,6 @@
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/text_entry.h"
-#include "game/menus/menus_standin.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"
