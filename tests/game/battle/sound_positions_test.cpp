@@ -7,9 +7,9 @@
 #include "core/startup/startup_globals.h"
 #include "fakes/recording_audio_driver.h"
 #include "game/battle/element.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "core/text/string_table.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/player_input.h"
+#include "game/state/kernel_globals.h"
+#include "game/battle/player_input.h"
 #include <string>
 #include <vector>
 #include "game/fleetbattle/battle_start.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "core/runtime/alarms.h"
 #include "core/options/netplay_settings.h"
 #include "fakes/manual_clock.h"
 #include "fakes/recording_audio_driver.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 #include "team_fixture.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include "core/runtime/random.h"
 #include "fakes/manual_clock.h"
 #include "fakes/recording_audio_driver.h"
-#include "game/kernel/player_input.h"
+#include "game/battle/player_input.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/starship.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/ship_picker.h"
 #include "team_fixture.h"
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "fakes/log_capture.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/lockstep_end.h"
 
 namespace {
