@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/content/content_dirs.h"
+#include "core/options/option_globals.h"
 #include "core/resources/resource_index.h"
 #include "core/runtime/memory.h"
 #include "core/runtime/random.h"
@@ -190,6 +191,11 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     // No music: headless, a victory ditty would never be heard to end.
     const uint8_t soundFlags = GlobData.SoundFlags;
     GlobData.SoundFlags = uint8_t(soundFlags | SOUND_FLAG_MUSIC_OFF);
+    // The species asked for, whatever ship shuffle a game test left on.
+    const int32_t shipSeed = g_optShipSeed;
+    const uint8_t shipShuffle = GlobData.sis.shipShuffle;
+    g_optShipSeed = 0;
+    GlobData.sis.shipShuffle = 0;
     g_battleSpeed = 0xFF00;
     SeedGlobalRandom(setup.seed);
     InitSideShipQueues();
@@ -225,6 +231,8 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     ClearPlayerInputAll();
     GameActivity.store(ACTIVITY_NONE);
     GlobData.SoundFlags = soundFlags;
+    g_optShipSeed = shipSeed;
+    GlobData.sis.shipShuffle = shipShuffle;
     return run;
 }
 

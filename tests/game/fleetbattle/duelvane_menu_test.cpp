@@ -218,8 +218,10 @@ TEST_F(ConnectBoxTest, TheBoxGivesWayWhenTheConnectionGoesAtOnce)
         ASSERT_EQ(NetConnectInput(&state.loop), 1);
     EXPECT_EQ(state.loop.inputFunc, DuelvaneMenuInput);
     EXPECT_EQ(g_netplayPeers[1], nullptr);
+    // The status line says the player is not connected (could not connect,
+    // disconnected, or not connected), never that the program waits.
     const std::string status = CurrentStatusText();
-    EXPECT_TRUE(status == "s726" || status == "s724") << status;
+    EXPECT_TRUE(status == "s726" || status == "s724" || status == "s713") << status;
     // The player can listen again.
     OpenBox();
     EXPECT_EQ(NetplayPeer_getState(g_netplayPeers[1]), PEER_CONNECTING);

@@ -88,6 +88,10 @@ inline void RendererTest::SetUp()
     KMX_CurrentBackend = &kRecordingBackend;
     g_backend = BackendRecord{};
     TransitionAmount = 255;
+    // No scissor or dirty area left by an earlier test.
+    KMX_DirtyBox_SetLimits(ScreenWidth, ScreenHeight);
+    KMX_DirtyBox_SetClip(nullptr);
+    KMX_DirtyBox_Reset();
 }
 
 inline void RendererTest::TearDown()

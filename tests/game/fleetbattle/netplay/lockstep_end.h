@@ -276,6 +276,12 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     SetNextShipPicker(FleetNextShipPicker);
     const uint8_t soundFlags = GlobData.SoundFlags;
     GlobData.SoundFlags = uint8_t(soundFlags | SOUND_FLAG_MUSIC_OFF);
+    // The species asked for on both ends, whatever ship shuffle a game test
+    // left on in this process.
+    const int32_t shipSeed = g_optShipSeed;
+    const uint8_t shipShuffle = GlobData.sis.shipShuffle;
+    g_optShipSeed = 0;
+    GlobData.sis.shipShuffle = 0;
     const uint16_t speed = g_battleSpeed;
     g_battleSpeed = 0xFF00;  // unpaced: as fast as the lockstep allows
     LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
@@ -296,6 +302,8 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     FreeBattlePlanetFrames();
     g_battleSpeed = speed;
     GlobData.SoundFlags = soundFlags;
+    g_optShipSeed = shipSeed;
+    GlobData.sis.shipShuffle = shipShuffle;
     SetNextShipPicker(nullptr);
     g_battleServices = savedServices;
     for (LinkQueue& q : g_sideShipQueues)
