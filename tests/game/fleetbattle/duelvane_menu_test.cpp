@@ -16,6 +16,7 @@
 #include "core/runtime/alarms.h"
 #include "core/options/netplay_settings.h"
 #include "fakes/manual_clock.h"
+#include "game/battle/battle_harness.h"
 #include "fakes/recording_audio_driver.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
@@ -249,6 +250,7 @@ TEST(FleetModeSounds, LeavingTheModeWaitsForIdleChannels)
 // The confirmation's sounds end before the battle begins.
 TEST_F(MeleeMenuTest, ABattleBeginsOnceTheSoundsHaveEnded)
 {
+    ASSERT_TRUE(battletest::OpenBattleContent());  // the space a battle sets up
     fakes::ManualClock clock(1000);
     fakes::RecordingAudioDriver driver;
     Fleets(true, true);
