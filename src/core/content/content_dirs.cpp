@@ -26,7 +26,6 @@ uint32_t g_addonCrcs[260];
 int g_addonCount;
 
 // The window's gamma, when the video driver is linked in.
-bool KMX_SetWindowGamma(float gamma) __attribute__((weak));
 
 namespace {
 
@@ -449,16 +448,6 @@ void CloseStartupDirs(void)
     CloseDir(&g_contentDir);
     CloseDir(&g_configDir);
     CloseDir(&g_screenshotDir);
-}
-
-bool SetGammaCorrection(float gamma)
-{
-    bool ok = KMX_SetWindowGamma && KMX_SetWindowGamma(gamma);
-    if (ok)
-        LogMessage(log_Info, "Gamma correction set to %.4f.", static_cast<double>(gamma));
-    else
-        LogMessage(log_Warning, "Unable to set gamma correction.");
-    return ok;
 }
 
 bool FileExistsInDir(qio_DirHandle* dir, const char* path)

@@ -25,6 +25,21 @@
 
 namespace {
 
+bool SetGammaCorrection(float gamma)
+{
+    const auto setGamma = StartupServices_current().setWindowGamma;
+    bool ok = setGamma && setGamma(gamma);
+    if (ok)
+        LogMessage(log_Info, "Gamma correction set to %.4f.", static_cast<double>(gamma));
+    else
+        LogMessage(log_Warning, "Unable to set gamma correction.");
+    return ok;
+}
+
+}  // namespace
+
+namespace {
+
 // The option slots live as long as the process: the addon list published
 // from them may be read by the game thread until the end.
 OptionSet& StartupOptions()
