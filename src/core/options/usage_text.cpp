@@ -23,12 +23,12 @@ using S = OptSlot;
 
 const UsageLine kUsage[] = {
     Lit("Options:"),
-    Lit("  -r, --res=WIDTHxHEIGHT (default: 640x480, bigger works only with --opengl)"),
+    Lit("  -r, --res=WIDTHxHEIGHT (window size, 320x200 to 1920x1440; the picture is scaled to it) (default: 640x480)"),
     Lit("  -f, --fullscreen=MODE (0: windowed, 1: desktop fullscreen, 2: exclusive fullscreen; default 2)"),
     Lit("  -w, --windowed (same as --fullscreen=0)"),
     Lit("  -o, --opengl (recorded only; the SDL renderer is always used)"),
     Lit("  -x, --nogl (recorded only; the SDL renderer is always used)"),
-    OnOff("  -k, --keepaspectratio (keep the 4:3 aspect ratio of the window) (default: %s)", S::KeepAspect),
+    OnOff("  -k, --keepaspectratio (keep the picture at 4:3 in any window size) (default: %s)", S::KeepAspect),
     Lit("  -c, --scale=MODE (bilinear, biadapt, biadv, triscan, hq or none (default) )"),
     Lit("  -b, --meleezoom=MODE (step, aka pc, or smooth, aka 3do; default is 3do)"),
     OnOff("  -s, --scanlines (default: %s)", S::Scanlines),

@@ -35,6 +35,9 @@ int g_swapTransition = 255;
 // The value of the screen-transition option that selects the 'pc' look.
 constexpr int32_t kLookPc = 2;
 
+// The smallest window: the smallest logical screen (320 x 200).
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 200;
+
 constexpr Uint32 kRed = 0xFF000000, kGreen = 0x00FF0000, kBlue = 0x0000FF00, kAlpha = 0x000000FF;
 
 SDL_Surface* CreateSurface(int width, int height, Uint32 alphaMask)
@@ -96,9 +99,13 @@ int ChooseRenderDriver(void)
 
 int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
 {
-    KMX_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    // Resizable: the renderer scales the screen to whatever size the window
+    // is given (see KMX_WindowSizeChanged).
+    KMX_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
     if (!KMX_Window)
         return -1;
+    SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);
     if (flags & GFX_FULLSCREEN_DESKTOP)
         SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     else if (flags & GFX_FULLSCREEN_EXCLUSIVE)
@@ -344,6 +351,35 @@ void KMX_SwapBuffers(int force)
         }
     }
     b->postprocess(ResolutionFactor == 2);
+}
+
+KMX_Size KMX_PictureSizeForWindow(int width, int height, bool keepAspectRatio)
+{
+    width = width > 1 ? width : 1;
+    height = height > 1 ? height : 1;
+    if (!keepAspectRatio)
+        return {width, height};
+    // The largest 4:3 area inside the window.
+    if (int64_t(width) * 3 > int64_t(height) * 4)
+        return {int(int64_t(height) * 4 / 3), height};
+    return {width, int(int64_t(width) * 3 / 4)};
+}
+
+void KMX_WindowSizeChanged(int width, int height)
+{
+    // Full screen keeps the logical size it was configured with; SDL fits
+    // it into the display.
+    if (!KMX_Window || !KMX_Renderer || (SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN))
+        return;
+    const KMX_Size picture = KMX_PictureSizeForWindow(width, height, g_optKeepAspectRatio != 0);
+    if (picture.width == WindowWidth && picture.height == WindowHeight)
+        return;
+    LogMessage(log_Debug, "Window resized to %dx%d; the picture is %dx%d.", width, height, picture.width,
+               picture.height);
+    SDL_RenderSetLogicalSize(KMX_Renderer, picture.width, picture.height);
+    WindowWidth = picture.width;
+    WindowHeight = picture.height;
+    KMX_SwapBuffers(2);
 }
 
 void KMX_UploadTransitionScreen(const SDL_Rect* rect) { KMX_CurrentBackend->uploadTransitionScreen(rect); }
