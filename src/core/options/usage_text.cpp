@@ -24,7 +24,7 @@ using S = OptSlot;
 const UsageLine kUsage[] = {
     Lit("Options:"),
     Lit("  -r, --res=WIDTHxHEIGHT (window size, 320x200 to 1920x1440; the picture is scaled to it) (default: 640x480)"),
-    Lit("  -f, --fullscreen=MODE (0: windowed, 1: desktop fullscreen, 2: exclusive fullscreen; default 2)"),
+    Lit("  -f, --fullscreen=MODE (0: window, 1: exclusive fullscreen, 2: desktop fullscreen; default 2)"),
     Lit("  -w, --windowed (same as --fullscreen=0)"),
     Lit("  -o, --opengl (recorded only; the SDL renderer is always used)"),
     Lit("  -x, --nogl (recorded only; the SDL renderer is always used)"),

@@ -14,6 +14,7 @@
 #include "graphics/queue/dirty_box.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
+#include "graphics/video/window_manager.h"
 
 SDL_Window* KMX_Window;
 SDL_Renderer* KMX_Renderer;
@@ -97,6 +98,50 @@ int ChooseRenderDriver(void)
     return -1;
 }
 
+void UseWindow(int width, int height)
+{
+    SDL_SetWindowFullscreen(KMX_Window, 0);
+    SDL_SetWindowSize(KMX_Window, width, height);
+    GfxFlags &= ~uint32_t(GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE);
+}
+
+// The full-screen mode the flags name, or a width x height window. A mode
+// that cannot be had falls back, exclusive to desktop full screen and either
+// to the window, and the log says so; GfxFlags then holds what the window
+// got. Desktop full screen wins when both bits are set.
+void SetScreenMode(uint32_t flags, int width, int height)
+{
+    if (!(flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))) {
+        SDL_SetWindowFullscreen(KMX_Window, 0);
+        SDL_SetWindowSize(KMX_Window, width, height);
+        return;
+    }
+    if (!KMX_FullscreenPossible(KMX_Window)) {
+        LogMessage(log_Warning,
+                   "Warning: full screen is not available (no window manager to grant it); "
+                   "using a %dx%d window instead.",
+                   width, height);
+        UseWindow(width, height);
+        return;
+    }
+    if (!(flags & GFX_FULLSCREEN_DESKTOP)) {
+        if (SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN) == 0)
+            return;
+        LogMessage(log_Warning, "Warning: exclusive full screen is not available (%s); trying desktop full screen.",
+                   SDL_GetError());
+        GfxFlags = (GfxFlags & ~uint32_t(GFX_FULLSCREEN_EXCLUSIVE)) | GFX_FULLSCREEN_DESKTOP;
+    }
+    if (SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        return;
+    LogMessage(log_Warning, "Warning: desktop full screen is not available (%s); using a %dx%d window instead.",
+               SDL_GetError(), width, height);
+    UseWindow(width, height);
+}
+
+// Whether the window really is full screen (a full-screen request may
+// have fallen back to a window).
+bool IsFullscreen(void) { return KMX_Window && (SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN); }
+
 int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
 {
     // Resizable: the renderer scales the screen to whatever size the window
@@ -106,10 +151,8 @@ int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
     if (!KMX_Window)
         return -1;
     SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);
-    if (flags & GFX_FULLSCREEN_DESKTOP)
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    else if (flags & GFX_FULLSCREEN_EXCLUSIVE)
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN);
+    if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
+        SetScreenMode(flags, width, height);
     KMX_Renderer = SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0);
     if (!KMX_Renderer)
         return -1;
@@ -154,14 +197,7 @@ int LaterConfiguration(uint32_t flags, int width, int height, const char* title)
     }
     if (!ConfigureFpsSurface(flags, ScreenWidth >> 4, ScreenHeight >> 4))
         return -1;
-    if (flags & GFX_FULLSCREEN_DESKTOP) {
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else if (flags & GFX_FULLSCREEN_EXCLUSIVE) {
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN);
-    } else {
-        SDL_SetWindowFullscreen(KMX_Window, 0);
-        SDL_SetWindowSize(KMX_Window, width, height);
-    }
+    SetScreenMode(flags, width, height);
     SDL_SetWindowTitle(KMX_Window, title);
     return 0;
 }
@@ -213,7 +249,8 @@ int ConfigureBackend(uint32_t flags)
 
 void ShowCursorFor(uint32_t flags)
 {
-    SDL_ShowCursor((flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE)) ? SDL_DISABLE : SDL_ENABLE);
+    const bool full = (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE)) && IsFullscreen();
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void QuitSdlAtExit(void) { SDL_Quit(); }
@@ -254,7 +291,7 @@ int KMX_OpenGraphics(int driver, int flags, const char* renderer, int width, int
         driver = 1;
     }
     KMX_InitVideo(driver, uint32_t(flags), renderer, width, height, *resolutionFactor);
-    if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
+    if ((flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE)) && IsFullscreen())
         SDL_ShowCursor(SDL_DISABLE);
     KMX_DCQ_Init();
     KMX_DrawCanvas_Initialize();
@@ -369,7 +406,7 @@ void KMX_WindowSizeChanged(int width, int height)
 {
     // Full screen keeps the logical size it was configured with; SDL fits
     // it into the display.
-    if (!KMX_Window || !KMX_Renderer || (SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN))
+    if (!KMX_Renderer || IsFullscreen())
         return;
     const KMX_Size picture = KMX_PictureSizeForWindow(width, height, g_optKeepAspectRatio != 0);
     if (picture.width == WindowWidth && picture.height == WindowHeight)

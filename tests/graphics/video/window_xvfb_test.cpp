@@ -1,7 +1,8 @@
 // The program's window as a person meets it, on an X server of the test's
 // own (Xvfb) without a window manager: -r sets the size of the window and
-// the picture fills it, and the window can be resized with the picture
-// scaled to the new size.
+// the picture fills it, the window can be resized with the picture scaled
+// to the new size, and full screen, which nothing here can grant, falls back
+// to a window with a word in the log.
 // Slow by nature (each start takes some seconds).
 #include <gtest/gtest.h>
 
@@ -98,6 +99,21 @@ TEST_F(WindowOnX11, ResolutionSetsTheWindowAndAResizedWindowScalesThePicture)
     EXPECT_EQ(LitQuarters(small), 4);
     SDL_FreeSurface(small);
     EXPECT_FALSE(program.ended()) << program.log();
+}
+
+TEST_F(WindowOnX11, FullScreenWithoutAWindowManagerFallsBackToAWindow)
+{
+    fakes::VirtualDisplay display("1280x960x24");
+    Start(display, {});  // full screen is the default
+    fakes::XProgram& program = *program_;
+    EXPECT_EQ(program.count("Warning: full screen is not available"), 1) << program.log();
+    EXPECT_EQ(Geometry(program, window_), "640x480");
+    SDL_Surface* shot = program.screenshot();
+    ASSERT_NE(shot, nullptr) << program.log();
+    EXPECT_EQ(shot->w, 640) << "the whole picture in the window, not a corner of a bigger one";
+    EXPECT_EQ(shot->h, 480);
+    EXPECT_EQ(LitQuarters(shot), 4);
+    SDL_FreeSurface(shot);
 }
 
 }  // namespace
