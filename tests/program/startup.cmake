@@ -12,10 +12,12 @@ endfunction()
 vrn_program_test(version_only "-v" 0 "-DSTDOUT_REGEX=^0\\.8\\.5 Brimhold\n$" "-DSTDERR_REGEX=^$")
 vrn_program_test(help "-h" 0
   "-DSTDOUT_REGEX=\nOptions:\n  -r, --res=WIDTHxHEIGHT .*\n  --hyperspacecolor : [^\n]*\n$"
-  "-DSTDERR_REGEX=^Vantorix v0\\.8\\.5 Brimhold")
+  "-DSTDERR_REGEX=^Vantorix v0\\.8\\.5 Brimhold"
+  "-DSTDOUT_NOT_REGEX=Options:.*Options:" "-DSTDERR_NOT_REGEX=Options:")
 vrn_program_test(question_mark "-?" 0 "-DSTDOUT_REGEX=\nOptions:\n")
 vrn_program_test(bad_option "-Z" 1
-  "-DSTDERR_REGEX=\nInvalid option or its argument\nRun with -h to see the allowed arguments\\.\n$")
+  "-DSTDERR_REGEX=\nInvalid option or its argument\nRun with -h to see the allowed arguments\\.\n$"
+  "-DSTDERR_NOT_REGEX=Invalid option.*Invalid option|Run with -h.*Run with -h")
 vrn_program_test(bad_value "-M 5x" 1
   "-DSTDERR_REGEX=Error: Junk characters in argument 'music volume'\\.\nRun with -h")
 vrn_program_test(headless_run "--sound none --safe" 0 -DQUIT_AFTER=12)
