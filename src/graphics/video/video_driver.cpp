@@ -86,6 +86,7 @@ int ChooseRenderDriver(void)
         return -1;
     LogMessage(log_Info, "Searching for render driver \"%s\".", KMX_RendererName);
     const int count = SDL_GetNumRenderDrivers();
+    char available[256] = "";
     for (int i = 0; i < count; ++i) {
         SDL_RendererInfo info;
         if (SDL_GetRenderDriverInfo(i, &info) != 0)
@@ -93,8 +94,14 @@ int ChooseRenderDriver(void)
         if (std::strcmp(info.name, KMX_RendererName) == 0)
             return i;
         LogMessage(log_Info, "Skipping render driver \"%s\"", info.name);
+        const size_t used = std::strlen(available);
+        std::snprintf(available + used, sizeof available - used, "%s%s", used ? ", " : "", info.name);
     }
-    LogMessage(log_Info, "Render driver \"%s\" not available, using system default", KMX_RendererName);
+    // A name the user typed that no driver has: said as a warning, with the
+    // names that would have worked.
+    LogMessage(log_Warning,
+               "Warning: Render driver \"%s\" not available, using system default (--renderer takes one of: %s).",
+               KMX_RendererName, available[0] ? available : "none");
     return -1;
 }
 

@@ -32,8 +32,8 @@ std::string Geometry(fakes::XProgram& program, const std::string& window)
     return out.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
 }
 
-// Pixels of the picture that are not black: the menu is drawn over all of
-// it, not only a corner.
+// How many quarters of the picture hold something not black: the menu is
+// drawn over all of it, not only a corner.
 int LitQuarters(SDL_Surface* s)
 {
     int lit = 0;
@@ -42,7 +42,8 @@ int LitQuarters(SDL_Surface* s)
             bool any = false;
             for (int y = qy * s->h / 2; y < (qy + 1) * s->h / 2 && !any; y += 2)
                 for (int x = qx * s->w / 2; x < (qx + 1) * s->w / 2 && !any; x += 2) {
-                    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+                    const auto* p =
+                        static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
                     uint8_t r, g, b;
                     SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &r, &g, &b);
                     any = r > 40 || g > 40 || b > 40;
