@@ -305,8 +305,22 @@ void MountContentDir(const char* contentPath, const char* addonDirPath, const ch
         candidates[count++] = "content";
     }
     const char* found = FindContentDir(candidates, count);
-    if (!found)
-        Fatal("Fatal error: Could not find content.%s", "");
+    if (!found) {
+        // Say where we looked and how to point the program elsewhere.
+        char places[3 * kExpandedPathSize + 16] = "";
+        for (int i = 0; i < count; ++i) {
+            const size_t used = std::strlen(places);
+            std::snprintf(places + used, sizeof places - used, "%s'%s'", i ? ", " : "", candidates[i]);
+        }
+        LogMessage(log_Fatal,
+                   "Fatal error: Could not find content.\n"
+                   "No file 'version' in %s.\n"
+                   "%s",
+                   places,
+                   contentPath ? "Check the directory given with --contentdir (-n)."
+                               : "Use --contentdir DIR (or -n DIR) to say where the content directory is.");
+        std::exit(EXIT_FAILURE);
+    }
     if (ExpandPath(g_baseContentDirPath, sizeof g_baseContentDirPath, found, EP_ALL) == -1)
         Fatal("Fatal error: Could not expand path to content directory: %s", std::strerror(errno));
     LogMessage(log_Debug, "Using '%s' as base content dir.", g_baseContentDirPath);

@@ -62,7 +62,7 @@ ScreenSize SetUpScreen(const OptionSet& options)
     ScreenWidth = logical.width;
     ScreenHeight = logical.height;
     ScreenSize requested = RequestedWindowSize(g_optLoresBlowupScale, WindowType, logical, options.resWidth,
-                                               options.resHeight);
+                                               options.resHeight, options.resGiven != 0);
     g_requestedWindowWidth = requested.width;
     g_requestedWindowHeight = requested.height;
     return AspectCorrectedSize(requested, g_optKeepAspectRatio != 0);
