@@ -226,10 +226,12 @@ int64_t Envelope(int at, int length, int attack, int release)
     return e;
 }
 
-// Adds the notes of one voice, each note a sum of its first harmonics.
+// Adds the notes of one voice, each note a sum of its first harmonics;
+// harmonics above 5 kHz are left out, so nothing shrills or folds back.
 void Render(std::vector<int32_t>* mix, const std::vector<Note>& notes, int attack, int release,
             const int (&harmonics)[3])
 {
+    const int64_t highest = PhaseStep(5000.0, kMusicRate);
     for (const Note& n : notes) {
         uint32_t phase = 0;
         for (int i = 0; i < n.length; ++i) {
@@ -239,7 +241,7 @@ void Render(std::vector<int32_t>* mix, const std::vector<Note>& notes, int attac
             phase += static_cast<uint32_t>(n.step);
             int64_t wave = 0;
             for (int h = 0; h < 3; ++h)
-                if (harmonics[h])
+                if (harmonics[h] && n.step * (h + 1) <= highest)
                     wave += SineQ15(phase * uint32_t(h + 1)) * harmonics[h] / 16;
             (*mix)[at] += static_cast<int32_t>((wave * Envelope(i, n.length, attack, release) >> 15) * n.loudness >> 15);
         }
@@ -290,6 +292,8 @@ std::vector<float> MusicLoop(double root, double beatsPerSecond, int pattern, do
         return rootStep * fixedmath::SemitoneRatioQ16(semitones) >> 16;
     };
 
+    // The melody an octave up from low roots only: it stays below 2 kHz.
+    const int leadOctave = root < 200.0 ? 1 : 0;
     std::vector<Note> bass, pad, lead;
     int degree = 0;
     for (int b = 0; b < bars; ++b) {
@@ -309,7 +313,7 @@ std::vector<float> MusicLoop(double root, double beatsPerSecond, int pattern, do
                 degree += int(draw(5)) - 2;
                 degree = std::max(-2, std::min(9, degree));
                 const int note = (at == 0) ? chord + 7 : degree + chord % 2;
-                lead.push_back(Note{start + at * eighth, std::min(len, 8 - at) * eighth, pitch(note, 1), 7000});
+                lead.push_back(Note{start + at * eighth, std::min(len, 8 - at) * eighth, pitch(note, leadOctave), 7000});
             }
             at += len;
         }
