@@ -29,7 +29,7 @@ const ShipPlan kTorch{Hull::Block, 10, 4, Wing::Forward, 11, 2, 1, Extra::None};
 const ShipPlan kDrone{Hull::Block, 8, 8, Wing::None, 0, 0, 2, Extra::Pods};               // a square with pods
 const ShipPlan kDreadnought{Hull::Block, 15, 8, Wing::Straight, 13, 4, 3, Extra::None};   // a heavy hull
 const ShipPlan kJugger{Hull::Disc, 7, 7, Wing::None, 0, 0, 2, Extra::Prongs};             // a fan of prongs
-const ShipPlan kIntruder{Hull::Needle, 15, 3, Wing::Swept, 9, 5, 2, Extra::Pods};         // a hull with blisters
+const ShipPlan kIntruder{Hull::Block, 15, 3, Wing::Forward, 9, 6, 2, Extra::Pods};         // a hull with blisters
 const ShipPlan kTerminator{Hull::Needle, 10, 3, Wing::Booms, 8, 2, 2, Extra::None};       // twin hulls on a bar
 const ShipPlan kStinger{Hull::Egg, 7, 6, Wing::Swept, 10, 5, 1, Extra::Sting};            // a body with a sting
 const ShipPlan kFlagship{Hull::Block, 15, 4, Wing::Straight, 9, -4, 3, Extra::Pods};      // a spine with modules
