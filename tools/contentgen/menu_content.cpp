@@ -1,8 +1,9 @@
 // Menu and presentation content: the title picture, the main menu's
 // pictures ("graphics.newgame"), and the presentation scripts the game plays
 // (the logo, the intro, the endings, the reload and the ship spins), with
-// the pictures they name. Lettering is rendered from a DejaVu font when it
-// is installed; without it the pictures carry no text.
+// the pictures they name. Lettering is rendered from a DejaVu font, small
+// lettering from a bitmap face, when installed; without them the pictures
+// carry no text.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr const char* kTitleFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
-constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Small lettering in a bitmap face (xfonts-base): crisp at its size.
+constexpr const char* kTextFont = "/usr/share/fonts/X11/misc/6x10.pcf.gz";
 
 // A deterministic starfield over a dark blue gradient.
 void Starfield(RgbaPicture* pic, uint32_t seed)
@@ -73,7 +75,7 @@ RgbaPicture TitlePicture(bool threeDo)
     const Rgb gold{255, 210, 90}, ice{150, 220, 255};
     Lettering(&pic, kTitleFont, 30, "VANTORIX", 160, 70, threeDo ? ice : gold);
     Lettering(&pic, kTitleFont, 22, "BRIMHOLD", 160, 108, threeDo ? gold : ice);
-    Lettering(&pic, kTextFont, 9, "a space adventure", 160, 150, Rgb{200, 200, 200});
+    Lettering(&pic, kTextFont, 10, "a space adventure", 160, 150, Rgb{200, 200, 200});
     return pic;
 }
 
