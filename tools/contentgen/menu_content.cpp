@@ -95,7 +95,7 @@ void AddTitleAndMenuPictures(ContentTree* tree)
         for (int x = 0; x < plate.w; ++x)
             plate.set(x, y, 0, 0, 0, 0);
     Lettering(&plate, kTitleFont, 14, "VANTORIX BRIMHOLD", 160, 2, Rgb{255, 210, 90});
-    Box(&plate, 84, 24, 152, 90, Rgb{0x02, 0x06, 0x02}, Rgb{0x30, 0x90, 0x30});
+    Box(&plate, 84, 24, 152, 90, Rgb{0x02, 0x06, 0x02}, Rgb{0x60, 0x98, 0x60});
     Box(&plate, 85, 25, 150, 88, Rgb{0x02, 0x06, 0x02}, Rgb{0x10, 0x30, 0x10});
     // The difficulty box: a mid tone between the black of the other labels
     // and the yellow of the chosen one, with a light rim.
