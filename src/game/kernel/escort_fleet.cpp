@@ -6,7 +6,6 @@
 #include "core/runtime/random.h"
 #include "game/kernel/game_state.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/kernel/ship_list_standin.h"
 #include "game/kernel/flagship_panel.h"
 #include "game/menus/menus_standin.h"
 
@@ -245,7 +244,15 @@ int RaceNameToIndex(const char* name)
     return -1;
 }
 
-uint16_t ShipIdToSpecies(const char* shipId) { return MasterShipSpeciesById(shipId); }
+uint16_t ShipIdToSpecies(const char* shipId)
+{
+    for (QueueLink* l = g_masterShipList.head; l; l = l->succ) {
+        const auto* m = reinterpret_cast<const MasterShip*>(l);
+        if (m->shipClass && std::strcmp(m->shipClass, shipId) == 0)
+            return static_cast<uint16_t>(m->speciesId);
+    }
+    return NO_SHIP_ID;
+}
 
 int RaceIndexOfSpecies(uint32_t speciesId)
 {

@@ -2,7 +2,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/sync.h"
-#include "game/kernel/game_events_standin.h"
+#include "game/kernel/game_events.h"
 #include "game/kernel/game_globals.h"
 #include "game/kernel/sis_status_text.h"
 
