@@ -24,9 +24,8 @@ int CallFromScript(lua_State*)
     return 0;
 }
 
-}  // namespace
-
-const luaL_Reg GameEventHandlers[19] = {
+// The handlers as the functions of the script's table "custom".
+const luaL_Reg kEventHandlers[] = {
     {"quendel_entrance_event", CallFromScript<quendel_entrance_event>},
     {"quendel_exit_event", CallFromScript<quendel_exit_event>},
     {"hyperspace_encounter_event", CallFromScript<hyperspace_encounter_event>},
@@ -48,7 +47,9 @@ const luaL_Reg GameEventHandlers[19] = {
     {nullptr, nullptr},
 };
 
-int InitGameEvents(void) { return luaVrn_initEventState(GameEventHandlers, "event.script"); }
+}  // namespace
+
+int InitGameEvents(void) { return luaVrn_initEventState(kEventHandlers, "event.script"); }
 
 void UninitGameEvents(void) { luaVrn_uninitEventState(); }
 

@@ -5,9 +5,6 @@
 
 #include <cstdint>
 
-struct lua_State;
-struct luaL_Reg;
-
 // Event ids (the clock queues events by these).
 enum GameEventId : uint8_t {
     QUENDEL_ENTRANCE_EVENT = 0,
@@ -71,7 +68,3 @@ int quendel_zibbit_check(void);
 int corvath_rebel_event(void);
 int omberlux_ramp_up(void);
 int omberlux_ramp_down(void);
-
-// The handlers as the Lua functions of the table "custom" (18 entries and the
-// closing null pair).
-extern const luaL_Reg GameEventHandlers[19];
