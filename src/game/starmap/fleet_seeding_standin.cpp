@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/kernel/game_globals.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_globals.h"
+#include "game/state/star_data.h"
 
 namespace {
 
