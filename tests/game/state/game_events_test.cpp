@@ -503,6 +503,19 @@ TEST_F(GameEvents, BrogmashMission)
     EXPECT_EQ(getGameState("BROGM_MISSION"), 5u);
 }
 
+TEST_F(GameEvents, AJourneyToAnUnknownPlaceEndsWhereTheFleetIs)
+{
+    const auto saved = g_gameHooks.fleetLocation;
+    g_gameHooks.fleetLocation = nullptr;
+    RaceFleet* f = Fleet(8);
+    const Point start = At(f);
+    advance_brogm_mission();
+    g_gameHooks.fleetLocation = saved;
+    EXPECT_EQ(Dest(f), start);
+    EXPECT_EQ(f->daysLeft, 14);
+    EXPECT_EQ(f->arrivalEvent, ADVANCE_BROGM_MISSION);
+}
+
 TEST_F(GameEvents, HollekNuvariMission)
 {
     GlobData.sis.extended = 1;
