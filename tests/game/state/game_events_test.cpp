@@ -812,7 +812,7 @@ uint64_t EventStateHash(void)
 
 TEST_F(GameEvents, TenYearsOfEventsAreTheSameEveryRun)
 {
-    auto run = [this] {
+    auto run = [] {
         UninitGameEvents();
         UninitGameClock();
         UninitGameStructures();
