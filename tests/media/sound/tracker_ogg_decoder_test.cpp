@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -148,6 +151,26 @@ TEST_F(TrackerOggTest, GarbageIsRefused)
     EXPECT_EQ(SoundDecoder_Load(g_contentDir, "junk.ogg", 4096, 0, 0), nullptr);
     EXPECT_TRUE(log.contains("ova_Open(): ov_open_callbacks failed for junk.ogg, error code -132"));
     EXPECT_EQ(SoundDecoder_Load(g_contentDir, "short.ogg", 4096, 0, 0), nullptr);
+}
+
+// An Ogg Vorbis file whose residue decodes with a value codebook of
+// dimension 0 (from eight changed bits of a valid setup header): libvorbis
+// would divide by that dimension in ov_read and end the program. It is
+// refused at open, with the file named.
+TEST_F(TrackerOggTest, CodebookOfDimensionZeroIsRefusedBeforeDecoding)
+{
+    Start(audio_QUALITY_MEDIUM);
+    std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/sound/residue_book_dim0.ogg", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string hostile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("music/hostile.ogg", hostile);
+    SoundDecoder* d = SoundDecoder_Load(g_contentDir, "music/hostile.ogg", 4096, 0, 0);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_TRUE(log.contains("ova_Open(): music/hostile.ogg has a codebook of dimension 0")) << log.text();
+    if (d) {
+        SoundDecoder_DecodeAll(d);
+        SoundDecoder_Free(d);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// A look at the codebooks of an Ogg Vorbis stream before libvorbis decodes
+// it. libvorbis accepts a value codebook of dimension 0 and later divides by
+// that dimension while it decodes (a stream whose residue uses such a book
+// ends the program with SIGFPE inside ov_read). Every logical stream's
+// setup header in the file is checked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct qio_Stream;
+
+// Reads the stream from its current position to the end. True when no
+// setup header holds a codebook that libvorbis would divide by zero with;
+// a stream that is not Ogg Vorbis at all passes (libvorbis refuses it
+// itself). The stream is left at its end.
+bool OggSetupIsSafe(qio_Stream* stream);
+
+// The check on one setup header packet (packet type 5).
+bool OggSetupPacketIsSafe(const uint8_t* packet, size_t size);
