@@ -4,8 +4,11 @@
 // Scripts come from the content, which is outside input: only text chunks
 // are loaded, `dofile` and `loadfile` are gone, `load` takes text only,
 // `setmetatable` refuses finalizers (which run beyond the instruction
-// limit), the state holds at most MAX_SCRIPT_MEMORY bytes, and a script that runs more than MAX_SCRIPT_INSTRUCTIONS
-// instructions in one call is stopped with an error.
+// limit), the state holds at most MAX_SCRIPT_MEMORY bytes, and a script that
+// runs more than MAX_SCRIPT_INSTRUCTIONS instructions in one call is stopped
+// with an error. Once that budget is spent every further instruction fails
+// too, so `pcall` cannot catch the stop and go on; the pattern functions
+// count their own work and charge it to the same budget.
 #pragma once
 
 #include <cstddef>
