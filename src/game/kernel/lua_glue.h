@@ -20,8 +20,9 @@ struct qio_DirHandle;
 
 // Script files larger than this are refused.
 constexpr size_t MAX_SCRIPT_SIZE = 16u << 20;
-// Memory the game's Lua state may hold.
-constexpr size_t MAX_SCRIPT_MEMORY = 256u << 20;
+// Memory the game's Lua state may hold: many times what the game's scripts
+// use, small enough that a script filling it fails within a moment.
+constexpr size_t MAX_SCRIPT_MEMORY = 32u << 20;
 // Instructions one call into a script may run before it is stopped.
 constexpr long MAX_SCRIPT_INSTRUCTIONS = 50'000'000;
 

@@ -166,6 +166,16 @@ TEST_F(LuaSandbox, PatternFunctionsKeepTheirMeaning)
     }
 }
 
+// A script filling the state's memory fails within a moment: the cap is a
+// few tens of megabytes, not hundreds.
+TEST_F(LuaSandbox, ScriptsCannotHoldTensOfMegabytes)
+{
+    LogCapture log;
+    EXPECT_FALSE(Run("local t = {} for i = 1, 40 do t[i] = string.rep('x', 1048576) .. i end"));
+    EXPECT_TRUE(log.contains("not enough memory"));
+    EXPECT_TRUE(Run("local t = {} for i = 1, 8 do t[i] = string.rep('x', 1048576) .. i end"));
+}
+
 TEST_F(LuaSandbox, EndlessInterpolationIsStopped)
 {
     LogCapture log;
