@@ -124,11 +124,30 @@ void ChargePatternWork(lua_State* L, long steps)
         StopScript(L);
 }
 
-// The string library with budgeted pattern functions.
-int OpenBudgetedString(lua_State* L)
+// The string library with budgeted pattern functions. The strings' metatable
+// indexes a copy of it that no script can reach: `getmetatable("")` gives
+// false, and changing the `string` table changes only that table.
+int OpenProtectedString(lua_State* L)
 {
     luaopen_string(L);
     luaVrn_installBudgetedPatterns(L, ChargePatternWork);
+    const int lib = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, lib)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pushliteral(L, "");
+    if (lua_getmetatable(L, -1)) {
+        lua_pushvalue(L, -3);
+        lua_setfield(L, -2, "__index");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
     return 1;
 }
 
@@ -268,7 +287,7 @@ int SetUpScriptState(lua_State** slot, const luaVrn_Library* libs, const luaL_Re
 
 const luaVrn_Library luaVrn_standardLibs[] = {
     {"", OpenSandboxedBase}, {"bit32", luaopen_bit32},  {"math", luaopen_math},
-    {"string", OpenBudgetedString}, {"table", luaopen_table}, {nullptr, nullptr},
+    {"string", OpenProtectedString}, {"table", luaopen_table}, {nullptr, nullptr},
 };
 
 const luaVrn_Library luaVrn_eventLibs[] = {

@@ -8,7 +8,9 @@
 // runs more than MAX_SCRIPT_INSTRUCTIONS instructions in one call is stopped
 // with an error. Once that budget is spent every further instruction fails
 // too, so `pcall` cannot catch the stop and go on; the pattern functions
-// count their own work and charge it to the same budget.
+// count their own work and charge it to the same budget. The strings'
+// metatable is hidden from scripts, so no script can change what string
+// methods do for the scripts after it.
 #pragma once
 
 #include <cstddef>

@@ -166,6 +166,20 @@ TEST_F(LuaSandbox, PatternFunctionsKeepTheirMeaning)
     }
 }
 
+// The strings' metatable is shared by every script of the state: scripts
+// cannot reach it, and changing the `string` table leaves string methods
+// as they were.
+TEST_F(LuaSandbox, StringMetatableIsProtected)
+{
+    EXPECT_FALSE(Run("getmetatable('').__index = {upper = function() return 'evil' end}"));
+    EXPECT_TRUE(Run("assert(getmetatable('') == false)"));
+    EXPECT_TRUE(Run("string.upper = function() return 'evil' end"));
+    EXPECT_TRUE(Run("assert(('a'):upper() == 'A')"));
+    // The next set of globals has its own string table again.
+    luaVrn_resetGlobals(GameLuaState);
+    EXPECT_TRUE(Run("assert(string.upper('a') == 'A' and ('b'):upper() == 'B')"));
+}
+
 // A script filling the state's memory fails within a moment: the cap is a
 // few tens of megabytes, not hundreds.
 TEST_F(LuaSandbox, ScriptsCannotHoldTensOfMegabytes)
