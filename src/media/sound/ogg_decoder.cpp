@@ -82,7 +82,9 @@ bool ova_Open(SoundDecoder* d, qio_DirHandle* dir, const char* fileName)
     }
     const long start = qio_ftell(stream);
     if (!OggSetupIsSafe(stream)) {
-        LogMessage(log_Warning, "ova_Open(): %s has a codebook of dimension 0, which cannot be decoded; refused",
+        LogMessage(log_Warning,
+                   "ova_Open(): %s has a codebook that cannot be decoded (of dimension 0, or with broken code "
+                   "lengths); refused",
                    fileName);
         qio_fclose(stream);
         return false;

@@ -82,24 +82,46 @@ bool OggSetupPacketIsSafe(const uint8_t* packet, size_t size)
         if (!r.read(24, &sync) || sync != 0x564342 || !r.read(16, &dim) || !r.read(24, &entries) ||
             !r.read(1, &ordered))
             return true;  // libvorbis refuses what does not parse
+        // The code lengths must make a complete prefix code (or name one
+        // entry): libvorbis cannot build decoding tables otherwise, and a
+        // seek then decodes through tables it never built.
+        uint64_t kraft = 0;  // sum of 2^(32 - length) over the used entries
+        uint32_t used = 0;
+        auto addLength = [&](uint32_t length, uint32_t count) {
+            if (length > 32)
+                return false;
+            kraft += (uint64_t{1} << (32 - length)) * count;
+            used += count;
+            return kraft <= (uint64_t{1} << 32);
+        };
         if (ordered) {
             uint32_t length, number;
             if (!r.read(5, &length))
                 return true;
-            for (uint32_t current = 0; current < entries; current += number)
+            ++length;
+            for (uint32_t current = 0; current < entries; current += number, ++length) {
                 if (!r.read(BitWidth(entries - current), &number) || number > entries - current)
                     return true;
+                if (number && !addLength(length, number))
+                    return false;
+            }
         } else {
-            uint32_t sparse, flag, length;
+            uint32_t sparse, flag = 1, length;
             if (!r.read(1, &sparse))
                 return true;
             for (uint32_t e = 0; e < entries; ++e) {
                 if (sparse && !r.read(1, &flag))
                     return true;
-                if ((!sparse || flag) && !r.read(5, &length))
-                    return true;
+                if (!sparse || flag) {
+                    if (!r.read(5, &length))
+                        return true;
+                    if (!addLength(length + 1, 1))
+                        return false;
+                }
             }
         }
+        if (used > 1 && kraft != (uint64_t{1} << 32))
+            return false;
         uint32_t lookup;
         if (!r.read(4, &lookup) || lookup > 2)
             return true;

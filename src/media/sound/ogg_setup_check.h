@@ -1,8 +1,10 @@
 // A look at the codebooks of an Ogg Vorbis stream before libvorbis decodes
-// it. libvorbis accepts a value codebook of dimension 0 and later divides by
-// that dimension while it decodes (a stream whose residue uses such a book
-// ends the program with SIGFPE inside ov_read). Every logical stream's
-// setup header in the file is checked.
+// it. libvorbis divides by a codebook's dimension while it decodes, and
+// accepts a value codebook of dimension 0 (a stream whose residue uses one
+// ends the program with SIGFPE inside ov_read); and when a codebook's code
+// lengths do not make a complete prefix code it leaves that book's decoding
+// tables zeroed, yet still seeks and decodes through them (SIGFPE again).
+// Every logical stream's setup header in the file is checked.
 #pragma once
 
 #include <cstddef>

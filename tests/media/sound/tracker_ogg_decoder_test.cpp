@@ -153,23 +153,29 @@ TEST_F(TrackerOggTest, GarbageIsRefused)
     EXPECT_EQ(SoundDecoder_Load(g_contentDir, "short.ogg", 4096, 0, 0), nullptr);
 }
 
-// An Ogg Vorbis file whose residue decodes with a value codebook of
-// dimension 0 (from eight changed bits of a valid setup header): libvorbis
-// would divide by that dimension in ov_read and end the program. It is
-// refused at open, with the file named.
-TEST_F(TrackerOggTest, CodebookOfDimensionZeroIsRefusedBeforeDecoding)
+// Ogg Vorbis files that make libvorbis divide by zero (SIGFPE, which would
+// end the program): a residue decoded with a value codebook of dimension 0,
+// and a codebook whose code lengths make no complete prefix code, whose
+// decoding tables libvorbis leaves empty and then uses when seeking. Each
+// came from a few changed bits of a valid setup header; each is refused at
+// open, with the file named.
+TEST_F(TrackerOggTest, CodebooksLibvorbisWouldDivideByZeroWithAreRefused)
 {
     Start(audio_QUALITY_MEDIUM);
-    std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/sound/residue_book_dim0.ogg", std::ios::binary);
-    ASSERT_TRUE(in) << "fixture missing";
-    const std::string hostile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    dir.write("music/hostile.ogg", hostile);
-    SoundDecoder* d = SoundDecoder_Load(g_contentDir, "music/hostile.ogg", 4096, 0, 0);
-    EXPECT_EQ(d, nullptr);
-    EXPECT_TRUE(log.contains("ova_Open(): music/hostile.ogg has a codebook of dimension 0")) << log.text();
-    if (d) {
-        SoundDecoder_DecodeAll(d);
-        SoundDecoder_Free(d);
+    for (const char* name : {"residue_book_dim0.ogg", "broken_code_lengths.ogg"}) {
+        std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/sound/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name << " missing";
+        const std::string hostile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string path = std::string("music/") + name;
+        dir.write(path, hostile);
+        SoundDecoder* d = SoundDecoder_Load(g_contentDir, path.c_str(), 4096, 0, 0);
+        EXPECT_EQ(d, nullptr) << name;
+        EXPECT_TRUE(log.contains("ova_Open(): " + path + " has a codebook that cannot be decoded")) << log.text();
+        if (d) {
+            SoundDecoder_Seek(d, 500);
+            SoundDecoder_DecodeAll(d);
+            SoundDecoder_Free(d);
+        }
     }
 }
 
