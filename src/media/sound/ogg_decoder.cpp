@@ -81,11 +81,8 @@ bool ova_Open(SoundDecoder* d, qio_DirHandle* dir, const char* fileName)
         return false;
     }
     const long start = qio_ftell(stream);
-    if (!OggSetupIsSafe(stream)) {
-        LogMessage(log_Warning,
-                   "ova_Open(): %s has a codebook that cannot be decoded (of dimension 0, or with broken code "
-                   "lengths); refused",
-                   fileName);
+    if (const char* problem = OggStreamProblem(stream)) {
+        LogMessage(log_Warning, "ova_Open(): %s has %s; refused", fileName, problem);
         qio_fclose(stream);
         return false;
     }

@@ -1,8 +1,10 @@
 #include "media/sound/ogg_setup_check.h"
 
 #include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
 #include <map>
+#include <memory>
 
 #include "core/qio/stream.h"
 
@@ -140,15 +142,46 @@ bool OggSetupPacketIsSafe(const uint8_t* packet, size_t size)
     return true;
 }
 
-bool OggSetupIsSafe(qio_Stream* stream)
+namespace {
+
+// A logical stream whose three header packets are still being read.
+struct HeaderReader {
+    ogg_stream_state os;
+    vorbis_info info;
+    vorbis_comment comment;
+    int packets = 0;
+
+    explicit HeaderReader(int serial)
+    {
+        ogg_stream_init(&os, serial);
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~HeaderReader()
+    {
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+        ogg_stream_clear(&os);
+    }
+    HeaderReader(const HeaderReader&) = delete;
+    HeaderReader& operator=(const HeaderReader&) = delete;
+};
+
+constexpr const char* kBadCodebook = "a codebook that cannot be decoded (of dimension 0, or with broken code lengths)";
+constexpr const char* kBadLink = "a chained part without complete Vorbis headers";
+
+}  // namespace
+
+const char* OggStreamProblem(qio_Stream* stream)
 {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    // The logical streams whose headers are still coming, by serial number,
-    // with the number of header packets seen.
-    std::map<int, std::pair<ogg_stream_state, int>> pending;
-    bool safe = true;
-    for (bool more = true; more && safe;) {
+    std::map<int, std::unique_ptr<HeaderReader>> reading;
+    const char* problem = nullptr;
+    bool inLink = false;     // a link (a group of streams begun together) was seen
+    bool linkGood = false;   // it has a Vorbis stream whose headers all read well
+    bool lastWasBos = false;
+    for (bool more = true; more && !problem;) {
         char* buffer = ogg_sync_buffer(&sync, 4096);
         const size_t got = buffer ? qio_fread(buffer, 1, 4096, stream) : 0;
         if (got == 0)
@@ -156,33 +189,61 @@ bool OggSetupIsSafe(qio_Stream* stream)
         else
             ogg_sync_wrote(&sync, static_cast<long>(got));
         ogg_page page;
-        while (safe && ogg_sync_pageout(&sync, &page) == 1) {
+        while (!problem && ogg_sync_pageout(&sync, &page) == 1) {
             const int serial = ogg_page_serialno(&page);
-            auto it = pending.find(serial);
-            if (ogg_page_bos(&page)) {
-                if (it != pending.end()) {
-                    ogg_stream_clear(&it->second.first);
-                    pending.erase(it);
+            const bool bos = ogg_page_bos(&page) != 0;
+            if (bos && !lastWasBos) {
+                // A new link: the one before must have had a good Vorbis
+                // stream (libvorbisfile, reading a chain, loses memory on a
+                // link without one, and cannot play it anyway).
+                if (inLink && !linkGood) {
+                    problem = kBadLink;
+                    break;
                 }
-                it = pending.emplace(serial, std::pair<ogg_stream_state, int>{}).first;
-                ogg_stream_init(&it->second.first, serial);
+                inLink = true;
+                linkGood = false;
+                reading.clear();
             }
-            if (it == pending.end())
+            lastWasBos = bos;
+            auto it = reading.find(serial);
+            if (bos) {
+                if (it != reading.end()) {  // one serial begun twice in a link
+                    problem = kBadLink;
+                    break;
+                }
+                it = reading.emplace(serial, std::make_unique<HeaderReader>(serial)).first;
+            }
+            if (it == reading.end())
                 continue;
-            ogg_stream_pagein(&it->second.first, &page);
+            HeaderReader& r = *it->second;
+            ogg_stream_pagein(&r.os, &page);
             ogg_packet packet;
-            while (it->second.second < 3 && ogg_stream_packetout(&it->second.first, &packet) == 1) {
-                if (++it->second.second == 3 && !OggSetupPacketIsSafe(packet.packet, static_cast<size_t>(packet.bytes)))
-                    safe = false;
+            bool done = false;
+            while (!done && ogg_stream_packetout(&r.os, &packet) == 1) {
+                if (r.packets == 0 && !vorbis_synthesis_idheader(&packet)) {
+                    done = true;  // another codec's stream: not ours to judge
+                    break;
+                }
+                ++r.packets;
+                if (vorbis_synthesis_headerin(&r.info, &r.comment, &packet) != 0) {
+                    problem = kBadLink;
+                    break;
+                }
+                if (r.packets == 3) {
+                    if (!OggSetupPacketIsSafe(packet.packet, static_cast<size_t>(packet.bytes)))
+                        problem = kBadCodebook;
+                    else
+                        linkGood = true;
+                    done = true;
+                }
             }
-            if (it->second.second >= 3) {
-                ogg_stream_clear(&it->second.first);
-                pending.erase(it);
-            }
+            if (done)
+                reading.erase(it);
         }
     }
-    for (auto& entry : pending)
-        ogg_stream_clear(&entry.second.first);
+    if (!problem && inLink && !linkGood)
+        problem = kBadLink;
+    reading.clear();
     ogg_sync_clear(&sync);
-    return safe;
+    return problem;
 }

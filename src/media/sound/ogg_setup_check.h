@@ -12,11 +12,13 @@
 
 struct qio_Stream;
 
-// Reads the stream from its current position to the end. True when no
-// setup header holds a codebook that libvorbis would divide by zero with;
-// a stream that is not Ogg Vorbis at all passes (libvorbis refuses it
-// itself). The stream is left at its end.
-bool OggSetupIsSafe(qio_Stream* stream);
+// Reads the stream from its current position to the end and says what
+// makes it unsafe to hand to libvorbisfile, or null when nothing does. Every
+// link of a chained file must hold a Vorbis stream whose headers read well
+// (libvorbisfile loses memory on a later link without one); a file with no
+// Ogg pages at all passes (libvorbisfile refuses it itself). The stream is
+// left at its end.
+const char* OggStreamProblem(qio_Stream* stream);
 
 // The check on one setup header packet (packet type 5).
 bool OggSetupPacketIsSafe(const uint8_t* packet, size_t size);

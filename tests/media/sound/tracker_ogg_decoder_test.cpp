@@ -179,4 +179,26 @@ TEST_F(TrackerOggTest, CodebooksLibvorbisWouldDivideByZeroWithAreRefused)
     }
 }
 
+// A chained file whose second part begins with a stream that is not Vorbis:
+// libvorbisfile fails the open after losing the 8 bytes of that part's
+// serial number list (a leak report under the sanitizers). It is refused
+// before libvorbisfile sees it.
+TEST_F(TrackerOggTest, ChainedPartWithoutVorbisHeadersIsRefused)
+{
+    Start(audio_QUALITY_MEDIUM);
+    std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/sound/chained_bad_link.ogg", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string hostile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("music/chain.ogg", hostile);
+    EXPECT_EQ(SoundDecoder_Load(g_contentDir, "music/chain.ogg", 4096, 0, 0), nullptr);
+    EXPECT_TRUE(log.contains("ova_Open(): music/chain.ogg has a chained part without complete Vorbis headers"))
+        << log.text();
+    // Without that part the file plays.
+    dir.write("music/whole.ogg", hostile.substr(0, hostile.size() - 33));
+    SoundDecoder* d = SoundDecoder_Load(g_contentDir, "music/whole.ogg", 4096, 0, 0);
+    EXPECT_NE(d, nullptr) << log.text();
+    if (d)
+        SoundDecoder_Free(d);
+}
+
 }  // namespace
