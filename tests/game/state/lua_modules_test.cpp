@@ -89,12 +89,12 @@ TEST_F(LuaModules, HugeChangesKeepTheirSign)
 
     // Escort counts: 65538 ships asked for is "as many as fit", not 2;
     // removing 65536 removes them all, not none.
-    const long long room = Eval("state.escort.canAddShips('kessik')");
+    const long long room = Eval("state.escort.canAddShips('eluder')");
     ASSERT_GT(room, 2);
-    EXPECT_EQ(Eval("state.escort.addShips('kessik', 65538)"), room);
-    EXPECT_EQ(Eval("state.escort.removeShips('kessik', 65536)"), room);
-    EXPECT_EQ(Eval("state.escort.shipCount('kessik')"), 0);
-    EXPECT_EQ(Eval("state.escort.addShips('kessik', -1e12)"), 0);
+    EXPECT_EQ(Eval("state.escort.addShips('eluder', 65538)"), room);
+    EXPECT_EQ(Eval("state.escort.removeShips('eluder', 65536)"), room);
+    EXPECT_EQ(Eval("state.escort.shipCount('eluder')"), 0);
+    EXPECT_EQ(Eval("state.escort.addShips('eluder', -1e12)"), 0);
 }
 
 TEST_F(LuaModules, EscortsByShipId)
