@@ -217,9 +217,9 @@ void IdleStep(void)
 {
     const int fade = GetScreenFadeAmount();
     const int transition = TransitionAmount.load();
-    if (fade == g_idleFade && transition == g_idleTransition) {
-        Thread_yield();
-    } else {
+    // An unchanged screen is not presented again. The main loop, not the
+    // renderer, waits for the next thing to do (KMX_IdleWaitLimit).
+    if (fade != g_idleFade || transition != g_idleTransition) {
         KMX_SwapBuffers(1);
         g_idleFade = fade;
         g_idleTransition = transition;

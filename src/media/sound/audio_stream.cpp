@@ -180,8 +180,10 @@ uint32_t GetStreamTime(int source)
 int InitStreamDecoder(void)
 {
     g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+    StreamDecoder_openWakeups();
     g_streamDecoderTask = StartTask(StreamDecoderTaskFunc, 1024, "audio stream decoder");
     if (!g_streamDecoderTask) {
+        StreamDecoder_closeWakeups();
         Mutex_destroy(g_musicFadeMutex);
         g_musicFadeMutex = nullptr;
         return -1;
@@ -195,6 +197,7 @@ void UninitStreamDecoder(void)
         StopTask(g_streamDecoderTask);
         g_streamDecoderTask = nullptr;
     }
+    StreamDecoder_closeWakeups();
     if (g_musicFadeMutex) {
         Mutex_destroy(g_musicFadeMutex);
         g_musicFadeMutex = nullptr;

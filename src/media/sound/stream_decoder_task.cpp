@@ -2,6 +2,8 @@
 // stream buffers.
 #include "media/sound/stream_decoder_task.h"
 
+#include <SDL.h>
+
 #include "core/runtime/log.h"
 #include "core/runtime/tasks.h"
 #include "core/runtime/timing.h"
@@ -9,6 +11,7 @@
 #include "media/sound/audio_sample.h"
 #include "media/sound/audio_sources.h"
 #include "media/sound/audio_stream.h"
+#include "media/sound/mixer.h"
 #include "media/sound/sound_decoder.h"
 #include "media/sound/sound_engine.h"
 #include "media/sound/stream_scope.h"
@@ -16,6 +19,11 @@
 Mutex* g_musicFadeMutex;
 
 namespace {
+
+// The sleep between passes: at most the idle pause, in these steps while a
+// music fade runs.
+constexpr uint32_t kIdlePauseMs = 100;
+constexpr uint32_t kFadeStepMs = 20;
 
 struct MusicFade {
     int32_t volumeChange;
@@ -167,14 +175,71 @@ bool StreamDecoder_runPass(void)
     return active;
 }
 
+namespace {
+
+// Posted by the mixer when a buffer has finished playing: the one moment a
+// stream has a buffer to refill.
+SDL_sem* g_buffersDone;
+
+void PostBuffersDone(void)
+{
+    if (SDL_sem* sem = g_buffersDone)
+        SDL_SemPost(sem);
+}
+
+bool FadeRunning(void)
+{
+    if (!g_musicFadeMutex)
+        return false;
+    MutexGuard lock(g_musicFadeMutex);
+    return g_musicFade.duration != 0;
+}
+
+// How long the task may sleep after a pass: until the mixer finishes a
+// buffer, at most the idle pause; in steps short enough for a smooth
+// volume while a fade runs.
+uint32_t SleepLimitMs(bool active)
+{
+    if (active && FadeRunning())
+        return kFadeStepMs;
+    return kIdlePauseMs;
+}
+
+}  // namespace
+
+void StreamDecoder_openWakeups(void)
+{
+    if (!g_buffersDone)
+        g_buffersDone = SDL_CreateSemaphore(0);
+    mixer_SetBufferDoneHook(PostBuffersDone);
+}
+
+void StreamDecoder_closeWakeups(void)
+{
+    mixer_SetBufferDoneHook(nullptr);
+    if (g_buffersDone) {
+        SDL_DestroySemaphore(g_buffersDone);
+        g_buffersDone = nullptr;
+    }
+}
+
+void StreamDecoder_sleep(bool active)
+{
+    const uint32_t limit = SleepLimitMs(active);
+    if (!g_buffersDone) {
+        Thread_pause(MsToTimeCount(limit));
+        return;
+    }
+    SDL_SemWaitTimeout(g_buffersDone, limit);
+    // One pass serves every buffer finished so far.
+    while (SDL_SemTryWait(g_buffersDone) == 0) {
+    }
+}
+
 int StreamDecoderTaskFunc(Task* task)
 {
-    while (!Task_readState(task, TASK_EXIT)) {
-        if (StreamDecoder_runPass())
-            Thread_yield();
-        else
-            Thread_pause(ONE_SECOND / 10);
-    }
+    while (!Task_readState(task, TASK_EXIT))
+        StreamDecoder_sleep(StreamDecoder_runPass());
     FinishTask(task);
     return 0;
 }
