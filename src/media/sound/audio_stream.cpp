@@ -85,6 +85,7 @@ void PlayStream(AudioSample* sample, int source, bool looping, bool scope, bool 
     StopStream(source);
     if (!sample->callbacks.onStart || sample->callbacks.onStart(sample))
         StartStreamBuffers(sample, source, looping, scope, rewind);
+    StreamDecoder_wake();  // the decoder task takes the new stream in hand
 }
 
 void StopStream(int source)

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "core/runtime/log.h"
 #include "core/runtime/tasks.h"
 #include "core/runtime/timing.h"
@@ -24,6 +27,8 @@ namespace {
 // music fade runs.
 constexpr uint32_t kIdlePauseMs = 100;
 constexpr uint32_t kFadeStepMs = 20;
+// Music alone is refilled at least this often.
+constexpr uint32_t kMusicAheadMaxMs = 500;
 
 struct MusicFade {
     int32_t volumeChange;
@@ -52,6 +57,29 @@ void ProcessFade(void)
 
 const char* FileName(SoundDecoder* d) { return d && d->fileName ? d->fileName : "(null)"; }
 
+// What the last pass found: whether speech streams, and how long the music
+// queued so far will play.
+struct PassFindings {
+    bool speech;
+    uint32_t musicAheadMs;
+};
+
+PassFindings g_found;
+
+// Milliseconds the queued buffers of a source play, from the decoder's
+// buffer length and format.
+uint32_t QueuedMs(const AudioSource& src, const SoundDecoder* decoder)
+{
+    int channels = 0, bytes = 0;
+    int32_t queued = 0;
+    audio_GetSourcei(src.handle, audio_BUFFERS_QUEUED, &queued);
+    if (queued <= 0 || !decoder->frequency || !audio_GetFormatInfo(int(decoder->format), &channels, &bytes) ||
+        channels <= 0 || bytes <= 0)
+        return 0;
+    const uint64_t perSecond = uint64_t(decoder->frequency) * uint64_t(channels) * uint64_t(bytes);
+    return uint32_t(uint64_t(decoder->bufferSize) * uint64_t(queued) * 1000 / perSecond);
+}
+
 // Services one source under its stream mutex; true when it was active.
 bool ProcessSource(int index)
 {
@@ -60,6 +88,18 @@ bool ProcessSource(int index)
     AudioSample* sample = src.sample;
     if (!sample || !sample->decoder || !src.streaming || sample->decoder->state == SOUNDDECODER_ERROR)
         return false;
+    struct Note {
+        AudioSource& src;
+        AudioSample* sample;
+        int index;
+        ~Note()
+        {
+            if (index == SPEECH_SOURCE)
+                g_found.speech = true;
+            else if (sample->decoder)
+                g_found.musicAheadMs = QueuedMs(src, sample->decoder);
+        }
+    } note{src, sample, index};
 
     int32_t processed = 0, queued = 0, state = 0;
     audio_GetSourcei(src.handle, audio_BUFFERS_PROCESSED, &processed);
@@ -169,6 +209,7 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
 
 bool StreamDecoder_runPass(void)
 {
+    g_found = PassFindings{false, 0};
     ProcessFade();
     bool active = ProcessSource(MUSIC_SOURCE);
     active = ProcessSource(SPEECH_SOURCE) || active;
@@ -177,12 +218,16 @@ bool StreamDecoder_runPass(void)
 
 namespace {
 
-// Posted by the mixer when a buffer has finished playing: the one moment a
-// stream has a buffer to refill.
+// Posted by the mixer when a buffer has finished playing, the moment a
+// stream has a buffer to refill, while speech streams (its subtitles and a
+// video's pictures follow the buffers played); and when a stream starts.
 SDL_sem* g_buffersDone;
+std::atomic<bool> g_wakeOnBuffers{false};
 
 void PostBuffersDone(void)
 {
+    if (!g_wakeOnBuffers.load(std::memory_order_relaxed))
+        return;
     if (SDL_sem* sem = g_buffersDone)
         SDL_SemPost(sem);
 }
@@ -195,14 +240,18 @@ bool FadeRunning(void)
     return g_musicFade.duration != 0;
 }
 
-// How long the task may sleep after a pass: until the mixer finishes a
-// buffer, at most the idle pause; in steps short enough for a smooth
-// volume while a fade runs.
+// How long the task may sleep after a pass: the idle pause; with speech,
+// until the mixer finishes a buffer; with music alone, until half of what is
+// queued has played (whole refills, a few a second); in steps short enough
+// for a smooth volume while a fade runs.
 uint32_t SleepLimitMs(bool active)
 {
+    uint32_t limit = kIdlePauseMs;
+    if (active && !g_found.speech && g_found.musicAheadMs)
+        limit = std::clamp(g_found.musicAheadMs / 2, kIdlePauseMs, kMusicAheadMaxMs);
     if (active && FadeRunning())
-        return kFadeStepMs;
-    return kIdlePauseMs;
+        limit = kFadeStepMs;
+    return limit;
 }
 
 }  // namespace
@@ -223,9 +272,16 @@ void StreamDecoder_closeWakeups(void)
     }
 }
 
+void StreamDecoder_wake(void)
+{
+    if (SDL_sem* sem = g_buffersDone)
+        SDL_SemPost(sem);
+}
+
 void StreamDecoder_sleep(bool active)
 {
     const uint32_t limit = SleepLimitMs(active);
+    g_wakeOnBuffers.store(g_found.speech);
     if (!g_buffersDone) {
         Thread_pause(MsToTimeCount(limit));
         return;
