@@ -150,6 +150,50 @@ void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
         Sse2RowLoops.blit[2](dst + done, src + done, n - done, s, factor, f);
 }
 
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// OverRowSse2 eight pixels at a time.
+void OverRowAvx2(uint32_t* dst, const uint32_t* src, int n, int alphaShift)
+{
+    const __m128i shift = _mm_cvtsi32_si128(alphaShift);
+    const __m256i byteMask = _mm256_set1_epi32(0xFF), opaque = _mm256_set1_epi32(255);
+    const __m256i lane = _mm256_set1_epi16(0xFF);
+    const int alphaLane = 0xFF << (16 * ((alphaShift / 8) >> 1));
+    const __m256i evenAlpha = _mm256_set1_epi32((alphaShift / 8) % 2 == 0 ? alphaLane : 0);
+    const __m256i oddAlpha = _mm256_set1_epi32((alphaShift / 8) % 2 == 1 ? alphaLane : 0);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_and_si256(_mm256_srl_epi32(p, shift), byteMask);
+        const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+        const __m256i full = _mm256_cmpeq_epi32(a, opaque);
+        if (_mm256_movemask_epi8(none) == -1)
+            continue;
+        if (_mm256_movemask_epi8(full) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), p);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i a16 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i inverse = _mm256_xor_si256(a16, lane);
+        const __m256i even =
+            _mm256_add_epi16(HighByteDown(_mm256_mullo_epi16(EvenBytes(p), _mm256_or_si256(a16, evenAlpha))),
+                             HighByteDown(_mm256_mullo_epi16(EvenBytes(d), inverse)));
+        const __m256i odd =
+            _mm256_add_epi16(HighByteDown(_mm256_mullo_epi16(OddBytes(p), _mm256_or_si256(a16, oddAlpha))),
+                             HighByteDown(_mm256_mullo_epi16(OddBytes(d), inverse)));
+        __m256i result = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        result = _mm256_blendv_epi8(result, p, full);
+        result = _mm256_blendv_epi8(result, d, none);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), result);
+    }
+    if (i < n)
+        OverRowSse2(dst + i, src + i, n - i, alphaShift);
+}
+
+#pragma GCC pop_options
+
 DrawRowLoops MakeAvx2RowLoops()
 {
     DrawRowLoops loops = Sse2RowLoops;
@@ -168,8 +212,11 @@ const DrawRowLoops* Avx2RowLoops()
     return CpuHasAvx2() ? &loops : nullptr;
 }
 
+OverRowFn Avx2OverRow() { return CpuHasAvx2() ? OverRowAvx2 : nullptr; }
+
 #else
 
 const DrawRowLoops* Avx2RowLoops() { return nullptr; }
+OverRowFn Avx2OverRow() { return nullptr; }
 
 #endif
