@@ -62,13 +62,25 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
     const __m256i keepMask = _mm256_set1_epi32(int(channels)), low = _mm256_set1_epi32(0xFFFF);
     const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
     const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
+    const __m256i alphaBits = _mm256_set1_epi32(int(s.alphaMask));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // Sprites are mostly wholly transparent or wholly opaque runs: one
+        // test of the alpha bits each, before any arithmetic.
+        if (_mm256_testz_si256(p, alphaBits))
+            continue;
+        if constexpr (mode == Mode::Additive) {
+            if (_mm256_testc_si256(p, alphaBits)) {
+                // Eight opaque pixels: a saturating add.
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
+                continue;
+            }
+        }
         const __m256i alpha = _mm256_shuffle_epi8(p, spread);
         const __m256i hidden = _mm256_cmpeq_epi16(alpha, zero);
-        if (_mm256_movemask_epi8(hidden) == -1)
-            continue;
         const __m256i full = _mm256_cmpeq_epi16(alpha, opaque);
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         // Alpha 255 acts as 256. A hidden pixel's factor is 0: its steps are
@@ -94,12 +106,6 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
             // Full strength writes the colour itself, alpha field included.
             result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
         } else {
-            if (_mm256_movemask_epi8(full) == -1) {
-                // Eight opaque pixels: a saturating add.
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
-                continue;
-            }
             // min(d + ((s * f) >> 8), 255) per byte: the high half of s * 256
             // times f, with s an even byte moved up or an odd byte in place.
             const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 8), f);
@@ -111,7 +117,35 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
     return i;
 }
 
+// The replace fill: 32-byte stores on 32-byte boundaries, four a step;
+// returns the number of pixels done.
+int ReplaceFillWide(uint32_t* row, int n, uint32_t colour)
+{
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    int i = 0;
+    while (i < n && (reinterpret_cast<uintptr_t>(row + i) & 31) != 0)
+        row[i++] = colour;
+    for (; i + 32 <= n; i += 32) {
+        auto* at = reinterpret_cast<__m256i*>(row + i);
+        _mm256_store_si256(at, c);
+        _mm256_store_si256(at + 1, c);
+        _mm256_store_si256(at + 2, c);
+        _mm256_store_si256(at + 3, c);
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(row + i), c);
+    return i;
+}
+
 #pragma GCC pop_options
+
+void FillReplace(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
+{
+    // Short rows gain nothing from the alignment steps.
+    const int done = n >= 32 ? ReplaceFillWide(row, n, colour) : 0;
+    if (done < n)
+        Sse2RowLoops.fill[0](row + done, n - done, colour, factor, f);
+}
 
 void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
@@ -198,6 +232,7 @@ DrawRowLoops MakeAvx2RowLoops()
 {
     DrawRowLoops loops = Sse2RowLoops;
     loops.name = "avx2";
+    loops.fill[0] = FillReplace;
     loops.fill[2] = FillAlpha;
     loops.blit[1] = BlitAdditive;
     loops.blit[2] = BlitAlpha;
