@@ -11,9 +11,9 @@
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/ship_picker.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/battle/player_input.h"
 
 namespace {
 

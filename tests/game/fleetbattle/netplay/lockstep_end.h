@@ -43,11 +43,11 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/fleetbattle/network/net_manager.h"
+#include "net/net_manager.h"
 #include "game/fleetbattle/ship_picker.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/battle/player_input.h"
 
 #ifndef VRN_BINARY_DIR
 #error "the battle reads the content of the build directory"
