@@ -69,8 +69,9 @@ TimedBattle RunTimedBattle(uint32_t seed, int maxFrames, void (*afterFrame)(int)
 }
 
 // Battle frames alone: each iteration is one whole battle (to its end or
-// 2000 frames, from a new seed), but only its frames are timed; the time
-// shown is per battle frame.
+// 2000 frames, from a new seed), but only its frames are timed (the time
+// shown is the frames of one battle); the counters give the time of one
+// frame and the set-up each battle took besides.
 void BattleFrames(benchmark::State& state, int maxFrames, void (*afterFrame)(int))
 {
     if (!battletest::OpenBattleContent()) {
@@ -82,18 +83,19 @@ void BattleFrames(benchmark::State& state, int maxFrames, void (*afterFrame)(int
     uint32_t seed = 1;
     for (auto _ : state) {
         const TimedBattle t = RunTimedBattle(seed++, maxFrames, afterFrame);
-        state.SetIterationTime(t.framesSeconds / (t.frames ? t.frames : 1));
+        state.SetIterationTime(t.framesSeconds);
         frames += t.frames;
         seconds += t.framesSeconds;
         setUp += t.setUpSeconds + t.finishSeconds;
     }
     state.counters["frames_per_second"] = frames ? double(frames) / seconds : 0;
+    state.counters["us_per_frame"] = frames ? 1e6 * seconds / double(frames) : 0;
     state.counters["frames_per_battle"] = double(frames) / double(state.iterations());
     state.counters["setup_ms_per_battle"] = 1000 * setUp / double(state.iterations());
 }
 
-void BM_TwoShipBattleFrame(benchmark::State& state) { BattleFrames(state, 2000, nullptr); }
-BENCHMARK(BM_TwoShipBattleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_TwoShipBattleFrames(benchmark::State& state) { BattleFrames(state, 2000, nullptr); }
+BENCHMARK(BM_TwoShipBattleFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A battle's set-up and finish alone (no frame flown).
 void BM_TwoShipBattleSetUp(benchmark::State& state)
@@ -117,8 +119,8 @@ void FillPool(int)
 }
 
 // The same frames with the element pool kept full of asteroids.
-void BM_TwoShipBattleFullPoolFrame(benchmark::State& state) { BattleFrames(state, 300, FillPool); }
-BENCHMARK(BM_TwoShipBattleFullPoolFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_TwoShipBattleFullPoolFrames(benchmark::State& state) { BattleFrames(state, 300, FillPool); }
+BENCHMARK(BM_TwoShipBattleFullPoolFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A display list of 150 asteroids scattered over the arena.
 void SetUpFullArena(void)
