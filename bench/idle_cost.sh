@@ -3,8 +3,9 @@
 # program on SDL's dummy video and audio drivers (music plays through the SDL
 # mixer driver) and, once the screen has settled, measures for a while the CPU
 # time it takes and how often its threads wake up, from /proc/<pid>/stat
-# (utime + stime) and /proc/<pid>/task/*/status (voluntary and involuntary
-# context switches, summed over every thread).
+# (utime + stime) and /proc/<pid>/task/*/status (voluntary context switches,
+# summed over every thread, are the wake-ups; involuntary ones, preemptions
+# by other programs, are shown apart).
 #
 # Usage: bench/idle_cost.sh [build directory, default build/release] [seconds, default 20]
 # Screens: the main menu, and the fleet screen (reached with --melee).
@@ -18,14 +19,17 @@ content="$build/content"
 [ -d "$content" ] || { echo "no content in $content"; exit 1; }
 hz=$(getconf CLK_TCK)
 
-# Sum of the context switches of every thread of a process.
+# Sums of the voluntary context switches (the thread slept and was woken)
+# and of the involuntary ones (it was preempted) of every thread.
 switches() {
-  local pid=$1 total=0 n
+  local pid=$1 woken=0 preempted=0 a b
   for f in /proc/"$pid"/task/*/status; do
-    n=$(awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { s += $2 } END { print s + 0 }' "$f" 2>/dev/null || echo 0)
-    total=$((total + n))
+    read -r a b < <(awk '/^voluntary_ctxt_switches:/ { v = $2 } /^nonvoluntary_ctxt_switches:/ { n = $2 }
+                         END { print v + 0, n + 0 }' "$f" 2>/dev/null || echo "0 0")
+    woken=$((woken + a))
+    preempted=$((preempted + b))
   done
-  echo "$total"
+  echo "$woken $preempted"
 }
 
 # utime + stime of the whole process, in clock ticks.
@@ -55,8 +59,9 @@ measure() {
   awk -v n="$name" -v c0="$c0" -v c1="$c1" -v s0="$s0" -v s1="$s1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
       -v th="$threads" 'BEGIN {
         wall = t1 - t0
-        printf "%-12s CPU %5.2f %% of a core   wake-ups %6.1f /s   (%d threads, %.1f s)\n",
-               n, 100 * (c1 - c0) / hz / wall, (s1 - s0) / wall, th, wall }'
+        split(s0, a, " "); split(s1, b, " ")
+        printf "%-12s CPU %5.2f %% of a core   wake-ups %6.1f /s   preempted %5.1f /s   (%d threads, %.1f s)\n",
+               n, 100 * (c1 - c0) / hz / wall, (b[1] - a[1]) / wall, (b[2] - a[2]) / wall, th, wall }'
 }
 
 measure "main menu"
