@@ -19,7 +19,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/frame_checksums.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"

@@ -1,4 +1,4 @@
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/frame_checksums.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 // Battle input buffers, frame checksums, the accept rules of a remote
 // checksum and the bound on a peer's battle end frame.
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/frame_checksums.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "fakes/log_capture.h"
 #include "game/battle/element.h"
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/battle/battle_input_buffers.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/battle/battle_input_buffers.h"
 
 #include <cerrno>
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/frame_checksums.h"
 
 BattleInputBuffer g_battleInputBuffers[2];
 
