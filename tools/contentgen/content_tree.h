@@ -42,3 +42,8 @@ void AddSpeciesBContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
 void AddPanelContent(ContentTree* tree);
 void AddSpeciesAContent(ContentTree* tree);
+// After the sound and species content, whose red-alert music and flagship
+// hyperspace image it replaces.
+void AddHyperspaceContent(ContentTree* tree);
+// The game strings of hyperspace flight and meetings; null for others.
+const char* HyperspaceGameString(int index);

@@ -220,8 +220,7 @@ void AddFlagship(ContentTree* tree)
                  {Shape(16, 0, hull, Flagship), Shape(32, 0, hull, Flagship)});
     AddAnimation(tree, "ship.flagship.red.icons", "ships/flagship", "red-icons",
                  {Shape(16, 0, red, Flagship), Shape(32, 0, red, Flagship)});
-    AddSingle(tree, "ship.flagship.graphics.hyperspace", "flagship", "hyperspace", 12, 16, hull, true,
-              [](double x, double y, int) { return Flagship(x, y); });
+    // The hyperspace image comes with the hyperspace content.
     // Levels 1 (frames 0-8), 2 (9-15) and 3 (16-19, and 20 its blast).
     AddImage(tree, "flagship", "blaster", 2, 21, {255, 255, 160, 255}, false,
              [](double x, double y, int f) { return Blob(x, y, f < 9 ? 0.3 + 0.05 * f : f < 16 ? 0.6 : 0.8); });

@@ -22,6 +22,8 @@
 #include "media/sound/sound_effects.h"
 #include "media/sound/sound_resources.h"
 
+HyperspaceSpaceHooks g_hyperspaceSpaceHooks{};
+
 namespace {
 
 int SpaceMargin(void) { return WindowType == 1 ? (16 << ResolutionFactor) : 0; }
@@ -36,6 +38,8 @@ int InitSpace(void)
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);
         AddBattleShip(0, SPECIES_FLAGSHIP, 0);
+        if (g_hyperspaceSpaceHooks.loadGraphics)
+            g_hyperspaceSpaceHooks.loadGraphics();
         ResetDisplayList();
         InitStarTwinkle();
         InitGalaxy();
@@ -104,8 +108,11 @@ void UninitSpace(void)
         return;
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
-    if (IsInHyperOrQuasispace())
+    if (IsInHyperOrQuasispace()) {
         FreeStarTwinkle();
+        if (g_hyperspaceSpaceHooks.restoreAmbientFrames)
+            g_hyperspaceSpaceHooks.restoreAmbientFrames();
+    }
 }
 
 void ReloadContent(void)

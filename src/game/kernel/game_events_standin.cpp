@@ -8,15 +8,45 @@ extern "C" {
 #include "core/runtime/log.h"
 #include "game/kernel/game_clock.h"
 #include "game/kernel/game_event_names.h"
+#include "game/kernel/game_activity.h"
+#include "game/kernel/game_state.h"
 #include "game/kernel/lua_glue.h"
+#include "game/starmap/hyperspace_encounters.h"
 
 namespace {
 
 int NoHandler(lua_State*) { return 0; }
 
+// Until the handlers exist, three of them keep the adventure moving: the
+// daily roll for alien groups around the flagship, and the natural portal
+// that opens on the 17th of each month for three days.
+int HyperspaceEncounterEvent(lua_State*)
+{
+    if (IsInHyperspace())
+        SpawnHyperspaceEncounters();
+    AddGameEvent(RELATIVE_EVENT, 0, 1, 0, 2);
+    return 0;
+}
+
+int QuendelEntranceEvent(lua_State*)
+{
+    setGameState("QUENDEL_SPACE", 1);
+    AddGameEvent(RELATIVE_EVENT, 0, 3, 0, 1);
+    return 0;
+}
+
+int QuendelExitEvent(lua_State*)
+{
+    setGameState("QUENDEL_SPACE", 0);
+    int16_t month = 1, day = 0, year = 0;
+    ResolveEventDate(RELATIVE_EVENT, &month, &day, &year);
+    AddGameEvent(ABSOLUTE_EVENT, month, 17, year, 0);
+    return 0;
+}
+
 const luaL_Reg kHandlers[] = {
-    {"quendel_entrance_event", NoHandler},     {"quendel_exit_event", NoHandler},
-    {"hyperspace_encounter_event", NoHandler}, {"temu_rak_victorious_event", NoHandler},
+    {"quendel_entrance_event", QuendelEntranceEvent}, {"quendel_exit_event", QuendelExitEvent},
+    {"hyperspace_encounter_event", HyperspaceEncounterEvent}, {"temu_rak_victorious_event", NoHandler},
     {"advance_dravvi_mission", NoHandler},     {"advance_brogm_mission", NoHandler},
     {"fenlim_distress_event", NoHandler},      {"fenlim_death_event", NoHandler},
     {"rindak_return_event", NoHandler},        {"advance_hollek_nuvari_mission", NoHandler},
@@ -33,7 +63,11 @@ int InitGameEvents(void) { return luaVrn_initEventState(kHandlers, "event.script
 
 void UninitGameEvents(void) { luaVrn_uninitEventState(); }
 
-void AddGameStartEvents(void) {}
+void AddGameStartEvents(void)
+{
+    AddGameEvent(RELATIVE_EVENT, 0, 1, 0, 2);
+    AddGameEvent(ABSOLUTE_EVENT, 3, 17, GAME_START_YEAR, 0);
+}
 
 void EventHandler(uint8_t id)
 {
