@@ -76,6 +76,10 @@ int InitSpace(void)
 void UninitSpace(void)
 {
     StopAllEffectChannels();
+    // The hyperspace ambient frames leave the shared star slot first, so that
+    // releasing the space graphics never takes them along.
+    if (IsInHyperOrQuasispace() && g_hyperspaceSpaceHooks.restoreAmbientFrames)
+        g_hyperspaceSpaceHooks.restoreAmbientFrames();
     FreeSpaceGraphics();
     int pods = 0;
     for (Element* e = FirstElement(); e; e = NextElement(e))
@@ -108,11 +112,8 @@ void UninitSpace(void)
         return;
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
-    if (IsInHyperOrQuasispace()) {
+    if (IsInHyperOrQuasispace())
         FreeStarTwinkle();
-        if (g_hyperspaceSpaceHooks.restoreAmbientFrames)
-            g_hyperspaceSpaceHooks.restoreAmbientFrames();
-    }
 }
 
 void ReloadContent(void)

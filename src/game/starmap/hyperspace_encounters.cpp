@@ -291,6 +291,7 @@ void UpdateHyperspaceEncounters(void)
     for (Encounter *E = First(), *next = nullptr; E; E = next) {
         next = Next(E);
         Element* e = E->element;
+        const bool fresh = !e;
         if (!e) {
             if (quasi) {
                 DropEncounter(E);
@@ -315,7 +316,9 @@ void UpdateHyperspaceEncounters(void)
             if (!e)
                 continue;
         }
-        if (e->death) {
+        if (fresh) {
+            // made this frame: shown where it was placed
+        } else if (e->death) {
             if (E->appearCounter != 0 && e->turnWait == 0)
                 --E->appearCounter;
             if (E->appearCounter > 8) {

@@ -332,6 +332,11 @@ void StarCollision(Element* self, Point*, Element* other, Point*)
 
 void StarElementDeath(Element* e)
 {
+    // While the flagship glides onto the star it is arriving at, it touches
+    // nothing; it has not left the star.
+    const Element* ship = FlagshipElement();
+    if (ship && ship->preprocess == HyperspaceTransitionStep)
+        return;
     if (!(e->stateFlags & EF_STUCK) && ActivityFlagsSet(IN_BATTLE))
         g_currentStar = nullptr;
 }

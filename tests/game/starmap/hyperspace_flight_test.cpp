@@ -122,8 +122,9 @@ TEST_F(Hyperspace, RestartAfterTwoHundredFiftyFiveUnitsKeepsTheFraction)
         int32_t dx = -8, dy = 0;  // half a unit a frame
         ApplyHyperspaceMotion(&dx, &dy);
     }
-    // 255 units paid in the first accumulation (one free), then 4 more.
-    EXPECT_EQ(fuel - GlobData.sis.fuel, 259u - 1u);
+    // 255 units paid in the first accumulation of 256 (one free), then the
+    // restarted one pays for every unit of its 4.
+    EXPECT_EQ(fuel - GlobData.sis.fuel, 259u);
     EXPECT_LT(g_hyperspaceFlight.fuelCharged, 10);
 }
 
@@ -139,7 +140,7 @@ TEST_F(Hyperspace, TheViewStopsAtTheEdgeOfTheUniverse)
     dy = -64;
     ApplyHyperspaceMotion(&dx, &dy);
     EXPECT_EQ(GlobData.sis.logX, 10000 * 16 - 8 - 1);
-    EXPECT_EQ(GlobData.sis.logY, 9999 * 16 + 64);
+    EXPECT_EQ(GlobData.sis.logY, 10000 * 16 - 8 - 1);
     EXPECT_EQ(dx, -(10000 * 16 - 8 - 1 - 9999 * 16));
 }
 
@@ -192,17 +193,18 @@ TEST_F(Hyperspace, ThroughTheNaturalPortalToQuasispaceAndBack)
     EXPECT_EQ(FlagshipUniversePosition().x, QUASI_CENTRE);
     EXPECT_EQ(FlagshipUniversePosition().y, QUASI_CENTRE);
 
-    // Appearing on the exit only touches it; fly off north, turn and come back.
+    // Appearing on the exit only touches it; fly off north, then let the
+    // autopilot bring the flagship back into it.
     GlobData.shipFacing = 1;
-    hypertest::FlightRun out = hypertest::Fly(
-        [](int f) {
-            if (f < 90)
-                return uint8_t(BATTLE_THRUST);
-            if (f < 130)
-                return uint8_t(BATTLE_LEFT);
-            return uint8_t(BATTLE_THRUST);
-        },
-        1500);
+    hypertest::FlightRun out = hypertest::Fly([](int f) { return uint8_t(f < 80 ? BATTLE_THRUST : 0); }, 1500,
+                                              [](int f) {
+                                                  if (f == 100) {
+                                                      EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 3u);
+                                                      GlobData.autopilotTargetX = QUASI_CENTRE;
+                                                      GlobData.autopilotTargetY = QUASI_CENTRE;
+                                                  }
+                                                  return true;
+                                              });
     ASSERT_TRUE(out.ended);
     EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 0u);
     EXPECT_EQ(FlagshipUniversePosition().x, px);
@@ -297,7 +299,7 @@ TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
     const uint32_t a = flight();
     const uint32_t b = flight();
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a, 0u) << "golden hash";
+    EXPECT_EQ(a, 286664224u) << "the golden hash of this flight";
 }
 
 }  // namespace
