@@ -9,6 +9,7 @@
 
 #include "../tests/game/starmap/hyperspace_harness.h"
 #include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/quasispace.h"
 
 namespace {
 
