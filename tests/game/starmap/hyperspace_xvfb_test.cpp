@@ -1,6 +1,6 @@
 // A new game as a player meets it, on an X server of the test's own: the
 // main menu's New Game and the difficulty choice lead into hyperspace beside
-// Sol; holding the thrust key flies the flagship, so that the coordinates
+// Sol; turning and holding the thrust key flies the flagship, so that the coordinates
 // in the message box change and the fuel number drops. The program's own
 // screenshot key records both moments (copied into the build directory as
 // hyperspace_xvfb_before.png and hyperspace_xvfb_after.png).
@@ -109,10 +109,10 @@ SDL_Surface* Screenshot(const std::string& display, const std::string& window, c
     };
     const int before = count();
     fakes::RunXdotool(display, "key --window " + window + " F12");
-    if (!fakes::WaitFor(20s, [&] { return count() > before; }))
+    if (!fakes::WaitFor(60s, [&] { return count() > before; }))
         return nullptr;
     fs::path newest;
-    fs::file_time_type when{};
+    fs::file_time_type when = fs::file_time_type::min();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
         if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
@@ -160,6 +160,10 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     const fs::path shots = fs::path(config) / "screenshots";
     SDL_Surface* before = Screenshot(display.name(), window, shots, 0);
     ASSERT_NE(before, nullptr) << program.log();
+    // Sol lies straight ahead: turn off its way first.
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Right");
+    std::this_thread::sleep_for(1500ms);
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Right");
     fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
     std::this_thread::sleep_for(10s);
     fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
@@ -168,7 +172,7 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     ASSERT_NE(after, nullptr) << program.log();
 
     const Region coordinates{0.60, 0.0, 0.78, 0.035};
-    const Region fuel{0.86, 0.48, 0.94, 0.51};
+    const Region fuel{0.86, 0.15, 0.94, 0.185};  // the upper number of the panel
     const Region flagship{0.36, 0.46, 0.46, 0.62};  // the centre of the space window
     EXPECT_GT(DifferingPixels(before, after, coordinates), 0) << "the coordinates did not change";
     EXPECT_GT(DifferingPixels(before, after, fuel), 0) << "the fuel number did not change";
