@@ -7,6 +7,8 @@
 // radar adds one per grid line and symbol).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "../tests/game/starmap/hyperspace_harness.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/quasispace.h"
@@ -74,12 +76,25 @@ void HyperspaceFrame(benchmark::State& state)
     for (auto _ : state) {
         hypertest::detail::g_frame = int(frames);
         if (!BattleFrameUnpaced(record)) {
-            state.SkipWithError("the flight ended");
+            state.SkipWithError(GameActivity.load() & START_ENCOUNTER ? "the flight ended at a group" : "the flight ended at a star");
             break;
         }
-        // The groups stay around a flagship that touches nothing.
-        if (Element* ship = FlagshipElement())
-            ship->stateFlags |= EF_NO_COLLIDE;
+        // The groups stay around the flagship without touching it: one that
+        // comes close is put back 30 units away.
+        const Point f = FlagshipUniversePosition();
+        for (QueueLink* l = GlobData.encounterQueue.head; l; l = l->succ) {
+            Encounter* e = EncounterOf(l);
+            if (std::abs(e->x - f.x) < 12 && std::abs(e->y - f.y) < 12) {
+                e->x = int16_t(f.x + 30);
+                e->logX = UniverseToLogX(e->x);
+                if (e->element) {  // made afresh at the new place
+                    e->element->lifeSpan = 0;
+                    e->element->death = nullptr;
+                    e->element->stateFlags |= EF_NO_COLLIDE;
+                    e->element = nullptr;
+                }
+            }
+        }
         if (CountLinks(&GlobData.encounterQueue) < 16)
             FillEncounters();
         const int d = DrawnPrimitives();
