@@ -7,13 +7,13 @@
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/battle/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/ship_picker.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/battle/player_input.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 struct PlayerInputContext;
 struct StarShip;

@@ -11,20 +11,20 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_setup.h"
 #include "game/battle/starship.h"
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/battle_input_buffers.h"
+#include "game/battle/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_sound.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/ui/input_loop.h"
+#include "game/battle/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/draw_scale.h"
 #include "media/sound/music_resume.h"
@@ -36,7 +36,6 @@ uint8_t BattleShipsLeft[2];
 int g_firstSide = 0, g_secondSide = 1;
 MusicHandle* g_battleMusic = nullptr;
 uint8_t g_battleMusicKind = 0;
-int g_flightInputActive = 0;
 int g_instantVictory = 0;
 BattleServices g_battleServices{};
 

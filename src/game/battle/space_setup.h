@@ -3,11 +3,6 @@
 
 int InitSpace(void);
 void UninitSpace(void);
-// Loads the content again after the window type changed: frees the game
-// structures (when a game has made them) and the kernel, remounts the
-// content and loads the kernel and the master ship list anew.
-void ReloadContent(void);
-
 // Hyperspace flight's steps of the space set-up, filled in by the hyperspace
 // code (empty slots: nothing happens): its graphics load when hyperspace
 // space is set up, the ambient frames go back when it is torn down, and the

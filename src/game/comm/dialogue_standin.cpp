@@ -1,9 +1,9 @@
 #include "game/comm/dialogue_standin.h"
 
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
 #include "game/starmap/hyperspace_encounters.h"

@@ -1,7 +1,7 @@
 #include "game/starmap/hyperspace_coords.h"
 
 #include "core/startup/startup_globals.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 int32_t HyperspaceUnit(void) { return 16 << ResolutionFactor; }
 int32_t UniverseToLogX(int32_t ux) { return ux * HyperspaceUnit(); }

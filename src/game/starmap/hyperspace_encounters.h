@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 #include "graphics/frames/geometry.h"
 
 struct Element;

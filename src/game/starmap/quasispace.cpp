@@ -3,15 +3,15 @@
 #include <cstdlib>
 
 #include "game/battle/element.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/hyperspace_flight.h"
 #include "game/starmap/hyperspace_graphics.h"
 #include "game/starmap/hyperspace_transition.h"
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/drawable.h"
 

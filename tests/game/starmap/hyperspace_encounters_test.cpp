@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/manual_clock.h"
-#include "game/kernel/escort_fleet.h"
+#include "game/state/escort_fleet.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
 #include "game/starmap/hyperspace_coords.h"

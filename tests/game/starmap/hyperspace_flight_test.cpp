@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/manual_clock.h"
-#include "game/kernel/flagship_panel.h"
+#include "game/ui/flagship_panel.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/hyperspace_transition.h"
 #include "game/starmap/quasispace.h"

@@ -11,12 +11,13 @@
 #include "../battle/battle_harness.h"
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_glue.h"
+#include "game/kernel/game_start.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_glue.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/hyperspace_flight.h"
 #include "game/starmap/starmap_services.h"
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 
 namespace hypertest {
 

@@ -13,8 +13,8 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"
-#include "game/fleetbattle/network/net_manager.h"
-#include "game/kernel/game_activity.h"
+#include "net/net_manager.h"
+#include "game/state/game_activity.h"
 
 NetplayPeer* g_netplayPeers[2];
 uint32_t g_netplayPeerCount;
