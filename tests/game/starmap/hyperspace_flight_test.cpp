@@ -25,9 +25,6 @@ protected:
     {
         hypertest::EndGame();
         g_optInfiniteFuel = savedFuel_;
-        ResolutionFactor = 0;
-        ScreenWidth = 320;
-        ScreenHeight = 240;
     }
     static void Place(int x, int y) { PutFlagshipAt(x, y); }
     int32_t savedFuel_ = 0;

@@ -21,6 +21,14 @@
 
 namespace hypertest {
 
+// What StartGame changes and EndGame puts back.
+struct SavedSettings {
+    int factor, width, height;
+    int32_t seedType;
+    uint8_t soundFlags;
+};
+inline SavedSettings g_saved;
+
 // Opens the content and a Lua state, sets up a new game's structures at
 // the resolution factor and installs the star map's services; false when
 // something is missing.
@@ -28,6 +36,7 @@ inline bool StartGame(int factor = 0)
 {
     if (!battletest::OpenBattleContent())
         return false;
+    g_saved = SavedSettings{ResolutionFactor, ScreenWidth, ScreenHeight, g_optSeedType, GlobData.SoundFlags};
     ResolutionFactor = factor;
     ScreenWidth = 320 << factor;
     ScreenHeight = 240 << factor;
@@ -52,6 +61,11 @@ inline void EndGame(void)
     ReplaceActivityWord(ACTIVITY_NONE);
     LastActivity = 0;
     g_currentStar = nullptr;
+    ResolutionFactor = g_saved.factor;
+    ScreenWidth = g_saved.width;
+    ScreenHeight = g_saved.height;
+    g_optSeedType = g_saved.seedType;
+    GlobData.SoundFlags = g_saved.soundFlags;
 }
 
 // Battle input of the flagship for a frame.
