@@ -6,6 +6,7 @@
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_input.h"
+#include "game/battle/battle_peers.h"
 #include "game/battle/element.h"
 #include "game/battle/ship_death.h"
 #include "game/battle/ship_descriptor.h"
@@ -13,11 +14,6 @@
 #include "game/battle/starship.h"
 #include "game/battle/battle_input_buffers.h"
 #include "game/battle/frame_checksums.h"
-#include "game/fleetbattle/netplay/netplay_peer.h"
-#include "game/fleetbattle/netplay/packet_send.h"
-#include "game/fleetbattle/netplay/packets.h"
-#include "game/fleetbattle/netplay/peer_protocols.h"
-#include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/battle/battle_sounds.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_activity.h"
@@ -89,8 +85,8 @@ void SideInput(int side, bool flee)
             uint8_t input = context ? context->ops->frameInput(context, ship) : 0;
             if (!IsNetworkSide(side)) {
                 if (HasPeers()) {
-                    TellAllPeersBattleInput(input);
-                    FlushAllPeerQueues();
+                    BattlePeers_tellInput(input);
+                    BattlePeers_flush();
                 }
                 BattleInputBuffer* b = BattleInputBufferOf(side);
                 PushBattleInput(b, input);
@@ -163,11 +159,7 @@ void ReleaseBattleMusic(void)
 
 namespace {
 
-bool ListeningPeerSide(int side)
-{
-    const NetplayPeer* peer = g_netplayPeers[side];
-    return peer && NetplayPeer_isListener(peer);
-}
+bool ListeningPeerSide(int side) { return BattlePeerListensOnSide(side); }
 
 }  // namespace
 
@@ -193,22 +185,22 @@ bool SimulateFrame(BattleLoopRecord* record)
     SetMenuSounds(0, 0);
     if (HasPeers()) {
         const uint32_t checksum = BattleStateChecksum();
-        TellAllPeersChecksum(g_battleFrameCount, checksum);
-        FlushAllPeerQueues();
+        BattlePeers_tellChecksum(g_battleFrameCount, checksum);
+        BattlePeers_flush();
         StoreLocalChecksum(g_battleFrameCount, checksum);
-        PollNetwork();
+        BattlePeers_poll();
     }
     const bool flee = MayFleeBattle() != 0;
     SideInput(g_firstSide, flee);
     SideInput(g_secondSide, flee);
     if (HasPeers())
-        FlushAllPeerQueues();
+        BattlePeers_flush();
     if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
         ClearActivityFlags(IN_BATTLE);
     if (HasPeers() && g_battleFrameCount >= g_netplayInputDelay && !ActivityFlagsSet(CHECK_ABORT)) {
         if (!VerifyFrameChecksums(g_battleFrameCount - g_netplayInputDelay)) {
             SetActivityFlags(CHECK_ABORT);
-            BeginResetOfAllPeers(RESET_CHECKSUM);
+            BattlePeers_beginChecksumReset();
         }
     }
     BeginDrawBatch();
@@ -288,7 +280,7 @@ int StartBattle(void (*frameCallback)(void))
     CreateChecksumRings();
     g_battleFrameCount = 0;
     ClearVictoryShip();
-    AttachBattleToPeers(&g_loopRecord);
+    BattlePeers_attach(&g_loopRecord);
     bool ok;
     if (kind == 1) {
         ok = ReplaceShip(nullptr, 0) != 0;
@@ -302,8 +294,8 @@ int StartBattle(void (*frameCallback)(void))
         return -1;
     PlayBattleMusic(1);
     g_flightInputActive = 1;
-    ClearPeerBattleEndFrames();
-    if (!SyncAllPeersToState(true, PEER_IN_BATTLE))
+    BattlePeers_clearBattleEndFrames();
+    if (!BattlePeers_syncInBattle())
         return -1;
     g_loopRecord = BattleLoopRecord{};
     g_loopRecord.base.inputFunc = BattleFrame;
@@ -320,14 +312,14 @@ void CleanupBattle(bool failed)
     if (failed) {
         SetActivityFlags(CHECK_ABORT);
         if (CurrentActivity() == ACTIVITY_NONE) {
-            ResetAllPeers(PEER_IN_SETUP);
+            BattlePeers_resetToSetup();
             ClearActivityFlags(CHECK_ABORT);
         }
     }
     g_flightInputActive = 0;
     FreeBattleInputBuffers();
     FreeChecksumRings();
-    AttachBattleToPeers(nullptr);
+    BattlePeers_attach(nullptr);
     RememberMusicPosition();
     StopVictoryDitty();
     StopGameMusic();
@@ -357,7 +349,7 @@ void FinishBattle(bool ran)
                 if (g_battleServices.awaitBattleEnd)
                     g_battleServices.awaitBattleEnd();
             } else {
-                ResetAllPeers(PEER_IN_SETUP);
+                BattlePeers_resetToSetup();
                 ClearActivityFlags(CHECK_ABORT);
             }
         }

@@ -283,6 +283,13 @@ bool PickerStep(ShipPickState* state, int side, uint8_t bits)
     return true;
 }
 
+namespace {
+
+// The battle's input tables reach the picker's steps through this table.
+const bool g_stepsInstalled = (g_pickShipSteps = PickShipSteps{HumanPickShipStep, ComputerPickShipStep, NetworkPickShipStep}, true);
+
+}  // namespace
+
 int HumanPickShipStep(PlayerInputContext* context, void* pickerState)
 {
     const int side = context->player & 1;
