@@ -1,8 +1,8 @@
 // Hyperspace content: the radar symbols, the star frames of hyperspace and
 // quasispace (stars by colour and size, the portal's opening stages and
 // the alien group's materialising swirl), the ambient twinkles, the
-// hyperspace colour table, the flagship's hyperspace image with its warp
-// frames, the short red-alert clip and the texts of flight and meetings.
+// hyperspace colour table, the short red-alert clip and the texts of flight
+// and meetings.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -149,31 +149,6 @@ std::vector<uint8_t> HyperspaceColorTable(void)
     return file;
 }
 
-// The flagship in hyperspace: 16 facings, then 8 warp frames (a flash that
-// grows as the ship leaves or shrinks as it appears).
-void AddFlagshipHyperspaceImage(ContentTree* tree)
-{
-    const Colour hull{200, 210, 230, 255};
-    auto flagship = [](double x, double y) {
-        // the flagship's hyperspace silhouette: a hull with two drive pods
-        return (std::fabs(x) < 0.22 && y > -0.9 && y < 0.7) ||
-               (std::fabs(std::fabs(x) - 0.45) < 0.15 && y > 0.1 && y < 0.8) ||
-               (std::fabs(y - 0.3) < 0.12 && std::fabs(x) < 0.55);
-    };
-    std::vector<Cel> cels;
-    for (int f = 0; f < 16; ++f)
-        cels.push_back(Shape(12, f * 2 * kPi / 16, hull, flagship));
-    for (int i = 0; i < 8; ++i) {
-        const double k = (i + 1) / 8.0;
-        cels.push_back(Shape(12 + 2 * i, 0, {255, 255, uint8_t(255 - 20 * i), 255},
-                             [k](double x, double y) {
-                                 const double r = x * x + y * y;
-                                 return r < 0.3 + 0.6 * k && (std::fabs(x) < 0.25 || std::fabs(y) < 0.25 || r < 0.2 * k);
-                             }));
-    }
-    AddAnimation(tree, "ship.flagship.graphics.hyperspace", "ships/flagship", "hyperspace", cels);
-}
-
 }  // namespace
 
 const char* HyperspaceGameString(int index)
@@ -213,7 +188,6 @@ void AddHyperspaceContent(ContentTree* tree)
     AddAnimation(tree, "graphics.ambient", "hyperspace", "ambient", AmbientFrames());
     tree->addPackageFile("colors/hyperspace.ct", HyperspaceColorTable());
     tree->define("colortable.hyperspace", "BINTAB:colors/hyperspace.ct");
-    AddFlagshipHyperspaceImage(tree);
     // The red alert waits for its music to end: a short clip, played once.
     tree->addPackageFile("music/redalert-clip.ogg", synth::EncodeOgg(synth::MusicLoop(311.1, 6.0, 3, 1.5), synth::kMusicRate, 90));
     tree->define("music.redalert", "MUSICRES:music/redalert-clip.ogg");

@@ -223,10 +223,16 @@ TEST_F(Encounters, SlaughterModeSparesEndlessFleetsAndTheNamedRaces)
 
 TEST_F(Encounters, TallyValues)
 {
-    // The stand-in ship list prices race r's ship at 5 + r (times 100).
+    // A ship is worth an eighth of its price (cost x 100), twice that for
+    // race 12, and 550 for race 16 whatever its price.
+    const MasterShip* ship12 = FindMasterShip(GetRaceFleet(12)->speciesId);
+    const MasterShip* ship3 = FindMasterShip(GetRaceFleet(3)->speciesId);
+    ASSERT_NE(ship12, nullptr);
+    ASSERT_NE(ship3, nullptr);
+    ASSERT_GT(ship12->cost, 0);
     EXPECT_EQ(TallyShipValue(16), 550);
-    EXPECT_EQ(TallyShipValue(12), (5 + 12) * 100 / 8 * 2);
-    EXPECT_EQ(TallyShipValue(3), (5 + 3) * 100 / 8);
+    EXPECT_EQ(TallyShipValue(12), ship12->cost * 100 / 8 * 2);
+    EXPECT_EQ(TallyShipValue(3), ship3->cost * 100 / 8);
 }
 
 TEST(EncounterAlert, IconRing)

@@ -296,7 +296,7 @@ TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
     const uint32_t a = flight();
     const uint32_t b = flight();
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a, 286664224u) << "the golden hash of this flight";
+    EXPECT_EQ(a, 3944077655u) << "the golden hash of this flight";
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ inline bool StartGame(int factor = 0)
         luaVrn_reinitState();
     if (!InitDisplayList() || !InitSideShipQueues())
         return false;
+    // The race queue takes the species' crews, strengths and homes from the
+    // master ship list (loaded once per process, kept to its end).
+    if (!g_masterShipList.pool && !LoadMasterShipList(nullptr))
+        return false;
     g_optSeedType = 0;
     if (InitGameStructures() == 0)
         return false;
