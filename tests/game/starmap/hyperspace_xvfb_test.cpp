@@ -1,9 +1,9 @@
 // A new game as a player meets it, on an X server of the test's own: the
 // main menu's New Game and the difficulty choice lead into hyperspace beside
-// Sol; turning and holding the thrust key flies the flagship, so that the coordinates
-// in the message box change and the fuel number drops. The program's own
-// screenshot key records both moments (copied into the build directory as
-// hyperspace_xvfb_before.png and hyperspace_xvfb_after.png).
+// Sol; turning and holding the thrust key flies the flagship, so that the
+// coordinates in the message box change and the fuel number drops. The
+// program's own screenshot key records both moments (copied into the build
+// directory as hyperspace_xvfb_before.png and hyperspace_xvfb_after.png).
 // Slow by nature: the logo, the menu and ten seconds of flight.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -46,7 +46,8 @@ int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
     return n;
 }
 
-// Pixels of a region that are not the dark hyperspace ground.
+// Bright pixels of a region (the flagship, or its warp flash), unlike the
+// dark hyperspace ground and its dim stars.
 int LitPixels(SDL_Surface* s, Region r)
 {
     int n = 0;
@@ -55,7 +56,7 @@ int LitPixels(SDL_Surface* s, Region r)
             const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
             uint8_t cr, cg, cb;
             SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
-            if (cr > 150 && cg > 150 && cb > 150)
+            if (cr + cg + cb > 450)
                 ++n;
         }
     return n;
