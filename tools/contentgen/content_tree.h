@@ -42,3 +42,7 @@ void AddSpeciesBContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
 void AddPanelContent(ContentTree* tree);
 void AddSpeciesAContent(ContentTree* tree);
+// After the sound content, whose red-alert music it replaces.
+void AddHyperspaceContent(ContentTree* tree);
+// The game strings of hyperspace flight and meetings; null for others.
+const char* HyperspaceGameString(int index);

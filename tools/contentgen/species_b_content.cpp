@@ -175,9 +175,18 @@ void AddFlagship(ContentTree* tree)
     AddAnimation(tree, "ship.flagship.red.icons", "ships/flagship", "red-icons",
                  {Painted(16, 0, paintRed), Painted(32, 0, paintRed)});
     {
+        // 16 facings, then 8 warp frames: a flash that grows as the flagship
+        // leaves hyperspace flight and shrinks as it appears.
         std::vector<Cel> hyperspace;
         for (int f = 0; f < 16; ++f)
             hyperspace.push_back(Painted(12, f * 2 * kPi / 16, paintHull));
+        for (int i = 0; i < 8; ++i) {
+            const double k = (i + 1) / 8.0;
+            hyperspace.push_back(Shape(12 + 2 * i, 0, {255, 255, uint8_t(255 - 20 * i), 255}, [k](double x, double y) {
+                const double r = x * x + y * y;
+                return r < 0.3 + 0.6 * k && (Abs(x) < 0.25 || Abs(y) < 0.25 || r < 0.2 * k);
+            }));
+        }
         AddAnimation(tree, "ship.flagship.graphics.hyperspace", "ships/flagship", "hyperspace", hyperspace);
     }
     // Levels 1 (frames 0-8), 2 (9-15) and 3 (16-19, and 20 its blast).

@@ -307,6 +307,8 @@ int StartBattle(void (*frameCallback)(void))
     g_loopRecord.crossfade = IsInHyperOrQuasispace() ? 1 : 0;
     g_loopRecord.previousTime = 0;
     g_loopRecord.frameCallback = frameCallback;
+    if (IsInHyperOrQuasispace() && g_hyperspaceSpaceHooks.firstFrame)
+        g_hyperspaceSpaceHooks.firstFrame();
     return 1;
 }
 

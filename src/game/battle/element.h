@@ -102,6 +102,9 @@ void PreProcessElement(Element* element);
 void InsertDisplayPrimitive(uint32_t* list, uint16_t index, uint16_t before);
 void ResetDisplayList(void);
 void ProcessDisplayList(int clearFirst);
+// Hyperspace flight's share of each frame's view movement (world units);
+// set by the hyperspace code, which may shorten the movement.
+extern bool (*g_hyperspaceMotion)(int32_t* dx, int32_t* dy);
 
 // The arena: the space window size in pixels and in world units.
 struct ArenaSize {

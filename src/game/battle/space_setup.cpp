@@ -22,6 +22,8 @@
 #include "media/sound/sound_effects.h"
 #include "media/sound/sound_resources.h"
 
+HyperspaceSpaceHooks g_hyperspaceSpaceHooks{};
+
 namespace {
 
 int SpaceMargin(void) { return WindowType == 1 ? (16 << ResolutionFactor) : 0; }
@@ -36,6 +38,8 @@ int InitSpace(void)
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);
         AddBattleShip(0, SPECIES_FLAGSHIP, 0);
+        if (g_hyperspaceSpaceHooks.loadGraphics)
+            g_hyperspaceSpaceHooks.loadGraphics();
         ResetDisplayList();
         InitStarTwinkle();
         InitGalaxy();
@@ -72,6 +76,10 @@ int InitSpace(void)
 void UninitSpace(void)
 {
     StopAllEffectChannels();
+    // The hyperspace ambient frames leave the shared star slot first, so that
+    // releasing the space graphics never takes them along.
+    if (IsInHyperOrQuasispace() && g_hyperspaceSpaceHooks.restoreAmbientFrames)
+        g_hyperspaceSpaceHooks.restoreAmbientFrames();
     FreeSpaceGraphics();
     int pods = 0;
     for (Element* e = FirstElement(); e; e = NextElement(e))

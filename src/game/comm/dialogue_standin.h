@@ -1,5 +1,6 @@
-// Stand-in for the dialogue screens until they exist: a conversation ends
-// at once without a battle.
+// Stand-in for the dialogue screens until they exist: a meeting in
+// hyperspace is the red alert, then the battle or the group's leave, and
+// the survivors go back into the group; other conversations end at once.
 #pragma once
 
 #include <cstdint>

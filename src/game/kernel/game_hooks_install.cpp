@@ -6,6 +6,8 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/starmap/hyperspace_encounters.h"
+#include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding_standin.h"
 #include "game/state/game_hooks.h"
 #include "game/state/star_data.h"
@@ -38,6 +40,8 @@ void InstallGameHooks(void)
     g_gameHooks.quickSave = QuickSave;
     g_gameHooks.requestQuickLoad = RequestQuickLoad;
     g_gameHooks.currentWorld = CurrentWorldPlace;
+    g_gameHooks.spawnHyperspaceEncounters = SpawnHyperspaceEncounters;
+    InstallStarmapServices();
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;

@@ -28,7 +28,8 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
-#include "game/starmap/starmap_standin.h"
+#include "game/starmap/hyperspace_flight.h"
+#include "game/starmap/starmap_services.h"
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_engine.h"
 
@@ -206,6 +207,7 @@ int Kelvast2Main(void*)
     }
     LogMessage(log_Info, "We've loaded the Kernel");
     GameActivity = 0;
+    InstallStarmapServices();
     luaVrn_initState();
 
     if (!g_optSkipIntro)

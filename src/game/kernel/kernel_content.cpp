@@ -24,7 +24,7 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
-#include "game/starmap/starmap_standin.h"
+#include "game/starmap/hyperspace_graphics.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
 #include "graphics/frames/color_map.h"

@@ -54,8 +54,7 @@ void ShowCredits(bool) {}
 bool PlayGameStandin(void)
 {
     if (LastActivity.load() & CHECK_RESTART)
-        ShowNotAvailable("New games are not available yet.\nThe introduction is all there is.", true);
-    else
-        ShowNotAvailable("Loading games is not available yet.", true);
+        return true;  // a new game starts
+    ShowNotAvailable("Loading games is not available yet.", true);
     return false;
 }

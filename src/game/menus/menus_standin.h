@@ -29,6 +29,7 @@ void ShowCredits(bool afterWonGame);
 // The "not available yet" pop-up of the stand-ins; blankFirst clears the
 // screen and undoes a fade to black first.
 void ShowNotAvailable(const char* text, bool blankFirst);
-// Games cannot be played or loaded yet: says so in a pop-up and gives false,
-// so that the game thread goes back to the main menu.
+// A new game goes ahead (true). Games cannot be loaded yet: that says so in
+// a pop-up and gives false, so that the game thread goes back to the main
+// menu.
 bool PlayGameStandin(void);

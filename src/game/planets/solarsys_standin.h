@@ -1,5 +1,5 @@
 // Stand-in for solar systems and planets until they exist: entering a
-// system leaves it at once for hyperspace.
+// system leaves it at once for hyperspace, the flagship beside the star.
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,3 @@ void DeleteGroupFiles(void)
     StateFile_delete(RANDGRPINFO_FILE);
     StateFile_delete(DEFGRPINFO_FILE);
 }
-
-void ProcessHyperspaceFrame(void) {}
-void FreeHyperspaceGraphics(void) {}

@@ -1,6 +1,5 @@
-// Stand-in for star-map seeding, fleet seeding, hyperspace flight, battle
-// groups and encounters until they exist: the map is the default one and
-// nothing moves or meets.
+// Stand-in for star-map seeding, fleet seeding and battle groups until they
+// exist: the map is the default one and the fleets stay where they are.
 #pragma once
 
 struct RaceFleet;
@@ -11,5 +10,3 @@ int GenerateStarmap(int newGame);
 void SeedFleet(RaceFleet* fleet, PlotRecord* plots);
 void ResetGroupFiles(int newGame);
 void DeleteGroupFiles(void);
-void ProcessHyperspaceFrame(void);
-void FreeHyperspaceGraphics(void);

@@ -132,4 +132,6 @@ constexpr unsigned NPC_SHIP_QUEUE_SIZE = 14;
 constexpr unsigned IP_GROUP_QUEUE_SIZE = 32;
 constexpr unsigned ENCOUNTER_QUEUE_SIZE = 16;
 constexpr uint16_t IP_GROUP_LINK_SIZE = 32;
-constexpr uint16_t ENCOUNTER_LINK_SIZE = 92;
+// Saved games store an encounter as 92 bytes; in memory its record holds
+// pointers and is larger.
+constexpr uint16_t ENCOUNTER_LINK_SIZE = 112;

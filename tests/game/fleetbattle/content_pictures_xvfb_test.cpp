@@ -135,14 +135,43 @@ bool ShownAt(const Pixels& screen, const Pixels& picture, int x, int y, const Rg
     return true;
 }
 
-// The places (top-left corners) in the rectangle where the picture is shown.
+// Whether the picture is on the screen at (x, y) filled with one colour of
+// its own, as a warning draws it: its opaque pixels all show that colour and
+// its clear ones the background.
+bool ShownFilledAt(const Pixels& screen, const Pixels& picture, int x, int y, const Rgb& background)
+{
+    if (x < 0 || y < 0 || x + picture.w > screen.w || y + picture.h > screen.h)
+        return false;
+    Rgb fill{};
+    bool filled = false;
+    for (int py = 0; py < picture.h; ++py)
+        for (int px = 0; px < picture.w; ++px) {
+            const Rgb s = screen.at(x + px, y + py);
+            if (picture.clearAt(px, py)) {
+                if (!(s == background))
+                    return false;
+            } else if (!filled) {
+                if (s == background)
+                    return false;
+                fill = s;
+                filled = true;
+            } else if (!(s == fill)) {
+                return false;
+            }
+        }
+    return filled;
+}
+
+// The places (top-left corners) in the rectangle where the picture is shown,
+// as drawn or (when `orFilled`) filled with a warning colour.
 std::vector<std::pair<int, int>> FindShown(const Pixels& screen, const Pixels& picture, int x0, int y0, int x1,
-                                           int y1, const Rgb* background)
+                                           int y1, const Rgb* background, bool orFilled = false)
 {
     std::vector<std::pair<int, int>> found;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            if (ShownAt(screen, picture, x, y, background))
+            if (ShownAt(screen, picture, x, y, background) ||
+                (orFilled && background && ShownFilledAt(screen, picture, x, y, *background)))
                 found.emplace_back(x, y);
     return found;
 }
@@ -228,7 +257,9 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     ASSERT_EQ(battle.w, 320) << program.log();
     const Rgb panelGrey{0x52, 0x52, 0x52};
     const auto crew = FindShown(battle, crewLabel, 256, 0, 320 - crewLabel.w, 240 - crewLabel.h, &panelGrey);
-    const auto energy = FindShown(battle, energyLabel, 256, 0, 320 - energyLabel.w, 240 - energyLabel.h, &panelGrey);
+    // A ship low on energy shows its energy label in the warning colour.
+    const auto energy =
+        FindShown(battle, energyLabel, 256, 0, 320 - energyLabel.w, 240 - energyLabel.h, &panelGrey, true);
     ASSERT_EQ(crew.size(), 2u) << "the crew label of each side's block";
     ASSERT_EQ(energy.size(), 2u) << "the energy label of each side's block";
     for (int side = 0; side < 2; ++side) {

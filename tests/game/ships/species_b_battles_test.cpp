@@ -65,7 +65,8 @@ TEST_F(SpeciesContent, FlagshipAndProbeLoad)
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
     ShipDescriptor* h = LoadShip(SPECIES_FLAGSHIP, 1);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(CountFrames(h->shipFrames[0]), 16);
+    // 16 facings, then the warp frames of the arrival and departure.
+    EXPECT_EQ(CountFrames(h->shipFrames[0]), 24);
     EXPECT_EQ(h->weaponFrames[0], nullptr);
     FreeShip(h, 1, 1);
     ReplaceActivityWord(ACTIVITY_NONE);

@@ -90,10 +90,11 @@ TEST_F(DefaultSoundContentTest, EveryMusicKeyDecodes)
     EXPECT_EQ(ogg, 19);
 }
 
-// Every Ogg piece is a tune of its own, at least 16 seconds long, and
-// plays without a click: no jump between neighbouring samples stands out of
-// the music's own curve (the second difference stays below a fifth of full
-// scale), also where the loop goes back from its end to its start.
+// Every Ogg piece is a tune of its own, at least 16 seconds long (but the red
+// alert: a short clip played once, whose end the alert screen waits for),
+// and plays without a click: no jump between neighbouring samples stands out
+// of the music's own curve (the second difference stays below a fifth of
+// full scale), also where the loop goes back from its end to its start.
 TEST_F(DefaultSoundContentTest, EveryOggPieceIsLongClickFreeAndItsOwnTune)
 {
     const char* keys[] = {"music.mainmenu1", "music.mainmenu2", "music.mainmenu3", "music.orbit1", "music.orbit2",
@@ -116,7 +117,13 @@ TEST_F(DefaultSoundContentTest, EveryOggPieceIsLongClickFreeAndItsOwnTune)
             pcm.push_back(v);
         }
         ASSERT_GT(d->frequency, 0u);
-        EXPECT_GE(pcm.size() / d->frequency, 16u) << key;
+        const size_t seconds = pcm.size() / d->frequency;
+        if (std::strcmp(key, "music.redalert") == 0) {
+            EXPECT_GE(seconds, 1u) << key;
+            EXPECT_LE(seconds, 3u) << key;
+        } else {
+            EXPECT_GE(seconds, 16u) << key;
+        }
         int worst = 0;
         size_t worstAt = 0;
         const size_t n = pcm.size();

@@ -1,0 +1,40 @@
+// Hyperspace and quasispace flight inside the battle engine: each frame
+// builds the view afresh (stars, radar, ambient sprites, the coordinates),
+// the view follows the flagship and burns fuel, and touching a star starts
+// the arrival.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/frames/geometry.h"
+
+struct Element;
+
+struct HyperspaceFlightState {
+    uint16_t fuelAccX, fuelAccY;  // accumulated absolute log-unit movement
+    uint16_t fuelRemainder;       // sixteenths of a universe unit carried over
+    uint8_t fuelCharged;          // universe units of this accumulation already paid
+    int16_t lastShownX, lastShownY;
+    uint16_t starAnimCounter;
+    Point spawnedPortalPos;
+};
+extern HyperspaceFlightState g_hyperspaceFlight;
+
+// The per-flight part of the state (fuel accounting, shown coordinates).
+void ResetHyperspaceFlightState(void);
+
+// A one-frame element of the view at a universe point (x low, y high); null
+// when the pool is empty.
+Element* AddHyperspaceElement(uint32_t point);
+void ProcessHyperspaceFrame(void);
+void RunHyperspaceFrame(void);
+// The view's movement of this frame in world units; may shorten it at the
+// edge of the universe.
+bool ApplyHyperspaceMotion(int32_t* dx, int32_t* dy);
+void StarCollision(Element* self, Point* selfContact, Element* other, Point* otherContact);
+void StarElementDeath(Element* element);
+void SaveFlagshipFacing(void);
+// The flagship's element (the first ship of side 0), or null.
+Element* FlagshipElement(void);
+// The element's world position as a log position of the universe.
+void ElementLogPosition(const Element* element, int32_t* logX, int32_t* logY);

@@ -1,0 +1,22 @@
+#include "game/starmap/starmap_services.h"
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/element.h"
+#include "game/battle/space_setup.h"
+#include "game/battle/starship.h"
+#include "game/ships/flagship.h"
+#include "game/starmap/encounter_battle.h"
+#include "game/starmap/hyperspace_flight.h"
+#include "game/starmap/hyperspace_graphics.h"
+#include "game/starmap/hyperspace_menu.h"
+#include "game/starmap/hyperspace_transition.h"
+
+void InstallStarmapServices(void)
+{
+    g_hyperspaceMotion = ApplyHyperspaceMotion;
+    g_preprocessHyperspaceShip = PreprocessHyperspaceShipHook;
+    g_runHyperspaceMenu = RunHyperspaceMenu;
+    g_hyperspaceSpaceHooks = HyperspaceSpaceHooks{LoadHyperspaceGraphics, RestoreSpaceAmbientFrames, RunHyperspaceFrame};
+    g_battleServices.isFleetEndless = IsFleetEndless;
+    g_battleServices.storeBattleShipCrew = StoreBattleShipCrew;
+}

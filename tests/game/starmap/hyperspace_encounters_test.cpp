@@ -1,0 +1,330 @@
+// Alien groups in hyperspace: the daily roll, a new group's ships and place
+// (and a place that cannot be found), and a group met, fought and written
+// back after a scripted battle.
+#include <gtest/gtest.h>
+
+#include "fakes/manual_clock.h"
+#include "game/state/escort_fleet.h"
+#include "game/starmap/encounter_alert.h"
+#include "game/starmap/encounter_battle.h"
+#include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/quasispace.h"
+#include "hyperspace_harness.h"
+
+namespace {
+
+class Encounters : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedNoHome_ = g_optNoHQEncounters;
+        savedSlaughter_ = g_optSlaughterMode;
+        g_optNoHQEncounters = 0;
+        ASSERT_TRUE(hypertest::StartGame());
+        ResetDisplayList();
+        PutFlagshipAt(3000, 3000);
+        SetActivityFlags(IN_BATTLE);
+        SeedGlobalRandom(99);
+    }
+    void TearDown() override
+    {
+        hypertest::EndGame();
+        g_optNoHQEncounters = savedNoHome_;
+        g_optSlaughterMode = savedSlaughter_;
+    }
+    // Only race `race` has a fleet: strength `strength` at (x, y).
+    static RaceFleet* OnlyFleet(int race, uint16_t strength, int x, int y)
+    {
+        for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ)
+            LinkAs<RaceFleet>(l)->strength = 0;
+        RaceFleet* f = GetRaceFleet(uint16_t(race));
+        f->strength = strength;
+        f->locationX = int16_t(x);
+        f->locationY = int16_t(y);
+        return f;
+    }
+    static int Spawned(int rolls)
+    {
+        int n = 0;
+        for (int i = 0; i < rolls; ++i) {
+            SpawnHyperspaceEncounters();
+            n += int(CountLinks(&GlobData.encounterQueue));
+            ReinitQueue(&GlobData.encounterQueue);
+        }
+        return n;
+    }
+    static Encounter* NewEncounter(int race, int sx, int sy, uint16_t radius)
+    {
+        Encounter* e = EncounterOf(AllocLink(&GlobData.encounterQueue));
+        *e = Encounter{};
+        e->raceIndex = uint8_t(race);
+        e->sphereX = int16_t(sx);
+        e->sphereY = int16_t(sy);
+        e->sphereRadius = radius;
+        AppendLink(&GlobData.encounterQueue, &e->link);
+        return e;
+    }
+    int32_t savedNoHome_ = 0, savedSlaughter_ = 0;
+};
+
+TEST_F(Encounters, AFleetCoversTheFlagshipInsideItsSphere)
+{
+    struct Case {
+        int dx, dy;
+        bool covered;
+    };
+    // Strength 10: radius 55.
+    for (const Case c : {Case{54, 54, false}, Case{30, 30, true}, Case{0, 54, true}, Case{55, 0, false}}) {
+        OnlyFleet(8, 10, 3000 + c.dx, 3000 - c.dy);
+        const int n = Spawned(40);
+        if (c.covered)
+            EXPECT_GT(n, 0) << c.dx << "," << c.dy;
+        else
+            EXPECT_EQ(n, 0) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(Encounters, NoHomeEncountersLeavesTheEndlessScoutsOnly)
+{
+    g_optNoHQEncounters = 1;
+    OnlyFleet(8, 500, 3000, 3000);
+    EXPECT_EQ(Spawned(30), 0);
+    g_optNoHQEncounters = 0;
+    OnlyFleet(16, INFINITE_FLEET, 9000, 9000);
+    setGameState("STARBASE_AVAILABLE", 0);
+    SpawnHyperspaceEncounters();
+    ASSERT_EQ(CountLinks(&GlobData.encounterQueue), 1u);
+    EXPECT_EQ(EncounterOf(GlobData.encounterQueue.head)->encounterFlags, ENCOUNTER_ONE_SHOT);
+    // An endless race never gets a second group while one is on its way.
+    for (int i = 0; i < 10; ++i)
+        SpawnHyperspaceEncounters();
+    EXPECT_EQ(CountLinks(&GlobData.encounterQueue), 1u);
+}
+
+TEST_F(Encounters, ANewGroupHasItsShipsAndAPlaceInItsSphere)
+{
+    for (int i = 0; i < 30; ++i) {
+        ReinitQueue(&GlobData.encounterQueue);
+        ResetDisplayList();
+        Encounter* e = NewEncounter(8, 3000, 3000, 300);
+        UpdateHyperspaceEncounters();
+        ASSERT_EQ(CountLinks(&GlobData.encounterQueue), 1u);
+        EXPECT_GE(e->shipCount, 1);
+        EXPECT_LE(e->shipCount, 5);
+        const int dx = e->x - 3000, dy = e->y - 3000;
+        EXPECT_LE(dx * dx + dy * dy, 300 * 300);
+        EXPECT_EQ(e->logX, UniverseToLogX(e->x));
+        EXPECT_NE(e->element, nullptr);
+    }
+}
+
+// A sphere that misses the area around the flagship: the places drawn for
+// the group are bounded and the group is dropped, with the same draws on
+// every machine.
+TEST_F(Encounters, AGroupWhosePlaceCannotBeFoundIsDropped)
+{
+    Encounter* e = NewEncounter(12, 9000, 9000, 10);  // exactly one ship: no composition draws
+    (void)e;
+    SeedGlobalRandom(1234);
+    UpdateHyperspaceEncounters();
+    EXPECT_EQ(CountLinks(&GlobData.encounterQueue), 0u);
+    SeedGlobalRandom(1234);
+    for (int i = 0; i < ENCOUNTER_PLACEMENT_TRIES; ++i)
+        GlobalRandom();
+    const uint32_t expected = GlobalRandom();
+    SeedGlobalRandom(1234);
+    NewEncounter(12, 9000, 9000, 10);
+    UpdateHyperspaceEncounters();
+    EXPECT_EQ(GlobalRandom(), expected);
+}
+
+TEST_F(Encounters, QuasispaceDropsTheGroupsWithoutElements)
+{
+    NewEncounter(8, 3000, 3000, 300);
+    NewEncounter(9, 3000, 3000, 300);
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    UpdateHyperspaceEncounters();
+    EXPECT_EQ(CountLinks(&GlobData.encounterQueue), 0u);
+}
+
+TEST_F(Encounters, ShipFleetIndexFindsItsEntryWhateverWasSkipped)
+{
+    ReinitQueue(&GlobData.npcShipQueue);
+    ReinitQueue(&GlobData.escortQueue);
+    // The fleet battle mode: no fleets behind the ships; nothing happens.
+    ReplaceActivityWord(ACTIVITY_NONE);
+    StarShip lone{};
+    lone.side = 1;
+    lone.fleetIndex = 0;
+    lone.crew = 3;
+    StoreBattleShipCrew(&lone);
+
+    ReplaceActivityWord(ACTIVITY_ENCOUNTER);
+    for (int i = 0; i < 3; ++i)
+        AddShipToQueue(8, &GlobData.npcShipQueue, uint16_t(10 + i));
+    AddEscortShips(4, 1);
+    ShipFragment* escort = LinkAs<ShipFragment>(GlobData.escortQueue.tail);
+    escort->slot = 5;
+    BuildBattleSide(1);
+    BuildBattleSide(0);
+    // The second alien ship leaves the side queue (as a skipped or used-up
+    // ship would): the third still maps to the third entry.
+    QueueLink* second = GetLinkByIndex(&g_sideShipQueues[1], 1);
+    RemoveLink(&g_sideShipQueues[1], second);
+    StarShip* third = StarShipOf(GetLinkByIndex(&g_sideShipQueues[1], 1));
+    EXPECT_EQ(third->fleetIndex, 2);
+    third->crew = 1;
+    StoreBattleShipCrew(third);
+    EXPECT_EQ(LinkAs<ShipFragment>(GetLinkByIndex(&GlobData.npcShipQueue, 2))->crew, 1);
+    EXPECT_EQ(LinkAs<ShipFragment>(GetLinkByIndex(&GlobData.npcShipQueue, 1))->crew, 11);
+    // An escort by its bay; the flagship has no entry.
+    StarShip* esc = nullptr;
+    StarShip* flagship = nullptr;
+    for (QueueLink* l = g_sideShipQueues[0].head; l; l = l->succ) {
+        if (StarShipOf(l)->fleetIndex == 5)
+            esc = StarShipOf(l);
+        if (StarShipOf(l)->fleetIndex == 0xFFFF)
+            flagship = StarShipOf(l);
+    }
+    ASSERT_NE(esc, nullptr);
+    ASSERT_NE(flagship, nullptr);
+    esc->crew = 2;
+    StoreBattleShipCrew(esc);
+    EXPECT_EQ(escort->crew, 2);
+    flagship->crew = 7;
+    StoreBattleShipCrew(flagship);
+    ReinitQueue(&g_sideShipQueues[0]);
+    ReinitQueue(&g_sideShipQueues[1]);
+}
+
+TEST_F(Encounters, SlaughterModeSparesEndlessFleetsAndTheNamedRaces)
+{
+    struct Case {
+        int race;
+        uint16_t strength;
+        unsigned destroyed;
+        uint16_t after;
+        uint16_t alliance;
+    };
+    const Case cases[] = {
+        {9, 100, 3, 97, 2}, {9, 3, 3, 0, 0}, {9, 2, 5, 0, 0}, {16, INFINITE_FLEET, 3, INFINITE_FLEET, 2},
+        {13, INFINITE_FLEET, 2, INFINITE_FLEET, 2}, {12, 50, 4, 50, 2}, {8, 50, 4, 50, 2}, {4, 50, 4, 50, 2},
+        {13, 0, 4, 0, 2},
+    };
+    for (const Case& c : cases) {
+        RaceFleet* f = GetRaceFleet(uint16_t(c.race));
+        f->strength = c.strength;
+        f->allianceState = 2;
+        ApplySlaughterLoss(uint16_t(c.race), c.destroyed);
+        EXPECT_EQ(f->strength, c.after) << "race " << c.race;
+        EXPECT_EQ(f->allianceState, c.alliance) << "race " << c.race;
+    }
+}
+
+TEST_F(Encounters, TallyValues)
+{
+    // A ship is worth an eighth of its price (cost x 100), twice that for
+    // race 12, and 550 for race 16 whatever its price.
+    const MasterShip* ship12 = FindMasterShip(GetRaceFleet(12)->speciesId);
+    const MasterShip* ship3 = FindMasterShip(GetRaceFleet(3)->speciesId);
+    ASSERT_NE(ship12, nullptr);
+    ASSERT_NE(ship3, nullptr);
+    ASSERT_GT(ship12->cost, 0);
+    EXPECT_EQ(TallyShipValue(16), 550);
+    EXPECT_EQ(TallyShipValue(12), ship12->cost * 100 / 8 * 2);
+    EXPECT_EQ(TallyShipValue(3), ship3->cost * 100 / 8);
+}
+
+TEST(EncounterAlert, IconRing)
+{
+    struct Case {
+        int k, f;
+        int16_t x, y;
+    };
+    const Case cases[] = {{0, 0, 10, 51}, {9, 0, -44, -27}, {3, 2, -132, 160}, {10, 0, 0, 0}};
+    for (const Case& c : cases) {
+        int16_t x, y;
+        EncounterIconOffset(c.k, c.f, &x, &y);
+        if (c.k < 10) {
+            EXPECT_EQ(x, c.x) << c.k;
+            EXPECT_EQ(y, c.y) << c.k;
+        } else {
+            // The second ring lies 18 units further out on the same ray.
+            int16_t x0, y0;
+            EncounterIconOffset(c.k - 10, c.f, &x0, &y0);
+            const int d0 = x0 * x0 + y0 * y0, d1 = x * x + y * y;
+            EXPECT_GT(d1, d0);
+            EXPECT_EQ((x > 0) == (x0 > 0), true);
+        }
+    }
+}
+
+TEST_F(Encounters, APeacefulEndLeavesTheFleets)
+{
+    ReinitQueue(&GlobData.npcShipQueue);
+    AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    BuildBattleSide(1);
+    setGameState("BATTLE_SEGUE", 0);
+    EndEncounter();
+    EXPECT_EQ(CountLinks(&GlobData.npcShipQueue), 1u);
+    EXPECT_EQ(CountLinks(&g_sideShipQueues[1]), 0u);
+}
+
+// A group closes in on the flagship and the flight ends in a meeting; the
+// group's ships fight a scripted battle and what is left of them is written
+// back into the group.
+TEST_F(Encounters, AGroupIsMetFoughtAndStoredBack)
+{
+    fakes::ManualClock clock(2000);
+    ClearActivityFlags(IN_BATTLE);
+    Encounter* e = NewEncounter(8, 3000, 3010, 200);
+    (void)e;
+    GlobData.shipFacing = 1;
+    const hypertest::FlightRun run = hypertest::Fly([](int) { return uint8_t(0); }, 3000);
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(GameActivity.load() & START_ENCOUNTER);
+    Encounter* met = EncounterOf(GlobData.encounterQueue.head);
+    ASSERT_NE(met, nullptr);
+    EXPECT_EQ(met->raceIndex, 8);
+    EXPECT_EQ(met->element, nullptr);
+    const int ships = met->shipCount;
+    ASSERT_GE(ships, 1);
+
+    // The meeting as the conversation runs it: the group's ships fight.
+    ReinitQueue(&GlobData.npcShipQueue);
+    for (int i = 0; i < ships; ++i)
+        AddShipToQueue(met->ships[i].raceIndex, &GlobData.npcShipQueue, met->ships[i].crew);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    setGameState("BATTLE_SEGUE", 1);
+    BuildBattleSide(1);
+    BuildBattleSide(0);
+    EXPECT_EQ(int(CountLinks(&g_sideShipQueues[1])), ships);
+    ReplaceActivityWord(ACTIVITY_ENCOUNTER);
+    g_battleSpeed = 0xFF00;
+    for (int side = 0; side < 2; ++side) {
+        g_playerControl[side] = CONTROL_COMPUTER_FLIES;
+        PlayerInput[side] = NewComputerInputContext(uint16_t(side));
+    }
+    MenuLoopState* record = BeginBattle(nullptr);
+    ASSERT_NE(record, nullptr);
+    for (int f = 0; f < 2500 && BattleFrameUnpaced(record); ++f) {
+    }
+    FinishBattle(true);
+    ClearPlayerInputAll();
+    // Every alien ship that left the battle wrote its crew back by its place.
+    for (QueueLink* l = g_sideShipQueues[1].head; l; l = l->succ) {
+        const StarShip* s = StarShipOf(l);
+        if (s->speciesId == 0) {
+            const ShipFragment* entry = LinkAs<ShipFragment>(GetLinkByIndex(&GlobData.npcShipQueue, s->fleetIndex));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->crew, s->crew);
+        }
+    }
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    FreeBattlePlanetFrames();
+    ReinitQueue(&g_sideShipQueues[0]);
+    ReinitQueue(&g_sideShipQueues[1]);
+}
+
+}  // namespace

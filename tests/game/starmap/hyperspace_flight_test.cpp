@@ -1,0 +1,302 @@
+// Hyperspace flight: the coordinate systems, the view's motion with its fuel
+// accounting, star arrival, the flight's determinism, and flying into the
+// natural portal, through quasispace and out again.
+#include <gtest/gtest.h>
+
+#include "fakes/manual_clock.h"
+#include "game/ui/flagship_panel.h"
+#include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/hyperspace_transition.h"
+#include "game/starmap/quasispace.h"
+#include "hyperspace_harness.h"
+
+namespace {
+
+class Hyperspace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedFuel_ = g_optInfiniteFuel;
+        g_optInfiniteFuel = 0;
+        ASSERT_TRUE(hypertest::StartGame());
+        SeedGlobalRandom(77);
+    }
+    void TearDown() override
+    {
+        hypertest::EndGame();
+        g_optInfiniteFuel = savedFuel_;
+    }
+    static void Place(int x, int y) { PutFlagshipAt(x, y); }
+    int32_t savedFuel_ = 0;
+};
+
+TEST(HyperspaceCoords, LogAndUniverseUnitsAtEachFactor)
+{
+    struct Case {
+        int factor;
+        int32_t logX, logY;
+        int16_t ux, uy;
+    };
+    const Case cases[] = {
+        {0, 1752 * 16, (9999 - 1450) * 16, 1752, 1450},
+        {0, 8, 0, 1, 9999},       // a half unit rounds up
+        {0, 7, 15, 0, 9998},      // below a half rounds down
+        {1, 1752 * 32 + 15, (9999 - 1450) * 32 + 16, 1752, 1449},
+        {2, 0, 9999 * 64, 0, 0},
+        {2, 9999 * 64 + 31, 32, 9999, 9998},
+    };
+    const int saved = ResolutionFactor;
+    for (const Case& c : cases) {
+        ResolutionFactor = c.factor;
+        const Point p = ToStarMapPosition(c.logX, c.logY);
+        EXPECT_EQ(p.x, c.ux) << "factor " << c.factor << " logX " << c.logX;
+        EXPECT_EQ(p.y, c.uy) << "factor " << c.factor << " logY " << c.logY;
+        EXPECT_EQ(ToStarMapPosition(UniverseToLogX(c.ux), UniverseToLogY(c.uy)).x, c.ux);
+    }
+    ResolutionFactor = 0;
+    EXPECT_EQ(ElementAreaHalfWidth(), 504);
+    EXPECT_EQ(ElementAreaHalfHeight(), 400);
+    const Point f{1000, 1000};
+    EXPECT_EQ(RadarPosition(1000, 1000, f).x, 28);
+    EXPECT_EQ(RadarPosition(1000, 1000, f).y, 26);
+    EXPECT_EQ(RadarPosition(1378, 1000, f).x, 28 + 28);  // 378 units is half the radar
+    EXPECT_EQ(RadarPosition(1000, 1300, f).y, 26 - 26);  // north is up
+    ResolutionFactor = 2;
+    EXPECT_EQ(ElementAreaHalfWidth(), 882);
+    EXPECT_EQ(ElementAreaHalfHeight(), 700);
+    ResolutionFactor = saved;
+}
+
+TEST_F(Hyperspace, TenUnitsEastAndBackChargesTwentyUnitsTheFirstOneFree)
+{
+    Place(1000, 1000);
+    ResetHyperspaceFlightState();
+    const uint32_t fuel = GlobData.sis.fuel;
+    int32_t dx = -16, dy = 0;  // the view moves east one unit per call
+    for (int i = 0; i < 10; ++i) {
+        dx = -16;
+        ApplyHyperspaceMotion(&dx, &dy);
+    }
+    EXPECT_EQ(FlagshipUniversePosition().x, 1010);
+    for (int i = 0; i < 10; ++i) {
+        dx = 16;
+        ApplyHyperspaceMotion(&dx, &dy);
+    }
+    EXPECT_EQ(FlagshipUniversePosition().x, 1000);
+    EXPECT_EQ(g_hyperspaceFlight.fuelCharged, 20);
+    EXPECT_EQ(fuel - GlobData.sis.fuel, 19u);  // the first unit of a flight is free
+}
+
+TEST_F(Hyperspace, InfiniteFuelAndQuasispaceBurnNothing)
+{
+    Place(1000, 1000);
+    ResetHyperspaceFlightState();
+    const uint32_t fuel = GlobData.sis.fuel;
+    g_optInfiniteFuel = 1;
+    for (int i = 0; i < 40; ++i) {
+        int32_t dx = -16, dy = 0;
+        ApplyHyperspaceMotion(&dx, &dy);
+    }
+    EXPECT_EQ(GlobData.sis.fuel, fuel);
+    EXPECT_EQ(g_hyperspaceFlight.fuelCharged, 40);  // the accounting still runs
+    g_optInfiniteFuel = 0;
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    ResetHyperspaceFlightState();
+    for (int i = 0; i < 40; ++i) {
+        int32_t dx = -16, dy = 0;
+        ApplyHyperspaceMotion(&dx, &dy);
+    }
+    EXPECT_EQ(GlobData.sis.fuel, fuel);
+    EXPECT_EQ(g_hyperspaceFlight.fuelCharged, 1);
+}
+
+TEST_F(Hyperspace, RestartAfterTwoHundredFiftyFiveUnitsKeepsTheFraction)
+{
+    Place(1000, 1000);
+    ResetHyperspaceFlightState();
+    const uint32_t fuel = GlobData.sis.fuel;
+    for (int i = 0; i < 260 * 2; ++i) {
+        int32_t dx = -8, dy = 0;  // half a unit a frame
+        ApplyHyperspaceMotion(&dx, &dy);
+    }
+    // 255 units paid in the first accumulation of 256 (one free), then the
+    // restarted one pays for every unit of its 4.
+    EXPECT_EQ(fuel - GlobData.sis.fuel, 259u);
+    EXPECT_LT(g_hyperspaceFlight.fuelCharged, 10);
+}
+
+TEST_F(Hyperspace, TheViewStopsAtTheEdgeOfTheUniverse)
+{
+    Place(0, 5000);
+    int32_t dx = 64, dy = 0;  // west
+    ApplyHyperspaceMotion(&dx, &dy);
+    EXPECT_EQ(GlobData.sis.logX, 0);
+    EXPECT_EQ(dx, 0);  // the view did not move; the flagship leaves the centre
+    Place(9999, 0);
+    dx = -64;
+    dy = -64;
+    ApplyHyperspaceMotion(&dx, &dy);
+    EXPECT_EQ(GlobData.sis.logX, 10000 * 16 - 8 - 1);
+    EXPECT_EQ(GlobData.sis.logY, 10000 * 16 - 8 - 1);
+    EXPECT_EQ(dx, -(10000 * 16 - 8 - 1 - 9999 * 16));
+}
+
+// A new game starts beside Sol; flying with the thrust key moves the
+// flagship, changes its coordinates and burns fuel.
+TEST_F(Hyperspace, ThrustMovesTheFlagshipAndBurnsFuel)
+{
+    const Point start = FlagshipUniversePosition();
+    EXPECT_EQ(start.x, 1752);
+    EXPECT_EQ(start.y, 1450);
+    const uint32_t fuel = GlobData.sis.fuel;
+    const hypertest::FlightRun run = hypertest::Fly([](int) { return uint8_t(BATTLE_THRUST); }, 400);
+    EXPECT_FALSE(run.ended);
+    const Point end = FlagshipUniversePosition();
+    EXPECT_NE(end.x * 10000 + end.y, start.x * 10000 + start.y);
+    EXPECT_LT(GlobData.sis.fuel, fuel);
+}
+
+// Resting on a star does not enter it; flying into one does.
+TEST_F(Hyperspace, FlyingIntoAStarEntersItsSystem)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    Place(sol->x, sol->y);
+    GlobData.shipFacing = 1;  // facing 0: up, north
+    hypertest::FlightRun rest = hypertest::Fly([](int) { return uint8_t(0); }, 60);
+    EXPECT_FALSE(rest.ended);
+    EXPECT_EQ(g_currentStar, sol);
+    // Move 20 units south of the star, face north and thrust into it.
+    Place(sol->x, sol->y - 20);
+    g_currentStar = nullptr;
+    const hypertest::FlightRun run = hypertest::Fly([](int) { return uint8_t(BATTLE_THRUST); }, 600);
+    EXPECT_TRUE(run.ended);
+    EXPECT_TRUE(GameActivity.load() & START_INTERPLANETARY);
+    EXPECT_EQ(g_currentStar, sol);
+}
+
+// The natural portal opens; the flagship flies into it, comes out at the
+// centre of quasispace, flies off the exit and back into it, and leaves by
+// it at the portal's place.
+TEST_F(Hyperspace, ThroughTheNaturalPortalToQuasispaceAndBack)
+{
+    setGameState("QUENDEL_SPACE", 1);
+    const int px = g_plotMap[0].x, py = g_plotMap[0].y;
+    Place(px, py - 12);
+    GlobData.shipFacing = 1;
+    hypertest::FlightRun in = hypertest::Fly([](int) { return uint8_t(BATTLE_THRUST); }, 600);
+    ASSERT_TRUE(in.ended);
+    EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 3u);
+    EXPECT_EQ(FlagshipUniversePosition().x, QUASI_CENTRE);
+    EXPECT_EQ(FlagshipUniversePosition().y, QUASI_CENTRE);
+
+    // Appearing on the exit only touches it; fly off north, then let the
+    // autopilot bring the flagship back into it.
+    GlobData.shipFacing = 1;
+    hypertest::FlightRun out = hypertest::Fly([](int f) { return uint8_t(f < 80 ? BATTLE_THRUST : 0); }, 1500,
+                                              [](int f) {
+                                                  if (f == 100) {
+                                                      EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 3u);
+                                                      GlobData.autopilotTargetX = QUASI_CENTRE;
+                                                      GlobData.autopilotTargetY = QUASI_CENTRE;
+                                                  }
+                                                  return true;
+                                              });
+    ASSERT_TRUE(out.ended);
+    EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 0u);
+    EXPECT_EQ(FlagshipUniversePosition().x, px);
+    EXPECT_EQ(FlagshipUniversePosition().y, py);
+}
+
+TEST_F(Hyperspace, QuasispaceStarsLeadOutThroughTheirPortals)
+{
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    struct Case {
+        int star;  // quasispace index
+        bool home;
+    };
+    for (const Case c : {Case{2, false}, Case{15, true}}) {
+        StarRecord* s = &g_starArray[QUASI_STAR_BASE + c.star];
+        setGameState("QUENDEL_SPACE_SIDE", 3);
+        setGameState("KNOW_QS_PORTAL", 0);
+        ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+        Place(s->x, s->y);
+        CompleteQuasispaceArrival();
+        if (c.home) {
+            EXPECT_TRUE(GameActivity.load() & START_ENCOUNTER);
+            EXPECT_EQ(getGameState("KNOW_QS_PORTAL"), 0x8000u);
+        } else {
+            EXPECT_EQ(getGameState("KNOW_QS_PORTAL"), 4u);
+            EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 0u);
+            EXPECT_EQ(FlagshipUniversePosition().x, g_portalMap[2].hyperX);
+            EXPECT_EQ(FlagshipUniversePosition().y, g_portalMap[2].hyperY);
+        }
+    }
+}
+
+// An arrival that finds no star within 5 units takes the star it touched,
+// and without one stays in quasispace where it is.
+TEST_F(Hyperspace, QuasispaceArrivalWithoutAStarNearby)
+{
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    StarRecord* c = &g_starArray[QUASI_STAR_BASE + 2];
+    Place(c->x + 9, c->y);
+    g_currentStar = c;
+    CompleteQuasispaceArrival();
+    EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 0u);
+    EXPECT_EQ(FlagshipUniversePosition().x, g_portalMap[2].hyperX);
+
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    Place(5000, 5200);
+    g_currentStar = nullptr;
+    CompleteQuasispaceArrival();
+    EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 3u);
+    EXPECT_EQ(g_currentStar, nullptr);
+    EXPECT_EQ(FlagshipUniversePosition().y, 5200);
+}
+
+// A seeded flight of 10,000 frames gives the same state twice, and the
+// state every build of the game gives.
+TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
+{
+    auto flight = []() {
+        // Each flight seeds the game's generator from the clock.
+        fakes::ManualClock clock(5000);
+        PutFlagshipAt(1752, 1420);
+        GlobData.sis.fuel = 100000;
+        GlobData.shipFacing = 1;
+        GlobData.ipVelocity = Velocity{};
+        ReinitQueue(&GlobData.encounterQueue);
+        g_currentStar = nullptr;
+        setGameState("QUENDEL_SPACE_SIDE", 0);
+        uint32_t hash = 0;
+        int total = 0, flights = 0;
+        while (total < 10000 && flights < 50) {
+            ++flights;
+            const hypertest::FlightRun run = hypertest::Fly(
+                [total](int f) {
+                    const int phase = ((total + f) / 250) % 4;
+                    return uint8_t(phase == 1 ? BATTLE_LEFT | BATTLE_THRUST
+                                              : phase == 3 ? BATTLE_RIGHT : BATTLE_THRUST);
+                },
+                10000 - total,
+                [&hash, total](int f) {
+                    if ((total + f) % 500 == 0 && ActivityFlagsSet(IN_BATTLE))
+                        SpawnHyperspaceEncounters();
+                    hash = hash * 31 + hypertest::FlightStateHash();
+                    return true;
+                });
+            total += run.frames;
+            // A flight that ended at a star or a group goes on from there.
+            ClearActivityFlags(START_ENCOUNTER | START_INTERPLANETARY);
+            hash = hash * 31 + uint32_t(run.frames);
+        }
+        return hash;
+    };
+    const uint32_t a = flight();
+    const uint32_t b = flight();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, 3944077655u) << "the golden hash of this flight";
+}
+
+}  // namespace
