@@ -52,6 +52,8 @@ protected:
         g_failKey.clear();
         g_loaded.clear();
         g_live = 0;
+        // A kernel an earlier test loaded goes with its own loaders first.
+        FreeKernel();
         KernelLoaders_install(KernelLoaders{FakeLoad<Font>, FakeFree<Font>, FakeLoad<Drawable>, FakeFree<Drawable>,
                                             FakeStrings, FakeLoad<SoundBank>, FakeFreeSounds});
     }
