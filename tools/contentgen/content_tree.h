@@ -42,3 +42,4 @@ void AddSpeciesBContent(ContentTree* tree);
 void AddMenuContent(ContentTree* tree);
 void AddPanelContent(ContentTree* tree);
 void AddSpeciesAContent(ContentTree* tree);
+void AddCommContent(ContentTree* tree);

@@ -24,5 +24,6 @@ int main(int argc, char** argv)
     AddMenuContent(&tree);
     AddPanelContent(&tree);
     AddSpeciesAContent(&tree);
+    AddCommContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #include "game/kernel/game_activity.h"
 
 #include "game/kernel/game_state.h"
-#include "game/comm/dialogue_standin.h"
+#include "game/comm/comm_session.h"
 #include "game/kernel/game_sound.h"
 #include "game/kernel/popup_window.h"
 #include "game/menus/menus_standin.h"

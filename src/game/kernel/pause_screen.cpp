@@ -8,6 +8,7 @@
 #include "game/kernel/input_loop.h"
 #include "game/kernel/input_waits.h"
 #include "game/kernel/kernel_content.h"
+#include "game/kernel/popup_window.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
@@ -114,7 +115,7 @@ bool ShowPauseScreen(void)
     SetClipRect(oldClip.extent.width ? &oldClip : nullptr);
     SetGraphicsContext(oldContext);
     AwaitInputRelease(210, true);
-    (void)start;  // the dialogue's portrait animations are delayed by the pause once they exist
+    NotifyGameHeldStill(TimeCount_now() - start);
     ResumeTrackPlayback();
     Thread_yield();
     ClearActivityFlags(CHECK_PAUSE);
