@@ -115,7 +115,7 @@ TEST_F(StartConversationTest, NoBattleWithoutShips)
 
 TEST_F(StartConversationTest, UnbuiltConversationsEndAtOnce)
 {
-    for (int id : {CONV_QUENDEL, CONV_VYLLIX, CONV_XANDREL_ALIAS, CONV_CORVATH_REBEL, 29}) {
+    for (int id : {0, 1, 24, 25, 29}) {
         g_calls = Calls{};
         setGameState("BATTLE_SEGUE", 1);
         EXPECT_EQ(StartConversation(id), 0) << id;
@@ -124,7 +124,7 @@ TEST_F(StartConversationTest, UnbuiltConversationsEndAtOnce)
     }
     // Id 24 talks as the XANDREL and builds no side; ids 1 and 20 none
     // either.
-    for (int id : {CONV_XANDREL_ALIAS, CONV_VYLLIX, CONV_LYSSANE}) {
+    for (int id : {24, 1, 20}) {
         g_calls = Calls{};
         StartConversation(id);
         EXPECT_TRUE(g_calls.sides.empty()) << id;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/comm/conversation_harness.h"
+#include "game/battle/battle_loop.h"
 #include "game/kernel/game_globals.h"
 #include "game/starmap/star_data.h"
 
@@ -58,7 +59,7 @@ TEST_F(OmberluxProbeComm, EveryQuestionEndsInBattle)
          SEGUE_HOSTILE, {{"OMBERLUX_PROBE_THREAT", 3}}},
         {"wrong", {{"OMBERLUX_PROBE_WRONG", 2}}, {9, 19, 25, 35, 43}, 19, {1, 23, 51}, SEGUE_HOSTILE,
          {{"OMBERLUX_PROBE_WRONG", 3}}},
-        {"exit", {{"OMBERLUX_PROBE_EXIT", 1}}, {9, 17, 25, 35, 43}, 44, {1, 48, 51}, SEGUE_HOSTILE,
+        {"exit", {{"OMBERLUX_PROBE_EXIT", 1}}, {9, 17, 25, 35, 44}, 44, {1, 48, 51}, SEGUE_HOSTILE,
          {{"OMBERLUX_PROBE_EXIT", 2}}},
         {"information", {{"OMBERLUX_PROBE_INFO", 3}}, {9, 17, 25, 38, 43}, 38, {1, 42, 51}, SEGUE_HOSTILE,
          {{"OMBERLUX_PROBE_INFO", 3}}},
