@@ -355,6 +355,12 @@ void ResetSubtitleState(void)
     g_subtitle.redraw = true;
 }
 
+void SetShownSubtitle(const char* text)
+{
+    g_subtitle.shown = text;
+    RequestSubtitleRedraw();
+}
+
 void CheckSubtitleChange(void)
 {
     const char* text = GetCurrentSubtitle();

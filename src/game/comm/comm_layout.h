@@ -59,6 +59,8 @@ void UpdateCommGraphics(void);
 void RequestSubtitleRedraw(void);
 // Forgets the subtitle shown (the next check draws the current one anew).
 void ResetSubtitleState(void);
+// Shows a text as the current subtitle page (as a page change would).
+void SetShownSubtitle(const char* text);
 
 // The subtitle overlay: a context drawing into a portrait-sized frame whose
 // colour key (0, 0, 8) lets the portrait through.
