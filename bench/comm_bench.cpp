@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/options/option_globals.h"
 #include "core/runtime/memory.h"
 #include "core/startup/startup_globals.h"
 #include "game/comm/comm_layout.h"
@@ -61,6 +62,7 @@ struct Screen {
         ScreenWidth = 1280;
         ScreenHeight = 960;
         WindowType = 0;
+        g_optSubtitles = 1;
         screen = NewDrawable(0, ScreenWidth, ScreenHeight, 1);
         // The base picture and 63 animation pieces of 240 x 160.
         portrait = NewDrawable(0, 240, 160, 64);
