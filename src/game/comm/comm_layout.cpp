@@ -288,6 +288,11 @@ int DrawCommText(int kind, TextRun* run)
             if (y < 0)
                 y = 0;
         }
+        // The placement gives the top of the block: its first line sits one
+        // leading below.
+        uint16_t firstLeading = 0;
+        GetFontLeading(&firstLeading);
+        y += firstLeading;
     } else {
         width = ResponseLineWidth();
         Color colour{};

@@ -226,6 +226,7 @@ void EndSteps(CommSession*)
     StopGameMusic();
     StopAllEffectChannels();
     DiscardTrack();
+    ResetSubtitleState();
     const TimeCount end = StartMusicFade(160, 0);
     Thread_sleepUntil(end + 14);
     UninitOscilloscope();
@@ -288,7 +289,8 @@ void ChooseResponse(CommSession* s)
         RefreshUntil(TimeCount_now() + 420);
     }
     DiscardTrack();
-    RequestSubtitleRedraw();
+    // The pages went with the track: forget the one shown.
+    ResetSubtitleState();
     SetSpeechSliderImage(ActivityFrame(2));
     FreeCustomSubtitleLocations();
     ClearAltFontPhraseRange();
@@ -322,8 +324,11 @@ int CommInput(MenuLoopState* state)
     if (s->firstShown == 0xFF) {
         s->firstShown = 0;
         DrawResponses(s);
+        LogMessage(log_Info, "Conversation %u: %d responses offered.", CurrentConversation.id, s->responseCount);
     }
     if (Pressed(KEY_MENU_SELECT)) {
+        LogMessage(log_Info, "Conversation %u: response %u chosen.", CurrentConversation.id,
+                   s->responses[s->selected].phrase);
         ChooseResponse(s);
         return 1;
     }
@@ -795,6 +800,7 @@ void PlayNpcSpeech(uint16_t track)
         }
         g_introMode = 0;
         s->introDone = 1;
+        LogMessage(log_Info, "Conversation %u: the dialogue screen is up.", CurrentConversation.id);
         if (CurrentConversation.music) {
             FadeMusicTo(TalkingMusicVolume(), 0);
             PlayGameMusic(CurrentConversation.music, true, 1);
@@ -864,6 +870,7 @@ void RunConversationSession(void)
         CurrentConversation.post();
     if (CurrentConversation.uninit)
         CurrentConversation.uninit();
+    LogMessage(log_Info, "Conversation %u ended: segue %d.", CurrentConversation.id, GetConversationSegue());
 
     FreeResponseTexts(&session);
     SetSpaceWindowContext();
