@@ -2,7 +2,7 @@
 // elements are taken from the pool, linked, walked, and given back.
 #include <benchmark/benchmark.h>
 
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "game/fleetbattle/netplay/packet_receive.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/net_manager.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/net_manager.h"
+#include "net/socket.h"
 
 static void BM_ReceiveBattlePackets(benchmark::State& state)
 {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../tests/game/battle/battle_harness.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/kernel/game_globals.h"
-#include "game/kernel/state_files.h"
+#include "game/state/game_globals.h"
+#include "game/state/state_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

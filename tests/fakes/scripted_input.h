@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/runtime/alarms.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 namespace fakes {
 

@@ -4,16 +4,14 @@
 #include "core/runtime/memory.h"
 #include "core/runtime/random.h"
 #include "core/runtime/timing.h"
+#include "game/battle/battle_peers.h"
 #include "game/battle/computer_pilot.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
-#include "game/fleetbattle/netplay/peer_protocols.h"
-#include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/fleetbattle/ship_picker.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/player_input.h"
+#include "game/battle/battle_input_buffers.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/battle/player_input.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ uint32_t g_pilotRandomState[2];
 // generator instead.
 uint8_t PilotInput(PlayerInputContext* context, StarShip* ship)
 {
-    if (CountNetplayPeers() == 0)
+    if (BattlePeerCount() == 0)
         return ShipIntelligence(context, ship);
     uint32_t& own = g_pilotRandomState[context->player & 1];
     const uint32_t battle = g_randomState;
@@ -43,9 +41,27 @@ uint8_t PilotInput(PlayerInputContext* context, StarShip* ship)
 }
 }  // namespace
 
-const PlayerInputOps HumanInputOps = {HumanFrameInput, HumanPickShipStep, AlwaysReady, DeletePlayerInputContext};
-const PlayerInputOps ComputerInputOps = {computer_intelligence, ComputerPickShipStep, AlwaysReady, DeletePlayerInputContext};
-const PlayerInputOps NetworkInputOps = {NetworkFrameInput, NetworkPickShipStep, NetworkBattleEndReady, DeletePlayerInputContext};
+PickShipSteps g_pickShipSteps = {};
+
+namespace {
+
+int HumanPickStep(PlayerInputContext* c, void* s) { return g_pickShipSteps.human ? g_pickShipSteps.human(c, s) : 0; }
+
+int ComputerPickStep(PlayerInputContext* c, void* s)
+{
+    return g_pickShipSteps.computer ? g_pickShipSteps.computer(c, s) : 0;
+}
+
+int NetworkPickStep(PlayerInputContext* c, void* s)
+{
+    return g_pickShipSteps.network ? g_pickShipSteps.network(c, s) : 0;
+}
+
+}  // namespace
+
+const PlayerInputOps HumanInputOps = {HumanFrameInput, HumanPickStep, AlwaysReady, DeletePlayerInputContext};
+const PlayerInputOps ComputerInputOps = {computer_intelligence, ComputerPickStep, AlwaysReady, DeletePlayerInputContext};
+const PlayerInputOps NetworkInputOps = {NetworkFrameInput, NetworkPickStep, NetworkBattleEndReady, DeletePlayerInputContext};
 
 void InitPlayerInputContext(PlayerInputContext* context, const PlayerInputOps* ops, uint16_t player)
 {
@@ -98,11 +114,13 @@ uint8_t computer_intelligence(PlayerInputContext* context, StarShip* ship)
     return BattleInputFromHeldKeys(context->player, -1);
 }
 
-uint8_t NetworkFrameInput(PlayerInputContext* context, StarShip*) { return WaitForNetworkInput(context->player); }
+uint8_t NetworkFrameInput(PlayerInputContext* context, StarShip*)
+{
+    return g_battlePeers.waitForInput ? g_battlePeers.waitForInput(context->player) : 0;
+}
 
 int NetworkBattleEndReady(PlayerInputContext* context)
 {
     // Without a peer there is no end to agree on.
-    NetplayPeer* peer = g_netplayPeers[context->player & 1];
-    return !peer || PeerBattleEndReady(peer) ? 1 : 0;
+    return !g_battlePeers.battleEndReady || g_battlePeers.battleEndReady(context->player & 1) ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 struct PlayerInputContext;
 struct StarShip;
@@ -33,6 +33,15 @@ struct PlayerInputContext {
     const PlayerInputOps* ops;
     uint16_t player;
 };
+
+// The ship picker's step for each kind of side, filled by the picker before
+// anything runs; an empty slot makes no choice.
+struct PickShipSteps {
+    int (*human)(PlayerInputContext* context, void* pickerState);
+    int (*computer)(PlayerInputContext* context, void* pickerState);
+    int (*network)(PlayerInputContext* context, void* pickerState);
+};
+extern PickShipSteps g_pickShipSteps;
 
 extern const PlayerInputOps HumanInputOps;
 extern const PlayerInputOps ComputerInputOps;

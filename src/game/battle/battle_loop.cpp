@@ -6,25 +6,21 @@
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_input.h"
+#include "game/battle/battle_peers.h"
 #include "game/battle/element.h"
 #include "game/battle/ship_death.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_setup.h"
 #include "game/battle/starship.h"
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
-#include "game/fleetbattle/netplay/frame_checksums.h"
-#include "game/fleetbattle/netplay/netplay_peer.h"
-#include "game/fleetbattle/netplay/packet_send.h"
-#include "game/fleetbattle/netplay/packets.h"
-#include "game/fleetbattle/netplay/peer_protocols.h"
-#include "game/fleetbattle/netplay/peer_registry.h"
+#include "game/battle/battle_input_buffers.h"
+#include "game/battle/frame_checksums.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_sound.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/ui/input_loop.h"
+#include "game/battle/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/draw_scale.h"
 #include "media/sound/music_resume.h"
@@ -36,7 +32,6 @@ uint8_t BattleShipsLeft[2];
 int g_firstSide = 0, g_secondSide = 1;
 MusicHandle* g_battleMusic = nullptr;
 uint8_t g_battleMusicKind = 0;
-int g_flightInputActive = 0;
 int g_instantVictory = 0;
 BattleServices g_battleServices{};
 
@@ -90,8 +85,8 @@ void SideInput(int side, bool flee)
             uint8_t input = context ? context->ops->frameInput(context, ship) : 0;
             if (!IsNetworkSide(side)) {
                 if (HasPeers()) {
-                    TellAllPeersBattleInput(input);
-                    FlushAllPeerQueues();
+                    BattlePeers_tellInput(input);
+                    BattlePeers_flush();
                 }
                 BattleInputBuffer* b = BattleInputBufferOf(side);
                 PushBattleInput(b, input);
@@ -164,11 +159,7 @@ void ReleaseBattleMusic(void)
 
 namespace {
 
-bool ListeningPeerSide(int side)
-{
-    const NetplayPeer* peer = g_netplayPeers[side];
-    return peer && NetplayPeer_isListener(peer);
-}
+bool ListeningPeerSide(int side) { return BattlePeerListensOnSide(side); }
 
 }  // namespace
 
@@ -194,22 +185,22 @@ bool SimulateFrame(BattleLoopRecord* record)
     SetMenuSounds(0, 0);
     if (HasPeers()) {
         const uint32_t checksum = BattleStateChecksum();
-        TellAllPeersChecksum(g_battleFrameCount, checksum);
-        FlushAllPeerQueues();
+        BattlePeers_tellChecksum(g_battleFrameCount, checksum);
+        BattlePeers_flush();
         StoreLocalChecksum(g_battleFrameCount, checksum);
-        PollNetwork();
+        BattlePeers_poll();
     }
     const bool flee = MayFleeBattle() != 0;
     SideInput(g_firstSide, flee);
     SideInput(g_secondSide, flee);
     if (HasPeers())
-        FlushAllPeerQueues();
+        BattlePeers_flush();
     if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
         ClearActivityFlags(IN_BATTLE);
     if (HasPeers() && g_battleFrameCount >= g_netplayInputDelay && !ActivityFlagsSet(CHECK_ABORT)) {
         if (!VerifyFrameChecksums(g_battleFrameCount - g_netplayInputDelay)) {
             SetActivityFlags(CHECK_ABORT);
-            BeginResetOfAllPeers(RESET_CHECKSUM);
+            BattlePeers_beginChecksumReset();
         }
     }
     BeginDrawBatch();
@@ -289,7 +280,7 @@ int StartBattle(void (*frameCallback)(void))
     CreateChecksumRings();
     g_battleFrameCount = 0;
     ClearVictoryShip();
-    AttachBattleToPeers(&g_loopRecord);
+    BattlePeers_attach(&g_loopRecord);
     bool ok;
     if (kind == 1) {
         ok = ReplaceShip(nullptr, 0) != 0;
@@ -303,8 +294,8 @@ int StartBattle(void (*frameCallback)(void))
         return -1;
     PlayBattleMusic(1);
     g_flightInputActive = 1;
-    ClearPeerBattleEndFrames();
-    if (!SyncAllPeersToState(true, PEER_IN_BATTLE))
+    BattlePeers_clearBattleEndFrames();
+    if (!BattlePeers_syncInBattle())
         return -1;
     g_loopRecord = BattleLoopRecord{};
     g_loopRecord.base.inputFunc = BattleFrame;
@@ -319,14 +310,14 @@ void CleanupBattle(bool failed)
     if (failed) {
         SetActivityFlags(CHECK_ABORT);
         if (CurrentActivity() == ACTIVITY_NONE) {
-            ResetAllPeers(PEER_IN_SETUP);
+            BattlePeers_resetToSetup();
             ClearActivityFlags(CHECK_ABORT);
         }
     }
     g_flightInputActive = 0;
     FreeBattleInputBuffers();
     FreeChecksumRings();
-    AttachBattleToPeers(nullptr);
+    BattlePeers_attach(nullptr);
     RememberMusicPosition();
     StopVictoryDitty();
     StopGameMusic();
@@ -356,7 +347,7 @@ void FinishBattle(bool ran)
                 if (g_battleServices.awaitBattleEnd)
                     g_battleServices.awaitBattleEnd();
             } else {
-                ResetAllPeers(PEER_IN_SETUP);
+                BattlePeers_resetToSetup();
                 ClearActivityFlags(CHECK_ABORT);
             }
         }

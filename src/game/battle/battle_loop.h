@@ -14,7 +14,6 @@ extern uint8_t BattleShipsLeft[2];
 extern int g_firstSide, g_secondSide;
 extern MusicHandle* g_battleMusic;
 extern uint8_t g_battleMusicKind;
-extern int g_flightInputActive;
 extern int g_instantVictory;
 
 // Services of the other game parts a battle uses; empty slots keep the
@@ -26,6 +25,9 @@ struct BattleServices {
     // Fleet battle mode: both sides pick their first ships at once.
     int (*pickFirstBattleShips)(StarShip* out[2]);
     void (*awaitBattleEnd)(void);
+    // The loading bar of a content reload, stepped once per ship the master
+    // ship list loads.
+    void (*stepLoadingBar)(void);
 };
 extern BattleServices g_battleServices;
 

@@ -1,7 +1,7 @@
 #include "game/battle/battle_sounds.h"
 
 #include "core/text/string_table.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_sound.h"
 #include "media/sound/sound_resources.h"
 
 SoundBank* BattleSounds = nullptr;

@@ -3,7 +3,7 @@
 #include "core/options/option_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/ship_gauges.h"
-#include "game/kernel/player_input.h"
+#include "game/battle/player_input.h"
 
 namespace {
 

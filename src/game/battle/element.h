@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/battle/velocity.h"
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/drawing/primitive_list.h"
 

@@ -2,9 +2,8 @@
 
 #include "core/options/option_globals.h"
 #include "core/text/string_table.h"
+#include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/menus/menus_standin.h"
-#include "game/menus/slide_shows.h"
 #include "graphics/frames/drawable.h"
 
 LinkQueue g_masterShipList;
@@ -67,7 +66,8 @@ int LoadMasterShipList(void (*yield)(void))
         while (before && std::strcmp(SpeciesName(MasterOf(before)), SpeciesName(m)) <= 0)
             before = before->succ;
         InsertLink(&g_masterShipList, link, before);
-        StepLoadingBar();
+        if (g_battleServices.stepLoadingBar)
+            g_battleServices.stepLoadingBar();
     }
     g_masterShipSeed = WantedSeed();
     return 1;

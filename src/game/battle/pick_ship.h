@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 
 struct Frame;

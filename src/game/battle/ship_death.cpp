@@ -4,6 +4,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_input.h"
+#include "game/battle/battle_peers.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/battle_panel_hooks.h"
 #include "game/battle/crew_pods.h"
@@ -13,12 +14,9 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
-#include "game/fleetbattle/netplay/netplay_peer.h"
-#include "game/fleetbattle/netplay/peer_protocols.h"
-#include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_sound.h"
+#include "game/state/game_activity.h"
+#include "game/battle/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/music_resume.h"
@@ -281,8 +279,8 @@ void NextShipDeath(Element* e)
     EndDrawBatch();
     // Netplay peers leave the battle together, pick together and come back
     // together (without peers the synchronisations succeed at once).
-    ClearPeerBattleEndFrames();
-    if (!SyncAllPeersToState(true, PEER_INTER_BATTLE)) {
+    BattlePeers_clearBattleEndFrames();
+    if (!BattlePeers_syncBetweenShips()) {
         ClearActivityFlags(IN_BATTLE);
         BeginDrawBatch();
         return;
@@ -298,7 +296,7 @@ void NextShipDeath(Element* e)
             SetActivityFlags(CHECK_ABORT);
         else
             ClearActivityFlags(IN_BATTLE);
-    } else if (!SyncAllPeersToState(true, PEER_IN_BATTLE)) {
+    } else if (!BattlePeers_syncInBattle()) {
         ClearActivityFlags(IN_BATTLE);
     } else if (!otherDead) {
         PlayBattleMusic(1);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 struct Element;
 struct EvaluationRecord;

@@ -5,8 +5,8 @@
 #include "game/battle/element.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/battle/player_input.h"
 
 namespace {
 

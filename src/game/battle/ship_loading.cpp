@@ -11,7 +11,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_sound.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/music_resume.h"

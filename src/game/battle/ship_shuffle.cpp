@@ -1,7 +1,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 const uint8_t ShipShuffleSpecies[25] = {2, 4, 10, 12, 16, 19, 22, 24,     1,  5,  7,  8,  13,
                                         14, 17, 23, 25, 3, 6, 9, 11, 15, 18, 20, 21};

@@ -1,7 +1,7 @@
 #include "game/battle/space_graphics.h"
 
 #include "core/startup/startup_globals.h"
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 

@@ -9,12 +9,12 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/star_field.h"
 #include "game/battle/starship.h"
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 #include "core/content/content_dirs.h"
 #include "core/runtime/timing.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "game/battle/player_input.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
@@ -106,36 +106,4 @@ void UninitSpace(void)
     ReinitQueue(&g_sideShipQueues[1]);
     if (IsInHyperOrQuasispace())
         FreeStarTwinkle();
-}
-
-void ReloadContent(void)
-{
-    // From the main menu no game has made its structures yet: freeing them
-    // would reach into queues that do not exist.
-    if (GlobData.raceQueue.pool)
-        UninitGameStructures();
-    ClearPlayerInputAll();
-    FreeKernel();
-    FreeMasterShipList();
-    // The kernel load makes a new screen context and screen drawable; the
-    // old ones go first instead of leaking.
-    if (ScreenContext) {
-        SetGraphicsContext(nullptr);
-        DestroyGraphicsContext(ScreenContext);
-        ScreenContext = nullptr;
-    }
-    if (ScreenDrawable) {
-        DeleteDrawable(ScreenDrawable);
-        ScreenDrawable = nullptr;
-        ScreenFrame = nullptr;
-    }
-    // A second mount remounts the places of the first.
-    MountContentDir(nullptr, nullptr, "");
-    // The kernel load takes no arguments here, as the game thread's own
-    // load specifies it.
-    if (LoadKernel()) {
-        LoadMasterShipList(Thread_yield);
-        Thread_yield();
-        InitKernel();
-    }
 }

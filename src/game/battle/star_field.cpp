@@ -6,9 +6,9 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/space_graphics.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
 

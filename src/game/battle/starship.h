@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 struct Element;
 struct Frame;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/velocity.h"
+#include "game/state/velocity.h"
 
 constexpr int ANGLE_STEPS = 64;
 constexpr uint16_t NO_ANGLE = 64;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "graphics/text/text_run.h"
 
 using ResponseHandler = void (*)(uint16_t phrase);

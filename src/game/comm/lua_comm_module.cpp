@@ -18,10 +18,10 @@ extern "C" {
 #include "game/comm/comm_session.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/lua_glue.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_activity.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/lua_glue.h"
+#include "game/state/star_data.h"
 #include "graphics/text/text_run.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "core/text/string_table.h"
 #include "game/battle/battle_loop.h"
 #include "game/comm/conversation_data.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_glue.h"
 #include "media/sound/track_player.h"
 
 char shared_phrase_buf[SHARED_PHRASE_BUF_SIZE];

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/runtime/timing.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "game/fleetbattle/fleet_drawing.h"
 #include "game/fleetbattle/team_files.h"
 

@@ -13,10 +13,10 @@
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/fleetbattle/team_files.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/text_entry.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_sound.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/text_entry.h"
 #include "game/menus/slide_shows.h"
 
 namespace {

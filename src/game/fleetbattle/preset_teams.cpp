@@ -1,7 +1,7 @@
 #include "game/fleetbattle/preset_teams.h"
 
 #include "game/fleetbattle/duelvane_setup.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/kernel_globals.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/panel_draw.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_sound.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_draw.h"
+#include "game/battle/player_input.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
@@ -282,6 +282,13 @@ bool PickerStep(ShipPickState* state, int side, uint8_t bits)
         PlayMenuEffect(0);
     return true;
 }
+
+namespace {
+
+// The battle's input tables reach the picker's steps through this table.
+const bool g_stepsInstalled = (g_pickShipSteps = PickShipSteps{HumanPickShipStep, ComputerPickShipStep, NetworkPickShipStep}, true);
+
+}  // namespace
 
 int HumanPickShipStep(PlayerInputContext* context, void* pickerState)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/runtime/timing.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 struct StarShip;
 struct DuelvaneSetup;

@@ -1,8 +1,8 @@
 #include "game/kernel/game_abort.h"
 
 #include "core/runtime/timing.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 
 void RequestGameAbort(void)
 {

@@ -4,7 +4,7 @@
 
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "graphics/files/screenshot.h"
 #include "graphics/queue/draw_queue.h"
 #include "graphics/video/video_driver.h"

@@ -7,15 +7,20 @@
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/runtime/log.h"
+#include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/element.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/pick_ship.h"
+#include "game/battle/player_input.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/battle/status_panels.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_activity.h"
+#include "game/kernel/game_start.h"
+#include "game/state/game_globals.h"
+#include "game/kernel/game_hooks_install.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
@@ -29,49 +34,9 @@
 #include "media/sound/sound_engine.h"
 #include "media/video/video_player.h"
 
-GraphicsContext* ScreenContext = nullptr;
-GraphicsContext* StatusContext = nullptr;
-GraphicsContext* SpaceContext = nullptr;
-GraphicsContext* OffScreenContext = nullptr;
-Drawable* ScreenDrawable = nullptr;
-Frame* ScreenFrame = nullptr;
-Font* KernelFonts[NUM_KERNEL_FONTS] = {};
-Drawable* KernelFrames[NUM_KERNEL_FRAMES] = {};
-StringEntry* GameStrings = nullptr;
-SoundBank* MenuSounds = nullptr;
-LinkQueue DisplayList = {};
-LinkQueue g_sideShipQueues[2] = {};
-
-bool g_hdPackLoaded = false;
-bool g_classicPackLoaded = false;
-bool g_solTexturesLoaded = false;
-bool g_voicePackOn = false;
-bool g_voiceFixLoaded = false;
-bool g_remixPackLoaded = false;
-bool g_spaceMusicOn = false;
-
 namespace {
 
-KernelLoaders g_loaders = DefaultKernelLoaders();
 const char* g_missingKey = nullptr;
-
-enum GlobalFrame { GF_FLAGSHIP_STATUS, GF_MISC_DATA, GF_VISITED_STARS, GF_FONT_GRADIENT, NUM_GLOBAL_FRAMES };
-Drawable* g_globalFrames[NUM_GLOBAL_FRAMES] = {};
-
-void FreeSoundBankDefault(SoundBank* bank) { ReleaseSoundBank(bank); }
-
-StringTable* LoadStringsDefault(const char* key) { return LoadStringTableResource(key); }
-
-Font* LoadFontDefault(const char* key) { return static_cast<Font*>(LoadGfxResource(key)); }
-
-bool FreeFontDefault(Font* font)
-{
-    if (KelvastFont == font)
-        KelvastFont = nullptr;
-    return DeleteFont(font) != 0;
-}
-
-Drawable* LoadGraphicsDefault(const char* key) { return static_cast<Drawable*>(LoadGfxResource(key)); }
 
 enum class ItemKind { Font, Frame, Strings, Sounds };
 
@@ -108,16 +73,16 @@ bool LoadItem(const KernelItem& item)
 {
     switch (item.kind) {
     case ItemKind::Font:
-        KernelFonts[item.slot] = g_loaders.loadFont(item.key);
+        KernelFonts[item.slot] = KernelLoaders_current().loadFont(item.key);
         return KernelFonts[item.slot] != nullptr;
     case ItemKind::Frame:
-        KernelFrames[item.slot] = g_loaders.loadGraphics(item.key);
+        KernelFrames[item.slot] = KernelLoaders_current().loadGraphics(item.key);
         return KernelFrames[item.slot] != nullptr;
     case ItemKind::Strings:
-        GameStrings = StringTable_firstEntry(g_loaders.loadStrings(item.key));
+        GameStrings = StringTable_firstEntry(KernelLoaders_current().loadStrings(item.key));
         return GameStrings != nullptr;
     case ItemKind::Sounds:
-        MenuSounds = g_loaders.loadSounds(item.key);
+        MenuSounds = KernelLoaders_current().loadSounds(item.key);
         return MenuSounds != nullptr;
     }
     return false;
@@ -216,7 +181,7 @@ void LoadVoiceMusicAndMoviePacks(void)
 
 bool LoadColorTable(void)
 {
-    StringTable* table = g_loaders.loadStrings("colortable.main");
+    StringTable* table = KernelLoaders_current().loadStrings("colortable.main");
     StringEntry* first = StringTable_firstEntry(table);
     if (!first) {
         if (table)
@@ -231,25 +196,9 @@ bool LoadColorTable(void)
 
 }  // namespace
 
-KernelLoaders DefaultKernelLoaders(void)
-{
-    return KernelLoaders{LoadFontDefault,    FreeFontDefault,  LoadGraphicsDefault, DeleteDrawable,
-                         LoadStringsDefault, AcquireSoundBank, FreeSoundBankDefault};
-}
-
-void KernelLoaders_install(const KernelLoaders& loaders) { g_loaders = loaders; }
-
-const KernelLoaders& KernelLoaders_current(void) { return g_loaders; }
-
-const char* GameString(int n)
-{
-    if (!GameStrings || n < 0 || n >= StrEntry_tableCount(GameStrings))
-        return nullptr;
-    return StrEntry_text(StrEntry_atIndex(GameStrings, n));
-}
-
 int LoadKernel(void)
 {
+    InstallGameHooks();
     StartGameSound();
     InitVideoPlayer();
 
@@ -337,68 +286,6 @@ int InitContexts(void)
     return 1;
 }
 
-bool LoadGlobalGraphics(void)
-{
-    static const char* const kKeys[NUM_GLOBAL_FRAMES] = {"graphics.flagshipstatus", "graphics.miscdata",
-                                                         "graphics.visitedstars", "graphics.fontgradient"};
-    for (int i = 0; i < NUM_GLOBAL_FRAMES; ++i) {
-        if (!g_globalFrames[i])
-            g_globalFrames[i] = g_loaders.loadGraphics(kKeys[i]);
-        if (!g_globalFrames[i] && i != GF_FONT_GRADIENT)
-            return false;
-    }
-    if (!FlagshipStatusContext) {
-        FlagshipStatusContext = CreateGraphicsContext();
-        if (FlagshipStatusContext) {
-            GraphicsContext* old = SetGraphicsContext(FlagshipStatusContext);
-            SetForegroundFrame(ScreenFrame);
-            int f = ResolutionFactor;
-            Rect r{};
-            r.corner.x = static_cast<int16_t>(ScreenWidth - (60 << f) - (WindowType == 1 ? (16 << f) : 0));
-            r.corner.y = static_cast<int16_t>(ScreenHeight - (57 << f));
-            r.extent.width = static_cast<int16_t>(56 << f);
-            r.extent.height = static_cast<int16_t>(53 << f);
-            SetClipRect(&r);
-            SetGraphicsContext(old);
-        }
-    }
-    return true;
-}
-
-void UnloadGlobalGraphics(void)
-{
-    DestroyContext(&FlagshipStatusContext);
-    for (Drawable*& d : g_globalFrames) {
-        if (d)
-            g_loaders.freeGraphics(d);
-        d = nullptr;
-    }
-}
-
-namespace {
-
-Frame* GlobalFrame(int which, int n)
-{
-    Drawable* d = g_globalFrames[which];
-    if (!d || n < 0 || n > d->maxIndex)
-        return nullptr;
-    return GetFrameAt(GetFirstFrame(d), uint16_t(n));
-}
-
-}  // namespace
-
-Frame* FlagshipStatusFrame(int n) { return GlobalFrame(GF_FLAGSHIP_STATUS, n); }
-Frame* FontGradientFrame(int n) { return GlobalFrame(GF_FONT_GRADIENT, n); }
-Frame* MiscDataFrame(int n) { return GlobalFrame(GF_MISC_DATA, n); }
-
-Drawable* LoadPlayMenuFrame(void) { return g_loaders.loadGraphics("graphics.playmenu"); }
-
-void FreePlayMenuFrame(Drawable* frame)
-{
-    if (frame)
-        g_loaders.freeGraphics(frame);
-}
-
 void FreeGameGraphics(void)
 {
     UnloadGlobalGraphics();
@@ -413,12 +300,12 @@ void FreeKernel(void)
     FreeGameGraphics();
     FreeSpaceGraphics();
     if (MenuSounds)
-        g_loaders.freeSounds(MenuSounds);
+        KernelLoaders_current().freeSounds(MenuSounds);
     MenuSounds = nullptr;
     KelvastFont = nullptr;
     for (Font*& font : KernelFonts) {
         if (font)
-            g_loaders.freeFont(font);
+            KernelLoaders_current().freeFont(font);
         font = nullptr;
     }
     if (GameStrings)
@@ -426,7 +313,7 @@ void FreeKernel(void)
     GameStrings = nullptr;
     for (Drawable*& d : KernelFrames) {
         if (d)
-            g_loaders.freeGraphics(d);
+            KernelLoaders_current().freeGraphics(d);
         d = nullptr;
     }
     for (LinkQueue& q : g_sideShipQueues)
@@ -453,4 +340,36 @@ void UninitKernel(void)
     ScreenContext = nullptr;
     UninitVideoPlayer();
     EndGameSound();
+}
+
+void ReloadContent(void)
+{
+    // From the main menu no game has made its structures yet: freeing them
+    // would reach into queues that do not exist.
+    if (GlobData.raceQueue.pool)
+        UninitGameStructures();
+    ClearPlayerInputAll();
+    FreeKernel();
+    FreeMasterShipList();
+    // The kernel load makes a new screen context and screen drawable; the
+    // old ones go first instead of leaking.
+    if (ScreenContext) {
+        SetGraphicsContext(nullptr);
+        DestroyGraphicsContext(ScreenContext);
+        ScreenContext = nullptr;
+    }
+    if (ScreenDrawable) {
+        DeleteDrawable(ScreenDrawable);
+        ScreenDrawable = nullptr;
+        ScreenFrame = nullptr;
+    }
+    // A second mount remounts the places of the first.
+    MountContentDir(nullptr, nullptr, "");
+    // The kernel load takes no arguments here, as the game thread's own
+    // load specifies it.
+    if (LoadKernel()) {
+        LoadMasterShipList(Thread_yield);
+        Thread_yield();
+        InitKernel();
+    }
 }

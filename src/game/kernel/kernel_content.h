@@ -1,74 +1,9 @@
 // The kernel the game thread loads: the screen and its contexts, the fonts,
 // frames, game strings and menu sounds, the content packs, and the queues
-// every battle uses.
+// every battle uses (what it holds is in the state layer's kernel globals).
 #pragma once
 
-#include <cstdint>
-
-#include "game/kernel/link_queue.h"
-
-struct Drawable;
-struct Font;
-struct Frame;
-struct GraphicsContext;
-struct SoundBank;
-struct StringEntry;
-struct StringTable;
-
-extern GraphicsContext* ScreenContext;
-extern GraphicsContext* StatusContext;
-extern GraphicsContext* SpaceContext;
-extern GraphicsContext* OffScreenContext;
-extern Drawable* ScreenDrawable;
-extern Frame* ScreenFrame;
-
-enum KernelFont {
-    FONT_KELVAST, FONT_TINY, FONT_TINY_BOLD, FONT_TINY_CONDENSED, FONT_PLAYER, FONT_PLAYMENU,
-    FONT_MICRO, FONT_LABEL, FONT_SQUARE, FONT_SLAB, NUM_KERNEL_FONTS,
-};
-extern Font* KernelFonts[NUM_KERNEL_FONTS];
-
-enum KernelFrame {
-    FRAME_BORDER, FRAME_CUST_BEVEL, FRAME_HD_BORDER, FRAME_DEF_BEVEL, FRAME_ACTIVITY, FRAME_STATUS,
-    NUM_KERNEL_FRAMES,
-};
-extern Drawable* KernelFrames[NUM_KERNEL_FRAMES];
-
-// Entry 0 of "text.kelvast"; game string n is its entry n.
-extern StringEntry* GameStrings;
-// Game string n, or null when the table has no entry n.
-const char* GameString(int n);
-extern SoundBank* MenuSounds;
-
-extern LinkQueue DisplayList;
-extern LinkQueue g_sideShipQueues[2];
-constexpr unsigned DISPLAY_LIST_SIZE = 150;
-constexpr uint16_t ELEMENT_SIZE = 108;
-constexpr unsigned SIDE_SHIP_QUEUE_SIZE = 14;
-constexpr uint16_t STARSHIP_SIZE = 56;
-
-extern bool g_hdPackLoaded;
-extern bool g_classicPackLoaded;
-extern bool g_solTexturesLoaded;
-extern bool g_voicePackOn;
-extern bool g_voiceFixLoaded;
-extern bool g_remixPackLoaded;
-extern bool g_spaceMusicOn;
-
-// How the kernel loads and frees its content: the libraries' loaders by
-// default; tests install their own.
-struct KernelLoaders {
-    Font* (*loadFont)(const char* key);
-    bool (*freeFont)(Font* font);
-    Drawable* (*loadGraphics)(const char* key);
-    bool (*freeGraphics)(Drawable* drawable);
-    StringTable* (*loadStrings)(const char* key);
-    SoundBank* (*loadSounds)(const char* key);
-    void (*freeSounds)(SoundBank* bank);
-};
-KernelLoaders DefaultKernelLoaders(void);
-void KernelLoaders_install(const KernelLoaders& loaders);
-const KernelLoaders& KernelLoaders_current(void);
+#include "game/state/kernel_globals.h"
 
 int LoadKernel(void);
 // 1 when every item loaded; 0 after logging the first missing content key
@@ -80,14 +15,7 @@ int InitContexts(void);
 void FreeKernel(void);
 void FreeGameGraphics(void);
 void UninitKernel(void);
-
-// The global game graphics (flagship status and friends), loaded once.
-bool LoadGlobalGraphics(void);
-void UnloadGlobalGraphics(void);
-// Frame n of the global pictures ("graphics.flagshipstatus",
-// "graphics.fontgradient", "graphics.miscdata"); null while not loaded.
-Frame* FlagshipStatusFrame(int n);
-Frame* FontGradientFrame(int n);
-Frame* MiscDataFrame(int n);
-Drawable* LoadPlayMenuFrame(void);
-void FreePlayMenuFrame(Drawable* frame);
+// Loads the content again after the window type changed: frees the game
+// structures (when a game has made them) and the kernel, remounts the
+// content and loads the kernel and the master ship list anew.
+void ReloadContent(void);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "media/sound/music_speech.h"
 
 struct Drawable;

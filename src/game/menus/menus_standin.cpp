@@ -1,10 +1,10 @@
 #include "game/menus/menus_standin.h"
 
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/popup_window.h"
-#include "game/kernel/ship_list_standin.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/popup_window.h"
+#include "game/state/ship_list_standin.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/screen_fade.h"
@@ -27,8 +27,6 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }
 
-uint8_t g_starbaseScreenMarker = 0;
-bool g_drawingSaveSummary = false;
 
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}

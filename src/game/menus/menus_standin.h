@@ -19,10 +19,6 @@ bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
 int RunGameOptionsMenu(void);
 void ShowSaveFailedBox(void);
-// Set while the starbase screens are up (2 outfit, 3 shipyard), and while
-// the saved-game screens draw a summary.
-extern uint8_t g_starbaseScreenMarker;
-extern bool g_drawingSaveSummary;
 
 // The setup menu is not built yet: it says so in a pop-up. The restart
 // request it would set when a changed setting needs the program restarted.

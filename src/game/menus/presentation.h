@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/runtime/timing.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 #include "graphics/text/text_run.h"
 #include "media/sound/music_speech.h"

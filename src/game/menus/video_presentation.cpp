@@ -1,9 +1,9 @@
 #include "game/menus/video_presentation.h"
 
 #include "core/runtime/timing.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/state/kernel_globals.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/screen_fade.h"

@@ -1,9 +1,10 @@
 #include "game/planets/solarsys_standin.h"
 
 #include "core/options/option_globals.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_sound.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_sound.h"
+#include "game/state/star_data.h"
+#include "game/state/state_files.h"
 
 SystemVisit g_systemVisit = {nullptr, 0, -1, 0, {}};
 
@@ -36,4 +37,14 @@ int UsePortalSpawner(void)
 {
     PlayMenuEffect(2);  // no device can act yet
     return 1;
+}
+
+bool CurrentWorldPlace(WorldScanPlace* place)
+{
+    const SystemVisit& v = g_systemVisit;
+    if (!v.star || v.star < g_starArray || v.star >= g_starArray + NUM_HYPER_STARS || v.planetCount > 16)
+        return false;
+    *place = WorldScanPlace{static_cast<unsigned>(v.star - g_starArray), v.planetIndex, v.moonIndex, v.planetCount,
+                            v.moonCounts};
+    return place->planetIndex < place->planetCount;
 }

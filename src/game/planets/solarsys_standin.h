@@ -25,6 +25,10 @@ struct SystemVisit {
 };
 extern SystemVisit g_systemVisit;
 
+// The planet or moon of the current visit, as the state files number it;
+// false outside a system or with a visit that does not fit the star table.
+struct WorldScanPlace;
+bool CurrentWorldPlace(WorldScanPlace* place);
 bool IsMoonWorld(void);
 int MoonNumber(void);
 uint32_t PlanetIpLocation(unsigned planet);

@@ -7,12 +7,12 @@
 #include "game/battle/ship_death.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
 #include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 #include "graphics/frames/drawable.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/link_queue.h"
-#include "game/kernel/player_input.h"
+#include "game/state/link_queue.h"
+#include "game/battle/player_input.h"
 
 // A species template names only the fields the species fills (designated
 // initialisers); every loaded handle and callback starts zero.

@@ -10,7 +10,7 @@
 #include "game/battle/starship.h"
 #include "game/battle/weapon.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_sound.h"
 #include "game/ships/species_common.h"
 #include "game/ships/ship_modules.h"
 #include "graphics/frames/drawable.h"

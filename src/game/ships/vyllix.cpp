@@ -7,7 +7,7 @@
 #include "game/battle/ship_gauges.h"
 #include "game/battle/weapon.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_sound.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/species_common.h"
 #include "graphics/frames/drawable.h"

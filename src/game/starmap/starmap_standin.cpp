@@ -1,7 +1,7 @@
 #include "game/starmap/starmap_standin.h"
 
-#include "game/kernel/state_files.h"
-#include "game/starmap/star_data.h"
+#include "game/state/state_files.h"
+#include "game/state/star_data.h"
 
 int GenerateStarmap(int)
 {

@@ -14,7 +14,7 @@
 #include "game/battle/space_graphics.h"
 #include "game/battle/star_field.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_sound.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"

@@ -6,7 +6,7 @@
 #include "core/runtime/utils.h"
 #include "game/battle/damage.h"
 #include "game/battle/weapon.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/startup/startup_globals.h"
-#include "game/kernel/kernel_content.h"
+#include "game/state/kernel_globals.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"

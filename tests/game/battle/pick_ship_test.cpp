@@ -8,10 +8,10 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/link_queue.h"
-#include "game/kernel/sis_flashes.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/link_queue.h"
+#include "game/ui/sis_flashes.h"
 
 namespace {
 

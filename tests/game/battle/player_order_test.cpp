@@ -6,7 +6,7 @@
 #include "game/battle/battle_loop.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/kernel/player_input.h"
+#include "game/battle/player_input.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "graphics/frames/drawable.h"
 #include "core/text/string_table.h"
 #include "fakes/log_capture.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/ship_gauges.h"
 #include "game/battle/starship.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/panel_draw.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/ui/panel_draw.h"
+#include "game/battle/player_input.h"
 
 namespace {
 

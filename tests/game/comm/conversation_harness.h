@@ -15,9 +15,9 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/conversation_start.h"
 #include "game/comm/npc_phrases.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_fixture.h"
-#include "game/kernel/game_state.h"
+#include "game/state/game_activity.h"
+#include "game/game_fixture.h"
+#include "game/state/game_state.h"
 
 namespace commtest {
 

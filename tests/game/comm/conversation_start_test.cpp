@@ -4,8 +4,8 @@
 
 #include "fakes/log_capture.h"
 #include "game/comm/conversation_harness.h"
-#include "game/kernel/escort_fleet.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_globals.h"
 
 namespace {
 

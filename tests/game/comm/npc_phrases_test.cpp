@@ -5,7 +5,7 @@
 #include "fakes/log_capture.h"
 #include "game/comm/conversation_harness.h"
 #include "game/battle/battle_loop.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/runtime/random.h"
 #include "fakes/manual_clock.h"
 #include "game/comm/portrait_animation.h"
-#include "game/kernel/popup_window.h"
+#include "game/ui/popup_window.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "core/runtime/alarms.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 #include "media/input/text_input.h"
 #include "game/fleetbattle/connect_dialog.h"
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 #include "graphics/widgets/widget.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "core/text/string_table.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
-#include "game/kernel/kernel_content.h"
-#include "game/kernel/player_input.h"
+#include "game/state/kernel_globals.h"
+#include "game/battle/player_input.h"
 #include <string>
 #include <vector>
 #include "team_fixture.h"

@@ -4,7 +4,7 @@
 #include "fakes/log_capture.h"
 #include "game/battle/battle_input.h"
 #include "game/battle/starship.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/ship_picker.h"

@@ -8,7 +8,7 @@
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/ship_picker.h"
 #include "team_fixture.h"
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 namespace {
 

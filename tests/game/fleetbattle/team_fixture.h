@@ -9,7 +9,7 @@
 #include "core/qio/qio.h"
 #include "core/qio/qio_fixtures.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/kernel/link_queue.h"
+#include "game/state/link_queue.h"
 
 namespace fleettest {
 

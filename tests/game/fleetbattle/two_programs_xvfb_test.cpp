@@ -39,7 +39,7 @@
 #include "fakes/x_program_tools.h"
 #include "game/battle/battle_harness.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "team_fixture.h"
 
 extern char** environ;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "core/runtime/tasks.h"
 #include "core/runtime/threads.h"
 #include "core/startup/startup_globals.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_fixture.h"
-#include "game/kernel/game_state.h"
+#include "game/state/game_activity.h"
+#include "game/game_fixture.h"
+#include "game/state/game_state.h"
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/main_menu.h"
-#include "game/kernel/player_input.h"
+#include "game/battle/player_input.h"
 #include "media/sound/audio_driver.h"
 
 namespace {

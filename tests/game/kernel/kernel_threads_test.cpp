@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "game/kernel/game_abort.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 #include "game/kernel/main_menu.h"
 #include "graphics/frames/screen_fade.h"
 

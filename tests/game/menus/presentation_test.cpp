@@ -10,7 +10,7 @@
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
-#include "game/kernel/game_activity.h"
+#include "game/state/game_activity.h"
 #include "game/menus/presentation.h"
 #include "game/menus/slide_shows.h"
 #include "graphics/frames/screen_fade.h"

@@ -3,12 +3,12 @@
 #include <set>
 
 #include "core/text/string_table.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_glue.h"
 #include "game/ships/dravvi.h"
 #include "game/ships/ship_modules.h"
 #include "game/ships/ship_harness.h"
-#include "game/starmap/star_data.h"
+#include "game/state/star_data.h"
 #include "media/sound/sound_resources.h"
 
 namespace {

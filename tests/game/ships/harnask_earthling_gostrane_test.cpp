@@ -5,9 +5,9 @@
 #include "game/battle/weapon.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_glue.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
 #include "game/battle/battle_sound_recorder.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_sound.h"
+#include "game/battle/player_input.h"
 #include "graphics/frames/drawable.h"
 
 namespace shiptest {

@@ -16,10 +16,10 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
 #include "game/battle/battle_sounds.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound.h"
-#include "game/kernel/player_input.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
+#include "game/battle/player_input.h"
 #include "graphics/frames/drawable.h"
 
 namespace shipbench {

@@ -10,8 +10,8 @@
 
 #include "core/text/string_table.h"
 #include "game/battle/battle_harness.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_sound.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
 #include "graphics/frames/drawable.h"
 
 namespace {

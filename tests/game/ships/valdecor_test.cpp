@@ -1,10 +1,10 @@
 // The final battle's platform: its parts, the caps on sentinels and flare
 // chains by difficulty, the generators' animation, and the core opening.
 #include "game/battle/computer_pilot.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_glue.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
 

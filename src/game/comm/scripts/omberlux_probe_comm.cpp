@@ -8,9 +8,9 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/star_data.h"
 
 namespace {
 

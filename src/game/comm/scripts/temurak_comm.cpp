@@ -5,10 +5,10 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/game_globals.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lua_glue.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_glue.h"
 
 namespace {
 

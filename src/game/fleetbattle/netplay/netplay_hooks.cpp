@@ -3,9 +3,9 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_loop.h"
-#include "game/fleetbattle/netplay/battle_input_buffers.h"
+#include "game/battle/battle_input_buffers.h"
 #include "game/fleetbattle/netplay/content_identity.h"
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/frame_checksums.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 
 NetplayHooks DefaultNetplayHooks(void)

@@ -9,10 +9,10 @@
 #include "game/fleetbattle/netplay/packet_receive.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
-#include "game/fleetbattle/network/connect_state.h"
-#include "game/fleetbattle/network/listen_state.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/connect_state.h"
+#include "net/listen_state.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 uint32_t g_netplayPeerTimeoutMs = 10000;
 uint32_t g_netplayPingIntervalMs = 1000;

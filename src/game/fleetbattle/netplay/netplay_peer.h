@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/options/netplay_settings.h"
-#include "game/fleetbattle/netplay/frame_checksums.h"
+#include "game/battle/frame_checksums.h"
 
 struct NetDescriptor;
 struct NetplayPeer;

@@ -8,8 +8,8 @@
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 constexpr int NETPLAY_READS_PER_CALL = 16;
 

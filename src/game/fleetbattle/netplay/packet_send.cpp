@@ -10,8 +10,8 @@
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 void SendQueue_empty(SendQueue* queue)
 {

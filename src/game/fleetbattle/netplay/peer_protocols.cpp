@@ -7,9 +7,9 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/kernel/game_activity.h"
-#include "game/kernel/input_loop.h"
+#include "net/net_descriptor.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 
 bool PeerLinkUp(const NetplayPeer* peer)
 {

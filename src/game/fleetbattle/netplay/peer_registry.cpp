@@ -8,13 +8,16 @@
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
 #include "core/runtime/timing.h"
+#include "game/battle/battle_peers.h"
 #include "game/fleetbattle/duelvane_setup.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
+#include "game/fleetbattle/netplay/netplay_peer.h"
+#include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"
-#include "game/fleetbattle/network/net_manager.h"
-#include "game/kernel/game_activity.h"
+#include "net/net_manager.h"
+#include "game/state/game_activity.h"
 
 NetplayPeer* g_netplayPeers[2];
 uint32_t g_netplayPeerCount;
@@ -233,3 +236,35 @@ void OnPeerDeleted(NetplayPeer* peer)
         g_peerChecksumRings[peer->player] = nullptr;
     ChecksumRing_free(&peer->checksums);
 }
+
+namespace {
+
+// The battle engine reaches the peers through its table of peer services.
+bool ListensOnSide(int side)
+{
+    const NetplayPeer* peer = g_netplayPeers[side & 1];
+    return peer && NetplayPeer_isListener(peer);
+}
+
+bool SyncInBattle(void) { return SyncAllPeersToState(true, PEER_IN_BATTLE); }
+
+bool SyncBetweenShips(void) { return SyncAllPeersToState(true, PEER_INTER_BATTLE); }
+
+void ResetToSetup(void) { ResetAllPeers(PEER_IN_SETUP); }
+
+void BeginChecksumReset(void) { BeginResetOfAllPeers(RESET_CHECKSUM); }
+
+bool BattleEndReady(uint32_t player)
+{
+    NetplayPeer* peer = g_netplayPeers[player & 1];
+    return !peer || PeerBattleEndReady(peer);
+}
+
+const bool g_battlePeersInstalled =
+    (g_battlePeers = BattlePeers{CountNetplayPeers, ListensOnSide, TellAllPeersBattleInput, TellAllPeersChecksum,
+                                 FlushAllPeerQueues, PollNetwork, AttachBattleToPeers, ClearPeerBattleEndFrames,
+                                 SyncInBattle, SyncBetweenShips, ResetToSetup, BeginChecksumReset,
+                                 WaitForNetworkInput, BattleEndReady},
+     true);
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/fleetbattle/netplay/netplay_peer.h"
-#include "game/kernel/input_loop.h"
+#include "game/ui/input_loop.h"
 
 struct NetplayPeer;
 struct DuelvaneMenuState;

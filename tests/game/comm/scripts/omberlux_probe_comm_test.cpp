@@ -4,8 +4,8 @@
 
 #include "game/comm/conversation_harness.h"
 #include "game/battle/battle_loop.h"
-#include "game/kernel/game_globals.h"
-#include "game/starmap/star_data.h"
+#include "game/state/game_globals.h"
+#include "game/state/star_data.h"
 
 namespace {
 

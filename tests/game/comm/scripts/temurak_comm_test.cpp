@@ -2,7 +2,7 @@
 #include <map>
 
 #include "game/comm/conversation_harness.h"
-#include "game/kernel/game_globals.h"
+#include "game/state/game_globals.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "fakes/log_capture.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/battle/battle_harness.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 

@@ -18,8 +18,8 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
-#include "game/fleetbattle/network/net_manager.h"
-#include "game/kernel/game_activity.h"
+#include "net/net_manager.h"
+#include "game/state/game_activity.h"
 
 namespace nptest {
 

@@ -10,7 +10,7 @@
 
 #include "core/runtime/random.h"
 #include "fakes/log_capture.h"
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/fleetbattle/netplay/netplay_test_support.h"
-#include "game/fleetbattle/network/net_descriptor.h"
-#include "game/fleetbattle/network/socket.h"
+#include "net/net_descriptor.h"
+#include "net/socket.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "game/fleetbattle/net_test_support.h"
+#include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/lockstep_end.h"
 
 namespace {

@@ -1,4 +1,0 @@
-#include "game/fleetbattle/network/socket_startup.h"
-
-int StartWinsock(void) { return 0x0202; }
-void StopWinsock(void) {}

@@ -1,0 +1,38 @@
+#include "game/kernel/game_hooks_install.h"
+
+#include "game/battle/battle_loop.h"
+#include "game/battle/ship_descriptor.h"
+#include "game/comm/comm_session.h"
+#include "game/menus/menus_standin.h"
+#include "game/menus/slide_shows.h"
+#include "game/planets/solarsys_standin.h"
+#include "game/state/game_hooks.h"
+#include "game/ui/flagship_panel.h"
+#include "game/ui/sis_status_text.h"
+
+namespace {
+
+void DrawStatusText(void) { DrawSisStatusText(); }
+
+// Filled before anything runs, wherever the kernel is part of the program.
+const bool g_installedAtStart = (InstallGameHooks(), true);
+
+}  // namespace
+
+void InstallGameHooks(void)
+{
+    g_gameHooks.updateSisGauges = UpdateSisGauges;
+    g_gameHooks.drawSisLanders = DrawSisLanders;
+    g_gameHooks.drawSisStatusText = DrawStatusText;
+    g_gameHooks.mapShipShuffle = MapShipShuffle;
+    g_gameHooks.speciesShipValue = GetSpeciesShipValue;
+    g_gameHooks.fitsEscortCostLimit = FitsEscortCostLimit;
+    g_gameHooks.isSaveLoadMenuUp = IsSaveLoadMenuUp;
+    g_gameHooks.isSetupMenuOpen = IsSetupMenuOpen;
+    g_gameHooks.isLanderOnPlanet = IsLanderOnPlanet;
+    g_gameHooks.isConversationRunning = IsConversationRunning;
+    g_gameHooks.quickSave = QuickSave;
+    g_gameHooks.requestQuickLoad = RequestQuickLoad;
+    g_gameHooks.currentWorld = CurrentWorldPlace;
+    g_battleServices.stepLoadingBar = StepLoadingBar;
+}

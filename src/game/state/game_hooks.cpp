@@ -1,0 +1,61 @@
+#include "game/state/game_hooks.h"
+
+GameHooks g_gameHooks = {};
+
+void Hook_updateSisGauges(int16_t crewDelta, int32_t fuelDelta, int16_t resUnitDelta)
+{
+    if (g_gameHooks.updateSisGauges)
+        g_gameHooks.updateSisGauges(crewDelta, fuelDelta, resUnitDelta);
+}
+
+void Hook_drawSisLanders(void)
+{
+    if (g_gameHooks.drawSisLanders)
+        g_gameHooks.drawSisLanders();
+}
+
+void Hook_drawSisStatusText(void)
+{
+    if (g_gameHooks.drawSisStatusText)
+        g_gameHooks.drawSisStatusText();
+}
+
+uint32_t Hook_mapShipShuffle(uint32_t speciesId, int reverse)
+{
+    return g_gameHooks.mapShipShuffle ? g_gameHooks.mapShipShuffle(speciesId, reverse) : speciesId;
+}
+
+uint32_t Hook_speciesShipValue(uint8_t raceIndex)
+{
+    return g_gameHooks.speciesShipValue ? g_gameHooks.speciesShipValue(raceIndex) : 0;
+}
+
+bool Hook_fitsEscortCostLimit(const RaceFleet* race)
+{
+    return !g_gameHooks.fitsEscortCostLimit || g_gameHooks.fitsEscortCostLimit(race);
+}
+
+bool Hook_isSaveLoadMenuUp(void) { return g_gameHooks.isSaveLoadMenuUp && g_gameHooks.isSaveLoadMenuUp(); }
+
+bool Hook_isSetupMenuOpen(void) { return g_gameHooks.isSetupMenuOpen && g_gameHooks.isSetupMenuOpen(); }
+
+bool Hook_isLanderOnPlanet(void) { return g_gameHooks.isLanderOnPlanet && g_gameHooks.isLanderOnPlanet(); }
+
+bool Hook_isConversationRunning(void)
+{
+    return g_gameHooks.isConversationRunning && g_gameHooks.isConversationRunning();
+}
+
+void Hook_quickSave(void)
+{
+    if (g_gameHooks.quickSave)
+        g_gameHooks.quickSave();
+}
+
+void Hook_requestQuickLoad(void)
+{
+    if (g_gameHooks.requestQuickLoad)
+        g_gameHooks.requestQuickLoad();
+}
+
+bool Hook_currentWorld(WorldScanPlace* place) { return g_gameHooks.currentWorld && g_gameHooks.currentWorld(place); }

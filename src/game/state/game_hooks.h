@@ -1,0 +1,51 @@
+// What the game's records and rules ask of the layers above them: a change of
+// the flagship's crew, fuel, landers or date redraws its panel; the escort
+// fleet reads the master ship list and the starbase's prices; the input loop
+// asks whether a screen that forbids a quick save is up, and saves or loads;
+// the state files ask where in a solar system the flagship is. The kernel load
+// fills the slots; an empty slot draws nothing and gives the answer of a game
+// without that screen (see each slot).
+#pragma once
+
+#include <cstdint>
+
+struct RaceFleet;
+struct WorldScanPlace;
+
+struct GameHooks {
+    // The flagship's status panel.
+    void (*updateSisGauges)(int16_t crewDelta, int32_t fuelDelta, int16_t resUnitDelta);
+    void (*drawSisLanders)(void);
+    void (*drawSisStatusText)(void);
+    // The master ship list's species shuffle (empty: none).
+    uint32_t (*mapShipShuffle)(uint32_t speciesId, int reverse);
+    // The starbase's prices (empty: no value, and no cost limit).
+    uint32_t (*speciesShipValue)(uint8_t raceIndex);
+    bool (*fitsEscortCostLimit)(const RaceFleet* race);
+    // Screens that are up (empty: not up).
+    bool (*isSaveLoadMenuUp)(void);
+    bool (*isSetupMenuOpen)(void);
+    bool (*isLanderOnPlanet)(void);
+    bool (*isConversationRunning)(void);
+    // Quick save and quick load from the input loop (empty: nothing).
+    void (*quickSave)(void);
+    void (*requestQuickLoad)(void);
+    // The planet or moon of the current solar-system visit (empty: none).
+    bool (*currentWorld)(WorldScanPlace* place);
+};
+extern GameHooks g_gameHooks;
+
+// The calls of the lower layers, each with its slot's empty answer.
+void Hook_updateSisGauges(int16_t crewDelta, int32_t fuelDelta, int16_t resUnitDelta);
+void Hook_drawSisLanders(void);
+void Hook_drawSisStatusText(void);
+uint32_t Hook_mapShipShuffle(uint32_t speciesId, int reverse);
+uint32_t Hook_speciesShipValue(uint8_t raceIndex);
+bool Hook_fitsEscortCostLimit(const RaceFleet* race);
+bool Hook_isSaveLoadMenuUp(void);
+bool Hook_isSetupMenuOpen(void);
+bool Hook_isLanderOnPlanet(void);
+bool Hook_isConversationRunning(void);
+void Hook_quickSave(void);
+void Hook_requestQuickLoad(void);
+bool Hook_currentWorld(WorldScanPlace* place);

@@ -1,0 +1,389 @@
+#include "game/ui/input_loop.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/alarms.h"
+#include "core/runtime/log.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/pause_screen.h"
+#include "game/ui/popup_window.h"
+#include "game/ui/quit_dialog.h"
+#include "media/input/text_input.h"
+#include "media/input/vcontrol.h"
+
+std::atomic<int32_t> ImmediateInputState[NUM_INPUT_CELLS];
+InputState HeldInputState;
+InputState CurrentInputState;
+InputState PreviousInputState;
+InputState RepeatedInputState;
+uint32_t PlayerKeyTemplate[2] = {0, 1};
+std::atomic<int> PauseRequested{0};
+std::atomic<int> QuitConfirmRequested{0};
+MenuRepeatState MenuRepeat = {nullptr, 0, 0, 0, 70, 70, 420, 0, 0, 420, {}};
+
+namespace {
+
+std::atomic<int> g_snapshotResetRequested{0};
+
+int32_t ReadControllerAxis(int port, int axis) { return VControl_GetControllerAxis(port, axis); }
+
+ControllerAxisReader g_axisReader = ReadControllerAxis;
+VControl_LastInput g_lastEvent{-1, -1, 0, 0};
+
+constexpr const char* kControllerNames[15] = {
+    "Unknown", "Xbox 360", "Xbox One", "PlayStation 3", "PlayStation 4", "Nintendo Switch Pro", "Virtual",
+    "PlayStation 5", "Amazon Luna", "Google Stadia", "NVIDIA Shield", "Nintendo Switch Joy-Con (Left)",
+    "Nintendo Switch Joy-Con (Right)", "Nintendo Switch Joy-Con Pair", "MAX (Invalid)",
+};
+
+void ShrinkDelay(uint32_t* delay)
+{
+    if (*delay > MenuRepeat.minDelay)
+        *delay -= MenuRepeat.delayStep;
+    if (*delay < MenuRepeat.minDelay)
+        *delay = MenuRepeat.minDelay;
+}
+
+void RepeatPerKey(TimeCount now)
+{
+    for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
+        KeyTimer& t = MenuRepeat.timers[i];
+        int32_t cur = CurrentInputState.cells[i];
+        if (cur == 0) {
+            RepeatedInputState.cells[i] = 0;
+            t.lastTime = now;
+            t.delay = MenuRepeat.initialDelay;
+        } else if (PreviousInputState.cells[i] == 0) {
+            RepeatedInputState.cells[i] = cur;
+            t.lastTime = now;
+            t.delay = MenuRepeat.initialDelay;
+        } else if (now - t.lastTime < t.delay) {
+            RepeatedInputState.cells[i] = 0;
+        } else {
+            RepeatedInputState.cells[i] = cur;
+            ShrinkDelay(&t.delay);
+            t.lastTime = now;
+        }
+    }
+}
+
+void RepeatSingleTimer(TimeCount now)
+{
+    int32_t any = 0;
+    for (int32_t c : CurrentInputState.cells)
+        any |= c;
+    if (any && MenuRepeat.anyHeld) {
+        if (now - MenuRepeat.singleLastTime < MenuRepeat.singleDelay) {
+            std::memset(&RepeatedInputState, 0, sizeof RepeatedInputState);
+        } else {
+            RepeatedInputState = CurrentInputState;
+            ShrinkDelay(&MenuRepeat.singleDelay);
+            MenuRepeat.singleLastTime = now;
+        }
+    } else {
+        RepeatedInputState = CurrentInputState;
+        MenuRepeat.singleLastTime = now;
+        MenuRepeat.singleDelay = MenuRepeat.initialDelay;
+    }
+    MenuRepeat.anyHeld = any != 0;
+}
+
+void TrackButtonGlyphs(void)
+{
+    if (!g_optAutoButtons || Hook_isSetupMenuOpen())
+        return;
+    VControl_LastInput e = VControl_GetLastInput(0);
+    if (!e.active)
+        return;  // the input library marks the record invalid
+    if (e.deviceKind == g_lastEvent.deviceKind && e.controllerKind == g_lastEvent.controllerKind)
+        return;
+    bool flightHeld = false;
+    for (int k = 0; k < NUM_FLIGHT_KEYS; ++k)
+        flightHeld |= HeldInputState.cells[FlightCell(PlayerKeyTemplate[0], k)] != 0;
+    if (flightHeld) {
+        if (e.deviceKind == 0) {
+            if (g_optControllerType > 0) {
+                g_optControllerType = 0;
+                LogMessage(log_Info, "Last input player 1: KEYBOARD");
+            }
+        } else {
+            int t = e.controllerKind;
+            g_optControllerType = (t == 3 || t == 4 || t == 7) ? 2 : (t == 5 || (t >= 11 && t <= 13)) ? 3 : 1;
+            LogMessage(log_Info, "Last input player 1: CONTROLLER -> type: %s",
+                       t >= 0 && t <= 14 ? kControllerNames[t] : "Unknown (Invalid)");
+        }
+    }
+    g_lastEvent = e;
+}
+
+uint8_t KeysToBattleInput(const InputState& s, int player)
+{
+    int t = static_cast<int>(PlayerKeyTemplate[player & 1]);
+    uint8_t bits = 0;
+    if (s.cells[FlightCell(t, KEY_LEFT)])
+        bits |= BATTLE_LEFT;
+    if (s.cells[FlightCell(t, KEY_RIGHT)])
+        bits |= BATTLE_RIGHT;
+    if (s.cells[FlightCell(t, KEY_UP)])
+        bits |= BATTLE_THRUST;
+    if (s.cells[FlightCell(t, KEY_WEAPON)])
+        bits |= BATTLE_WEAPON;
+    if (s.cells[FlightCell(t, KEY_SPECIAL)])
+        bits |= BATTLE_SPECIAL;
+    if (s.cells[FlightCell(t, KEY_ESCAPE)])
+        bits |= BATTLE_ESCAPE;
+    if (s.cells[FlightCell(t, KEY_DOWN)])
+        bits |= BATTLE_DOWN;
+    if (s.cells[FlightCell(t, KEY_THRUST)])
+        bits |= BATTLE_THRUST_KEY;
+    return bits;
+}
+
+}  // namespace
+
+void SetControllerAxisReader(ControllerAxisReader reader)
+{
+    g_axisReader = reader ? reader : ReadControllerAxis;
+}
+
+void ResetInputSnapshots(void)
+{
+    std::memset(&RepeatedInputState, 0, sizeof RepeatedInputState);
+    std::memset(&CurrentInputState, 0, sizeof CurrentInputState);
+    std::memset(&PreviousInputState, 0, sizeof PreviousInputState);
+    MenuRepeat.anyHeld = 0;
+}
+
+void RequestInputFlush(void)
+{
+    FlushTextInput();
+    g_snapshotResetRequested = 1;
+}
+
+void FlushInput(void)
+{
+    FlushTextInput();
+    ResetInputSnapshots();
+}
+
+void (*SetInputLoopHook(void (*hook)(void)))(void)
+{
+    void (*old)(void) = MenuRepeat.loopHook;
+    MenuRepeat.loopHook = hook;
+    return old;
+}
+
+void ResetMenuRepeatTimers(void)
+{
+    TimeCount now = TimeCount_now();
+    for (KeyTimer& t : MenuRepeat.timers) {
+        t.lastTime = now;
+        t.delay = MenuRepeat.initialDelay;
+    }
+    MenuRepeat.singleLastTime = now;
+    MenuRepeat.singleDelay = MenuRepeat.initialDelay;
+}
+
+void SetMenuRepeatDelay(uint32_t minDelay, uint32_t initialDelay, uint32_t delayStep, bool singleTimer)
+{
+    MenuRepeat.minDelay = minDelay;
+    MenuRepeat.initialDelay = initialDelay;
+    MenuRepeat.delayStep = delayStep;
+    MenuRepeat.singleTimer = singleTimer ? 1 : 0;
+    ResetMenuRepeatTimers();
+}
+
+void ResetMenuRepeatDelay(void) { SetMenuRepeatDelay(70, 420, 70, false); }
+
+void SetMenuSounds(uint16_t moveMask, uint16_t selectMask)
+{
+    MenuRepeat.moveSoundMask = moveMask;
+    MenuRepeat.selectSoundMask = selectMask;
+}
+
+void GetMenuSounds(uint16_t* moveMask, uint16_t* selectMask)
+{
+    *moveMask = MenuRepeat.moveSoundMask;
+    *selectMask = MenuRepeat.selectSoundMask;
+}
+
+uint16_t MenuKeyBits(const InputState& s)
+{
+    struct Bit {
+        int key;
+        uint16_t bit;
+    };
+    static constexpr Bit kBits[] = {
+        {KEY_MENU_UP, MENU_SOUND_UP},         {KEY_MENU_DOWN, MENU_SOUND_DOWN},
+        {KEY_MENU_LEFT, MENU_SOUND_LEFT},     {KEY_MENU_RIGHT, MENU_SOUND_RIGHT},
+        {KEY_MENU_SELECT, MENU_SOUND_SELECT}, {KEY_MENU_CANCEL, MENU_SOUND_CANCEL},
+        {KEY_MENU_SPECIAL, MENU_SOUND_SPECIAL}, {KEY_MENU_PAGE_UP, MENU_SOUND_PAGEUP},
+        {KEY_MENU_PAGE_DOWN, MENU_SOUND_PAGEDOWN}, {KEY_MENU_DELETE, MENU_SOUND_DELETE},
+        {KEY_MENU_BACKSPACE, MENU_SOUND_DELETE},
+    };
+    uint16_t bits = 0;
+    for (const Bit& b : kBits)
+        if (s.cells[MenuCell(b.key)])
+            bits |= b.bit;
+    return bits;
+}
+
+void PollInputState(void)
+{
+    if (PauseRequested)
+        if (!ShowPauseScreen())
+            PauseRequested = 0;
+    if (QuitConfirmRequested)
+        RunQuitConfirmation();
+
+    if (g_snapshotResetRequested.exchange(0))
+        ResetInputSnapshots();
+    PreviousInputState = CurrentInputState;
+    for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
+        // Reading and clearing the latch in one step loses no press that the
+        // event pump makes meanwhile.
+        int32_t v = ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
+        HeldInputState.cells[i] = v;
+        CurrentInputState.cells[i] = v;
+    }
+    TimeCount now = TimeCount_now();
+    if (MenuRepeat.singleTimer)
+        RepeatSingleTimer(now);
+    else
+        RepeatPerKey(now);
+
+    if (HeldInputState.cells[MenuCell(KEY_PAUSE)])
+        PauseRequested = 1;
+    if (HeldInputState.cells[MenuCell(KEY_EXIT)])
+        QuitConfirmRequested = 1;
+    if (RepeatedInputState.cells[MenuCell(KEY_MENU_QUICKLOAD)]) {
+        FlushInput();
+        Hook_requestQuickLoad();
+    } else if (RepeatedInputState.cells[MenuCell(KEY_MENU_QUICKSAVE)]) {
+        FlushInput();
+        if (CanUseQuickSlot())
+            Hook_quickSave();
+    }
+    TrackButtonGlyphs();
+}
+
+void RunInputLoop(MenuLoopState* state, bool flush)
+{
+    if (flush)
+        FlushInput();
+    for (;;) {
+        Async_process();
+        Thread_yield();
+        PollInputState();
+        uint16_t bits = MenuKeyBits(RepeatedInputState);
+        if (MenuSounds && (bits & (MenuRepeat.moveSoundMask | MenuRepeat.selectSoundMask)))
+            PlayMenuEffect((bits & MenuRepeat.selectSoundMask) ? 1 : 0);
+        if (MenuRepeat.loopHook)
+            MenuRepeat.loopHook();
+        if (!state->inputFunc(state))
+            break;
+    }
+    if (flush)
+        FlushInput();
+}
+
+bool AnyDirectionHeld(void)
+{
+    return HeldInputState.cells[MenuCell(KEY_MENU_UP)] || HeldInputState.cells[MenuCell(KEY_MENU_DOWN)] ||
+           HeldInputState.cells[MenuCell(KEY_MENU_LEFT)] || HeldInputState.cells[MenuCell(KEY_MENU_RIGHT)];
+}
+
+bool AnyKeyHeld(void)
+{
+    PollInputState();
+    for (int32_t c : HeldInputState.cells)
+        if (c)
+            return true;
+    return false;
+}
+
+bool ActionKeyHeld(void)
+{
+    PollInputState();
+    int t = static_cast<int>(PlayerKeyTemplate[0]);
+    return HeldInputState.cells[FlightCell(t, KEY_WEAPON)] || HeldInputState.cells[FlightCell(t, KEY_SPECIAL)] ||
+           HeldInputState.cells[FlightCell(t, KEY_ESCAPE)] || HeldInputState.cells[MenuCell(KEY_MENU_SELECT)] ||
+           HeldInputState.cells[MenuCell(KEY_MENU_CANCEL)] || HeldInputState.cells[MenuCell(KEY_MENU_SPECIAL)];
+}
+
+uint8_t BattleInputFromRepeatedKeys(int player)
+{
+    return static_cast<uint8_t>(StickToTurnThrust(-1, player) | KeysToBattleInput(RepeatedInputState, player));
+}
+
+uint8_t BattleInputFromHeldKeys(int player, int facing)
+{
+    return static_cast<uint8_t>(StickToTurnThrust(facing, player) | KeysToBattleInput(HeldInputState, player));
+}
+
+int g_flightInputActive = 0;
+
+uint8_t StickToTurnThrust(int facing, int player)
+{
+    if (!g_flightInputActive)
+        return 0;
+    int mode = g_optDirJoystick[player & 1];
+    if (mode == 0)
+        return 0;
+    int axisX, axisY, deadZone;
+    if (mode == 1 || mode == 3) {
+        axisX = 0;
+        axisY = 1;
+        deadZone = g_optDeadZoneLeft[player & 1];
+    } else if (mode == 2 || mode == 4) {
+        axisX = 2;
+        axisY = 3;
+        deadZone = g_optDeadZoneRight[player & 1];
+    } else {
+        return 0;
+    }
+    int64_t x = g_axisReader(player & 1, axisX);
+    int64_t y = g_axisReader(player & 1, axisY);
+    if (x == 0 && y == 0)
+        return 0;
+
+    constexpr int64_t kPi4 = 51471, kPi34 = 154413, kPi16 = 12867, kTwoPi = 411774;
+    int64_t ay = y == 0 ? 1 : std::llabs(y);
+    int64_t angle = x >= 0 ? kPi4 - kPi4 * (x - ay) / (x + ay) : kPi34 - kPi4 * (x + ay) / (ay - x);
+    if (y < 0)
+        angle = -angle;
+    angle += kPi16;
+    while (angle < 0)
+        angle += kTwoPi;
+    while (angle >= kTwoPi)
+        angle -= kTwoPi;
+    int direction = static_cast<int>(angle * 16 / 411775);
+    int rel = ((direction - facing - 4) % 16 + 16) % 16;
+
+    uint8_t bits = 0;
+    if (rel <= 7)
+        bits |= BATTLE_LEFT;
+    else if (rel >= 9)
+        bits |= BATTLE_RIGHT;
+    if ((mode == 3 || mode == 4) && rel >= 7 && rel <= 9) {
+        int64_t threshold = deadZone > 11468 ? 0 : deadZone + static_cast<int64_t>((32767 - deadZone) * 0.65);
+        int64_t mag = std::llabs(x) > std::llabs(y) ? std::llabs(x) : std::llabs(y);
+        if (mag > threshold)
+            bits |= BATTLE_THRUST;
+    }
+    return bits;
+}
+
+int RunQuitConfirmation(void)
+{
+    MenuRepeatState saved = MenuRepeat;
+    SetMenuRepeatDelay(70, 420, 70, false);
+    int answer = RunQuitConfirmDialog();
+    SetMenuRepeatDelay(saved.minDelay, saved.initialDelay, saved.delayStep, saved.singleTimer != 0);
+    return answer;
+}

@@ -1,0 +1,4 @@
+#include "net/socket_startup.h"
+
+int StartWinsock(void) { return 0x0202; }
+void StopWinsock(void) {}

@@ -1,0 +1,88 @@
+// A game set up the way a new game starts: Lua state, game structures and
+// the clock, over a content directory.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_clock.h"
+#include "game/kernel/game_start.h"
+#include "game/state/game_globals.h"
+#include "game/state/lua_state_fixture.h"
+#include "game/ui/flagship_panel.h"
+
+namespace gametest {
+
+// The resource-unit deltas given to the flagship's gauges, as the panel's
+// observer sees them.
+inline std::vector<int16_t> g_resUnitDeltas;
+inline void RecordResUnitDelta(int16_t, int32_t, int16_t r)
+{
+    if (r != 0)
+        g_resUnitDeltas.push_back(r);
+}
+
+class GameTest : public LuaStateTest {
+protected:
+    void SetUp() override
+    {
+        LuaStateTest::SetUp();
+        SaveOptions();
+        g_optSeedType = 0;
+        g_difficulty = 0;
+        g_optExtended = 0;
+        g_optNomad = 0;
+        g_optHeadStart = 0;
+        g_optShipStore = 0;
+        g_optFleetPointSys = 0;
+        ResolutionFactor = 0;
+        g_resUnitDeltas.clear();
+        SetSisGaugesObserver(RecordResUnitDelta);
+    }
+    void TearDown() override
+    {
+        SetSisGaugesObserver(nullptr);
+        if (started_) {
+            UninitGameClock();
+            UninitGameStructures();
+        }
+        RestoreOptions();
+        LuaStateTest::TearDown();
+    }
+    void StartGame()
+    {
+        ASSERT_NE(InitGameStructures(), 0);
+        ASSERT_EQ(InitGameClock(), 1);
+        started_ = true;
+    }
+
+private:
+    void SaveOptions()
+    {
+        const int32_t values[9] = {g_optSeedType, g_difficulty, g_optExtended, g_optNomad, g_optHeadStart,
+                                   g_optShipStore, g_optFleetPointSys, g_optCustomSeed, g_optShipSeed};
+        std::copy(values, values + 9, saved_);
+        savedRes_ = ResolutionFactor;
+    }
+    void RestoreOptions()
+    {
+        g_optSeedType = saved_[0];
+        g_difficulty = saved_[1];
+        g_optExtended = saved_[2];
+        g_optNomad = saved_[3];
+        g_optHeadStart = saved_[4];
+        g_optShipStore = saved_[5];
+        g_optFleetPointSys = saved_[6];
+        g_optCustomSeed = saved_[7];
+        g_optShipSeed = saved_[8];
+        ResolutionFactor = savedRes_;
+    }
+    bool started_ = false;
+    int32_t saved_[9] = {};
+    int savedRes_ = 0;
+};
+
+}  // namespace gametest

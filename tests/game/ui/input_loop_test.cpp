@@ -1,0 +1,218 @@
+// Input snapshots with key repeat on the manual clock, the stick, and the
+// loop itself.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/options/option_globals.h"
+#include "fakes/manual_clock.h"
+#include "game/battle/battle_loop.h"
+#include "game/ui/input_loop.h"
+
+namespace {
+
+class InputLoop : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < NUM_INPUT_CELLS; ++i)
+            ImmediateInputState[i] = 0;
+        PauseRequested = 0;
+        QuitConfirmRequested = 0;
+        ResetMenuRepeatDelay();
+        ResetInputSnapshots();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < NUM_INPUT_CELLS; ++i)
+            ImmediateInputState[i] = 0;
+        ResetMenuRepeatDelay();
+        SetControllerAxisReader(nullptr);
+        g_flightInputActive = 0;
+    }
+    // Ticks at which the cell repeats while held for `ticks`, polling every
+    // millisecond.
+    std::vector<uint32_t> RepeatTicks(fakes::ManualClock& clock, int cell, uint32_t ticks)
+    {
+        std::vector<uint32_t> at;
+        TimeCount start = TimeCount_now();
+        ImmediateInputState[cell] = 1;
+        while (TimeCount_now() - start <= ticks) {
+            PollInputState();
+            if (RepeatedInputState.cells[cell])
+                at.push_back(TimeCount_now() - start);
+            clock.advanceMs(1);
+        }
+        ImmediateInputState[cell] = 0;
+        return at;
+    }
+};
+
+TEST_F(InputLoop, HeldKeyRepeatsAfter420ThenShorterDownTo70)
+{
+    fakes::ManualClock clock(0);
+    ResetMenuRepeatDelay();
+    std::vector<uint32_t> at = RepeatTicks(clock, MenuCell(KEY_MENU_DOWN), 420 + 350 + 280 + 210 + 140 + 70 * 3);
+    std::vector<uint32_t> gaps;
+    for (size_t i = 1; i < at.size(); ++i)
+        gaps.push_back(at[i] - at[i - 1]);
+    ASSERT_EQ(at.front(), 0u);  // the press itself
+    EXPECT_EQ(gaps, (std::vector<uint32_t>{420, 350, 280, 210, 140, 70, 70, 70}));
+}
+
+TEST_F(InputLoop, FlightKeysRepeatToo)
+{
+    fakes::ManualClock clock(0);
+    ResetMenuRepeatDelay();
+    std::vector<uint32_t> at = RepeatTicks(clock, FlightCell(1, KEY_WEAPON), 420);
+    EXPECT_EQ(at, (std::vector<uint32_t>{0, 420}));
+}
+
+TEST_F(InputLoop, SingleTimerIsNotRestartedByASecondKey)
+{
+    fakes::ManualClock clock(0);
+    SetMenuRepeatDelay(70, 420, 70, true);
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 1;
+    PollInputState();
+    EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
+    clock.advanceMs(250);  // 210 ticks
+    ImmediateInputState[MenuCell(KEY_MENU_LEFT)] = 1;
+    PollInputState();
+    EXPECT_EQ(RepeatedInputState.cells[MenuCell(KEY_MENU_LEFT)], 0);
+    clock.advanceMs(250);  // 420 ticks since the first press
+    PollInputState();
+    EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
+    EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_LEFT)], 0);
+}
+
+TEST_F(InputLoop, PressLatchIsSeenOnceAndCleared)
+{
+    fakes::ManualClock clock(0);
+    ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = CONTROL_PRESS_LATCH;  // pressed and released
+    PollInputState();
+    EXPECT_EQ(CurrentInputState.cells[MenuCell(KEY_MENU_SELECT)], CONTROL_PRESS_LATCH);
+    EXPECT_EQ(ImmediateInputState[MenuCell(KEY_MENU_SELECT)].load(), 0);
+    PollInputState();
+    EXPECT_EQ(CurrentInputState.cells[MenuCell(KEY_MENU_SELECT)], 0);
+}
+
+TEST_F(InputLoop, PauseAndExitKeysRequestTheirScreens)
+{
+    fakes::ManualClock clock(0);
+    ImmediateInputState[MenuCell(KEY_PAUSE)] = 1;
+    ImmediateInputState[MenuCell(KEY_EXIT)] = 1;
+    PollInputState();
+    EXPECT_EQ(PauseRequested.load(), 1);
+    EXPECT_EQ(QuitConfirmRequested.load(), 1);
+    ImmediateInputState[MenuCell(KEY_PAUSE)] = 0;
+    ImmediateInputState[MenuCell(KEY_EXIT)] = 0;
+    ImmediateInputState[MenuCell(KEY_MENU_CANCEL)] = 1;  // answers the quit confirmation
+    PollInputState();  // the screens run and clear the requests
+    ImmediateInputState[MenuCell(KEY_MENU_CANCEL)] = 0;
+    EXPECT_EQ(PauseRequested.load(), 0);
+    EXPECT_EQ(QuitConfirmRequested.load(), 0);
+}
+
+TEST_F(InputLoop, MenuBitsAndBattleBits)
+{
+    InputState s{};
+    s.cells[MenuCell(KEY_MENU_DELETE)] = 1;
+    EXPECT_EQ(MenuKeyBits(s), MENU_SOUND_DELETE);
+    s = InputState{};
+    s.cells[MenuCell(KEY_MENU_BACKSPACE)] = 1;
+    s.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+    EXPECT_EQ(MenuKeyBits(s), MENU_SOUND_DELETE | MENU_SOUND_SELECT);
+
+    fakes::ManualClock clock(0);
+    ImmediateInputState[FlightCell(0, KEY_LEFT)] = 1;
+    ImmediateInputState[FlightCell(0, KEY_UP)] = 1;
+    ImmediateInputState[FlightCell(0, KEY_THRUST)] = 1;
+    ImmediateInputState[FlightCell(1, KEY_WEAPON)] = 1;
+    PollInputState();
+    EXPECT_EQ(BattleInputFromHeldKeys(0, -1), BATTLE_LEFT | BATTLE_THRUST | BATTLE_THRUST_KEY);
+    EXPECT_EQ(BattleInputFromRepeatedKeys(1), BATTLE_WEAPON);
+}
+
+TEST_F(InputLoop, RunsUntilTheInputFunctionSaysStop)
+{
+    fakes::ManualClock clock(0);
+    struct Screen {
+        MenuLoopState base;
+        int passes;
+    } screen{{[](MenuLoopState* s) {
+                  auto* me = reinterpret_cast<Screen*>(s);
+                  return ++me->passes < 3 ? 1 : 0;
+              }},
+             0};
+    RunInputLoop(&screen.base, true);
+    EXPECT_EQ(screen.passes, 3);
+}
+
+int32_t g_axis[4];
+int32_t FakeAxis(int, int axis) { return g_axis[axis]; }
+
+TEST_F(InputLoop, StickTurnsTowardItsDirectionAndThrustsOnlyInModes3And4)
+{
+    SetControllerAxisReader(FakeAxis);
+    int32_t savedMode = g_optDirJoystick[0];
+    int32_t savedDead = g_optDeadZoneLeft[0];
+    g_optDeadZoneLeft[0] = 0;
+    struct Case {
+        int mode;
+        int32_t x, y;
+        int facing;
+        uint8_t bits;
+    };
+    // Facing 0 is up; the stick direction 4 steps ahead counts as rel 0.
+    const Case cases[] = {
+        {1, 0, 0, 0, 0},                                      // centred: nothing
+        {1, 32767, 1, 0, BATTLE_RIGHT},                       // stick right, facing up
+        {3, 32767, 1, 4, BATTLE_THRUST},                      // facing the stick: thrust, no turn
+        {1, 32767, 1, 4, 0},                                  // mode 1 never thrusts
+        {3, 1000, 1, 4, 0},                                   // below the thrust threshold
+        {3, -32767, 1, 0, BATTLE_LEFT},                       // stick left, facing up
+        {2, 32767, 1, 4, 0},                                  // mode 2 reads the other stick
+        {5, 32767, 1, 0, 0},                                  // unknown mode
+    };
+    for (const Case& c : cases) {
+        g_optDirJoystick[0] = c.mode;
+        g_axis[0] = g_axis[2] = 0;
+        g_axis[1] = g_axis[3] = 0;
+        g_axis[0] = c.x;
+        g_axis[1] = c.y;
+        g_flightInputActive = 1;
+        EXPECT_EQ(StickToTurnThrust(c.facing, 0), c.bits)
+            << "mode " << c.mode << " x " << c.x << " y " << c.y << " facing " << c.facing;
+    }
+    g_flightInputActive = 0;
+    g_optDirJoystick[0] = 3;
+    g_axis[0] = 32767;
+    EXPECT_EQ(StickToTurnThrust(4, 0), 0);  // no battle running
+    g_optDirJoystick[0] = savedMode;
+    g_optDeadZoneLeft[0] = savedDead;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputFlush, MainThreadFlushResetsSnapshotsAtTheNextPoll)
+{
+    fakes::ManualClock clock(0);
+    ResetMenuRepeatDelay();
+    ResetInputSnapshots();
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 1;
+    PollInputState();
+    clock.advanceMs(100);
+    PollInputState();  // held: no repeat yet
+    EXPECT_EQ(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
+    // The flush zeroes the live cells; a key still held counts as a fresh
+    // press at the next poll because the snapshots start over.
+    RequestInputFlush();
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 1;
+    PollInputState();
+    EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
+    ImmediateInputState[MenuCell(KEY_MENU_UP)] = 0;
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "game/ui/panel_menus.h"
+
+#include <gtest/gtest.h>
+
+#include "core/options/option_globals.h"
+#include "fakes/log_capture.h"
+#include "game/ui/input_loop.h"
+#include "game/state/kernel_globals.h"
+
+namespace {
+
+class PanelMenus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedText_ = g_optTextMenu;
+        savedScroll_ = g_optSmoothScroll;
+        savedVoice_ = g_voicePackOn;
+        g_optTextMenu = 1;
+        g_optSmoothScroll = 1;
+        g_voicePackOn = false;
+        ClearKeys();
+    }
+    void TearDown() override
+    {
+        ClearKeys();
+        g_optTextMenu = savedText_;
+        g_optSmoothScroll = savedScroll_;
+        g_voicePackOn = savedVoice_;
+    }
+    static void ClearKeys()
+    {
+        for (int k : {KEY_MENU_UP, KEY_MENU_DOWN, KEY_MENU_LEFT, KEY_MENU_RIGHT, KEY_MENU_SELECT, KEY_MENU_CANCEL})
+            RepeatedInputState.cells[MenuCell(k)] = 0;
+    }
+    // One step of the settings menu (28) from an absolute item.
+    int Step(int from, int key)
+    {
+        ClearKeys();
+        RepeatedInputState.cells[MenuCell(key)] = 1;
+        uint8_t current = uint8_t(from - 28);
+        EXPECT_TRUE(StepMenuSelection(&current, 28));
+        ClearKeys();
+        return 28 + current;
+    }
+    int32_t savedText_ = 0, savedScroll_ = 0;
+    bool savedVoice_ = false;
+};
+
+TEST_F(PanelMenus, SettingsMenuStepsOverItsVariants)
+{
+    struct Case {
+        int from, key, to;
+    } cases[] = {
+        {29, KEY_MENU_UP, 43},  {31, KEY_MENU_LEFT, 28}, {35, KEY_MENU_UP, 30},  {40, KEY_MENU_UP, 32},
+        {41, KEY_MENU_UP, 32},  {28, KEY_MENU_DOWN, 30}, {36, KEY_MENU_DOWN, 41}, {35, KEY_MENU_DOWN, 41},
+        {42, KEY_MENU_DOWN, 43}, {43, KEY_MENU_RIGHT, 28},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Step(c.from, c.key), c.to) << c.from << " key " << c.key;
+    // Smooth scrolling 'pc' without the speech pack reaches the line in
+    // between.
+    g_optSmoothScroll = 2;
+    EXPECT_EQ(Step(35, KEY_MENU_DOWN), 36);
+    EXPECT_EQ(Step(41, KEY_MENU_UP), 36);
+    g_voicePackOn = true;
+    EXPECT_EQ(Step(35, KEY_MENU_DOWN), 41);
+}
+
+TEST_F(PanelMenus, StepsWrapInsideTheMenu)
+{
+    RepeatedInputState.cells[MenuCell(KEY_MENU_UP)] = 1;
+    uint8_t current = 0;
+    EXPECT_TRUE(StepMenuSelection(&current, 7));  // 7 .. 12
+    EXPECT_EQ(current, 5);
+    ClearKeys();
+    RepeatedInputState.cells[MenuCell(KEY_MENU_DOWN)] = 1;
+    current = 6;
+    EXPECT_TRUE(StepMenuSelection(&current, 1));  // menu 1 counts from 1
+    EXPECT_EQ(current, 1);
+    ClearKeys();
+    EXPECT_FALSE(StepMenuSelection(&current, 1));  // no key
+}
+
+TEST_F(PanelMenus, MappingToTheTextLayout)
+{
+    struct Case {
+        int menu, item, toMenu, toItem;
+    } cases[] = {
+        {0, 0, 44, 0}, {0, 1, 44, 1}, {1, 1, 45, 0}, {0, 2, 49, 1}, {0, 3, 49, 0}, {0, 5, 44, 3},
+        {1, 6, 45, 3}, {7, 0, 53, 0}, {7, 3, 53, 5}, {0, 128, 44, 2}, {1, 129, 49, 3},
+    };
+    for (const Case& c : cases) {
+        int m = c.menu, i = c.item;
+        EXPECT_TRUE(MapMenuToPcMenu(&m, &i)) << c.menu << "/" << c.item;
+        EXPECT_EQ(m, c.toMenu) << c.menu << "/" << c.item;
+        EXPECT_EQ(i, c.toItem) << c.menu << "/" << c.item;
+    }
+    LogCapture log;
+    int m = 1, i = 130;
+    EXPECT_FALSE(MapMenuToPcMenu(&m, &i));
+    EXPECT_EQ(m, 1);
+    EXPECT_EQ(i, 130);
+    EXPECT_TRUE(log.contains("Unknown state combination: 1, 130"));
+    m = 20, i = 0;  // 20 is no state
+    EXPECT_FALSE(MapMenuToPcMenu(&m, &i));
+}
+
+TEST_F(PanelMenus, TextLayoutSelectAndCancel)
+{
+    g_optTextMenu = 2;
+    // Position 46 of the text main menu opens menu 49 at its fourth line.
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+    uint8_t current = 5;  // (0, 5) is text position 44 + 3 = 47 -> 5: the caller's
+    EXPECT_FALSE(StepMenuSelection(&current, 0));
+    current = 128;  // (0, 128) is 44 + 2 = 46 -> 128
+    EXPECT_TRUE(StepMenuSelection(&current, 0));
+    EXPECT_EQ(current, 3);
+    ClearKeys();
+    RepeatedInputState.cells[MenuCell(KEY_MENU_CANCEL)] = 1;
+    current = 3;  // menu 49, back to the text main menu
+    EXPECT_TRUE(StepMenuSelection(&current, 0));
+    EXPECT_EQ(current, PC_MENU_BACK);
+}
+
+TEST(PanelMenuTables, LastItemsVariantsHelpAndFill)
+{
+    const int menus[][2] = {{0, 6}, {1, 6}, {7, 12}, {13, 17}, {18, 20}, {21, 24},
+                            {25, 27}, {28, 43}, {44, 48}, {45, 48}, {49, 52}, {53, 58}, {60, 60}};
+    for (const auto& m : menus)
+        EXPECT_EQ(MenuLastItem(m[0]), m[1]) << m[0];
+    EXPECT_EQ(MenuHelpText(-1), nullptr);
+    EXPECT_EQ(MenuHelpText(44), nullptr);
+    EXPECT_EQ(PcMenuReverse(46), 128);
+    EXPECT_EQ(PcMenuReverse(52), 129);
+    EXPECT_EQ(PcMenuReverse(43), -1);
+
+    struct Fill {
+        unsigned mass, capacity;
+        const char* text;
+    } fills[] = {{500, 500, "100%"}, {250, 1000, "25.0%"}, {45, 1000, "4.50%"}, {10, 0, "---"}};
+    for (const Fill& f : fills) {
+        char buf[16];
+        FormatCargoFill(buf, sizeof buf, f.mass, f.capacity);
+        EXPECT_STREQ(buf, f.text);
+    }
+}
+
+}  // namespace
