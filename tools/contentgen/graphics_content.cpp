@@ -107,6 +107,9 @@ const std::vector<FontSpec> kFonts = {
 
 constexpr uint32_t kFirstCode = 0x20;
 constexpr uint32_t kLastCode = 0x7E;
+// Beyond ASCII: the middle dot of the conversation summary's "more" line and
+// the bullet before each response.
+constexpr uint32_t kExtraCodes[] = {0xB7, 0x2022};
 constexpr int kSpacing = 1;
 
 struct GlyphImage {
@@ -201,7 +204,11 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
     if (!font)
         std::fprintf(stderr, "contentgen: no font at %s; glyphs of \"%s\" are boxes\n", path.c_str(), spec.dir);
     std::vector<ZipMember> members;
-    for (uint32_t code = kFirstCode; code <= kLastCode; ++code) {
+    std::vector<uint32_t> codes;
+    for (uint32_t code = kFirstCode; code <= kLastCode; ++code)
+        codes.push_back(code);
+    codes.insert(codes.end(), std::begin(kExtraCodes), std::end(kExtraCodes));
+    for (uint32_t code : codes) {
         if (font && !TTF_GlyphIsProvided32(font, code))
             continue;
         GlyphImage g = font ? RenderGlyph(font, code) : BoxGlyph(spec.points, code);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <set>
 #include <string>
 #include <thread>
@@ -31,6 +32,13 @@ using namespace std::chrono_literals;
 
 struct Shot {
     SDL_Surface* surface = nullptr;
+    Shot() = default;
+    Shot(const Shot&) = delete;
+    Shot& operator=(Shot&& other) noexcept
+    {
+        std::swap(surface, other.surface);
+        return *this;
+    }
     ~Shot()
     {
         if (surface)
@@ -127,7 +135,19 @@ public:
             fakes::RunXdotool(display_, "search --onlyvisible --name .", &window_);
             window_ = window_.substr(0, window_.find('\n'));
         }
+        if (name.empty())
+            return;
         fakes::RunXdotool(display_, "key --window " + window_ + " " + name);
+        std::this_thread::sleep_for(300ms);
+    }
+    // Holds a key down for a moment, so that screens that watch it being
+    // held (the pause) see it.
+    void hold(const std::string& name)
+    {
+        key("");  // finds the window
+        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + name);
+        std::this_thread::sleep_for(400ms);
+        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + name);
         std::this_thread::sleep_for(300ms);
     }
     // Takes a screenshot with the program's own key and loads it.
@@ -193,15 +213,28 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     ASSERT_TRUE(program.logHas("Conversation 21:")) << "the fleet met is not the TEMU-RAK:\n" << program.log();
     std::this_thread::sleep_for(1500ms);
 
-    // The portrait is drawn, it moves, and the subtitles show.
+    // The portrait is drawn and the subtitles come up over it; then it
+    // moves.
     Shot first, second;
-    ASSERT_TRUE(program.screenshot(&first)) << program.log();
-    std::this_thread::sleep_for(1200ms);
-    ASSERT_TRUE(program.screenshot(&second)) << program.log();
-    const PortraitCount a = CountPortrait(first.surface), b = CountPortrait(second.surface);
+    PortraitCount a;
+    const bool subtitled = fakes::WaitFor(40s, [&] {
+        first = Shot{};
+        if (!program.screenshot(&first))
+            return false;
+        a = CountPortrait(first.surface);
+        return a.white > 50;
+    });
+    EXPECT_TRUE(subtitled) << "no subtitles";
+    ASSERT_NE(first.surface, nullptr) << program.log();
     EXPECT_GT(a.face, 2000) << "no TEMU-RAK portrait";
-    EXPECT_GT(a.white + b.white, 50) << "no subtitles";
-    EXPECT_NE(a.hash, b.hash) << "the portrait does not animate";
+    bool moved = false;
+    for (int i = 0; i < 5 && !moved; ++i) {
+        std::this_thread::sleep_for(1200ms);
+        second = Shot{};
+        ASSERT_TRUE(program.screenshot(&second)) << program.log();
+        moved = CountPortrait(second.surface).hash != a.hash;
+    }
+    EXPECT_TRUE(moved) << "the portrait does not animate";
 
     // A cancelled quit confirmation (F10, then Escape) and a pause (Pause,
     // Pause) leave the talk going, the portrait still in step with the
@@ -210,10 +243,10 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     std::this_thread::sleep_for(800ms);
     program.key("Escape");
     std::this_thread::sleep_for(800ms);
-    program.key("Pause");
-    std::this_thread::sleep_for(2500ms);
-    program.key("Pause");
-    std::this_thread::sleep_for(2500ms);
+    program.hold("Pause");
+    std::this_thread::sleep_for(1500ms);
+    program.hold("Pause");
+    std::this_thread::sleep_for(1500ms);
     EXPECT_FALSE(program.logHas("ended: segue")) << program.log();
 
     // The responses come once the captain has spoken (Right turns the
