@@ -55,6 +55,7 @@ static StartupServices ProgramServices(void)
     s.processDrawQueue = KMX_ProcessDrawQueue;
     s.discardDrawQueue = KMX_DiscardDrawQueue;
     s.closeGraphics = KMX_CloseGraphics;
+    s.setWindowGamma = KMX_SetWindowGamma;
     s.setInputVectors = SetInputVectors;
     s.initKeyConfig = initKeyConfig;
     s.uninitKeyConfig = uninitKeyConfig;

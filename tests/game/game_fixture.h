@@ -3,10 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
 #include "core/startup/startup_globals.h"
+#include "game/battle/ship_descriptor.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_clock.h"
 #include "game/kernel/game_start.h"
@@ -25,11 +28,27 @@ inline void RecordResUnitDelta(int16_t, int32_t, int16_t r)
         g_resUnitDeltas.push_back(r);
 }
 
+// Binds every species' code key to its ship module, so that ships load (by
+// their descriptors alone: no images or texts in the test content).
+inline void DefineShipCodes(void)
+{
+    // SHIP code of each species 1..28.
+    static const int kCodes[LAST_SPECIES + 1] = {-1, 1,  4,  6,  11, 12, 13, 15, 16, 18, 21, 22, 23, 8, 5,
+                                                 7,  10, 14, 19, 20, 24, 17, 2,  0,  3,  9,  26, 25, 27};
+    InstallShipResType();
+    for (uint32_t species = 1; species <= LAST_SPECIES; ++species) {
+        const std::string key = std::string("ship.") + SpeciesWords[species] + ".code";
+        Res_define(key.c_str(), ("SHIP:" + std::to_string(kCodes[species])).c_str());
+    }
+}
+
 class GameTest : public LuaStateTest {
 protected:
     void SetUp() override
     {
         LuaStateTest::SetUp();
+        DefineShipCodes();
+        ASSERT_EQ(LoadMasterShipList(nullptr), 1);
         SaveOptions();
         g_optSeedType = 0;
         g_difficulty = 0;
@@ -49,6 +68,7 @@ protected:
             UninitGameClock();
             UninitGameStructures();
         }
+        FreeMasterShipList();
         RestoreOptions();
         LuaStateTest::TearDown();
     }

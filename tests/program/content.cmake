@@ -10,3 +10,10 @@ add_test(NAME program.default_content
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/expect_run.cmake)
 set_tests_properties(program.default_content PROPERTIES
   ENVIRONMENT "${VRN_TEST_ENV};VRN_CHECK_CONTENT=1")
+
+# The generated package is the same whatever built the generator (gcc or
+# clang, any optimisation or target flags): its SHA-256 is pinned.
+add_test(NAME program.content_package_hash
+  COMMAND ${CMAKE_COMMAND} -DPACKAGE=${CMAKE_BINARY_DIR}/content/packages/qz-0.8.5-content.vrn
+          -DGOLDEN=${CMAKE_SOURCE_DIR}/tools/contentgen/package.sha256
+          -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_content_hash.cmake)

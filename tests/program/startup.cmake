@@ -12,10 +12,12 @@ endfunction()
 vrn_program_test(version_only "-v" 0 "-DSTDOUT_REGEX=^0\\.8\\.5 Brimhold\n$" "-DSTDERR_REGEX=^$")
 vrn_program_test(help "-h" 0
   "-DSTDOUT_REGEX=\nOptions:\n  -r, --res=WIDTHxHEIGHT .*\n  --hyperspacecolor : [^\n]*\n$"
-  "-DSTDERR_REGEX=^Vantorix v0\\.8\\.5 Brimhold")
+  "-DSTDERR_REGEX=^Vantorix v0\\.8\\.5 Brimhold"
+  "-DSTDOUT_NOT_REGEX=Options:.*Options:" "-DSTDERR_NOT_REGEX=Options:")
 vrn_program_test(question_mark "-?" 0 "-DSTDOUT_REGEX=\nOptions:\n")
 vrn_program_test(bad_option "-Z" 1
-  "-DSTDERR_REGEX=\nInvalid option or its argument\nRun with -h to see the allowed arguments\\.\n$")
+  "-DSTDERR_REGEX=\nInvalid option or its argument\nRun with -h to see the allowed arguments\\.\n$"
+  "-DSTDERR_NOT_REGEX=Invalid option.*Invalid option|Run with -h.*Run with -h")
 vrn_program_test(bad_value "-M 5x" 1
   "-DSTDERR_REGEX=Error: Junk characters in argument 'music volume'\\.\nRun with -h")
 vrn_program_test(headless_run "--sound none --safe" 0 -DQUIT_AFTER=12)
@@ -27,3 +29,21 @@ argv\\[1\\] = \\[--safe\\]")
 vrn_program_test(logfile_unwritable "-l ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/x.log" 1
   "-DSTDOUT_REGEX=^Error 2 calling freopen\\(\\) on stderr
 $")
+# Option values a person may get wrong: each says what is wrong and how to
+# put it right.
+vrn_program_test(netdelay_negative "--netdelay=-1" 1
+  "-DSTDERR_REGEX=Network input delay can not be negative: it is a number of frames from 0 to 35\\.\nRun with -h")
+vrn_program_test(gamma_out_of_range "--gamma=9" 1
+  "-DSTDERR_REGEX=Error: Gamma correction has to be between 0\\.4 and 2\\.5 \\(1\\.0 changes nothing\\)\\.\nRun with -h")
+vrn_program_test(missing_content_given "--safe --contentdir /nonexistent/vrn-content" 1
+  "-DSTDERR_REGEX=Fatal error: Could not find content\\.\nNo file 'version' in '/nonexistent/vrn-content'\\.\nCheck the directory given with --contentdir \\(-n\\)\\."
+  "-DSTDERR_NOT_REGEX=Could not find content.*Could not find content")
+# Without --contentdir, from a directory holding no content.
+add_test(NAME program.missing_content_default
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vantorix> -DARGS=--safe -DSTATUS=1
+          "-DSTDERR_REGEX=Fatal error: Could not find content\\.\nNo file 'version' in '\\./content/', '/[^']*/content/', 'content'\\.\nUse --contentdir DIR \\(or -n DIR\\) to say where the content directory is\\."
+          -P ${VRN_EXPECT_RUN}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(program.missing_content_default PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")
+vrn_program_test(unknown_renderer "--safe --sound none --renderer bogus" 0 -DQUIT_AFTER=12
+  "-DSTDERR_REGEX=Warning: Render driver \"bogus\" not available, using system default \\(--renderer takes one of: [a-z0-9_]+")

@@ -2,9 +2,8 @@
 // asteroids, a battle planet) and the two first species' ships: code keys,
 // string tables, icons, ship, weapon and special pictures in three sizes and
 // 16 facings, captain frames, ditty and sounds. Each species' ship is drawn
-// as its own silhouette: the Tessarine guardian a spiked disc, the Quendel
-// skiff a slim arrowhead.
-#include <cmath>
+// as a spaceship of its own: the Tessarine guardian a spiked disc with fins,
+// the Quendel skiff a slim arrowhead on a delta wing.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -19,24 +18,10 @@ namespace {
 
 using namespace shipart;
 
-// The guardian: a disc with a spike ahead and two fins behind.
-bool Guardian(double x, double y)
-{
-    if (Disc(x, y, 0.55))
-        return true;
-    if (y < 0 && y > -0.95 && std::fabs(x) < 0.12 * (1 + y))
-        return true;
-    return y > 0.2 && y < 0.9 && std::fabs(std::fabs(x) - 0.55) < 0.12;
-}
-
-// The skiff: a slim arrowhead pointing up.
-bool Skiff(double x, double y)
-{
-    if (y < -0.9 || y > 0.8)
-        return false;
-    const double half = 0.5 * (y + 0.9) / 1.7;
-    return std::fabs(x) <= half && !(y > 0.4 && std::fabs(x) < half * 0.4);
-}
+// The guardian: a disc with a spike ahead and two swept fins behind.
+const ShipPlan kGuardian{Hull::Disc, 8, 8, Wing::Swept, 14, 4, 2, Extra::Sting};
+// The skiff: a slim arrowhead on a delta wing.
+const ShipPlan kSkiff{Hull::Needle, 15, 4, Wing::Delta, 11, 6, 1, Extra::None};
 
 void AddSpaceGraphics(ContentTree* tree)
 {
@@ -98,15 +83,16 @@ void AddSpaceGraphics(ContentTree* tree)
 void AddBattleContent(ContentTree* tree)
 {
     AddSpaceGraphics(tree);
-    AddSpecies(tree, Species{"tessarine", "Tessarine", 0, {230, 180, 60, 255}, Guardian, "guardian", 9});
-    AddSpecies(tree, Species{"quendel", "Quendel", 1, {120, 200, 255, 255}, Skiff, "skiff", 6});
+    AddSpecies(tree, Species{"tessarine", "Tessarine", 0, {230, 180, 60, 255}, PlanShape(kGuardian), "guardian", 9, {},
+                             {}, &kGuardian});
+    AddSpecies(tree, Species{"quendel", "Quendel", 1, {120, 200, 255, 255}, PlanShape(kSkiff), "skiff", 6, {}, {}, &kSkiff});
     const Colour bubble{150, 255, 150, 255};
     AddFramesInSizes(tree, "tessarine", "bubble", 3, 8, [bubble](int size, int f) {
         const double r = 0.6 + 0.05 * (f % 4);
         return Shape(size, 0, bubble, [r](double x, double y) { return Disc(x, y, r); });
     });
     AddFacings(tree, "tessarine", "blazer", 9, {255, 120, 40, 255},
-               [](double x, double y) { return Guardian(x, y) || (y < -0.5 && Disc(x, y + 0.8, 0.25)); });
+               [](double x, double y) { return PlanShape(kGuardian)(x, y) || (y < -0.5 && Disc(x, y + 0.8, 0.25)); });
     AddFramesInSizes(tree, "quendel", "warp", 6, 4, [](int size, int f) {
         const double r = 0.9 - 0.2 * f;
         return Shape(size, 0, {200, 200, 255, 255},

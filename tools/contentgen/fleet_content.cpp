@@ -139,9 +139,56 @@ std::vector<MenuCel> SpecialAtlasCels()
     return {MenuCel{p, 0, 0}};
 }
 
+// The random-ship cell's picture at (x, y), 16 x 16: a die showing a
+// question mark.
+void DrawRandomShipCell(RgbaPicture* p, int x, int y)
+{
+    static const char* const kDie[16] = {
+        "................", ".##############.", "#..............#", "#....######....#",
+        "#...##....##...#", "#...##....##...#", "#.........##...#", "#........##....#",
+        "#.......##.....#", "#.......##.....#", "#..............#", "#.......##.....#",
+        "#.......##.....#", "#..............#", ".##############.", "................"};
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16 && kDie[r][c]; ++c) {
+            const char k = kDie[r][c];
+            if (k == '#')
+                p->set(x + c, y + r, 0xF0, 0xF0, 0xFF, 0xFF);
+            else if (r > 0 && r < 15 && c > 0 && c < 15)
+                p->set(x + c, y + r, 0x30, 0x30, 0x90, 0xFF);
+        }
+    // The question mark in the die: the '#' inside the rim.
+    for (int r = 3; r < 13; ++r)
+        for (int c = 3; c < 13; ++c)
+            if (kDie[r][c] == '#')
+                p->set(x + c, y + r, 0xFF, 0xE0, 0x40, 0xFF);
+}
+
+// The leave cell's picture at (x, y), 16 x 16: an open door with an arrow
+// pointing out of it.
+void DrawLeaveCell(RgbaPicture* p, int x, int y)
+{
+    static const char* const kExit[16] = {
+        "................", "......########..", "......#......#..", "......#......#..",
+        "..#...#......#..", ".##...#......#..", "#########....#..", "#########..#.#..",
+        ".##...#......#..", "..#...#......#..", "......#......#..", "......#......#..",
+        "......#......#..", "......#......#..", "......########..", "................"};
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) {
+            if (kExit[r][c] != '#')
+                continue;
+            const bool arrow = c < 9 && r >= 4 && r <= 9;
+            if (arrow)
+                p->set(x + c, y + r, 0xFF, 0x60, 0x40, 0xFF);
+            else
+                p->set(x + c, y + r, 0xC0, 0xA0, 0x70, 0xFF);
+        }
+}
+
 std::vector<MenuCel> PickShipCels()
 {
-    // Frame 0 the panel, frame 1 its slot grid: 2 rows of 7 cells of 18.
+    // Frame 0 the panel, frame 1 its slot grid: 2 rows of 7 cells of 18,
+    // then the random-ship cell (column 7, row 0) and the leave cell
+    // (column 7, row 1) with their pictures.
     RgbaPicture panel = Panel(149, 55, 0x10, 0x10, 0x38, true);
     RgbaPicture grid(149, 55);
     for (int row = 0; row < 2; ++row)
@@ -151,6 +198,8 @@ std::vector<MenuCel> PickShipCels()
                 grid.set(x + i, y, 0x40, 0x40, 0x80, 0xFF);
                 grid.set(x, y + i, 0x40, 0x40, 0x80, 0xFF);
             }
+    DrawRandomShipCell(&grid, 3 + 18 * 7 + 1, 9 + 1);
+    DrawLeaveCell(&grid, 3 + 18 * 7 + 1, 9 + 18 + 1);
     return {MenuCel{panel, 0, 0}, MenuCel{grid, 0, 0}};
 }
 

@@ -1,9 +1,9 @@
 // Graphics content: the fonts as glyph directories ("<hex code>.png" with a
-// "kerndat.fnt" each) rendered from the DejaVu fonts of the system, one of
-// them stored as a zip archive; the main colour table; and the kernel's
+// "kerndat.fnt" each) rendered from the X bitmap faces and the DejaVu fonts
+// of the system, one of them stored as a zip archive; the main colour table; and the kernel's
 // pictures as animation descriptions with paletted and RGBA images and hot
-// spots, one of them zipped. Without the DejaVu fonts the glyphs are drawn
-// as boxes.
+// spots, one of them zipped. Without the fonts the glyphs are drawn as
+// boxes.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <png.h>
@@ -72,34 +72,42 @@ Bytes EncodePng(int w, int h, const Bytes& pixels, const std::vector<Rgba>* pale
 // --- fonts ---
 
 constexpr const char* kDejaVuDir = "/usr/share/fonts/truetype/dejavu/";
+// The fixed bitmap faces of the X fonts (Debian package xfonts-base): crisp
+// pixel glyphs for the small sizes, where an outline font blurs.
+constexpr const char* kBitmapDir = "/usr/share/fonts/X11/misc/";
 
 struct FontSpec {
     const char* dir;   // under "fonts/"
-    const char* file;  // DejaVu font file
-    int points;
+    const char* file;  // DejaVu font file, or a bitmap face ("*.pcf.gz")
+    int points;        // the size; a bitmap face's pixel height
     bool zipped;       // stored as "fonts/<dir>.zip"
     std::vector<const char*> keys;
+    bool bold = false;  // a bitmap face drawn twice, one pixel apart
 };
+
+bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".pcf") != std::string::npos; }
 
 // Every font key the game loads, by the look it wants: titles, the tiny
 // panel fonts, menus and buttons, slab and square lettering, the dialogue
-// subtitles and the credits.
+// subtitles and the credits. Everything up to the dialogue's size is a
+// bitmap face, so that it reads at its own size without a scaler; the
+// credits' large sizes are outline fonts.
 const std::vector<FontSpec> kFonts = {
-    {"kelvast", "DejaVuSans.ttf", 9, false, {"font.kelvast"}},
-    {"tiny", "DejaVuSans.ttf", 6, false, {"font.tiny", "font.micro", "font.micro.thin"}},
-    {"tinybold", "DejaVuSans-Bold.ttf", 6, false, {"font.tiny.bold"}},
-    {"tinycond", "DejaVuSansCondensed.ttf", 6, false, {"font.tiny.condensed", "font.label"}},
-    {"player", "DejaVuSans-Bold.ttf", 8, false, {"font.player", "font.playmenu", "font.button"}},
-    {"title", "DejaVuSerif-Bold.ttf", 12, false, {"font.melee.title"}},
-    {"slab", "DejaVuSerif-Bold.ttf", 8, true, {"font.slab", "font.square"}},
-    {"mono", "DejaVuSansMono.ttf", 7, false, {"font.lander", "font.module"}},
-    {"comm", "DejaVuSans.ttf", 8, false,
+    {"kelvast", "6x10.pcf.gz", 10, false, {"font.kelvast"}},
+    {"tiny", "5x7.pcf.gz", 7, false, {"font.tiny", "font.micro", "font.micro.thin"}},
+    {"tinybold", "5x7.pcf.gz", 7, false, {"font.tiny.bold"}, true},
+    {"tinycond", "4x6.pcf.gz", 6, false, {"font.tiny.condensed", "font.label"}},
+    {"player", "clB6x10.pcf.gz", 10, false, {"font.player", "font.playmenu", "font.button"}},
+    {"title", "8x13B.pcf.gz", 13, false, {"font.melee.title"}},
+    {"slab", "9x15B.pcf.gz", 15, true, {"font.slab", "font.square"}},
+    {"mono", "5x8.pcf.gz", 8, false, {"font.lander", "font.module"}},
+    {"comm", "6x10.pcf.gz", 10, false,
      {"comm.brogmash.font", "comm.commander.font", "comm.corvath.font", "comm.dravvi.font", "comm.fenlimbop.font",
       "comm.ganz.font", "comm.gostrane.font", "comm.harnask.font", "comm.hollek.font", "comm.kessik.font",
       "comm.lyssane.font", "comm.nuvari.font", "comm.omberlux.font", "comm.plim.font", "comm.probe.font",
       "comm.quendel.font", "comm.rindak.font", "comm.sorvane.font", "comm.talkingpet.font", "comm.temurak.font",
       "comm.vyllix.font", "comm.wezzet.font", "comm.xandrel.font", "comm.zibbit.font"}},
-    {"computer", "DejaVuSansMono-Bold.ttf", 8, false, {"comm.computer.font"}},
+    {"computer", "7x13B.pcf.gz", 13, false, {"comm.computer.font"}},
     {"pt13", "DejaVuSerif.ttf", 13, false, {"credits.font.pt13"}},
     {"pt17", "DejaVuSerif.ttf", 17, false, {"credits.font.pt17"}},
     {"pt45", "DejaVuSerif-Bold.ttf", 45, false, {"credits.font.pt45"}},
@@ -118,8 +126,10 @@ struct GlyphImage {
 };
 
 // The glyph at the font's full height (the baseline at the ascent), cut to
-// its inked columns; a space keeps its advance as clear pixels.
-GlyphImage RenderGlyph(TTF_Font* font, uint32_t code)
+// its inked columns; a space keeps its advance as clear pixels. A crisp
+// glyph has only clear and solid pixels; a bold one is inked once more one
+// pixel to the right.
+GlyphImage RenderGlyph(TTF_Font* font, uint32_t code, bool crisp, bool bold)
 {
     const int height = TTF_FontHeight(font);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -143,14 +153,18 @@ GlyphImage RenderGlyph(TTF_Font* font, uint32_t code)
         g.w = std::max(1, advance - kSpacing);
         g.rgba.assign(size_t(g.w) * size_t(g.h) * 4, 0);
     } else {
-        g.w = last - first + 1;
+        const int inked = last - first + 1;
+        g.w = inked + (bold ? 1 : 0);
         g.rgba.assign(size_t(g.w) * size_t(g.h) * 4, 0);
         for (int y = 0; y < std::min(height, argb->h); ++y)
-            for (int x = 0; x < g.w; ++x) {
+            for (int x = 0; x < inked; ++x) {
                 const uint8_t* p = static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch + (first + x) * 4;
-                uint8_t* q = &g.rgba[(size_t(y) * size_t(g.w) + size_t(x)) * 4];
-                q[0] = q[1] = q[2] = 255;
-                q[3] = p[3];
+                const uint8_t alpha = crisp ? (p[3] >= 128 ? 255 : 0) : p[3];
+                for (int dx = 0; dx <= (bold ? 1 : 0); ++dx) {
+                    uint8_t* q = &g.rgba[(size_t(y) * size_t(g.w) + size_t(x + dx)) * 4];
+                    q[0] = q[1] = q[2] = 255;
+                    q[3] = std::max(q[3], alpha);
+                }
             }
     }
     if (argb) {
@@ -199,7 +213,7 @@ std::string KerningFile(const std::string& name, int leading, int kernAmount, in
 
 void AddFont(ContentTree* tree, const FontSpec& spec)
 {
-    const std::string path = std::string(kDejaVuDir) + spec.file;
+    const std::string path = std::string(IsBitmapFace(spec) ? kBitmapDir : kDejaVuDir) + spec.file;
     TTF_Font* font = TTF_OpenFont(path.c_str(), spec.points);
     if (!font)
         std::fprintf(stderr, "contentgen: no font at %s; glyphs of \"%s\" are boxes\n", path.c_str(), spec.dir);
@@ -211,7 +225,7 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
     for (uint32_t code : codes) {
         if (font && !TTF_GlyphIsProvided32(font, code))
             continue;
-        GlyphImage g = font ? RenderGlyph(font, code) : BoxGlyph(spec.points, code);
+        GlyphImage g = font ? RenderGlyph(font, code, IsBitmapFace(spec), spec.bold) : BoxGlyph(spec.points, code);
         char name[16];
         std::snprintf(name, sizeof name, "%x.png", unsigned(code));
         members.push_back(ZipMember{name, EncodePng(g.w, g.h, g.rgba)});
@@ -219,7 +233,7 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
     const int height = font ? TTF_FontHeight(font) : spec.points + 2;
     const int leading = font ? TTF_FontLineSkip(font) : height + 1;
     const int baseline = font ? height - TTF_FontAscent(font) : 2;
-    const std::string kern = KerningFile(spec.dir, leading, spec.points >= 8 ? 1 : 0, baseline);
+    const std::string kern = KerningFile(spec.dir, leading, spec.points >= 8 && !IsBitmapFace(spec) ? 1 : 0, baseline);
     members.push_back(ZipMember{"kerndat.fnt", Bytes(kern.begin(), kern.end())});
     if (font)
         TTF_CloseFont(font);
@@ -429,8 +443,9 @@ Rgba ActivityPixel(int x, int y, int w, int h, int frame)
     }
 }
 
-// "graphics.status": the crew and energy labels and the used-ship mark, in
-// the 'dos' and 'pc' looks (frames 4 and 5 the 'pc' labels).
+// "graphics.status": the crew and energy labels and the lost-ship mark, in
+// the 'dos' and 'pc' looks (frames 4 and 5 the 'pc' labels). Frame 2 is a
+// spare.
 uint8_t StatusPixel(int x, int y, int w, int h, int frame)
 {
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
@@ -438,6 +453,99 @@ uint8_t StatusPixel(int x, int y, int w, int h, int frame)
     if ((x + y + frame) % 4 == 0)
         return uint8_t(16 + frame * 30);
     return (x + y) % 7 == 0 ? kClear : kPanel;
+}
+
+// Ink of (8, 8, 8) (the grey ramp's first), apart from the clear black of
+// index 0, and (255, 0, 0) of the cube.
+constexpr uint8_t kBlackInk = 232, kRedInk = 196;
+
+// The pixels of a text in a bitmap face, one row after another.
+struct TextMask {
+    int w = 0, h = 0;
+    std::vector<bool> on;
+};
+
+TextMask MaskOfText(const char* face, int size, const char* text)
+{
+    TextMask m;
+    TTF_Font* font = TTF_OpenFont((std::string(kBitmapDir) + face).c_str(), size);
+    SDL_Surface* s = font ? TTF_RenderUTF8_Solid(font, text, SDL_Color{255, 255, 255, 255}) : nullptr;
+    if (font)
+        TTF_CloseFont(font);
+    if (!s) {
+        std::fprintf(stderr, "contentgen: no bitmap face %s; the label \"%s\" is left out\n", face, text);
+        return m;
+    }
+    SDL_LockSurface(s);
+    m.w = s->w;
+    m.h = s->h;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            m.on.push_back(static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x] != 0);
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return m;
+}
+
+// A status label: the text in black on clear pixels, so that the panel
+// shows through and the low-energy fill colours only the letters. Across
+// (the 'pc' look) the text sits under its bar; stacked (the 'dos' look) its
+// letters stand one above the other beside the bar, clear of the captain's
+// name under the bars.
+Picture LabelPicture(const char* text, bool stacked)
+{
+    std::vector<TextMask> parts;
+    if (stacked) {
+        for (const char* c = text; *c; ++c)
+            parts.push_back(MaskOfText("4x6.pcf.gz", 6, std::string(1, *c).c_str()));
+    } else {
+        parts.push_back(MaskOfText("4x6.pcf.gz", 6, text));
+    }
+    // Rows 0-4 of a 4x6 cell hold the capitals; cut to the inked columns.
+    constexpr int kCap = 5;
+    int w = 0;
+    for (const TextMask& m : parts)
+        w = std::max(w, m.w);
+    const int h = stacked ? int(parts.size()) * (kCap + 1) - 1 : kCap;
+    Picture p{std::max(1, w), std::max(1, h), Bytes(size_t(std::max(1, w) * std::max(1, h)), kClear), true};
+    int minX = p.w, maxX = -1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const TextMask& m = parts[i];
+        for (int y = 0; y < std::min(kCap, m.h); ++y)
+            for (int x = 0; x < m.w; ++x)
+                if (m.on[size_t(y * m.w + x)]) {
+                    const int py = stacked ? int(i) * (kCap + 1) + y : y;
+                    const int px = stacked ? x + (w - m.w) / 2 : x;
+                    p.pixels[size_t(py * p.w + px)] = kBlackInk;
+                    minX = std::min(minX, px);
+                    maxX = std::max(maxX, px);
+                }
+    }
+    if (maxX < minX)
+        return p;
+    Picture cut{maxX - minX + 1, p.h, {}, true};
+    for (int y = 0; y < p.h; ++y)
+        for (int x = minX; x <= maxX; ++x)
+            cut.pixels.push_back(p.pixels[size_t(y * p.w + x)]);
+    return cut;
+}
+
+// The lost-ship mark: a red cross with a black rim over a fleet slot's
+// 16-pixel icon and its frame (18 x 18, stamped one pixel up and left).
+Picture LostShipMark()
+{
+    constexpr int kSize = 18;
+    Picture p{kSize, kSize, Bytes(kSize * kSize, kClear), true};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int d1 = x - y, d2 = x + y - (kSize - 1);
+            const int near = std::min(d1 < 0 ? -d1 : d1, d2 < 0 ? -d2 : d2);
+            if (near <= 1)
+                p.pixels[size_t(y * kSize + x)] = kRedInk;
+            else if (near <= 3)
+                p.pixels[size_t(y * kSize + x)] = kBlackInk;
+        }
+    return p;
 }
 
 // "graphics.fontgradient": colour patterns for text, a vertical gradient
@@ -474,9 +582,20 @@ void AddPictures(ContentTree* tree)
     }
     AddAnimation(tree, "graphics.activity", "graphics", "activity", activity, false);
 
-    std::vector<Cel> status;
-    for (int i = 0; i < 6; ++i)
-        status.push_back(Cel{PalettedPicture(i == 3 ? 4 : 24, i == 3 ? 4 : 6, StatusPixel, i), kClear, -1, 0, 0});
+    // The labels are stamped at (12, top + 62) and (51, top + 62) of a
+    // 64-pixel panel whose bars end at top + 57: the hot spots put the 'pc'
+    // labels under the bars (x 2 and 47, y top + 59) and the stacked 'dos'
+    // ones beside them (x 13 and 48, ending at top + 56).
+    const Picture crewDos = LabelPicture("CREW", true), energyDos = LabelPicture("BATT", true);
+    const Picture crewPc = LabelPicture("CREW", false), energyPc = LabelPicture("BATT", false);
+    std::vector<Cel> status{
+        Cel{crewDos, kClear, -1, -1, 62 - 56 + crewDos.h - 1},
+        Cel{energyDos, kClear, -1, 51 - 48, 62 - 56 + energyDos.h - 1},
+        Cel{PalettedPicture(24, 6, StatusPixel, 2), kClear, -1, 0, 0},
+        Cel{LostShipMark(), kClear, -1, 0, 0},
+        Cel{crewPc, kClear, -1, 12 - 2, 62 - 59},
+        Cel{energyPc, kClear, -1, 51 - 47, 62 - 59},
+    };
     AddAnimation(tree, "graphics.status", "graphics", "status", status, false);
 
     std::vector<Cel> gradient;
@@ -492,9 +611,9 @@ void AddGraphicsContent(ContentTree* tree)
     const bool ttf = TTF_Init() == 0;
     for (const FontSpec& spec : kFonts)
         AddFont(tree, spec);
-    if (ttf)
-        TTF_Quit();
     tree->addPackageFile("colors/main.ct", MainColorTable());
     tree->define("colortable.main", "BINTAB:colors/main.ct");
     AddPictures(tree);
+    if (ttf)
+        TTF_Quit();
 }

@@ -2,7 +2,7 @@
 // version), an empty controller mapping database, and the glyph atlases
 // that show bindings: one keycap per key name, one glyph per axis direction
 // and per button for each controller layout. Labels are rendered from a
-// DejaVu font of the system; without it the caps are drawn unlabelled.
+// bitmap font of the system; without it the caps are drawn unlabelled.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -244,8 +244,9 @@ std::vector<std::string> ButtonLabels()
     return labels;
 }
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kFontPoints = 8;
+// A bitmap face (xfonts-base): crisp labels at the caps' small size.
+constexpr const char* kFontPath = "/usr/share/fonts/X11/misc/5x7.pcf.gz";
+constexpr int kFontPoints = 7;
 
 }  // namespace
 

@@ -109,7 +109,7 @@ constexpr const char* kInitScript =
     "state.prop.set(\"QUENDEL_SPACE\", 0)\n"
     "state.prop.set(\"QUENDEL_SPACE_SIDE\", 0)\n"
     "state.prop.set(\"QUENDEL_SPACE_COUNTER\", 0)\n"
-    "state.prop.set(\"OMBERLUX_MULTIPLIER\", 1)\n"
+    "state.prop.set(\"OMBERLUX_MULTIPLIER\", 0)  -- the game's first ramp-up makes it 1\n"
     "log.debug(\"game start properties set\")\n";
 
 }  // namespace

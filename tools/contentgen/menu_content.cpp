@@ -1,24 +1,26 @@
 // Menu and presentation content: the title picture, the main menu's
 // pictures ("graphics.newgame"), and the presentation scripts the game plays
 // (the logo, the intro, the endings, the reload and the ship spins), with
-// the pictures they name. Lettering is rendered from a DejaVu font when it
-// is installed; without it the pictures carry no text.
+// the pictures they name. Lettering is rendered from a DejaVu font, small
+// lettering from a bitmap face, when installed; without them the pictures
+// carry no text.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "content_tree.h"
+#include "fixed_math.h"
 #include "lettering.h"
 #include "png_writer.h"
 
 namespace {
 
 constexpr const char* kTitleFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
-constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Small lettering in a bitmap face (xfonts-base): crisp at its size.
+constexpr const char* kTextFont = "/usr/share/fonts/X11/misc/6x10.pcf.gz";
 
 // A deterministic starfield over a dark blue gradient.
 void Starfield(RgbaPicture* pic, uint32_t seed)
@@ -73,7 +75,7 @@ RgbaPicture TitlePicture(bool threeDo)
     const Rgb gold{255, 210, 90}, ice{150, 220, 255};
     Lettering(&pic, kTitleFont, 30, "VANTORIX", 160, 70, threeDo ? ice : gold);
     Lettering(&pic, kTitleFont, 22, "BRIMHOLD", 160, 108, threeDo ? gold : ice);
-    Lettering(&pic, kTextFont, 9, "a space adventure", 160, 150, Rgb{200, 200, 200});
+    Lettering(&pic, kTextFont, 10, "a space adventure", 160, 150, Rgb{200, 200, 200});
     return pic;
 }
 
@@ -85,13 +87,20 @@ void AddTitleAndMenuPictures(ContentTree* tree)
     // the labels) and the difficulty box.
     RgbaPicture background(320, 240);
     Starfield(&background, 11u);
-    RgbaPicture plate(320, 30);
+    // The second picture also holds a plain dark plate with a rim behind the
+    // five labels (from y 24 to 112), so that the green labels and the pulse
+    // of the chosen one stand on an even black, not on stars.
+    RgbaPicture plate(320, 120);
     for (int y = 0; y < plate.h; ++y)
         for (int x = 0; x < plate.w; ++x)
             plate.set(x, y, 0, 0, 0, 0);
     Lettering(&plate, kTitleFont, 14, "VANTORIX BRIMHOLD", 160, 2, Rgb{255, 210, 90});
+    Box(&plate, 84, 24, 152, 90, Rgb{0x02, 0x06, 0x02}, Rgb{0x60, 0x98, 0x60});
+    Box(&plate, 85, 25, 150, 88, Rgb{0x02, 0x06, 0x02}, Rgb{0x10, 0x30, 0x10});
+    // The difficulty box: a mid tone between the black of the other labels
+    // and the yellow of the chosen one, with a light rim.
     RgbaPicture difficulty(200, 110);
-    Box(&difficulty, 0, 0, 200, 110, Rgb{0xA5, 0xA5, 0xA5}, Rgb{0x42, 0x42, 0x42});
+    Box(&difficulty, 0, 0, 200, 110, Rgb{0x78, 0x80, 0x98}, Rgb{0xD0, 0xD8, 0xF0});
     AddPictures(tree, "menus", "newgame", {background, plate, difficulty}, "graphics.newgame");
 }
 
@@ -121,8 +130,9 @@ void AddPresentations(ContentTree* tree)
             logo.set(x, y, 0, 0, 0, 255);
     for (int r = 0; r < 40; ++r)
         for (int a = 0; a < 360; ++a) {
-            const double t = a * M_PI / 180.0;
-            logo.set(160 + static_cast<int>(r * std::cos(t)), 100 + static_cast<int>(r * std::sin(t)),
+            const fixedmath::Turn t = fixedmath::TurnOf(a, 360);
+            logo.set(160 + static_cast<int>(r * fixedmath::CosQ30(t) / (int64_t(1) << 30)),
+                     100 + static_cast<int>(r * fixedmath::SinQ30(t) / (int64_t(1) << 30)),
                      static_cast<uint8_t>(80 + r * 4), static_cast<uint8_t>(40 + r * 3), 200, 255);
         }
     Lettering(&logo, kTitleFont, 12, "VANTORIX WORKS", 160, 160, Rgb{220, 220, 255});

@@ -1,9 +1,8 @@
 // The default content's sounds: sound banks of short synthesized effects
-// (tones, noise bursts, sweeps) as WAV files, and music as short loops
-// encoded to Ogg Vorbis, with one piece as a small tracker module.
+// (tones, noise bursts, sweeps) as WAV files, and music as loops of whole
+// bars encoded to Ogg Vorbis, with one piece as a small tracker module.
 #include <vorbis/vorbisenc.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,10 +127,12 @@ void AddSoundContent(ContentTree* tree)
         {"meleemenu", 207.7, 3.0, 1},   {"outfit", 233.1, 2.0, 2},     {"shipyard", 277.2, 2.5, 3},
         {"redalert", 311.1, 6.0, 3},
     };
+    // Long enough not to tire at once; each loops silently at its ends.
+    constexpr double kPieceSeconds = 24.0;
     int serial = 1;
     for (const Piece& p : pieces) {
         const std::string file = std::string("music/") + p.key + ".ogg";
-        tree->addPackageFile(file, EncodeOgg(MusicLoop(p.root, p.beats, p.pattern, 4.0), kMusicRate, serial++));
+        tree->addPackageFile(file, EncodeOgg(MusicLoop(p.root, p.beats, p.pattern, kPieceSeconds), kMusicRate, serial++));
         tree->define(std::string("music.") + p.key, "MUSICRES:" + file);
     }
     tree->addPackageFile("music/credits.mod", TrackerTune());

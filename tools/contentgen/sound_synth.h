@@ -1,6 +1,7 @@
 // Sound synthesis for the default content: short effects (tones, noise
 // bursts, sweeps) as WAV files and music loops encoded to Ogg Vorbis, shared
-// by the sound content and the ships' sounds and ditties.
+// by the sound content and the ships' sounds and ditties. The samples are
+// computed in integer arithmetic, so every build makes the same files.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,12 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples, int rate);
 std::vector<int16_t> Synthesize(const Effect& e);
 // Ogg Vorbis of mono samples through libvorbisenc.
 std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int rate, int serial);
-// A short loop: an arpeggio over a root note with its own tempo and
-// timbre, so each piece is recognisable.
+// A loop of whole bars, about `seconds` long (two bars at least): a bass,
+// soft chords and a melody over a root note, the progression, melody and
+// timbre chosen from the root, tempo and pattern, so each piece is its own
+// tune. Every note is ramped in and out and the loop is silent where it
+// ends and begins, so it repeats without a click. Synthesized in integers:
+// the same samples from every build.
 std::vector<float> MusicLoop(double root, double beatsPerSecond, int pattern, double seconds);
 
 }  // namespace synth

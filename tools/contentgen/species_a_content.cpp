@@ -2,7 +2,6 @@
 // Sorvane, Kliptak, Wezzet and Plim, and the final battle's platform: each
 // ship its own silhouette and colour, its weapon and special pictures with
 // the frames the ship modules step through, its own ditty and sounds.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,57 +13,30 @@ namespace {
 
 using namespace shipart;
 
-double Abs(double v) { return std::fabs(v); }
+double Abs(double v) { return v < 0 ? -v : v; }
 
-// Silhouettes, facing up, in unit coordinates (-1..1, y down).
-bool Marauder(double x, double y)  // a heavy hammerhead
-{
-    return (Abs(x) < 0.3 && y > -0.6 && y < 0.9) || (y > -0.9 && y < -0.5 && Abs(x) < 0.85);
-}
-bool Broodhome(double x, double y)  // a round hive with three pods
-{
-    return Disc(x, y, 0.6) || Disc(x, y - 0.7, 0.25) || Disc(x - 0.65, y + 0.3, 0.25) || Disc(x + 0.65, y + 0.3, 0.25);
-}
-bool Avatar(double x, double y)  // a crescent open ahead
-{
-    return Disc(x, y, 0.9) && !Disc(x, y - 0.45, 0.6);
-}
-bool Mauler(double x, double y)  // a long barrel on a square hull
-{
-    return (Abs(x) < 0.5 && y > -0.2 && y < 0.8) || (Abs(x) < 0.12 && y > -0.95 && y <= -0.2);
-}
-bool Human(double x, double y)  // a cruiser: a bar with a round bow
-{
-    return (Abs(x) < 0.2 && y > -0.6 && y < 0.95) || Disc(x, y + 0.6, 0.35) || (y > 0.5 && y < 0.9 && Abs(x) < 0.6);
-}
-bool Avenger(double x, double y)  // a swept wing
-{
-    return y > -0.9 && y < 0.7 && Abs(x) < 0.9 * (y + 0.9) / 1.6 && !(y > 0.2 && Abs(x) < 0.25);
-}
-bool Trader(double x, double y)  // a wide oval with a hold
-{
-    return Disc(x * 0.7, y * 1.2, 0.8) && !Disc(x, y, 0.25);
-}
-bool Xform(double x, double y)  // a cross
-{
-    return (Abs(x) < 0.2 && Abs(y) < 0.9) || (Abs(y) < 0.2 && Abs(x) < 0.7);
-}
-bool Ywing(double x, double y)  // the torpedo form: a Y
-{
-    return (Abs(x) < 0.18 && y > -0.1 && y < 0.9) || (y < 0 && y > -0.9 && Abs(Abs(x) + y * 0.8) < 0.2);
-}
-bool Podship(double x, double y)  // a pod between two bulbs
-{
-    return Disc(x * 1.4, y, 0.8) || Disc(x - 0.6, y + 0.5, 0.3) || Disc(x + 0.6, y + 0.5, 0.3);
-}
-bool Nemesis(double x, double y)  // a ring with a hub
-{
-    return (Disc(x, y, 0.9) && !Disc(x, y, 0.6)) || Disc(x, y, 0.3) || (Abs(x) < 0.1 && Abs(y) < 0.9);
-}
+// Ship plans: hull, length, width, wings, span, wing root, engines, extra.
+const ShipPlan kMarauder{Hull::Block, 13, 5, Wing::Straight, 15, -8, 2, Extra::None};     // a hammerhead
+const ShipPlan kBroodhome{Hull::Disc, 10, 9, Wing::None, 0, 0, 3, Extra::Prongs};         // a round hive
+const ShipPlan kAvatar{Hull::Egg, 7, 5, Wing::Crescent, 15, 0, 2, Extra::None};           // a crescent
+const ShipPlan kMauler{Hull::Block, 14, 7, Wing::Straight, 10, 8, 3, Extra::Sting};       // a gun barrel
+const ShipPlan kHuman{Hull::Needle, 15, 3, Wing::Straight, 9, 8, 2, Extra::None};         // a cruiser
+const ShipPlan kAvenger{Hull::Needle, 12, 4, Wing::Delta, 15, 4, 2, Extra::None};         // a delta wing
+const ShipPlan kTrader{Hull::Egg, 10, 12, Wing::None, 0, 0, 3, Extra::None};              // a wide oval
+const ShipPlan kXform{Hull::Needle, 14, 3, Wing::Straight, 14, -1, 1, Extra::None};       // a cross
+const ShipPlan kYwing{Hull::Needle, 14, 3, Wing::Forward, 13, 0, 1, Extra::None};         // the torpedo form
+const ShipPlan kPodship{Hull::Egg, 12, 6, Wing::None, 0, 0, 2, Extra::Pods};              // a pod between bulbs
+const ShipPlan kNemesis{Hull::Disc, 5, 5, Wing::Ring, 15, 0, 1, Extra::None};             // a ring with a hub
+
 bool Saw(double x, double y)  // a toothed disc
 {
-    const double a = std::atan2(y, x);
-    return Disc(x, y, 0.6 + 0.25 * (std::sin(8 * a) > 0 ? 1 : 0));
+    // Teeth on every other sixteenth of a turn: the sector is found by
+    // comparing with the lines at 22.5 and 67.5 degrees (tan 22.5 = 0.41421356).
+    const double ax = Abs(x), ay = Abs(y);
+    const bool steep = ay * 0.41421356 > ax, flat = ay < ax * 0.41421356;
+    const int octant = (x < 0) + 2 * (y < 0);
+    const bool tooth = steep || flat ? (octant == 0 || octant == 3) : (octant == 1 || octant == 2);
+    return Disc(x, y, tooth ? 0.85 : 0.6);
 }
 bool Dart(double x, double y)  // a small missile pointing up
 {
@@ -118,7 +90,7 @@ void AddSpeciesAContent(ContentTree* tree)
 {
     int serial = 500;
     // Temurak marauder: rust red; saws (2 spin frames, then break-up) and gas.
-    AddShip(tree, Species{"temurak", "Temurak", 2, {200, 70, 40, 255}, Marauder, "marauder", 11}, 110.0, 0,
+    AddShip(tree, Species{"temurak", "Temurak", 2, {200, 70, 40, 255}, PlanShape(kMarauder), "marauder", 11, {}, {}, &kMarauder}, 110.0, 0,
             {{SS::Noise, 0, 0, 0.20, 0.7}, {SS::Sweep, 200, 60, 0.40, 0.7}, {SS::Square, 80, 0, 0.2, 0.6},
              {SS::Click, 900, 0, 0.05, 0.5}, {SS::Tone, 150, 0, 0.2, 0.5}},
             serial++);
@@ -132,7 +104,7 @@ void AddSpeciesAContent(ContentTree* tree)
     });
 
     // Bortaxi broodhome: amber; spark, shard and its blast; the drone.
-    AddShip(tree, Species{"bortaxi", "Bortaxi", 3, {230, 160, 20, 255}, Broodhome, "broodhome", 12}, 98.0, 1,
+    AddShip(tree, Species{"bortaxi", "Bortaxi", 3, {230, 160, 20, 255}, PlanShape(kBroodhome), "broodhome", 12, {}, {}, &kBroodhome}, 98.0, 1,
             {{SS::Chirp, 400, 800, 0.20, 0.6}, {SS::Noise, 0, 0, 0.25, 0.7}, {SS::Sweep, 900, 300, 0.2, 0.6},
              {SS::Noise, 0, 0, 0.4, 0.6}, {SS::Chirp, 200, 300, 0.3, 0.5}},
             serial++);
@@ -150,7 +122,7 @@ void AddSpeciesAContent(ContentTree* tree)
 
     // Vyllix avatar: violet; 41 muzzle frames (16 muzzles, 16 flashes, 9
     // glints) and 12 satellite frames (8 turning, 4 breaking up).
-    AddShip(tree, Species{"vyllix", "Vyllix", 4, {170, 90, 230, 255}, Avatar, "avatar", 12}, 246.9, 2,
+    AddShip(tree, Species{"vyllix", "Vyllix", 4, {170, 90, 230, 255}, PlanShape(kAvatar), "avatar", 12, {}, {}, &kAvatar}, 246.9, 2,
             {{SS::Tone, 1400, 0, 0.08, 0.5}, {SS::Sweep, 300, 150, 0.5, 0.5}, {SS::Click, 2400, 0, 0.05, 0.5},
              {SS::Chirp, 1000, 1500, 0.2, 0.5}, {SS::Noise, 0, 0, 0.2, 0.5}},
             serial++);
@@ -170,21 +142,21 @@ void AddSpeciesAContent(ContentTree* tree)
     });
 
     // Harnask mauler: steel grey; cannon balls in 16 facings.
-    AddShip(tree, Species{"harnask", "Harnask", 5, {150, 160, 170, 255}, Mauler, "mauler", 10}, 87.3, 3,
+    AddShip(tree, Species{"harnask", "Harnask", 5, {150, 160, 170, 255}, PlanShape(kMauler), "mauler", 10, {}, {}, &kMauler}, 87.3, 3,
             {{SS::Noise, 0, 0, 0.35, 0.9}, {SS::Sweep, 500, 100, 0.3, 0.6}, {SS::Square, 60, 0, 0.3, 0.7},
              {SS::Tone, 200, 0, 0.1, 0.5}, {SS::Click, 600, 0, 0.05, 0.5}},
             serial++);
     AddDarts(tree, "harnask", "cannon", 4, {210, 210, 220, 255}, [](double x, double y) { return Disc(x, y, 0.8); });
 
     // Earthling cruiser: navy blue; saturn missiles in 16 facings.
-    AddShip(tree, Species{"earthling", "Earthling", 6, {70, 110, 220, 255}, Human, "human", 11}, 261.6, 0,
+    AddShip(tree, Species{"earthling", "Earthling", 6, {70, 110, 220, 255}, PlanShape(kHuman), "human", 11, {}, {}, &kHuman}, 261.6, 0,
             {{SS::Sweep, 300, 900, 0.25, 0.6}, {SS::Tone, 1760, 0, 0.10, 0.5}, {SS::Square, 220, 0, 0.1, 0.5},
              {SS::Chirp, 600, 400, 0.2, 0.5}, {SS::Noise, 0, 0, 0.1, 0.5}},
             serial++);
     AddDarts(tree, "earthling", "saturn", 4, {240, 240, 240, 255});
 
     // Gostrane avenger: dark green; eight flame frames.
-    AddShip(tree, Species{"gostrane", "Gostrane", 7, {40, 160, 90, 255}, Avenger, "avenger", 10}, 130.8, 1,
+    AddShip(tree, Species{"gostrane", "Gostrane", 7, {40, 160, 90, 255}, PlanShape(kAvenger), "avenger", 10, {}, {}, &kAvenger}, 130.8, 1,
             {{SS::Noise, 0, 0, 0.10, 0.6}, {SS::Sweep, 1200, 200, 0.4, 0.5}, {SS::Sweep, 200, 1200, 0.4, 0.5},
              {SS::Click, 1500, 0, 0.05, 0.5}, {SS::Tone, 330, 0, 0.2, 0.5}},
             serial++);
@@ -194,7 +166,7 @@ void AddSpeciesAContent(ContentTree* tree)
 
     // Sorvane trader: gold; four sizes of five swinging frames, then the
     // blast; the confusion ray (0-7) and its effect (8-15).
-    AddShip(tree, Species{"sorvane", "Sorvane", 8, {220, 200, 90, 255}, Trader, "trader", 12}, 196.0, 2,
+    AddShip(tree, Species{"sorvane", "Sorvane", 8, {220, 200, 90, 255}, PlanShape(kTrader), "trader", 12, {}, {}, &kTrader}, 196.0, 2,
             {{SS::Chirp, 200, 400, 0.15, 0.6}, {SS::Sweep, 600, 1800, 0.3, 0.6}, {SS::Tone, 900, 0, 0.1, 0.5},
              {SS::Noise, 0, 0, 0.2, 0.5}, {SS::Square, 300, 0, 0.2, 0.5}},
             serial++);
@@ -211,15 +183,15 @@ void AddSpeciesAContent(ContentTree* tree)
     });
 
     // Kliptak xform: teal cross; the torpedo form is a Y; torpedoes in 16 facings.
-    AddShip(tree, Species{"kliptak", "Kliptak", 9, {40, 190, 190, 255}, Xform, "xform", 9}, 293.7, 3,
+    AddShip(tree, Species{"kliptak", "Kliptak", 9, {40, 190, 190, 255}, PlanShape(kXform), "xform", 9, {}, {}, &kXform}, 293.7, 3,
             {{SS::Square, 880, 0, 0.08, 0.5}, {SS::Sweep, 400, 800, 0.3, 0.6}, {SS::Chirp, 500, 700, 0.2, 0.5},
              {SS::Tone, 660, 0, 0.1, 0.5}, {SS::Click, 1800, 0, 0.05, 0.5}},
             serial++);
     AddDarts(tree, "kliptak", "torpedo", 3, {120, 255, 255, 255});
-    AddFacings(tree, "kliptak", "ywing", 9, {40, 150, 210, 255}, Ywing);
+    AddPaintedFacings(tree, "kliptak", "ywing", 9, PlanPainter(kYwing, {40, 150, 210, 255}));
 
     // Wezzet podship: pink; plasma fading over 11 frames, then its blast.
-    AddShip(tree, Species{"wezzet", "Wezzet", 10, {230, 110, 170, 255}, Podship, "podship", 11}, 146.8, 0,
+    AddShip(tree, Species{"wezzet", "Wezzet", 10, {230, 110, 170, 255}, PlanShape(kPodship), "podship", 11, {}, {}, &kPodship}, 146.8, 0,
             {{SS::Chirp, 150, 600, 0.3, 0.6}, {SS::Tone, 440, 0, 0.3, 0.5}, {SS::Noise, 0, 0, 0.2, 0.5},
              {SS::Sweep, 700, 350, 0.2, 0.5}, {SS::Square, 110, 0, 0.2, 0.5}},
             serial++);
@@ -231,7 +203,7 @@ void AddSpeciesAContent(ContentTree* tree)
 
     // Plim nemesis: orange ring; howitzer shells in 16 facings; turret in
     // 16 facings, four flash frames, boarder, returning boarder, 8 marks.
-    AddShip(tree, Species{"plim", "Plim", 11, {240, 130, 30, 255}, Nemesis, "nemesis", 12}, 174.6, 1,
+    AddShip(tree, Species{"plim", "Plim", 11, {240, 130, 30, 255}, PlanShape(kNemesis), "nemesis", 12, {}, {}, &kNemesis}, 174.6, 1,
             {{SS::Noise, 0, 0, 0.25, 0.8}, {SS::Chirp, 900, 1200, 0.15, 0.5}, {SS::Sweep, 300, 900, 0.2, 0.5},
              {SS::Click, 700, 0, 0.05, 0.6}, {SS::Sweep, 900, 200, 0.3, 0.5}},
             serial++);

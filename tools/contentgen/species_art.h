@@ -25,6 +25,8 @@ struct Cel {
 };
 
 using ShapeTest = std::function<bool(double, double)>;
+// Gives whether (x, y) is inside and, when it is, its colour.
+using Painter = std::function<bool(double, double, Colour*)>;
 
 extern const int kSizes[3];  // large, medium, small as multiples of the small size
 extern const char* const kSizeNames[3];
@@ -34,17 +36,41 @@ extern const char* const kSizeNames[3];
 void AddAnimation(ContentTree* tree, const std::string& key, const std::string& dir, const std::string& name,
                   const std::vector<Cel>& cels);
 // A centred picture of size s whose pixels are inside(x, y) in unit
-// coordinates (-1..1, y down), turned clockwise by angle.
+// coordinates (-1..1, y down), turned clockwise by angle. The turn is exact:
+// the angle is snapped to 1/65536 of a turn and the pixel centres are turned
+// in integer arithmetic, so the same picture comes out of every build.
 Cel Shape(int s, double angle, Colour c, const ShapeTest& inside);
+// The same with a colour for each pixel.
+Cel Painted(int s, double angle, const Painter& paint);
 Cel Dot(int s, Colour c);
 bool Disc(double x, double y, double r);
 // "ship.<species>.graphics.<word>.<size>": the shape in 16 facings.
 void AddFacings(ContentTree* tree, const std::string& species, const std::string& word, int smallSize, Colour c,
                 const ShapeTest& shape);
+// The same with a colour for each pixel.
+void AddPaintedFacings(ContentTree* tree, const std::string& species, const std::string& word, int smallSize,
+                       const Painter& paint);
 // "ship.<species>.graphics.<word>.<size>": frames made by `make`.
 void AddFramesInSizes(ContentTree* tree, const std::string& species, const std::string& word, int smallSize,
                       int frames, const std::function<Cel(int size, int frame)>& make);
 std::string StringTable(const std::string& name, int entries);
+
+// A ship drawn as a spaceship: a hull, wings, engines with their glow and
+// a cockpit, in units of 1/16 of the picture's half size, facing up (the
+// nose at negative y). Each species has its own plan and colour.
+enum class Hull { Needle, Block, Egg, Disc };
+enum class Wing { None, Swept, Delta, Straight, Forward, Ring, Booms, Crescent };
+enum class Extra { None, Prongs, Pods, Sting };
+struct ShipPlan {
+    Hull hull;
+    int length, width;  // hull half-length and half-width
+    Wing wing;
+    int span, wingY;    // wing half-span and the wing root's y
+    int engines;        // 0-3 at the tail
+    Extra extra;
+};
+ShapeTest PlanShape(const ShipPlan& plan);
+Painter PlanPainter(const ShipPlan& plan, Colour c);
 
 struct Species {
     const char* word;
@@ -58,6 +84,8 @@ struct Species {
     // "SNDRES:..."); without both, the shared battle music and sounds.
     std::string ditty = {};
     std::string sounds = {};
+    // Drawn from this plan when given (the shape above is then its outline).
+    const ShipPlan* plan = nullptr;
 };
 
 // The code key, race strings, ship pictures, icons, captain, ditty and sounds.

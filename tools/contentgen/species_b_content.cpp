@@ -3,10 +3,11 @@
 // probe and the flagship: each ship its own silhouette and colour, its own
 // sounds and ditty, and the weapon and special pictures with the frame
 // counts the modules step through.
-#include <cmath>
+#include <functional>
 #include <string>
 
 #include "content_tree.h"
+#include "fixed_math.h"
 #include "sound_synth.h"
 #include "species_art.h"
 
@@ -14,72 +15,24 @@ namespace {
 
 using namespace shipart;
 
-double Abs(double v) { return std::fabs(v); }
+double Abs(double v) { return v < 0 ? -v : v; }
 
-// Ship silhouettes, facing up (y negative ahead), in -1..1.
-bool Fury(double x, double y)  // a crescent with a beak
-{
-    return (Disc(x, y, 0.75) && !Disc(x, y + 0.45, 0.6)) || (y < -0.5 && Abs(x) < 0.1);
-}
-bool Scout(double x, double y)  // a narrow dart with swept wings
-{
-    return (Abs(x) < 0.12 && Abs(y) < 0.9) || (y > 0.1 && y < 0.6 && Abs(x) < 0.8 * (y - 0.1) + 0.1);
-}
-bool OldScout(double x, double y) { return Scout(x, y) && !(y > 0.4 && Abs(x) > 0.2); }
-bool Probe(double x, double y)  // a ring with three spokes
-{
-    return (Disc(x, y, 0.8) && !Disc(x, y, 0.55)) || (Abs(x) < 0.08 && y > -0.8 && y < 0.8) || Disc(x, y, 0.2);
-}
-bool Eluder(double x, double y)  // a wide saucer with a tail
-{
-    return Disc(x / 1.0, y * 2.0, 0.8) || (y > 0 && y < 0.9 && Abs(x) < 0.12);
-}
-bool Blade(double x, double y)  // a long thin blade with a guard
-{
-    return (Abs(x) < 0.08 + 0.1 * (y + 1) / 2 && y > -0.95 && y < 0.5) || (y > 0.4 && y < 0.55 && Abs(x) < 0.6);
-}
-bool Penetrator(double x, double y)  // a drill: a cone ahead of a box
-{
-    return (y < 0 && y > -0.95 && Abs(x) < 0.4 * (1 + y)) || (y >= 0 && y < 0.8 && Abs(x) < 0.4);
-}
-bool Torch(double x, double y)  // a bulb with a long nozzle behind
-{
-    return Disc(x, y + 0.3, 0.5) || (y > 0 && y < 0.95 && Abs(x) < 0.15 + 0.2 * y);
-}
-bool Drone(double x, double y)  // a square with corner pods
-{
-    return (Abs(x) < 0.45 && Abs(y) < 0.45) || Disc(Abs(x) - 0.65, Abs(y) - 0.65, 0.22);
-}
-bool Dreadnought(double x, double y)  // a heavy hull with a hangar notch
-{
-    return Abs(x) < 0.5 && y > -0.95 && y < 0.95 && !(y > 0.6 && Abs(x) < 0.2) &&
-           !(y < -0.6 && Abs(x) > 0.3 * (y + 1.6));
-}
-bool Jugger(double x, double y)  // a fan of forward prongs
-{
-    if (Disc(x, y - 0.3, 0.45))
-        return true;
-    for (double p : {-0.6, 0.0, 0.6})
-        if (Abs(x - p) < 0.08 && y < 0 && y > -0.9)
-            return true;
-    return false;
-}
-bool Intruder(double x, double y)  // a long hull with side blisters
-{
-    return (Abs(x) < 0.18 && Abs(y) < 0.95) || Disc(Abs(x) - 0.35, y, 0.25);
-}
-bool Terminator(double x, double y)  // two parallel hulls joined by a bar
-{
-    return (Abs(Abs(x) - 0.4) < 0.15 && Abs(y) < 0.85) || (Abs(y) < 0.12 && Abs(x) < 0.55);
-}
-bool Stinger(double x, double y)  // a round body with a long sting ahead
-{
-    return Disc(x, y - 0.35, 0.5) || (Abs(x) < 0.06 && y < -0.1 && y > -0.98);
-}
-bool Flagship(double x, double y)  // a long spine with module blocks
-{
-    return (Abs(x) < 0.12 && Abs(y) < 0.95) || (Abs(x) < 0.45 && Abs(std::fmod(y + 1.0, 0.5) - 0.25) < 0.1);
-}
+// Ship plans: hull, length, width, wings, span, wing root, engines, extra.
+const ShipPlan kFury{Hull::Egg, 8, 6, Wing::Crescent, 14, 3, 2, Extra::Sting};            // a crescent with a beak
+const ShipPlan kScout{Hull::Needle, 15, 3, Wing::Swept, 13, 4, 1, Extra::None};           // a dart with swept wings
+const ShipPlan kOldScout{Hull::Needle, 15, 3, Wing::None, 0, 0, 1, Extra::Pods};          // the old scout
+const ShipPlan kProbe{Hull::Disc, 7, 7, Wing::Booms, 11, 0, 2, Extra::None};              // a disc between booms
+const ShipPlan kEluder{Hull::Egg, 6, 13, Wing::None, 0, 0, 1, Extra::Sting};              // a wide saucer
+const ShipPlan kBlade{Hull::Needle, 16, 2, Wing::Straight, 10, 7, 1, Extra::None};        // a blade with a guard
+const ShipPlan kPenetrator{Hull::Needle, 14, 7, Wing::Swept, 10, 6, 2, Extra::None};      // a drill cone
+const ShipPlan kTorch{Hull::Block, 10, 4, Wing::Forward, 11, 2, 1, Extra::None};          // a forward-swept torch
+const ShipPlan kDrone{Hull::Block, 8, 8, Wing::None, 0, 0, 2, Extra::Pods};               // a square with pods
+const ShipPlan kDreadnought{Hull::Block, 15, 8, Wing::Straight, 13, 4, 3, Extra::None};   // a heavy hull
+const ShipPlan kJugger{Hull::Disc, 7, 7, Wing::None, 0, 0, 2, Extra::Prongs};             // a fan of prongs
+const ShipPlan kIntruder{Hull::Block, 15, 3, Wing::Forward, 9, 6, 2, Extra::Pods};         // a hull with blisters
+const ShipPlan kTerminator{Hull::Needle, 10, 3, Wing::Booms, 8, 2, 2, Extra::None};       // twin hulls on a bar
+const ShipPlan kStinger{Hull::Egg, 7, 6, Wing::Swept, 10, 5, 1, Extra::Sting};            // a body with a sting
+const ShipPlan kFlagship{Hull::Block, 15, 4, Wing::Straight, 9, -4, 3, Extra::Pods};      // a spine with modules
 
 bool Blob(double x, double y, double r) { return Disc(x, y, r); }
 
@@ -101,7 +54,7 @@ void AddOwnSounds(ContentTree* tree, Species* s, int variant, int count)
     }
     tree->addPackageFile("sfx/ship-" + w + ".snd", list);
     const std::string ditty = "music/ditty-" + w + ".ogg";
-    const double root = 196.0 * std::pow(2.0, variant / 12.0);
+    const double root = 196.0 * fixedmath::SemitoneRatioQ16(variant) / 65536.0;
     tree->addPackageFile(ditty, synth::EncodeOgg(synth::MusicLoop(root, 3.0 + 0.25 * (variant % 5), variant, 2.0),
                                                  synth::kMusicRate, 200 + variant));
     s->ditty = "MUSICRES:" + ditty;
@@ -141,19 +94,19 @@ void AddShipsOfTheSecondHalf(ContentTree* tree)
         int sounds;
     };
     const Entry ships[] = {
-        {{"dravvi", "Dravvi", 12, {200, 40, 40, 255}, Fury, "fury", 7}, 8},
-        {{"rindak", "Rindak", 13, {120, 230, 120, 255}, Scout, "scout", 5}, 5},
-        {{"omberlux", "Omberlux", 14, {140, 140, 255, 255}, Probe, "probe", 8}, 5},
-        {{"kessik", "Kessik", 15, {170, 110, 60, 255}, Eluder, "eluder", 9}, 5},
-        {{"nuvari", "Nuvari", 16, {230, 230, 230, 255}, Blade, "blade", 7}, 5},
-        {{"lyssane", "Lyssane", 17, {240, 120, 200, 255}, Penetrator, "penetrator", 7}, 5},
-        {{"brogmash", "Brogmash", 18, {255, 150, 30, 255}, Torch, "torch", 7}, 5},
-        {{"zibbit", "Zibbit", 19, {60, 200, 200, 255}, Drone, "drone", 6}, 5},
-        {{"xandrel", "Xandrel", 20, {110, 120, 140, 255}, Dreadnought, "dreadnought", 12}, 5},
-        {{"hollek", "Hollek", 21, {255, 231, 0, 255}, Jugger, "jugger", 9}, 5},
-        {{"ganz", "Ganz", 22, {90, 180, 60, 255}, Intruder, "intruder", 8}, 5},
-        {{"corvath", "Corvath", 23, {160, 60, 220, 255}, Terminator, "terminator", 9}, 5},
-        {{"fenlimbop", "Fenlimbop", 24, {220, 220, 90, 255}, Stinger, "stinger", 6}, 5},
+        {{"dravvi", "Dravvi", 12, {200, 40, 40, 255}, PlanShape(kFury), "fury", 7, {}, {}, &kFury}, 8},
+        {{"rindak", "Rindak", 13, {120, 230, 120, 255}, PlanShape(kScout), "scout", 5, {}, {}, &kScout}, 5},
+        {{"omberlux", "Omberlux", 14, {140, 140, 255, 255}, PlanShape(kProbe), "probe", 8, {}, {}, &kProbe}, 5},
+        {{"kessik", "Kessik", 15, {170, 110, 60, 255}, PlanShape(kEluder), "eluder", 9, {}, {}, &kEluder}, 5},
+        {{"nuvari", "Nuvari", 16, {230, 230, 230, 255}, PlanShape(kBlade), "blade", 7, {}, {}, &kBlade}, 5},
+        {{"lyssane", "Lyssane", 17, {240, 120, 200, 255}, PlanShape(kPenetrator), "penetrator", 7, {}, {}, &kPenetrator}, 5},
+        {{"brogmash", "Brogmash", 18, {255, 150, 30, 255}, PlanShape(kTorch), "torch", 7, {}, {}, &kTorch}, 5},
+        {{"zibbit", "Zibbit", 19, {60, 200, 200, 255}, PlanShape(kDrone), "drone", 6, {}, {}, &kDrone}, 5},
+        {{"xandrel", "Xandrel", 20, {110, 120, 140, 255}, PlanShape(kDreadnought), "dreadnought", 12, {}, {}, &kDreadnought}, 5},
+        {{"hollek", "Hollek", 21, {255, 231, 0, 255}, PlanShape(kJugger), "jugger", 9, {}, {}, &kJugger}, 5},
+        {{"ganz", "Ganz", 22, {90, 180, 60, 255}, PlanShape(kIntruder), "intruder", 8, {}, {}, &kIntruder}, 5},
+        {{"corvath", "Corvath", 23, {160, 60, 220, 255}, PlanShape(kTerminator), "terminator", 9, {}, {}, &kTerminator}, 5},
+        {{"fenlimbop", "Fenlimbop", 24, {220, 220, 90, 255}, PlanShape(kStinger), "stinger", 6, {}, {}, &kStinger}, 5},
     };
     int variant = 0;
     for (const Entry& e : ships) {
@@ -167,10 +120,10 @@ void AddShipsOfTheSecondHalf(ContentTree* tree)
     AddImage(tree, "rindak", "missile", 2, 16, {200, 255, 200, 255}, true, Bolt);
     AddImage(tree, "rindak", "destruct", 8, 5, {255, 255, 255, 255}, false,
              [](double x, double y, int f) { return Blob(x, y, 0.4 + 0.12 * f); });
-    AddImage(tree, "rindak", "oldscout", 5, 16, {90, 170, 90, 255}, true,
-             [](double x, double y, int) { return OldScout(x, y); });
+    const Painter oldScout = PlanPainter(kOldScout, {90, 170, 90, 255});
+    AddPaintedFacings(tree, "rindak", "oldscout", 5, oldScout);
     AddAnimation(tree, "ship.rindak.oldicons", "ships/rindak", "oldicons",
-                 {Shape(16, 0, {90, 170, 90, 255}, OldScout), Shape(32, 0, {90, 170, 90, 255}, OldScout)});
+                 {Painted(16, 0, oldScout), Painted(32, 0, oldScout)});
     {
         std::vector<Cel> captain;
         for (int i = 0; i < 15; ++i)
@@ -200,28 +153,33 @@ void AddShipsOfTheSecondHalf(ContentTree* tree)
     AddImage(tree, "ganz", "limpets", 2, 4, {150, 255, 120, 255}, false, Round);
     AddImage(tree, "corvath", "missile", 2, 16, {220, 160, 255, 255}, true, Bolt);
     AddImage(tree, "corvath", "shield", 9, 16, {255, 255, 255, 255}, true,
-             [](double x, double y, int) { return Terminator(x, y) || (Disc(x, y, 0.95) && !Disc(x, y, 0.85)); });
+             [](double x, double y, int) { return PlanShape(kTerminator)(x, y) || (Disc(x, y, 0.95) && !Disc(x, y, 0.85)); });
     AddImage(tree, "fenlimbop", "spit", 2, 8, {200, 255, 100, 255}, false, Round);
     AddImage(tree, "fenlimbop", "proboscis", 2, 16, {255, 120, 160, 255}, true,
              [](double x, double y, int) { return Abs(x) < 0.15 && Abs(y) < 0.95; });
 
     // The probe: a code and its melee icon.
     tree->define("ship.drone.code", "SHIP:27");
-    AddAnimation(tree, "ship.drone.meleeicons", "ships/drone", "meleeicons", {Shape(24, 0, {140, 140, 255, 255}, Probe)});
+    AddAnimation(tree, "ship.drone.meleeicons", "ships/drone", "meleeicons", {Painted(24, 0, PlanPainter(kProbe, {140, 140, 255, 255}))});
 }
 
 void AddFlagship(ContentTree* tree)
 {
     const Colour hull{200, 210, 230, 255}, red{230, 60, 50, 255};
     tree->define("ship.flagship.code", "SHIP:26");
-    AddFacings(tree, "flagship", "flagship", 12, hull, Flagship);
-    AddFacings(tree, "flagship", "flagship.red", 12, red, Flagship);
+    const Painter paintHull = PlanPainter(kFlagship, hull), paintRed = PlanPainter(kFlagship, red);
+    AddPaintedFacings(tree, "flagship", "flagship", 12, paintHull);
+    AddPaintedFacings(tree, "flagship", "flagship.red", 12, paintRed);
     AddAnimation(tree, "ship.flagship.icons", "ships/flagship", "icons",
-                 {Shape(16, 0, hull, Flagship), Shape(32, 0, hull, Flagship)});
+                 {Painted(16, 0, paintHull), Painted(32, 0, paintHull)});
     AddAnimation(tree, "ship.flagship.red.icons", "ships/flagship", "red-icons",
-                 {Shape(16, 0, red, Flagship), Shape(32, 0, red, Flagship)});
-    AddSingle(tree, "ship.flagship.graphics.hyperspace", "flagship", "hyperspace", 12, 16, hull, true,
-              [](double x, double y, int) { return Flagship(x, y); });
+                 {Painted(16, 0, paintRed), Painted(32, 0, paintRed)});
+    {
+        std::vector<Cel> hyperspace;
+        for (int f = 0; f < 16; ++f)
+            hyperspace.push_back(Painted(12, f * 2 * kPi / 16, paintHull));
+        AddAnimation(tree, "ship.flagship.graphics.hyperspace", "ships/flagship", "hyperspace", hyperspace);
+    }
     // Levels 1 (frames 0-8), 2 (9-15) and 3 (16-19, and 20 its blast).
     AddImage(tree, "flagship", "blaster", 2, 21, {255, 255, 160, 255}, false,
              [](double x, double y, int f) { return Blob(x, y, f < 9 ? 0.3 + 0.05 * f : f < 16 ? 0.6 : 0.8); });
@@ -230,7 +188,7 @@ void AddFlagship(ContentTree* tree)
         captain.push_back(Shape(30, 0, {uint8_t(150 + 6 * i), 170, 220, 255},
                                 [](double x, double y) { return Disc(x, y, 0.9); }));
     AddAnimation(tree, "ship.flagship.graphics.captain", "ships/flagship", "captain", captain);
-    Species flagship{"flagship", "Flagship", 26, hull, Flagship, "flagship", 12};
+    Species flagship{"flagship", "Flagship", 26, hull, PlanShape(kFlagship), "flagship", 12, {}, {}, &kFlagship};
     AddOwnSounds(tree, &flagship, 13, 5);
     tree->define("ship.flagship.ditty", flagship.ditty);
     tree->define("ship.flagship.sounds", flagship.sounds);

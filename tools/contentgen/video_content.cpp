@@ -1,9 +1,11 @@
 // The default content's video: a few seconds of moving shapes with a tone,
 // in the program's own video container, played as a presentation.
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "content_tree.h"
+#include "fixed_math.h"
 #include "video/video_encoder.h"
 
 namespace {
@@ -39,8 +41,11 @@ std::vector<int16_t> Tone(int pairs)
     std::vector<int16_t> sound;
     sound.reserve(size_t(pairs) * 2);
     for (int i = 0; i < pairs; ++i) {
-        const double fade = std::fmin(1.0, std::fmin(i, pairs - i) / 2205.0);
-        const auto s = int16_t(6000.0 * fade * std::sin(2.0 * M_PI * 440.0 * i / 22050.0));
+        // 440 Hz at 22050 samples a second, faded in and out over 0.1 s;
+        // integer arithmetic, so every build writes the same samples.
+        const int64_t fade = std::min<int64_t>(2205, std::min(i, pairs - i));
+        const auto turn = static_cast<fixedmath::Turn>(uint64_t(i) * 440u * (uint64_t(1) << 32) / 22050u);
+        const auto s = int16_t(6000 * fade * fixedmath::SinQ30(turn) / 2205 / (int64_t(1) << 30));
         sound.push_back(s);
         sound.push_back(s);
     }

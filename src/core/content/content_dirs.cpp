@@ -26,7 +26,6 @@ uint32_t g_addonCrcs[260];
 int g_addonCount;
 
 // The window's gamma, when the video driver is linked in.
-bool KMX_SetWindowGamma(float gamma) __attribute__((weak));
 
 namespace {
 
@@ -306,8 +305,22 @@ void MountContentDir(const char* contentPath, const char* addonDirPath, const ch
         candidates[count++] = "content";
     }
     const char* found = FindContentDir(candidates, count);
-    if (!found)
-        Fatal("Fatal error: Could not find content.%s", "");
+    if (!found) {
+        // Say where we looked and how to point the program elsewhere.
+        char places[3 * kExpandedPathSize + 16] = "";
+        for (int i = 0; i < count; ++i) {
+            const size_t used = std::strlen(places);
+            std::snprintf(places + used, sizeof places - used, "%s'%s'", i ? ", " : "", candidates[i]);
+        }
+        LogMessage(log_Fatal,
+                   "Fatal error: Could not find content.\n"
+                   "No file 'version' in %s.\n"
+                   "%s",
+                   places,
+                   contentPath ? "Check the directory given with --contentdir (-n)."
+                               : "Use --contentdir DIR (or -n DIR) to say where the content directory is.");
+        std::exit(EXIT_FAILURE);
+    }
     if (ExpandPath(g_baseContentDirPath, sizeof g_baseContentDirPath, found, EP_ALL) == -1)
         Fatal("Fatal error: Could not expand path to content directory: %s", std::strerror(errno));
     LogMessage(log_Debug, "Using '%s' as base content dir.", g_baseContentDirPath);
@@ -449,16 +462,6 @@ void CloseStartupDirs(void)
     CloseDir(&g_contentDir);
     CloseDir(&g_configDir);
     CloseDir(&g_screenshotDir);
-}
-
-bool SetGammaCorrection(float gamma)
-{
-    bool ok = KMX_SetWindowGamma && KMX_SetWindowGamma(gamma);
-    if (ok)
-        LogMessage(log_Info, "Gamma correction set to %.4f.", static_cast<double>(gamma));
-    else
-        LogMessage(log_Warning, "Unable to set gamma correction.");
-    return ok;
 }
 
 bool FileExistsInDir(qio_DirHandle* dir, const char* path)

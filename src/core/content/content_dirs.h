@@ -52,7 +52,6 @@ bool IsAddonAvailable(const char* addonName);
 int LoadResourceIndexes(qio_DirHandle* dir);
 bool LoadAddon(const char* addonName);
 int LoadAddonList(const char* const* addonNames);
-bool SetGammaCorrection(float gamma);
 
 // The default configuration directory: "vrn-brimhold/" under
 // $XDG_CONFIG_HOME, else under $HOME/.config.

@@ -493,7 +493,11 @@ bool RunOptionAction(OptionSet& options, int value, const char* arg, bool* known
         if (ParseIntOption(arg, &n, row.label) != 0)
             return false;
         g_inputDelaySetting = n;
-        if (static_cast<uint32_t>(n) >= 36) {
+        if (n < 0) {
+            AppendOptionError("Network input delay can not be negative: it is a number of frames from 0 to 35.");
+            return false;
+        }
+        if (n >= 36) {
             AppendOptionError("Network input delay is absurdly large.");
             return false;
         }

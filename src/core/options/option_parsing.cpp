@@ -133,6 +133,13 @@ bool ParseGammaArg(OptionSlot* slot, const char* text)
         AppendOptionError("Error: Invalid value for '%s'.", kLabel);
         return false;
     }
+    // The setup menu's gamma slider spans the same range: below it the
+    // picture is all but black, above it all but white.
+    if (g < kMinGamma || g > kMaxGamma) {
+        AppendOptionError("Error: Gamma correction has to be between %.1f and %.1f (1.0 changes nothing).",
+                          kMinGamma, kMaxGamma);
+        return false;
+    }
     slot->real = static_cast<float>(g);
     slot->given = 1;
     return true;

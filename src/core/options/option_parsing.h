@@ -44,6 +44,8 @@ void AppendOptionError(const char* fmt, ...) __attribute__((format(printf, 1, 2)
 int ParseIntOption(const char* text, int32_t* out, const char* label);
 bool ParseVolumeArg(OptionSlot* slot, const char* text, const char* label);
 bool ParseChoiceOption(OptionSlot* slot, const char* text, const ChoiceEntry* list);
+// Gamma from the command line: a number from kMinGamma to kMaxGamma.
+inline constexpr double kMinGamma = 0.4, kMaxGamma = 2.5;
 bool ParseGammaArg(OptionSlot* slot, const char* text);
 bool ParseResolutionArg(const char* text, int32_t* width, int32_t* height);
 

@@ -138,6 +138,8 @@ void UninitLog(void)
 
 void SetLogLevel(int level) { g_ringLevel.store(level); }
 
+int GetLogLevel(void) { return g_ringLevel.load(); }
+
 FILE* SetLogStream(FILE* stream) { return g_stream.exchange(stream); }
 
 void SetLogCaptureLines(int lines)
@@ -253,14 +255,10 @@ void ShowLogAtExit(void)
     if (g_exitBoxShown.exchange(false)) {
         const bool fatal = g_exitBoxFatal;
         static char text[LOG_EXIT_TEXT_SIZE];
-        size_t len = BuildLogExitText(text, sizeof text, fatal);
-        // Without a display the report still reaches the user on the
-        // terminal; the box itself never blocks a headless run.
-        std::fflush(stdout);
-        std::fwrite(text, 1, len, stderr);
-        if (len > 0 && text[len - 1] != '\n')
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
+        BuildLogExitText(text, sizeof text, fatal);
+        // Every kept line was written to the log stream when it was logged:
+        // without a display there is no box, and the terminal is not given
+        // the same lines a second time.
         ShowMessageBox("Vantorix", fatal, text);
     }
     // The lock is only marked absent, not destroyed: other threads may

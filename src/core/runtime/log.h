@@ -4,9 +4,9 @@
 // Every line goes at once to the log stream (standard error unless changed)
 // and, when its level is at or below the ring level (2: fatal and error
 // lines), into a ring of up to 128 kept lines of at most 1023 characters.
-// At process exit, when the exit box is on, the kept lines are written to
-// standard error and, when a display exists and VRN_NO_MESSAGE_BOX is not
-// set, shown in a message box (after a fatal error with a preamble).
+// At process exit, when the exit box is on, a display exists and
+// VRN_NO_MESSAGE_BOX is not set, the kept lines are shown in a message box
+// (after a fatal error with a preamble); they are not written out again.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +31,11 @@ void InitLog(int keepLines);
 void InitLogLock(void);
 // Switches the exit box off and destroys the lock.
 void UninitLog(void);
+// The ring level: the highest level kept in the ring (2 unless changed).
+// At log_Debug the log is in debug mode: the synchronisation objects then
+// trace their blocking too (sync.h).
 void SetLogLevel(int level);
+int GetLogLevel(void);
 FILE* SetLogStream(FILE* stream);
 // Clamps to 1..128 and drops the oldest kept lines beyond it.
 void SetLogCaptureLines(int lines);

@@ -14,7 +14,10 @@ namespace {
 
 constexpr uint32_t kTraceBlocking = 1;
 
-bool Traced(uint32_t syncClass) { return (syncClass & kTraceBlocking) != 0; }
+// Blocking is traced for the objects whose class asks for it, and only
+// while the log is in debug mode: these lines (the draw queue's among them,
+// many a second in play) are for finding lock trouble, not for a player.
+bool Traced(uint32_t syncClass) { return (syncClass & kTraceBlocking) != 0 && GetLogLevel() >= log_Debug; }
 
 void LockNative(SDL_mutex* m)
 {

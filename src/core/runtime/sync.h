@@ -1,7 +1,8 @@
 // Named synchronisation objects over SDL: mutex, counting semaphore,
 // recursive mutex and condition variable. Every object has a name (the
 // caller's string, not copied) and a sync class; class bit 0 makes the
-// object log its blocking at level 5. Failing to create an object is fatal
+// object log its blocking at level 5 while the log is in debug mode (its
+// ring level at log_Debug, see log.h). Failing to create an object is fatal
 // (exit status 1); native lock, unlock, wait and post errors are retried
 // every millisecond.
 #pragma once

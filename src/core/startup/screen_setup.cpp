@@ -32,10 +32,10 @@ ScreenSize LogicalScreenSize(int windowType, int resolutionFactor)
 }
 
 ScreenSize RequestedWindowSize(int32_t blowupScale, int windowType, ScreenSize logical, int32_t resWidth,
-                               int32_t resHeight)
+                               int32_t resHeight, bool resolutionGiven)
 {
     uint32_t s = static_cast<uint32_t>(blowupScale);
-    if (s > 5)
+    if (resolutionGiven || s > 5)
         return {std::clamp<int32_t>(resWidth, 320, 1920), std::clamp<int32_t>(resHeight, 200, 1440)};
     if (s >= 1)
         return {320 * static_cast<int>(s + 1), BaseHeight(windowType) * static_cast<int>(s + 1)};

@@ -22,9 +22,13 @@ int ChooseWindowType(int32_t option, int resolutionFactor, bool (*isAddonAvailab
 // 320 x 240 (200 with the DOS window type), shifted by the resolution factor.
 ScreenSize LogicalScreenSize(int windowType, int resolutionFactor);
 
-// The window size asked for, before any aspect-ratio correction.
+// The window size asked for, before any aspect-ratio correction. A size given
+// on the command line (-r) is the window's size whatever the blow-up scale;
+// otherwise the scale decides, and only a scale above 5 takes the
+// configuration's resolution. Either resolution is kept within 320..1920 x
+// 200..1440.
 ScreenSize RequestedWindowSize(int32_t blowupScale, int windowType, ScreenSize logical, int32_t resWidth,
-                               int32_t resHeight);
+                               int32_t resHeight, bool resolutionGiven = false);
 
 // With keep-aspect-ratio, widens or heightens the size to 4:3.
 ScreenSize AspectCorrectedSize(ScreenSize requested, bool keepAspectRatio);

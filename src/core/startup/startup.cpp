@@ -25,6 +25,21 @@
 
 namespace {
 
+bool SetGammaCorrection(float gamma)
+{
+    const auto setGamma = StartupServices_current().setWindowGamma;
+    bool ok = setGamma && setGamma(gamma);
+    if (ok)
+        LogMessage(log_Info, "Gamma correction set to %.4f.", static_cast<double>(gamma));
+    else
+        LogMessage(log_Warning, "Unable to set gamma correction.");
+    return ok;
+}
+
+}  // namespace
+
+namespace {
+
 // The option slots live as long as the process: the addon list published
 // from them may be read by the game thread until the end.
 OptionSet& StartupOptions()
@@ -47,7 +62,7 @@ ScreenSize SetUpScreen(const OptionSet& options)
     ScreenWidth = logical.width;
     ScreenHeight = logical.height;
     ScreenSize requested = RequestedWindowSize(g_optLoresBlowupScale, WindowType, logical, options.resWidth,
-                                               options.resHeight);
+                                               options.resHeight, options.resGiven != 0);
     g_requestedWindowWidth = requested.width;
     g_requestedWindowHeight = requested.height;
     return AspectCorrectedSize(requested, g_optKeepAspectRatio != 0);

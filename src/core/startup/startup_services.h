@@ -16,6 +16,7 @@ struct StartupServices {
     void (*processDrawQueue)(void);
     void (*discardDrawQueue)(void);
     void (*closeGraphics)(void);
+    bool (*setWindowGamma)(float gamma);  // false when the window has no gamma
     void (*initColorMaps)(void);
     void (*uninitColorMaps)(void);
 

@@ -116,6 +116,16 @@ int MasterShipIndex(uint32_t speciesId)
     return -1;
 }
 
+uint16_t MasterShipSpeciesByClass(const char* shipClass)
+{
+    for (QueueLink* l = g_masterShipList.head; l; l = l->succ) {
+        const MasterShip* m = MasterOf(l);
+        if (m->shipClass && shipClass && std::strcmp(m->shipClass, shipClass) == 0)
+            return static_cast<uint16_t>(m->speciesId);
+    }
+    return 0xFFFF;
+}
+
 uint16_t MasterShipCost(int position)
 {
     QueueLink* l = position >= 0 ? GetLinkByIndex(&g_masterShipList, unsigned(position)) : nullptr;

@@ -174,6 +174,9 @@ void FreeMasterShipList(void);
 void ReloadMasterShipListIfSeedChanged(void (*yield)(void));
 MasterShip* FindMasterShip(uint32_t speciesId);
 int MasterShipIndex(uint32_t speciesId);
+// The species of the first entry whose class word is `shipClass`; 0xFFFF when
+// none.
+uint16_t MasterShipSpeciesByClass(const char* shipClass);
 uint16_t MasterShipCost(int position);
 Frame* MasterShipIcons(int position);
 Frame* MasterShipMeleeIcons(int position);

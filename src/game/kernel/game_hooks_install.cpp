@@ -6,13 +6,17 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/starmap/fleet_seeding_standin.h"
 #include "game/state/game_hooks.h"
+#include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/sis_status_text.h"
 
 namespace {
 
 void DrawStatusText(void) { DrawSisStatusText(); }
+
+uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
 // Filled before anything runs, wherever the kernel is part of the program.
 const bool g_installedAtStart = (InstallGameHooks(), true);
@@ -34,5 +38,7 @@ void InstallGameHooks(void)
     g_gameHooks.quickSave = QuickSave;
     g_gameHooks.requestQuickLoad = RequestQuickLoad;
     g_gameHooks.currentWorld = CurrentWorldPlace;
+    g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
+    g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;
 }

@@ -15,73 +15,120 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
-#include "game/state/ship_list_standin.h"
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/screen_frame.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+// The fields a race record takes from its species' ship: from the master
+// ship list for the fleet species, from a loaded descriptor for the last one.
+struct RaceShipFields {
+    uint16_t crew, maxCrew;
+    uint8_t maxEnergy;
+    StringEntry* raceStrings;
+    Frame* icons;
+    Frame* meleeIcons;
+    uint16_t fleetStrength;
+    int16_t homeX, homeY;
+};
+
+template <typename Ship>
+RaceShipFields FieldsOf(const Ship& s)
+{
+    return {s.crew, s.maxCrew, s.maxEnergy, s.raceStrings, s.icons, s.meleeIcons, s.fleetStrength, s.homeX, s.homeY};
+}
+
+Drawable* OwnerOf(Frame* frame) { return frame ? GetOwningDrawable(frame) : nullptr; }
+
+// Frees the handles a race record owns (the last race's).
+void FreeRaceHandles(RaceFleet* f)
+{
+    if (f->meleeIcons)
+        DeleteDrawable(f->meleeIcons);
+    if (f->icons)
+        DeleteDrawable(f->icons);
+    if (f->raceStrings)
+        StringTable_destroy(f->raceStrings->table);
+    f->meleeIcons = f->icons = nullptr;
+    f->raceStrings = nullptr;
+}
+
+void FillRace(RaceFleet* f, const RaceShipFields& m)
+{
+    f->crew = m.crew;
+    f->maxCrew = m.maxCrew;
+    f->maxEnergy = m.maxEnergy;
+    f->raceStrings = m.raceStrings;
+    f->icons = OwnerOf(m.icons);
+    f->meleeIcons = OwnerOf(m.meleeIcons);
+    f->strength = m.fleetStrength;
+    f->knownLocationX = m.homeX;
+    f->knownLocationY = m.homeY;
+}
+
+RaceFleet* NewRace(uint32_t species)
+{
+    auto* f = LinkAs<RaceFleet>(AllocLink(&GlobData.raceQueue));
+    *f = RaceFleet{};
+    f->speciesId = species;
+    // The class word stays with the master ship list; the record keeps the
+    // species it was made from.
+    f->shipIdWord = species;
+    return f;
+}
+
+void AppendRace(RaceFleet* f)
+{
+    SeedFleet(f, g_plotMap);
+    f->growth = 0;
+    f->known = 0;
+    f->allianceState = 2;
+    f->daysLeft = 0;
+    f->locationX = f->knownLocationX;
+    f->locationY = f->knownLocationY;
+    f->growthError = 0x7F;
+    f->arrivalEvent = 255;
+    f->shipsAvailable = g_optUnlockShips ? 1 : 0;
+    AppendLink(&GlobData.raceQueue, &f->link);
+}
+
+}  // namespace
 
 void InitRaceQueue(void)
 {
     InitQueue(&GlobData.raceQueue, RACE_QUEUE_SIZE, sizeof(RaceFleet));
-    auto fill = [](RaceFleet* f, const MasterShipInfo& m) {
-        f->speciesId = m.speciesId;
-        f->shipIdWord = m.shipIdWord;
-        f->crew = m.crew;
-        f->maxCrew = m.maxCrew;
-        f->maxEnergy = m.maxEnergy;
-        f->raceStrings = m.raceStrings;
-        f->icons = m.icons;
-        f->meleeIcons = m.meleeIcons;
-        f->strength = m.fleetStrength;
-        f->knownLocationX = m.homeX;
-        f->knownLocationY = m.homeY;
-    };
-    auto append = [](RaceFleet* f) {
-        SeedFleet(f, g_plotMap);
-        f->growth = 0;
-        f->known = 0;
-        f->allianceState = 2;
-        f->daysLeft = 0;
-        f->locationX = f->knownLocationX;
-        f->locationY = f->knownLocationY;
-        f->growthError = 0x7F;
-        f->arrivalEvent = 255;
-        f->shipsAvailable = g_optUnlockShips ? 1 : 0;
-        AppendLink(&GlobData.raceQueue, &f->link);
-    };
-    for (uint32_t species = 1; species <= 25; ++species) {
-        const MasterShipInfo* m = FindMasterShipInfo(species);
-        auto* f = LinkAs<RaceFleet>(AllocLink(&GlobData.raceQueue));
-        *f = RaceFleet{};
-        if (m)
-            fill(f, *m);
-        f->speciesId = species;
-        append(f);
+    // The fleet species from the master ship list: their ships, fleet
+    // strengths and home stars are the species modules' own. A species
+    // whose ship did not load stays in the queue without ship data.
+    for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {
+        RaceFleet* f = NewRace(species);
+        if (const MasterShip* m = FindMasterShip(species))
+            FillRace(f, FieldsOf(*m));
+        AppendRace(f);
     }
     {
-        const MasterShipInfo* m = FindMasterShipInfo(12);
-        auto* f = LinkAs<RaceFleet>(AllocLink(&GlobData.raceQueue));
-        *f = RaceFleet{};
-        if (m)
-            fill(f, *m);
-        f->speciesId = 12;
+        // The second species-12 fleet starts without ships.
+        RaceFleet* f = NewRace(SPECIES_CORVATH);
+        if (const MasterShip* m = FindMasterShip(SPECIES_CORVATH))
+            FillRace(f, FieldsOf(*m));
         f->strength = 0;
-        append(f);
+        AppendRace(f);
     }
     {
-        auto* f = LinkAs<RaceFleet>(AllocLink(&GlobData.raceQueue));
-        *f = RaceFleet{};
-        MasterShipInfo loaded{};
-        // The last race's ship comes from its own module; without it the race
-        // stays in the queue with no ship data rather than reading a failed
-        // load.
-        if (LoadShipInfo(28, &loaded))
-            fill(f, loaded);
-        else
+        // The last race's ship comes from its own module, and the record
+        // owns its handles; without it the race stays in the queue with no
+        // ship data rather than reading a failed load.
+        RaceFleet* f = NewRace(SPECIES_DRONE);
+        if (ShipDescriptor* d = LoadShip(SPECIES_DRONE, 0)) {
+            FillRace(f, FieldsOf(*d));
+            FreeShip(d, 0, 0);
+        } else {
             LogMessage(log_Error, "InitRaceQueue(): could not load ship module 28");
-        f->speciesId = 28;
-        append(f);
+        }
+        AppendRace(f);
     }
 }
 
@@ -321,7 +368,7 @@ void UninitGameStructures(void)
     DeleteGroupFiles();
     UninitStarInfo();
     if (GlobData.raceQueue.tail)
-        FreeShipInfoHandles(LinkAs<RaceFleet>(GlobData.raceQueue.tail));
+        FreeRaceHandles(LinkAs<RaceFleet>(GlobData.raceQueue.tail));
     UninitQueue(&GlobData.raceQueue);
     FreePlayMenuFrame(g_playMenuFrame);
     g_playMenuFrame = nullptr;

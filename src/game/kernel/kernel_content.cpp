@@ -109,23 +109,28 @@ void DestroyContext(GraphicsContext** c)
     *c = nullptr;
 }
 
+// The kernel looks for many optional packs by name; one that is not among
+// the addon packs found at start-up is passed over quietly. A pack the user
+// names with --addon is loaded (and missed aloud) by LoadAddonList.
+bool LoadPackIfPresent(const char* name) { return IsAddonAvailable(name) && LoadAddon(name); }
+
 void LoadAddonsForLook(void)
 {
     g_classicPackLoaded = false;
     bool skipLooks = false;
     if (ResolutionFactor != 2) {
-        LoadAddon("EndlessKV-SD");
-        g_solTexturesLoaded = LoadAddon("sol-textures-sd");
-        LoadAddon("amberquill-sd");
-        LoadAddon("PurpleDrelSD");
-    } else if (LoadAddon("qz-hd")) {
+        LoadPackIfPresent("EndlessKV-SD");
+        g_solTexturesLoaded = LoadPackIfPresent("sol-textures-sd");
+        LoadPackIfPresent("amberquill-sd");
+        LoadPackIfPresent("PurpleDrelSD");
+    } else if (LoadPackIfPresent("qz-hd")) {
         g_hdPackLoaded = true;
-        g_solTexturesLoaded = LoadAddon("sol-textures-hd");
-        LoadAddon("amberquill-hd");
-        LoadAddon("PurpleDrelHD");
+        g_solTexturesLoaded = LoadPackIfPresent("sol-textures-hd");
+        LoadPackIfPresent("amberquill-hd");
+        LoadPackIfPresent("PurpleDrelHD");
         if (WindowType == 2) {
             if (!g_optNoClassic)
-                g_classicPackLoaded = LoadAddon("classic-pack");
+                g_classicPackLoaded = LoadPackIfPresent("classic-pack");
             skipLooks = true;
         }
     }
@@ -144,37 +149,37 @@ void LoadVoiceMusicAndMoviePacks(void)
 {
     g_voicePackOn = g_optSpeech != 0;
     if (g_voicePackOn) {
-        if (!LoadAddon("qz-3dovoice")) {
+        if (!LoadPackIfPresent("qz-3dovoice")) {
             g_voicePackOn = false;
         } else {
-            LoadAddon("qz-rmx-hollek");
-            LoadAddon("qz-SorvaneVoiceFix");
-            LoadAddon("qz-distorted-dunmore");
-            g_voiceFixLoaded = LoadAddon("qz-LyssaneVoiceFix");
+            LoadPackIfPresent("qz-rmx-hollek");
+            LoadPackIfPresent("qz-SorvaneVoiceFix");
+            LoadPackIfPresent("qz-distorted-dunmore");
+            g_voiceFixLoaded = LoadPackIfPresent("qz-LyssaneVoiceFix");
         }
     }
     if (g_opt3doMusic)
-        LoadAddon("3domusic");
+        LoadPackIfPresent("3domusic");
     if (g_optRemixMusic)
-        LoadAddon("remix");
+        LoadPackIfPresent("remix");
     if (g_optDellaMusic) {
-        g_remixPackLoaded = LoadAddon("dellamort-remix-pack");
+        g_remixPackLoaded = LoadPackIfPresent("dellamort-remix-pack");
         g_spaceMusicOn = g_remixPackLoaded && g_optSpaceMusic;
     }
     if (!g_remixPackLoaded)
-        g_spaceMusicOn = g_optSpaceMusic ? LoadAddon("SpaceMusic") : false;
+        g_spaceMusicOn = g_optSpaceMusic ? LoadPackIfPresent("SpaceMusic") : false;
 
     if (g_opt3doMovies == 1)
-        LoadAddon("3dovideo");
-    LoadAddon("ProfaneDravvi");
-    LoadAddon("Quillon");
+        LoadPackIfPresent("3dovideo");
+    LoadPackIfPresent("ProfaneDravvi");
+    LoadPackIfPresent("Quillon");
     static const char* const kPacks[] = {"xlat-finnish", "xlat-german", "xlat-japanese", "xlat-russian", "automods"};
     const char* suffix = ResolutionFactor != 2 ? "-sd" : g_hdPackLoaded ? "-hd" : nullptr;
     if (suffix) {
         for (const char* pack : kPacks) {
             char name[64];
             std::snprintf(name, sizeof name, "%s%s", pack, suffix);
-            LoadAddon(name);
+            LoadPackIfPresent(name);
         }
     }
 }

@@ -583,7 +583,10 @@ int RunMainMenu(void)
         if (CurrentActivity() == ACTIVITY_NONE) {
             FreeGameGraphics();
             EnterDuelvaneMode();
-            if (ActivityFlagsSet(CHECK_ABORT))
+            // Leaving the mode (its quit item, or a failed netplay start)
+            // leaves the abort flag set: the menu clears it on re-entry. Only
+            // a quit request of the window ends the program from here.
+            if (QuitRequested.load())
                 return 0;
             LastActivity = GameActivity.load();
             continue;

@@ -4,7 +4,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/popup_window.h"
-#include "game/state/ship_list_standin.h"
+#include "game/battle/ship_descriptor.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/screen_fade.h"
@@ -20,8 +20,8 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 {
     // Races 25 and 26 are not species race + 1: ask the race queue.
     const RaceFleet* race = GetRaceFleet(raceIndex);
-    const MasterShipInfo* ship = race ? FindMasterShipInfo(race->speciesId) : nullptr;
-    return ship ? ship->meleeCost * 100u : 0;
+    const MasterShip* ship = race ? FindMasterShip(race->speciesId) : nullptr;
+    return ship ? ship->cost * 100u : 0;
 }
 
 bool IsSaveLoadMenuUp(void) { return false; }

@@ -6,7 +6,6 @@
 #include "core/runtime/random.h"
 #include "game/state/game_hooks.h"
 #include "game/state/game_state.h"
-#include "game/state/ship_list_standin.h"
 
 namespace {
 
@@ -243,7 +242,7 @@ int RaceNameToIndex(const char* name)
     return -1;
 }
 
-uint16_t ShipIdToSpecies(const char* shipId) { return MasterShipSpeciesById(shipId); }
+uint16_t ShipIdToSpecies(const char* shipId) { return Hook_shipIdToSpecies(shipId); }
 
 int RaceIndexOfSpecies(uint32_t speciesId)
 {

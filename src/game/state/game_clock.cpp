@@ -2,7 +2,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/sync.h"
-#include "game/state/game_events_standin.h"
+#include "game/state/game_events.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
 

@@ -12,7 +12,6 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
-#include "game/state/ship_list_standin.h"
 #include "game/state/state_files.h"
 #include "game/state/star_data.h"
 

@@ -59,3 +59,19 @@ void Hook_requestQuickLoad(void)
 }
 
 bool Hook_currentWorld(WorldScanPlace* place) { return g_gameHooks.currentWorld && g_gameHooks.currentWorld(place); }
+
+uint16_t Hook_shipIdToSpecies(const char* shipId)
+{
+    return g_gameHooks.shipIdToSpecies ? g_gameHooks.shipIdToSpecies(shipId) : 0xFFFF;
+}
+
+uint32_t Hook_fleetLocation(const RaceFleet* race, unsigned awayPlot)
+{
+    return g_gameHooks.fleetLocation ? g_gameHooks.fleetLocation(race, awayPlot) : 0xFFFFFFFF;
+}
+
+void Hook_spawnHyperspaceEncounters(void)
+{
+    if (g_gameHooks.spawnHyperspaceEncounters)
+        g_gameHooks.spawnHyperspaceEncounters();
+}

@@ -2,7 +2,8 @@
 // the flagship's crew, fuel, landers or date redraws its panel; the escort
 // fleet reads the master ship list and the starbase's prices; the input loop
 // asks whether a screen that forbids a quick save is up, and saves or loads;
-// the state files ask where in a solar system the flagship is. The kernel load
+// the state files ask where in a solar system the flagship is; the game
+// events ask where the fleets' journeys lead and roll for alien groups. The kernel load
 // fills the slots; an empty slot draws nothing and gives the answer of a game
 // without that screen (see each slot).
 #pragma once
@@ -32,6 +33,15 @@ struct GameHooks {
     void (*requestQuickLoad)(void);
     // The planet or moon of the current solar-system visit (empty: none).
     bool (*currentWorld)(WorldScanPlace* place);
+    // The species of a ship id, a ship's class word, in the master ship list
+    // (empty: 0xFFFF, no such ship).
+    uint16_t (*shipIdToSpecies)(const char* shipId);
+    // Where a race's fleet stands at home (plot 0) or at a plot of the story,
+    // packed x | y << 16 (empty, or 0xFFFFFFFF: not known).
+    uint32_t (*fleetLocation)(const RaceFleet* race, unsigned awayPlot);
+    // The daily roll for alien groups around the flagship in hyperspace
+    // (empty: none come).
+    void (*spawnHyperspaceEncounters)(void);
 };
 extern GameHooks g_gameHooks;
 
@@ -49,3 +59,6 @@ bool Hook_isConversationRunning(void);
 void Hook_quickSave(void);
 void Hook_requestQuickLoad(void);
 bool Hook_currentWorld(WorldScanPlace* place);
+uint16_t Hook_shipIdToSpecies(const char* shipId);
+uint32_t Hook_fleetLocation(const RaceFleet* race, unsigned awayPlot);
+void Hook_spawnHyperspaceEncounters(void);

@@ -14,5 +14,7 @@ void KMX_PumpEvents(void)
             QuitRequested = 1;
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
             KMX_SwapBuffers(2);
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            KMX_WindowSizeChanged(event.window.data1, event.window.data2);
     }
 }

@@ -7,5 +7,5 @@
 extern void (*KMX_InputEventHandler)(const SDL_Event* event);
 
 // Drains SDL's event queue: a quit request sets QuitRequested, an exposed
-// window is presented again at once.
+// window is presented again at once, a resized one is scaled anew.
 void KMX_PumpEvents(void);

@@ -14,6 +14,7 @@
 #include "graphics/queue/dirty_box.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
+#include "graphics/video/window_manager.h"
 
 SDL_Window* KMX_Window;
 SDL_Renderer* KMX_Renderer;
@@ -34,6 +35,9 @@ int g_swapTransition = 255;
 
 // The value of the screen-transition option that selects the 'pc' look.
 constexpr int32_t kLookPc = 2;
+
+// The smallest window: the smallest logical screen (320 x 200).
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 200;
 
 constexpr Uint32 kRed = 0xFF000000, kGreen = 0x00FF0000, kBlue = 0x0000FF00, kAlpha = 0x000000FF;
 
@@ -82,6 +86,7 @@ int ChooseRenderDriver(void)
         return -1;
     LogMessage(log_Info, "Searching for render driver \"%s\".", KMX_RendererName);
     const int count = SDL_GetNumRenderDrivers();
+    char available[256] = "";
     for (int i = 0; i < count; ++i) {
         SDL_RendererInfo info;
         if (SDL_GetRenderDriverInfo(i, &info) != 0)
@@ -89,20 +94,72 @@ int ChooseRenderDriver(void)
         if (std::strcmp(info.name, KMX_RendererName) == 0)
             return i;
         LogMessage(log_Info, "Skipping render driver \"%s\"", info.name);
+        const size_t used = std::strlen(available);
+        std::snprintf(available + used, sizeof available - used, "%s%s", used ? ", " : "", info.name);
     }
-    LogMessage(log_Info, "Render driver \"%s\" not available, using system default", KMX_RendererName);
+    // A name the user typed that no driver has: said as a warning, with the
+    // names that would have worked.
+    LogMessage(log_Warning,
+               "Warning: Render driver \"%s\" not available, using system default (--renderer takes one of: %s).",
+               KMX_RendererName, available[0] ? available : "none");
     return -1;
 }
 
+void UseWindow(int width, int height)
+{
+    SDL_SetWindowFullscreen(KMX_Window, 0);
+    SDL_SetWindowSize(KMX_Window, width, height);
+    GfxFlags &= ~uint32_t(GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE);
+}
+
+// The full-screen mode the flags name, or a width x height window. A mode
+// that cannot be had falls back, exclusive to desktop full screen and either
+// to the window, and the log says so; GfxFlags then holds what the window
+// got. Desktop full screen wins when both bits are set.
+void SetScreenMode(uint32_t flags, int width, int height)
+{
+    if (!(flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))) {
+        SDL_SetWindowFullscreen(KMX_Window, 0);
+        SDL_SetWindowSize(KMX_Window, width, height);
+        return;
+    }
+    if (!KMX_FullscreenPossible(KMX_Window)) {
+        LogMessage(log_Warning,
+                   "Warning: full screen is not available (no window manager to grant it); "
+                   "using a %dx%d window instead.",
+                   width, height);
+        UseWindow(width, height);
+        return;
+    }
+    if (!(flags & GFX_FULLSCREEN_DESKTOP)) {
+        if (SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN) == 0)
+            return;
+        LogMessage(log_Warning, "Warning: exclusive full screen is not available (%s); trying desktop full screen.",
+                   SDL_GetError());
+        GfxFlags = (GfxFlags & ~uint32_t(GFX_FULLSCREEN_EXCLUSIVE)) | GFX_FULLSCREEN_DESKTOP;
+    }
+    if (SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        return;
+    LogMessage(log_Warning, "Warning: desktop full screen is not available (%s); using a %dx%d window instead.",
+               SDL_GetError(), width, height);
+    UseWindow(width, height);
+}
+
+// Whether the window really is full screen (a full-screen request may
+// have fallen back to a window).
+bool IsFullscreen(void) { return KMX_Window && (SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN); }
+
 int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
 {
-    KMX_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    // Resizable: the renderer scales the screen to whatever size the window
+    // is given (see KMX_WindowSizeChanged).
+    KMX_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
     if (!KMX_Window)
         return -1;
-    if (flags & GFX_FULLSCREEN_DESKTOP)
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    else if (flags & GFX_FULLSCREEN_EXCLUSIVE)
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN);
+    SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);
+    if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
+        SetScreenMode(flags, width, height);
     KMX_Renderer = SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0);
     if (!KMX_Renderer)
         return -1;
@@ -147,14 +204,7 @@ int LaterConfiguration(uint32_t flags, int width, int height, const char* title)
     }
     if (!ConfigureFpsSurface(flags, ScreenWidth >> 4, ScreenHeight >> 4))
         return -1;
-    if (flags & GFX_FULLSCREEN_DESKTOP) {
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else if (flags & GFX_FULLSCREEN_EXCLUSIVE) {
-        SDL_SetWindowFullscreen(KMX_Window, SDL_WINDOW_FULLSCREEN);
-    } else {
-        SDL_SetWindowFullscreen(KMX_Window, 0);
-        SDL_SetWindowSize(KMX_Window, width, height);
-    }
+    SetScreenMode(flags, width, height);
     SDL_SetWindowTitle(KMX_Window, title);
     return 0;
 }
@@ -206,7 +256,8 @@ int ConfigureBackend(uint32_t flags)
 
 void ShowCursorFor(uint32_t flags)
 {
-    SDL_ShowCursor((flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE)) ? SDL_DISABLE : SDL_ENABLE);
+    const bool full = (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE)) && IsFullscreen();
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void QuitSdlAtExit(void) { SDL_Quit(); }
@@ -247,7 +298,7 @@ int KMX_OpenGraphics(int driver, int flags, const char* renderer, int width, int
         driver = 1;
     }
     KMX_InitVideo(driver, uint32_t(flags), renderer, width, height, *resolutionFactor);
-    if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
+    if ((flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE)) && IsFullscreen())
         SDL_ShowCursor(SDL_DISABLE);
     KMX_DCQ_Init();
     KMX_DrawCanvas_Initialize();
@@ -344,6 +395,35 @@ void KMX_SwapBuffers(int force)
         }
     }
     b->postprocess(ResolutionFactor == 2);
+}
+
+KMX_Size KMX_PictureSizeForWindow(int width, int height, bool keepAspectRatio)
+{
+    width = width > 1 ? width : 1;
+    height = height > 1 ? height : 1;
+    if (!keepAspectRatio)
+        return {width, height};
+    // The largest 4:3 area inside the window.
+    if (int64_t(width) * 3 > int64_t(height) * 4)
+        return {int(int64_t(height) * 4 / 3), height};
+    return {width, int(int64_t(width) * 3 / 4)};
+}
+
+void KMX_WindowSizeChanged(int width, int height)
+{
+    // Full screen keeps the logical size it was configured with; SDL fits
+    // it into the display.
+    if (!KMX_Renderer || IsFullscreen())
+        return;
+    const KMX_Size picture = KMX_PictureSizeForWindow(width, height, g_optKeepAspectRatio != 0);
+    if (picture.width == WindowWidth && picture.height == WindowHeight)
+        return;
+    LogMessage(log_Debug, "Window resized to %dx%d; the picture is %dx%d.", width, height, picture.width,
+               picture.height);
+    SDL_RenderSetLogicalSize(KMX_Renderer, picture.width, picture.height);
+    WindowWidth = picture.width;
+    WindowHeight = picture.height;
+    KMX_SwapBuffers(2);
 }
 
 void KMX_UploadTransitionScreen(const SDL_Rect* rect) { KMX_CurrentBackend->uploadTransitionScreen(rect); }

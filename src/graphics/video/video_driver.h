@@ -63,6 +63,19 @@ void KMX_ClearFpsSurface(void);
 SDL_Surface* KMX_ConvertToDisplayFormat(SDL_Surface* surface);
 bool KMX_SetWindowGamma(float gamma);
 void KMX_NoteGraphicsFreed(void);
+struct KMX_Size {
+    int width;
+    int height;
+    bool operator==(const KMX_Size&) const = default;
+};
+// The renderer's logical size for a window of width x height: the whole
+// window, or with keep-aspect-ratio the largest 4:3 area in it (SDL puts
+// bars beside or above and below it).
+KMX_Size KMX_PictureSizeForWindow(int width, int height, bool keepAspectRatio);
+// The window was resized (by the user or the window manager): in a window
+// the picture is scaled to the new size, 4:3 kept with keep-aspect-ratio;
+// WindowWidth and WindowHeight follow. Nothing changes in full screen.
+void KMX_WindowSizeChanged(int width, int height);
 // The window title for a resolution factor, at most 50 bytes.
 void KMX_FormatWindowTitle(char* out, int size, int resolutionFactor);
 

@@ -19,7 +19,9 @@ TEST(UsageText, Has106LinesInOrderWithTheirDefaults)
     EXPECT_EQ(lines[105].rfind("  --hyperspacecolor", 0), 0u);
 
     for (const char* quoted : {
-             "  -r, --res=WIDTHxHEIGHT (default: 640x480, bigger works only with --opengl)",
+             "  -r, --res=WIDTHxHEIGHT (window size, 320x200 to 1920x1440; the picture is scaled to it) (default: "
+             "640x480)",
+             "  -f, --fullscreen=MODE (0: window, 1: exclusive fullscreen, 2: desktop fullscreen; default 2)",
              "  -c, --scale=MODE (bilinear, biadapt, biadv, triscan, hq or none (default) )",
              "  -M, --musicvol=VOLUME (0-100, default 100)",
              "  -l, --logfile=FILE (sends console output to logfile FILE)",

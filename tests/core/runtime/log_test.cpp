@@ -135,15 +135,21 @@ TEST_F(LogTest, ExitTextHoldsAtMost16383Characters)
     EXPECT_EQ(text.compare(0, kPreamble.size(), kPreamble), 0);
 }
 
-TEST_F(LogTest, ExitHandlerWritesKeptLinesToStandardErrorOnce)
+// Without a display the kept lines are not written again: the log stream
+// had each of them when it was logged, and a terminal shows each once.
+TEST_F(LogTest, ExitHandlerWithoutADisplayRepeatsNothing)
 {
     ASSERT_EQ(setenv("VRN_NO_MESSAGE_BOX", "1", 1), 0);
     LogMessage(log_Fatal, "boom");
     SetLogExitBox(true, true);
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     ShowLogAtExit();
     ShowLogAtExit();  // switched off by the first call
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), kPreamble + "boom\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Streamed(), "boom\n");
+    EXPECT_EQ(ExitText(true), kPreamble + "boom\n") << "the box's text is still there for a display";
 
     LogMessage(log_Error, "after");
     SetLogExitBox(false, true);

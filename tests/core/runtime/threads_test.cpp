@@ -209,6 +209,26 @@ TEST_F(ThreadTest, TracedMutexPrintsBlockingAtOnceAndKeepsItDeferred)
     Mutex_destroy(m);
 }
 
+// Outside debug mode a traced object blocks without a word: its lines are
+// debugging output, not a player's.
+TEST_F(ThreadTest, TracedObjectsAreQuietOutsideDebugMode)
+{
+    const int savedLevel = GetLogLevel();
+    SetLogLevel(log_Error);
+    RecursiveMutex* m = RecursiveMutex_create("DCQ", 5);
+    RecursiveMutex_lock(m);
+    Locker blocked{nullptr, m};
+    SpawnThread(LockAndRelease, &blocked, 0, "blocked one");
+    SDL_Delay(20);
+    EXPECT_FALSE(blocked.locked.load());
+    RecursiveMutex_unlock(m);
+    ASSERT_TRUE(WaitFor([&] { return blocked.released.load(); }));
+    EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
+    EXPECT_EQ(CountLogged("blocking on"), 0) << Logged();
+    RecursiveMutex_destroy(m);
+    SetLogLevel(savedLevel);
+}
+
 TEST(Semaphore, CountsPosts)
 {
     // A waiter takes the initial count of two, blocks on the third wait, and

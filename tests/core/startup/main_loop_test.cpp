@@ -210,7 +210,8 @@ TEST_F(MainLoop, ProgramStartsUpAndShutsDownInOrder)
     fakes::MapConfigSource source({{"vrn.cfg", {{"scaler", std::string("hq")}, {"showfps", true}}}});
     char prog[] = "vantorix", a1[] = "--fullscreen=1", a2[] = "-k", a3[] = "-r", a4[] = "1000x1000";
     char* argv[] = {prog, a1, a2, a3, a4, nullptr};
-    // Blow-up scale 1 (the default) ignores -r: a 640 x 480 window.
+    // -r gives the window's size whatever the blow-up scale (1, the
+    // default); -k widens it to 4:3 for the graphics.
     ProgramOutcome out = RunProgram(5, argv);
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.gameThreadAbandoned);
@@ -224,11 +225,11 @@ TEST_F(MainLoop, ProgramStartsUpAndShutsDownInOrder)
     EXPECT_EQ(g_graphicsArgs.driver, 1);
     EXPECT_EQ(g_graphicsArgs.flags, 0x80 | 0x02 | 0x100);
     EXPECT_EQ(g_graphicsArgs.renderer, nullptr);
-    EXPECT_EQ(g_graphicsArgs.width, 640);
-    EXPECT_EQ(g_graphicsArgs.height, 480);
+    EXPECT_EQ(g_graphicsArgs.width, 1333);
+    EXPECT_EQ(g_graphicsArgs.height, 1000);
     EXPECT_EQ(g_graphicsArgs.factor, &ResolutionFactor);
     EXPECT_EQ(g_graphicsArgs.windowType, &WindowType);
-    EXPECT_EQ(g_requestedWindowWidth, 640);
+    EXPECT_EQ(g_requestedWindowWidth, 1000);
     EXPECT_EQ(ScreenWidth, 320);
     EXPECT_EQ(ScreenHeight, 240);
     EXPECT_EQ(g_optKeepAspectRatio, 1);

@@ -79,6 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {640, 480}}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+// -r on the command line is the window's size whatever the blow-up scale
+// says; the scale still decides when -r was not given.
+TEST(WindowSize, ResolutionGivenOnTheCommandLineWins)
+{
+    const ScreenSize logical{320, 240};
+    EXPECT_EQ(RequestedWindowSize(1, 2, logical, 1280, 960, true), (ScreenSize{1280, 960}));
+    EXPECT_EQ(RequestedWindowSize(0, 2, logical, 800, 600, true), (ScreenSize{800, 600}));
+    EXPECT_EQ(RequestedWindowSize(1, 2, logical, 5000, 10, true), (ScreenSize{1920, 200}));
+    EXPECT_EQ(RequestedWindowSize(1, 2, logical, 1280, 960, false), (ScreenSize{640, 480}));
+    EXPECT_EQ(AspectCorrectedSize(RequestedWindowSize(1, 2, logical, 1280, 720, true), true),
+              (ScreenSize{1280, 960}));
+}
+
 TEST(GraphicsFlags, CombinesScalerFpsScanlinesAndFullscreen)
 {
     EXPECT_EQ(GraphicsFlags(0, false, false, 0), 0u);

@@ -2,6 +2,8 @@
 // with SDL's x11 driver, the default content shows the logo, the title and
 // the main menu; the program's own screenshot key writes the menu with its
 // five labels; Up then Return chooses quit and the program ends with 0.
+// Leaving the fleet battle mode by its quit item comes back to the menu; only
+// the menu's own quit ends the program.
 // Slow by nature (the logo and title take some seconds).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +20,7 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
@@ -140,6 +143,37 @@ TEST(MainMenuOnX11, LabelsAreDrawnAndUpReturnQuits)
     }
     ASSERT_TRUE(WIFEXITED(status)) << fakes::ReadWholeFile(log);
     EXPECT_EQ(WEXITSTATUS(status), 0) << fakes::ReadWholeFile(log);
+}
+
+TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    // --melee passes through the menu once, straight into the fleet mode.
+    fakes::XProgram program(display.name(), dir.path(), {"--melee"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForLog("Entering the fleet battle mode.", 90s)) << program.log();
+    std::this_thread::sleep_for(2000ms);
+    ASSERT_EQ(program.count("Entering the main menu."), 1) << program.log();
+
+    // The list starts on the battle item; four down is quit.
+    program.keys({"Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_FALSE(program.ended()) << "the program ended instead of showing the menu:\n" << program.log();
+    SDL_Surface* menu = program.screenshot();
+    ASSERT_NE(menu, nullptr) << program.log();
+    EXPECT_EQ(LabelRows(menu), 5);
+    SDL_FreeSurface(menu);
+
+    // The menu's own quit still ends the program, with 0.
+    program.keys({"Up", "Return"});
+    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << program.log();
+    ASSERT_TRUE(WIFEXITED(program.status())) << program.log();
+    EXPECT_EQ(WEXITSTATUS(program.status()), 0) << program.log();
 }
 
 }  // namespace

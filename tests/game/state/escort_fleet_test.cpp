@@ -36,6 +36,10 @@ TEST_F(Escorts, RaceNameLookup)
     for (Case c : {Case{"valdecor", 26}, Case{"xandreldrone", 26}, Case{"quendel", 0}, Case{"zibbit", 17},
                    Case{"bortaxi", 23}, Case{"corvathrebel", 25}, Case{"Quendel", -1}, Case{"", -1}})
         EXPECT_EQ(RaceNameToIndex(c.name), c.race) << c.name;
+    // Ship ids are the ships' class words.
+    EXPECT_EQ(ShipIdToSpecies("cruiser"), 3);
+    EXPECT_EQ(ShipIdToSpecies("eluder"), 7);
+    EXPECT_EQ(ShipIdToSpecies("human"), 0xFFFF);
     EXPECT_EQ(ShipIdToSpecies("no such ship"), 0xFFFF);
 }
 
@@ -123,13 +127,16 @@ TEST_F(Escorts, RaceQuestions)
 
 TEST_F(Escorts, CrewAndCaptainOnFirstEscortWithDefaultCrew)
 {
-    ASSERT_EQ(AddEscortShips(6, 2), 2);
-    uint16_t maxCrew = GetRaceFleet(6)->maxCrew;
-    EXPECT_EQ(SetEscortCrewAndCaptain(6, 1000, 21), 0);
+    // A species whose ships carry fewer crew than they have room for.
+    const uint16_t race = 20;
+    ASSERT_LT(GetRaceFleet(race)->crew, GetRaceFleet(race)->maxCrew);
+    ASSERT_EQ(AddEscortShips(race, 2), 2);
+    uint16_t maxCrew = GetRaceFleet(race)->maxCrew;
+    EXPECT_EQ(SetEscortCrewAndCaptain(race, 1000, 21), 0);
     auto* first = LinkAs<ShipFragment>(GlobData.escortQueue.head);
     EXPECT_EQ(first->crew, maxCrew);
     EXPECT_EQ(first->captainIndex, 21);
-    EXPECT_EQ(SetEscortCrewAndCaptain(6, 1, 21), 1);
+    EXPECT_EQ(SetEscortCrewAndCaptain(race, 1, 21), 1);
 }
 
 TEST_F(Escorts, ShipDateOneYearLater)

@@ -7,7 +7,7 @@
 #include "game/game_fixture.h"
 #include "game/state/game_state.h"
 #include "game/state/look_option.h"
-#include "game/state/ship_list_standin.h"
+#include "core/resources/resource_index.h"
 #include "game/state/star_data.h"
 
 namespace {
@@ -162,12 +162,48 @@ TEST_F(NewGame, StartsAtSolWithOneHumanEscortAndRaceQueue)
     EXPECT_EQ(static_cast<int32_t>(getGameState("LAST_LOCATION_X")), -1);
 }
 
+TEST_F(NewGame, RaceQueueTakesTheSpeciesShipsStrengthsAndHomes)
+{
+    StartGame();
+    struct Case {
+        uint16_t race;
+        uint32_t species;
+        uint16_t strength;
+        int16_t x, y;
+        uint16_t crew;
+    };
+    // The species modules' own fleet strengths, home stars and crews.
+    const Case cases[] = {
+        {2, 3, 0, 1752, 1450, 18},        // no fleet of their own
+        {3, 4, 60, 3608, 2637, 16},       //
+        {12, 13, 0xFFFF, 4999, 4999, 20}, // endless
+        {13, 14, 254, 9500, 2792, 14},    //
+        {21, 22, 484, 6000, 6250, 42},    //
+        {11, 12, 136, 4970, 40, 20},      //
+        {25, 12, 0, 4970, 40, 20},        // the second species-12 fleet starts empty
+        {26, 28, 0, 0, 0, 1},             // the last race's own module
+    };
+    for (const Case& c : cases) {
+        const RaceFleet* f = GetRaceFleet(c.race);
+        ASSERT_NE(f, nullptr) << c.race;
+        EXPECT_EQ(f->speciesId, c.species) << c.race;
+        EXPECT_EQ(f->strength, c.strength) << c.race;
+        EXPECT_EQ(f->locationX, c.x) << c.race;
+        EXPECT_EQ(f->locationY, c.y) << c.race;
+        EXPECT_EQ(f->knownLocationX, c.x) << c.race;
+        EXPECT_EQ(f->knownLocationY, c.y) << c.race;
+        EXPECT_EQ(f->crew, c.crew) << c.race;
+        EXPECT_EQ(f->growthError, 0x7F) << c.race;
+        EXPECT_EQ(f->arrivalEvent, 255) << c.race;
+        EXPECT_EQ(f->allianceState, c.race == 2 ? 1 : 2) << c.race;
+    }
+}
+
 TEST_F(NewGame, MissingShipModule28IsCheckedNotRead)
 {
-    g_standinShipModulesFail = true;
+    ASSERT_TRUE(Res_remove("ship.drone.code"));
     LogCapture log;
     StartGame();
-    g_standinShipModulesFail = false;
     EXPECT_TRUE(log.contains("InitRaceQueue(): could not load ship module 28"));
     RaceFleet* last = GetRaceFleet(26);
     ASSERT_NE(last, nullptr);

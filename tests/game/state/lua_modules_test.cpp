@@ -55,10 +55,10 @@ TEST_F(LuaModules, ResourceUnitChangesAreSplitNotTruncated)
 
 TEST_F(LuaModules, EscortsByShipId)
 {
-    EXPECT_EQ(Eval("state.escort.shipCount('human')"), 1);
-    EXPECT_EQ(Eval("state.escort.addShips('kessik', 2)"), 2);
-    EXPECT_EQ(Eval("state.escort.canAddShips('kessik')"), 9);
-    EXPECT_EQ(Eval("state.escort.removeShips('kessik')"), 2);
+    EXPECT_EQ(Eval("state.escort.shipCount('cruiser')"), 1);
+    EXPECT_EQ(Eval("state.escort.addShips('eluder', 2)"), 2);
+    EXPECT_EQ(Eval("state.escort.canAddShips('eluder')"), 9);
+    EXPECT_EQ(Eval("state.escort.removeShips('eluder')"), 2);
     EXPECT_EQ(CountEscortsOfRace(6), 0);
     LogCapture log;
     EXPECT_TRUE(Run("assert(state.escort.shipCount('nosuch') == false)"));

@@ -130,6 +130,38 @@ TEST_F(VideoDriverTest, UnknownRenderDriverFallsBackToTheDefault)
     EXPECT_NE(KMX_Renderer, nullptr);
 }
 
+TEST(PictureSizeForWindow, FillsTheWindowOrKeepsFourToThree)
+{
+    EXPECT_EQ(KMX_PictureSizeForWindow(1000, 600, false), (KMX_Size{1000, 600}));
+    EXPECT_EQ(KMX_PictureSizeForWindow(1000, 600, true), (KMX_Size{800, 600}));
+    EXPECT_EQ(KMX_PictureSizeForWindow(640, 900, true), (KMX_Size{640, 480}));
+    EXPECT_EQ(KMX_PictureSizeForWindow(1280, 960, true), (KMX_Size{1280, 960}));
+    EXPECT_EQ(KMX_PictureSizeForWindow(0, -5, true), (KMX_Size{1, 0}));
+}
+
+// A window resized by its user: the renderer scales the screen to the new
+// size, keeping 4:3 when asked to; full screen is left alone.
+TEST_F(VideoDriverTest, ResizedWindowScalesThePicture)
+{
+    const int32_t savedKeep = g_optKeepAspectRatio;
+    Open(0, "software", 640, 480);
+    EXPECT_TRUE(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_RESIZABLE);
+    for (const bool keep : {false, true}) {
+        g_optKeepAspectRatio = keep;
+        SDL_SetWindowSize(KMX_Window, 1000, 600);
+        KMX_PumpEvents();
+        int w = 0, h = 0;
+        SDL_RenderGetLogicalSize(KMX_Renderer, &w, &h);
+        EXPECT_EQ(w, keep ? 800 : 1000) << keep;
+        EXPECT_EQ(h, 600) << keep;
+        EXPECT_EQ(WindowWidth, w);
+        EXPECT_EQ(WindowHeight, h);
+        SDL_SetWindowSize(KMX_Window, 640, 480);
+        KMX_PumpEvents();
+    }
+    g_optKeepAspectRatio = savedKeep;
+}
+
 TEST_F(VideoDriverTest, QueuedDrawingReachesTheWindow)
 {
     Open(0);

@@ -2,7 +2,11 @@
 // engine asks for, and each decodes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/content/content_dirs.h"
 #include "core/resources/resource_index.h"
@@ -84,6 +88,47 @@ TEST_F(DefaultSoundContentTest, EveryMusicKeyDecodes)
     }
     EXPECT_EQ(tracker, 1);
     EXPECT_EQ(ogg, 19);
+}
+
+// Every Ogg piece is a tune of its own, at least 16 seconds long, and
+// plays without a click: no jump between neighbouring samples stands out of
+// the music's own curve (the second difference stays below a fifth of full
+// scale), also where the loop goes back from its end to its start.
+TEST_F(DefaultSoundContentTest, EveryOggPieceIsLongClickFreeAndItsOwnTune)
+{
+    const char* keys[] = {"music.mainmenu1", "music.mainmenu2", "music.mainmenu3", "music.orbit1", "music.orbit2",
+                          "music.orbit3",    "music.orbit4",    "music.orbit5",    "music.orbit6", "music.space",
+                          "music.battle",    "music.battle.valdecor", "music.hyperspace", "music.quasispace",
+                          "music.starbase",  "music.meleemenu", "music.outfit",    "music.shipyard", "music.redalert"};
+    std::set<std::vector<int16_t>> tunes;
+    for (const char* key : keys) {
+        MusicHandle* m = AcquireMusic(key);
+        ASSERT_NE(m, nullptr) << key;
+        SoundDecoder* d = (*m)->decoder;
+        ASSERT_NE(d, nullptr) << key;
+        const uint32_t bytes = SoundDecoder_DecodeAll(d);
+        const uint32_t frame = SoundDecoder_FrameSize(d->format);
+        ASSERT_TRUE(frame == 2 || frame == 4) << key << ": 16-bit PCM expected";
+        std::vector<int16_t> pcm;
+        for (uint32_t at = 0; at + frame <= bytes; at += frame) {
+            int16_t v;
+            std::memcpy(&v, static_cast<const uint8_t*>(d->buffer) + at, sizeof v);
+            pcm.push_back(v);
+        }
+        ASSERT_GT(d->frequency, 0u);
+        EXPECT_GE(pcm.size() / d->frequency, 16u) << key;
+        int worst = 0;
+        size_t worstAt = 0;
+        const size_t n = pcm.size();
+        for (size_t i = 0; i < n; ++i) {
+            const int bend = pcm[(i + 1) % n] - 2 * pcm[i] + pcm[(i + n - 1) % n];
+            if (std::abs(bend) > worst)
+                worst = std::abs(bend), worstAt = i;
+        }
+        EXPECT_LT(worst, 32768 / 5) << key << ": a click at sample " << worstAt << " of " << n;
+        EXPECT_TRUE(tunes.insert(pcm).second) << key << " plays the same as another piece";
+        ReleaseMusic(m);
+    }
 }
 
 }  // namespace

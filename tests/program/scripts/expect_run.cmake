@@ -1,6 +1,7 @@
 # Runs PROGRAM with the ;-separated ARGS and checks its exit status (STATUS)
 # and, when given, that standard output matches STDOUT_REGEX, standard error
-# matches STDERR_REGEX and the file FILE matches FILE_REGEX. FILE is removed
+# matches STDERR_REGEX and the file FILE matches FILE_REGEX, and that neither
+# output matches STDOUT_NOT_REGEX or STDERR_NOT_REGEX. FILE is removed
 # first. With QUIT_AFTER (seconds), a program still running then gets SIGINT,
 # as when a person closes the window.
 if(DEFINED FILE)
@@ -21,6 +22,12 @@ if(DEFINED STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")
 endif()
 if(DEFINED STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
   message(FATAL_ERROR "stderr does not match '${STDERR_REGEX}':\n${err}")
+endif()
+if(DEFINED STDOUT_NOT_REGEX AND out MATCHES "${STDOUT_NOT_REGEX}")
+  message(FATAL_ERROR "stdout matches '${STDOUT_NOT_REGEX}' (\"${CMAKE_MATCH_0}\"):\n${out}")
+endif()
+if(DEFINED STDERR_NOT_REGEX AND err MATCHES "${STDERR_NOT_REGEX}")
+  message(FATAL_ERROR "stderr matches '${STDERR_NOT_REGEX}' (\"${CMAKE_MATCH_0}\"):\n${err}")
 endif()
 if(DEFINED FILE)
   if(NOT EXISTS "${FILE}")

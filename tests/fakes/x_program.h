@@ -1,0 +1,160 @@
+// The built program on a virtual X server (see virtual_display.h), as a
+// person starts it: SDL's x11 driver, no sound, a configuration directory of
+// the test's own and the default content. Its standard error is kept in a
+// file; it is killed when the object goes away, unless it ended before.
+#pragma once
+
+#include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/x_program_tools.h"
+#include "graphics/files/png_file.h"
+
+namespace fakes {
+
+class XProgram {
+public:
+    // `dir` holds the configuration directory and the log; `args` follow the
+    // fixed ones ("--safe --sound none --contentdir … --configdir …").
+    XProgram(const std::string& display, const std::filesystem::path& dir, std::vector<std::string> args = {})
+        : display_(display), config_(dir / "config"), log_(dir / "stderr.log")
+    {
+        const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        std::vector<std::string> all = {"vantorix", "--safe", "--sound", "none", "--contentdir", content,
+                                        "--configdir", config_.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ != 0)
+            return;
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VRN_NO_MESSAGE_BOX", "1", 1);
+        // SDL's X11 and GL libraries keep allocations out of reach of our
+        // code; the program's own leaks are checked by the headless runs.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    ~XProgram()
+    {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XProgram(const XProgram&) = delete;
+    XProgram& operator=(const XProgram&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    std::string log() const { return ReadWholeFile(log_); }
+    const std::filesystem::path& config() const { return config_; }
+
+    // How often `text` is in the log so far.
+    int count(const std::string& text) const
+    {
+        const std::string all = log();
+        int n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+            ++n;
+        return n;
+    }
+
+    // Waits until the log holds `text` at least `times` times.
+    template <typename Rep, typename Period>
+    bool waitForLog(const std::string& text, std::chrono::duration<Rep, Period> limit, int times = 1)
+    {
+        return WaitFor(limit, [&] { return count(text) >= times; });
+    }
+
+    // Whether the program ended (its status is then in status()).
+    bool ended()
+    {
+        if (!ended_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_)
+            ended_ = true;
+        return ended_;
+    }
+    int status() const { return status_; }
+
+    // The program's window (the only one on the display), or "".
+    std::string window()
+    {
+        std::string out;
+        RunXdotool(display_, "search --onlyvisible --name Vantorix", &out);
+        return out.substr(0, out.find('\n'));
+    }
+
+    void xdotool(const std::string& args, std::string* out = nullptr) { RunXdotool(display_, args, out, 20); }
+
+    // Each key typed into the program's window, a moment apart.
+    void keys(std::initializer_list<const char*> names)
+    {
+        const std::string w = window();
+        for (const char* k : names) {
+            xdotool((w.empty() ? std::string("key ") : "key --window " + w + " ") + k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+
+    // The next screenshot the program's own key writes (a file not there
+    // before: names carry the second a shot was taken in); null when none
+    // came. The caller frees it.
+    SDL_Surface* screenshot(std::filesystem::path* where = nullptr)
+    {
+        namespace fs = std::filesystem;
+        using namespace std::chrono_literals;
+        const fs::path shots = config_ / "screenshots";
+        std::error_code ec;
+        std::set<fs::path> before;
+        for (const auto& e : fs::directory_iterator(shots, ec))
+            before.insert(e.path());
+        keys({"F12"});
+        fs::path shot;
+        WaitFor(20s, [&] {
+            for (const auto& e : fs::directory_iterator(shots, ec))
+                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
+                    shot = e.path();
+            return !shot.empty();
+        });
+        SDL_Surface* picture = nullptr;
+        if (!shot.empty())
+            WaitFor(20s, [&] {
+                if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
+                    picture = KMX_LoadPngFromStream(rw);
+                    SDL_RWclose(rw);
+                }
+                return picture != nullptr;
+            });
+        if (where)
+            *where = shot;
+        return picture;
+    }
+
+private:
+    std::string display_;
+    std::filesystem::path config_;
+    std::filesystem::path log_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
+}  // namespace fakes
