@@ -4,7 +4,7 @@
 // program's own screenshots are compared), a quit confirmation cancelled
 // and a pause in the middle leave the talk going, the responses are drawn,
 // one is chosen with Down and Return, and the talk ends in battle as the
-// TEMU-RAK script says. Slow by nature. Skipped while New Game cannot start
+// TEMU-RAK's or the probe's script says. Slow by nature. Skipped while New Game cannot start
 // the adventure.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -47,10 +48,11 @@ struct Shot {
 };
 
 // The pixels of the portrait window (logical 6..249 x 9..116) that the
-// TEMU-RAK's crimson face or amber eyes cover, and the white subtitle
-// pixels over it.
+// TEMU-RAK's crimson face or the OMBERLUX probe's grey sphere cover, and
+// the white subtitle pixels over it.
 struct PortraitCount {
     int face = 0;
+    int sphere = 0;
     int white = 0;
     uint64_t hash = 0;
 };
@@ -67,6 +69,8 @@ PortraitCount CountPortrait(SDL_Surface* s)
             SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &r, &g, &b);
             if (r > 120 && g < 90 && b < 80)
                 ++c.face;
+            if (r > 90 && r < 230 && std::abs(r - g) < 8 && b >= g && b - g < 30)
+                ++c.sphere;
             if (r > 230 && g > 230 && b > 230)
                 ++c.white;
             c.hash = c.hash * 1099511628211ull + (uint64_t(r) << 16 | uint64_t(g) << 8 | b);
@@ -210,7 +214,12 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
         GTEST_SKIP() << "the adventure cannot be started from New Game yet, so no fleet can be met";
     if (!program.waitLog("the dialogue screen is up", 180s))
         FAIL() << "no conversation came up:\n" << program.log();
-    ASSERT_TRUE(program.logHas("Conversation 21:")) << "the fleet met is not the TEMU-RAK:\n" << program.log();
+    // The two conversations built so far: the TEMU-RAK (21) and the OMBERLUX
+    // probe (16); other species end their talk before it begins.
+    const bool temurak = program.logHas("Conversation 21: the dialogue screen is up.");
+    const bool probe = program.logHas("Conversation 16: the dialogue screen is up.");
+    ASSERT_TRUE(temurak || probe) << program.log();
+    const std::string id = temurak ? "21" : "16";
     std::this_thread::sleep_for(1500ms);
 
     // The portrait is drawn and the subtitles come up over it; then it
@@ -226,7 +235,10 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     });
     EXPECT_TRUE(subtitled) << "no subtitles";
     ASSERT_NE(first.surface, nullptr) << program.log();
-    EXPECT_GT(a.face, 2000) << "no TEMU-RAK portrait";
+    if (temurak)
+        EXPECT_GT(a.face, 2000) << "no TEMU-RAK portrait";
+    else
+        EXPECT_GT(a.sphere, 2000) << "no probe portrait";
     bool moved = false;
     for (int i = 0; i < 5 && !moved; ++i) {
         std::this_thread::sleep_for(1200ms);
@@ -258,16 +270,19 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
         std::this_thread::sleep_for(700ms);
         return program.logHas("responses offered.");
     })) << program.log();
-    std::this_thread::sleep_for(1000ms);
-    Shot responses;
-    ASSERT_TRUE(program.screenshot(&responses)) << program.log();
-    EXPECT_GT(CountResponses(responses.surface), 200) << "no responses drawn";
-    // Down then Return chooses the second ("What are you?").
+    const bool drawn = fakes::WaitFor(30s, [&] {
+        Shot responses;
+        return program.screenshot(&responses) && CountResponses(responses.surface) > 200;
+    });
+    EXPECT_TRUE(drawn) << "no responses drawn";
+    // Down then Return chooses the second: "What are you?" of the TEMU-RAK,
+    // "What is wrong with you?" of the probe; both end in battle.
     program.key("Down");
     std::this_thread::sleep_for(600ms);
     program.key("Return");
-    ASSERT_TRUE(program.waitLog("Conversation 21: response 59 chosen.", 30s)) << program.log();
-    ASSERT_TRUE(program.waitLog("Conversation 21 ended: segue 1.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitLog("Conversation " + id + ": response " + (temurak ? "59" : "17") + " chosen.", 30s))
+        << program.log();
+    ASSERT_TRUE(program.waitLog("Conversation " + id + " ended: segue 1.", 60s)) << program.log();
 }
 
 }  // namespace
