@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/x_program.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
@@ -160,86 +161,17 @@ Pixels Crop(const Pixels& p, int x0, int y0, int w, int h)
     return c;
 }
 
-class Program {
-public:
-    Program(const std::string& display, const qiotest::TempDir& dir) : display_(display)
-    {
-        config_ = dir / "config";
-        log_ = dir / "stderr.log";
-        const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
-        pid_ = fork();
-        if (pid_ != 0)
-            return;
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VRN_NO_MESSAGE_BOX", "1", 1);
-        // SDL's X11 and GL libraries keep allocations out of reach of our
-        // code; the program's own leaks are checked by the headless runs.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
-            _exit(126);
-        execl(program.c_str(), "vantorix", "--safe", "--sound", "none", "--melee", "--contentdir", kContent.c_str(),
-              "--configdir", config_.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ~Program()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    std::string log() const { return fakes::ReadWholeFile(log_); }
-    void keys(std::initializer_list<const char*> names)
-    {
-        for (const char* k : names) {
-            fakes::RunXdotool(display_, std::string("key ") + k, nullptr, 20);
-            std::this_thread::sleep_for(250ms);
-        }
-    }
-    // The next screenshot of the program's own key, at the logical size.
-    Pixels screenshot()
-    {
-        const fs::path shots = fs::path(config_) / "screenshots";
-        std::error_code ec;
-        std::set<fs::path> before;
-        for (const auto& e : fs::directory_iterator(shots, ec))
-            before.insert(e.path());
-        std::this_thread::sleep_for(1100ms);  // screenshots are named by the second
-        keys({"F12"});
-        fs::path shot;
-        fakes::WaitFor(20s, [&] {
-            for (const auto& e : fs::directory_iterator(shots, ec))
-                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
-                    shot = e.path();
-            return !shot.empty();
-        });
-        SDL_Surface* picture = nullptr;
-        if (!shot.empty())
-            fakes::WaitFor(20s, [&] {
-                if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
-                    picture = KMX_LoadPngFromStream(rw);
-                    SDL_RWclose(rw);
-                }
-                return picture != nullptr;
-            });
-        Pixels p = picture ? Logical(picture) : Pixels{};
-        if (picture)
-            SDL_FreeSurface(picture);
-        return p;
-    }
-
-private:
-    std::string display_;
-    std::string config_;
-    std::string log_;
-    pid_t pid_ = -1;
-};
+// The next screenshot of the program's own key, at the logical size.
+// Screenshots are named by the second, so one second passes first.
+Pixels LogicalScreenshot(fakes::XProgram& program)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    SDL_Surface* picture = program.screenshot();
+    Pixels p = picture ? Logical(picture) : Pixels{};
+    if (picture)
+        SDL_FreeSurface(picture);
+    return p;
+}
 
 TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
 {
@@ -261,7 +193,7 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    Program program(display.name(), dir);
+    fakes::XProgram program(display.name(), dir.path(), {"--melee"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(90s, [&] { return program.log().find("Entering the fleet battle mode.") != std::string::npos; }))
         << "no fleet battle screen:\n" << program.log();
@@ -273,7 +205,7 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.log().find("Fleet battle begins") != std::string::npos; }))
         << program.log();
     std::this_thread::sleep_for(3000ms);
-    const Pixels picker = program.screenshot();
+    const Pixels picker = LogicalScreenshot(program);
     ASSERT_EQ(picker.w, 320) << program.log();
 
     // Picker frames stand at (54, 15) for the side above and (54, 115) for
@@ -292,7 +224,7 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     // right) shows both ships' blocks with their labels.
     program.keys({"Return"});
     std::this_thread::sleep_for(4000ms);
-    const Pixels battle = program.screenshot();
+    const Pixels battle = LogicalScreenshot(program);
     ASSERT_EQ(battle.w, 320) << program.log();
     const Rgb panelGrey{0x52, 0x52, 0x52};
     const auto crew = FindShown(battle, crewLabel, 256, 0, 320 - crewLabel.w, 240 - crewLabel.h, &panelGrey);

@@ -20,6 +20,7 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
@@ -27,92 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-class Program {
-public:
-    Program(const std::string& display, const qiotest::TempDir& dir) : display_(display)
-    {
-        config_ = dir / "config";
-        log_ = dir / "stderr.log";
-        const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
-        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
-        pid_ = fork();
-        if (pid_ != 0)
-            return;
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VRN_NO_MESSAGE_BOX", "1", 1);
-        // SDL's X11 and GL libraries keep allocations out of reach of our
-        // code; the program's own leaks are checked by the headless runs.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (!freopen(log_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
-            _exit(126);
-        execl(program.c_str(), "vantorix", "--safe", "--sound", "none", "--melee", "--contentdir", content.c_str(),
-              "--configdir", config_.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ~Program()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    std::string log() const { return fakes::ReadWholeFile(log_); }
-    const std::string& config() const { return config_; }
-
-    // xdotool on the display (the program's window is the only one).
-    void xdotool(const std::string& args)
-    {
-        fakes::RunXdotool(display_, args, nullptr, 20);
-    }
-    void keys(std::initializer_list<const char*> names)
-    {
-        for (const char* k : names) {
-            xdotool(std::string("key ") + k);
-            std::this_thread::sleep_for(250ms);
-        }
-    }
-    // The next screenshot the program's own key writes: a file not there
-    // before (its name carries the second it was taken in).
-    SDL_Surface* screenshot()
-    {
-        const fs::path shots = fs::path(config_) / "screenshots";
-        std::error_code ec;
-        std::set<fs::path> before;
-        for (const auto& e : fs::directory_iterator(shots, ec))
-            before.insert(e.path());
-        keys({"F12"});
-        fs::path shot;
-        fakes::WaitFor(20s, [&] {
-            for (const auto& e : fs::directory_iterator(shots, ec))
-                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
-                    shot = e.path();
-            return !shot.empty();
-        });
-        SDL_Surface* picture = nullptr;
-        if (!shot.empty())
-            fakes::WaitFor(20s, [&] {
-                if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
-                    picture = KMX_LoadPngFromStream(rw);
-                    SDL_RWclose(rw);
-                }
-                return picture != nullptr;
-            });
-        return picture;
-    }
-
-private:
-    std::string display_;
-    std::string config_;
-    std::string log_;
-    pid_t pid_ = -1;
-};
 
 // Pixels of a colour in a rectangle given in logical 320x240 pixels.
 int CountColour(SDL_Surface* s, int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b)
@@ -137,7 +52,7 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    Program program(display.name(), dir);
+    fakes::XProgram program(display.name(), dir.path(), {"--melee"});
     ASSERT_TRUE(program.started());
     if (!fakes::WaitFor(90s, [&] { return program.log().find("graphics/meleemenu.ani") != std::string::npos; }))
         FAIL() << "no fleet battle screen:\n" << program.log();
