@@ -117,8 +117,9 @@ int CountLines(const char* text, int width)
 void DrawBullet(const TextRun* run, Color colour)
 {
     const int u = 1 << ResolutionFactor;
-    TextRun bullet{{static_cast<int16_t>(run->baseline.x - 8 * u), run->baseline.y}, "\xE2\x80\xA2", ALIGN_LEFT,
-                   0xFFFF};
+    // A font without the bullet gets a hyphen in its place.
+    const char* mark = CurrentFont && !FindGlyph(CurrentFont, 0x2022) ? "-" : "\xE2\x80\xA2";
+    TextRun bullet{{static_cast<int16_t>(run->baseline.x - 8 * u), run->baseline.y}, mark, ALIGN_LEFT, 0xFFFF};
     SetForegroundColor(colour);
     DrawTextRun(&bullet);
 }

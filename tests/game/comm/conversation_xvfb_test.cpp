@@ -162,6 +162,9 @@ public:
         size_t before = 0;
         for (const auto& e : fs::directory_iterator(dir, ec))
             (void)e, ++before;
+        // The files are named by the second: one second apart, each shot
+        // has a name of its own.
+        std::this_thread::sleep_for(1100ms);
         key("F12");
         fs::path found;
         if (!fakes::WaitFor(20s, [&] {
@@ -169,7 +172,8 @@ public:
                 std::error_code e2;
                 for (const auto& e : fs::directory_iterator(dir, e2)) {
                     ++n;
-                    if (!taken_.count(e.path().string()) && e.file_size(e2) > 0)
+                    if (!taken_.count(e.path().string()) && e.file_size(e2) > 0 &&
+                        (found.empty() || e.path().filename() > found.filename()))
                         found = e.path();
                 }
                 return n > before && !found.empty();
