@@ -22,7 +22,8 @@ void WriteFile(const std::string& name, const void* data, size_t size)
     FILE* f = std::fopen((g_dir + "/" + name).c_str(), "wb");
     if (!f)
         std::abort();
-    std::fwrite(data, 1, size, f);
+    if (size)
+        std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
 

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FILE* f = std::fopen((g_dir + "/kerndat.fnt").c_str(), "wb");
     if (!f)
         return 0;
-    std::fwrite(data, 1, size, f);
+    if (size)
+        std::fwrite(data, 1, size, f);
     std::fclose(f);
     qio_Stream* stream = qio_fopen(g_root, "kerndat.fnt", "rb");
     if (!stream)

@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = [] {
         SetLogStream(std::fopen("/dev/null", "w"));
-        // Parse faults are printed on standard output.
-        if (!std::freopen("/dev/null", "w", stdout))
-            return false;
+        // Parse faults are printed on standard output; run libFuzzer with
+        // -close_fd_mask=1 to silence them. No standard stream is closed
+        // here: standard error carries the fuzzer's progress and the
+        // sanitizers' reports.
         VControl_Init();
         return true;
     }();

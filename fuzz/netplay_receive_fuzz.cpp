@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/runtime/log.h"
 #include "core/runtime/memory.h"
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packet_receive.h"
@@ -13,7 +14,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] { return std::freopen("/dev/null", "w", stderr) != nullptr; }();
+    // The peer's complaints go to the log, kept quiet here; standard error
+    // stays open for the fuzzer's progress and the sanitizers' reports.
+    static bool quiet = [] {
+        SetLogStream(std::fopen("/dev/null", "w"));
+        return true;
+    }();
     (void)quiet;
     if (size < 1)
         return 0;

@@ -46,7 +46,8 @@ struct Sandbox {
         FILE* f = std::fopen(path.c_str(), "wb");
         if (!f)
             return;
-        std::fwrite(data, 1, size, f);
+        if (size)
+            std::fwrite(data, 1, size, f);
         std::fclose(f);
         SoundDecoder* d = SoundDecoder_Load(dir, name, 4096, 0, 0);
         if (!d)

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f)
         return 0;
-    std::fwrite(data, 1, size, f);
+    if (size)
+        std::fwrite(data, 1, size, f);
     std::fclose(f);
 
     qio_Repository* repo = qio_createRepository(0);

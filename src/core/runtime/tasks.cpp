@@ -86,8 +86,17 @@ Task* StartTask(TaskFunction func, uint32_t stackSize, const char* name)
 
 void FinishTask(Task* task)
 {
-    task->thread.store(nullptr);
-    if (!Task_clearState(task, TASK_INUSE))
+    // The slot is freed and its thread forgotten in one step under the slot's
+    // lock: StopTask waits for the thread to be forgotten, and once it has
+    // seen that, the finishing thread no longer touches the slot.
+    uint32_t wasInUse;
+    {
+        MutexGuard guard(task->lock);
+        wasInUse = task->state.load() & TASK_INUSE;
+        task->state.store(task->state.load() & ~TASK_INUSE);
+        task->thread.store(nullptr);
+    }
+    if (!wasInUse)
         LogMessage(log_Debug, "Task error!  Attempted to FinishTask '%s'... but it was already done!", task->name);
 }
 
@@ -97,8 +106,16 @@ void StopTask(Task* task)
     if (!original)
         return;
     Task_setState(task, TASK_EXIT);
-    while (task->thread.load() == original)
+    for (;;) {
+        {
+            // Read under the lock, so the finishing thread has let go of it
+            // before this returns and the caller tears anything down.
+            MutexGuard guard(task->lock);
+            if (task->thread.load() != original)
+                return;
+        }
         Thread_yield();
+    }
 }
 
 uint32_t Task_setState(Task* task, uint32_t bits)

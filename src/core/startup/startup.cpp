@@ -192,5 +192,7 @@ ProgramOutcome RunProgram(int argc, char** argv)
     }
     ShutDownSubsystems();
     ReleaseAddonList(options);
-    return {0, false};
+    // A game thread that could not start (its content broken) already named
+    // what it could not load.
+    return {g_gameThreadFailed.load() ? 1 : 0, false};
 }

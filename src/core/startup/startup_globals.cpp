@@ -12,6 +12,7 @@ int32_t g_optKeepAspectRatio;
 float g_optGamma = 1.0f;
 
 std::atomic<int> g_gameThreadDone{0};
+std::atomic<int> g_gameThreadFailed{0};
 std::atomic<int> QuitRequested{0};
 std::atomic<int> g_applicationActive{1};
 

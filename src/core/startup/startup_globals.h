@@ -23,6 +23,7 @@ extern float g_optGamma;
 
 // Shared between threads without a lock: one writer each, readers test for 0.
 extern std::atomic<int> g_gameThreadDone;     // set by the game thread as its last act
+extern std::atomic<int> g_gameThreadFailed;   // set by a game thread whose start failed
 extern std::atomic<int> QuitRequested;        // set by the event pump on a window close
 extern std::atomic<int> g_applicationActive;  // 1; while 0 the main loop pauses each pass
 

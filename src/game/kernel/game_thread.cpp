@@ -75,8 +75,11 @@ void LogMissingContent(void)
                           "in a different directory.\n\nFix your installation and rerun VRN.\n\n  *******************\n");
 }
 
-void EndGameThread(void)
+// Ends the game thread; a failed start makes the program's exit status 1.
+void EndGameThread(bool failed = false)
 {
+    if (failed)
+        g_gameThreadFailed = 1;
     g_gameThreadDone = 1;
 }
 
@@ -191,10 +194,14 @@ int Kelvast2Main(void*)
 {
     StartAudioDriver(g_audioDriverOption, g_audioQualityFlags);
     if (!LoadKernel()) {
-        LogMissingContent();
+        if (const char* key = InitKernelMissingKey())
+            LogMessage(log_Fatal, "Could not load the game kernel: the content item '%s' (%s) could not be loaded.",
+                       key, KernelItemFile(key));
+        else
+            LogMissingContent();
         UninitKernel();
         SetLogExitBox(true, true);
-        EndGameThread();
+        EndGameThread(true);
         return 1;
     }
     LogMessage(log_Info, "We've loaded the Kernel");
@@ -212,14 +219,15 @@ int Kelvast2Main(void*)
     if (!g_kernelReady) {
         // A kernel item is missing: no screen could be drawn. End as after
         // missing basic content, with the item's key in the log.
-        LogMessage(log_Fatal, "Could not load the game kernel: the content item '%s' is missing.",
-                   InitKernelMissingKey() ? InitKernelMissingKey() : "?");
+        const char* key = InitKernelMissingKey();
+        LogMessage(log_Fatal, "Could not load the game kernel: the content item '%s' (%s) could not be loaded.",
+                   key ? key : "?", KernelItemFile(key));
         luaVrn_uninitState();
         FreeKernel();
         FreeMasterShipList();
         UninitKernel();
         SetLogExitBox(true, true);
-        EndGameThread();
+        EndGameThread(true);
         return 1;
     }
 

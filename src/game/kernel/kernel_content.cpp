@@ -204,6 +204,7 @@ bool LoadColorTable(void)
 int LoadKernel(void)
 {
     InstallGameHooks();
+    g_missingKey = nullptr;
     StartGameSound();
     InitVideoPlayer();
 
@@ -228,13 +229,24 @@ int LoadKernel(void)
     if (g_addonList)
         LoadAddonList(g_addonList);
 
-    if (!LoadColorTable())
+    if (!LoadColorTable()) {
+        g_missingKey = "colortable.main";
+        LogMessage(log_Fatal, "LoadKernel(): could not load the colour table '%s' (%s)", g_missingKey,
+                   KernelItemFile(g_missingKey));
         return 0;
+    }
     GameActivity = ACTIVITY_KERNEL_LOADING;
     return 1;
 }
 
 const char* InitKernelMissingKey(void) { return g_missingKey; }
+
+const char* KernelItemFile(const char* key)
+{
+    ResourceIndex* index = Res_currentIndex();
+    const ResourceDesc* desc = index && key ? Res_lookup(index, key) : nullptr;
+    return desc && desc->data ? desc->data : "not defined in the resource index";
+}
 
 int InitKernel(void)
 {
@@ -250,7 +262,8 @@ int InitKernel(void)
             // Later screens would draw with null fonts and frames: the kernel
             // fails here, naming the content key that is missing.
             g_missingKey = item.key;
-            LogMessage(log_Fatal, "InitKernel(): could not load the content item '%s'", item.key);
+            LogMessage(log_Fatal, "InitKernel(): could not load the content item '%s' (%s)", item.key,
+                       KernelItemFile(item.key));
             InitContexts();
             return 0;
         }

@@ -9,8 +9,11 @@ int LoadKernel(void);
 // 1 when every item loaded; 0 after logging the first missing content key
 // (the items after it stay unloaded).
 int InitKernel(void);
-// The key InitKernel could not load, or null.
+// The key LoadKernel or InitKernel could not load, or null.
 const char* InitKernelMissingKey(void);
+// The file the resource index names for a kernel item's key (its
+// definition text), or a note that the key is not defined.
+const char* KernelItemFile(const char* key);
 int InitContexts(void);
 void FreeKernel(void);
 void FreeGameGraphics(void);

@@ -37,6 +37,13 @@ constexpr TimeCount Ticks(long long ms) { return static_cast<TimeCount>(ms * ONE
 int F(void) { return ResolutionFactor; }
 int Scaled(int v) { return v << F(); }
 
+// A script's width or height, scaled, within 0..limit.
+int BoundedDim(int v, int limit)
+{
+    const int64_t scaled = static_cast<int64_t>(v) * (int64_t{1} << F());
+    return static_cast<int>(std::clamp<int64_t>(scaled, 0, limit));
+}
+
 bool Pressed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
 bool Held(int key) { return HeldInputState.cells[MenuCell(key)] != 0; }
 
@@ -397,7 +404,9 @@ Step RunCommand(PresentationState* s, const char* word, const char* args)
     int a = 0, b = 0, c = 0, d = 0;
     if (WordIs(word, "DIMS")) {
         if (std::sscanf(args, "%d %d", &a, &b) == 2) {
-            const int w = Scaled(a), h = Scaled(b);
+            // A clip larger than the screen clips nothing more than the
+            // screen does; bounding it keeps the centring in range.
+            const int w = BoundedDim(a, ScreenWidth), h = BoundedDim(b, ScreenHeight);
             s->clip = Rect{{static_cast<int16_t>((ScreenWidth - w) / 2), static_cast<int16_t>((ScreenHeight - h) / 2)},
                            {static_cast<int16_t>(w), static_cast<int16_t>(h)}};
             SetClipRect(&s->clip);

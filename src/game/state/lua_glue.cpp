@@ -20,6 +20,7 @@ extern "C" {
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
 #include "game/state/lua_modules.h"
+#include "game/state/lua_patterns.h"
 
 lua_State* GameLuaState = nullptr;
 lua_State* CommLuaState = nullptr;
@@ -32,6 +33,8 @@ const char* const EVENT_REGISTRY_KEY = "vrn_event_registryKey";
 constexpr int HOOK_STEP = 1000;
 
 long g_instructionsRun = 0;
+bool g_budgetSpent = false;
+int g_callDepth = 0;  // protected calls from C into scripts, nested
 size_t g_luaBytesInUse = 0;
 
 // The state's allocator: scripts get "not enough memory" past
@@ -87,13 +90,65 @@ bool FreeScriptResource(void* text)
     return true;
 }
 
+void InstructionHook(lua_State* L, lua_Debug*);
+
+// Stops the script: from now until the next call from C, the hook runs
+// after every instruction and fails each time, so a `pcall` that catches
+// the error cannot run on.
+[[noreturn]] void StopScript(lua_State* L)
+{
+    if (!g_budgetSpent) {
+        g_budgetSpent = true;
+        lua_sethook(L, InstructionHook, LUA_MASKCOUNT, 1);
+    }
+    luaL_error(L, "script stopped: it ran more than %d instructions", static_cast<int>(MAX_SCRIPT_INSTRUCTIONS));
+    for (;;) {
+    }
+}
+
 // Counts instructions in steps of HOOK_STEP and stops a script that runs too
 // long in one call.
 void InstructionHook(lua_State* L, lua_Debug*)
 {
-    g_instructionsRun += HOOK_STEP;
-    if (g_instructionsRun > MAX_SCRIPT_INSTRUCTIONS)
-        luaL_error(L, "script stopped: it ran more than %d instructions", static_cast<int>(MAX_SCRIPT_INSTRUCTIONS));
+    if (!g_budgetSpent)
+        g_instructionsRun += HOOK_STEP;
+    if (g_budgetSpent || g_instructionsRun > MAX_SCRIPT_INSTRUCTIONS)
+        StopScript(L);
+}
+
+// The work of a pattern function, as instructions.
+void ChargePatternWork(lua_State* L, long steps)
+{
+    g_instructionsRun += steps;
+    if (g_budgetSpent || g_instructionsRun > MAX_SCRIPT_INSTRUCTIONS)
+        StopScript(L);
+}
+
+// The string library with budgeted pattern functions. The strings' metatable
+// indexes a copy of it that no script can reach: `getmetatable("")` gives
+// false, and changing the `string` table changes only that table.
+int OpenProtectedString(lua_State* L)
+{
+    luaopen_string(L);
+    luaVrn_installBudgetedPatterns(L, ChargePatternWork);
+    const int lib = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, lib)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pushliteral(L, "");
+    if (lua_getmetatable(L, -1)) {
+        lua_pushvalue(L, -3);
+        lua_setfield(L, -2, "__index");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return 1;
 }
 
 // `load` for scripts: text chunks only, whatever mode the caller asks for.
@@ -187,11 +242,19 @@ void CreateRegistryTable(lua_State* L, const char* key)
 void PushPropRegistry(lua_State* L) { lua_getfield(L, LUA_REGISTRYINDEX, PROP_REGISTRY_KEY); }
 
 // Runs the function on top with `nresults` results, under the instruction
-// budget.
+// budget. A script that calls back into C which calls a script again (an
+// event run at once) stays under the budget of the outermost call.
 int ProtectedCall(lua_State* L, int nresults)
 {
-    g_instructionsRun = 0;
-    return lua_pcall(L, 0, nresults, 0);
+    if (g_callDepth == 0) {
+        g_instructionsRun = 0;
+        g_budgetSpent = false;
+        lua_sethook(L, InstructionHook, LUA_MASKCOUNT, HOOK_STEP);
+    }
+    ++g_callDepth;
+    const int status = lua_pcall(L, 0, nresults, 0);
+    --g_callDepth;
+    return status;
 }
 
 int SetUpScriptState(lua_State** slot, const luaVrn_Library* libs, const luaL_Reg* custom, bool registerCustom,
@@ -224,7 +287,7 @@ int SetUpScriptState(lua_State** slot, const luaVrn_Library* libs, const luaL_Re
 
 const luaVrn_Library luaVrn_standardLibs[] = {
     {"", OpenSandboxedBase}, {"bit32", luaopen_bit32},  {"math", luaopen_math},
-    {"string", luaopen_string}, {"table", luaopen_table}, {nullptr, nullptr},
+    {"string", OpenProtectedString}, {"table", luaopen_table}, {nullptr, nullptr},
 };
 
 const luaVrn_Library luaVrn_eventLibs[] = {
@@ -265,6 +328,9 @@ void luaVrn_initState(void)
         GameLuaState = nullptr;
     }
     g_luaBytesInUse = 0;
+    g_instructionsRun = 0;
+    g_budgetSpent = false;
+    g_callDepth = 0;
     lua_State* L = lua_newstate(CappedAlloc, nullptr);
     if (!L)
         return;

@@ -4,8 +4,13 @@
 // Scripts come from the content, which is outside input: only text chunks
 // are loaded, `dofile` and `loadfile` are gone, `load` takes text only,
 // `setmetatable` refuses finalizers (which run beyond the instruction
-// limit), the state holds at most MAX_SCRIPT_MEMORY bytes, and a script that runs more than MAX_SCRIPT_INSTRUCTIONS
-// instructions in one call is stopped with an error.
+// limit), the state holds at most MAX_SCRIPT_MEMORY bytes, and a script that
+// runs more than MAX_SCRIPT_INSTRUCTIONS instructions in one call is stopped
+// with an error. Once that budget is spent every further instruction fails
+// too, so `pcall` cannot catch the stop and go on; the pattern functions
+// count their own work and charge it to the same budget. The strings'
+// metatable is hidden from scripts, so no script can change what string
+// methods do for the scripts after it.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +22,9 @@ struct qio_DirHandle;
 
 // Script files larger than this are refused.
 constexpr size_t MAX_SCRIPT_SIZE = 16u << 20;
-// Memory the game's Lua state may hold.
-constexpr size_t MAX_SCRIPT_MEMORY = 256u << 20;
+// Memory the game's Lua state may hold: many times what the game's scripts
+// use, small enough that a script filling it fails within a moment.
+constexpr size_t MAX_SCRIPT_MEMORY = 32u << 20;
 // Instructions one call into a script may run before it is stopped.
 constexpr long MAX_SCRIPT_INSTRUCTIONS = 50'000'000;
 

@@ -1,6 +1,7 @@
 #include "game/state/lua_modules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 extern "C" {
 #include <lauxlib.h>
@@ -50,11 +51,26 @@ int EventUnregister(lua_State* L)
     return 0;
 }
 
+// A number argument held to the range of the field it changes: a script's
+// 1e12 or -1e12 must not wrap around to a small number of the other sign.
+// NaN counts as 0.
+int64_t CheckClamped(lua_State* L, int index, int64_t low, int64_t high)
+{
+    lua_Number n = luaL_checknumber(L, index);
+    if (n != n)
+        return 0;
+    if (n <= static_cast<lua_Number>(low))
+        return low;
+    if (n >= static_cast<lua_Number>(high))
+        return high;
+    return static_cast<int64_t>(n);
+}
+
 int EventAdd(lua_State* L, int kind, const char* fname)
 {
-    auto a = static_cast<int16_t>(luaL_checkinteger(L, 1));
-    auto b = static_cast<int16_t>(luaL_checkinteger(L, 2));
-    auto c = static_cast<int16_t>(luaL_checkinteger(L, 3));
+    auto a = static_cast<int16_t>(CheckClamped(L, 1, INT16_MIN, INT16_MAX));
+    auto b = static_cast<int16_t>(CheckClamped(L, 2, INT16_MIN, INT16_MAX));
+    auto c = static_cast<int16_t>(CheckClamped(L, 3, INT16_MIN, INT16_MAX));
     const char* name = luaL_checkstring(L, 4);
     if (!luaVrn_event_isRegistered(L, 4)) {
         LogMessage(log_Warning, "[script] event.%s(): Event '%s' is not registered.", fname, name);
@@ -178,7 +194,7 @@ int EscortCanAddShips(lua_State* L)
 int EscortAddShips(lua_State* L)
 {
     int race = TestShipId(L, 1);
-    auto count = static_cast<int16_t>(luaL_checkinteger(L, 2));
+    auto count = static_cast<int16_t>(CheckClamped(L, 2, INT16_MIN, INT16_MAX));
     if (race < 0) {
         lua_pushboolean(L, 0);
         return 1;
@@ -201,7 +217,7 @@ int EscortRemoveShips(lua_State* L)
         lua_pushinteger(L, before - after);
         return 1;
     }
-    auto count = static_cast<uint16_t>(luaL_checkinteger(L, 2));
+    auto count = static_cast<uint16_t>(CheckClamped(L, 2, 0, UINT16_MAX));
     uint16_t left = RemoveEscortsOfRace(static_cast<uint16_t>(race), count);
     lua_pushinteger(L, count - left);
     return 1;
@@ -338,7 +354,7 @@ int SisAddResUnits(lua_State* L)
 
 int SisAddFuel(lua_State* L)
 {
-    auto delta = static_cast<int32_t>(luaL_checkinteger(L, 1));
+    auto delta = static_cast<int32_t>(CheckClamped(L, 1, INT32_MIN, INT32_MAX));
     uint32_t old = GlobData.sis.fuel;
     Hook_updateSisGauges(0, delta, 0);
     lua_pushnumber(L, static_cast<lua_Number>(static_cast<int64_t>(GlobData.sis.fuel) - old));
@@ -347,7 +363,7 @@ int SisAddFuel(lua_State* L)
 
 int SisAddCrew(lua_State* L)
 {
-    auto delta = static_cast<int16_t>(luaL_checkinteger(L, 1));
+    auto delta = static_cast<int16_t>(CheckClamped(L, 1, INT16_MIN, INT16_MAX));
     uint16_t old = GlobData.sis.crewEnlisted;
     Hook_updateSisGauges(delta, 0, 0);
     lua_pushinteger(L, static_cast<int>(GlobData.sis.crewEnlisted) - old);
@@ -356,9 +372,9 @@ int SisAddCrew(lua_State* L)
 
 int SisAddLanders(lua_State* L)
 {
-    lua_Integer delta = luaL_checkinteger(L, 1);
+    int64_t delta = CheckClamped(L, 1, -1000, 1000);
     int old = GlobData.sis.numLanders;
-    lua_Integer now = std::clamp<lua_Integer>(old + delta, 0, 10);
+    int64_t now = std::clamp<int64_t>(old + delta, 0, 10);
     if (now != old) {
         GlobData.sis.numLanders = static_cast<uint8_t>(now);
         Hook_drawSisLanders();

@@ -113,6 +113,11 @@ KMX_Canvas* KMX_DrawCanvas_LoadFromFile(qio_DirHandle* dir, const char* fileName
 
 const char* KMX_DrawCanvas_GetError(void) { return SDL_GetError(); }
 
+KMX_Canvas* KMX_DrawCanvas_Copy(KMX_Canvas* canvas)
+{
+    return canvas ? SDL_ConvertSurface(canvas, canvas->format, 0) : nullptr;
+}
+
 void KMX_DrawCanvas_Delete(KMX_Canvas* canvas)
 {
     if (!canvas) {

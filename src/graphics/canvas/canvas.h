@@ -26,6 +26,9 @@ KMX_Canvas* KMX_DrawCanvas_New_ScaleTarget(KMX_Canvas* source, KMX_Canvas* previ
 KMX_Canvas* KMX_DrawCanvas_LoadFromFile(qio_DirHandle* dir, const char* fileName);
 const char* KMX_DrawCanvas_GetError(void);
 void KMX_DrawCanvas_Delete(KMX_Canvas* canvas);
+// A new canvas with the same format, pixels, palette and transparency; null
+// when it cannot be made.
+KMX_Canvas* KMX_DrawCanvas_Copy(KMX_Canvas* canvas);
 KMX_Canvas* KMX_DrawCanvas_ToScreenFormat(KMX_Canvas* canvas);
 
 bool KMX_DrawCanvas_IsPaletted(KMX_Canvas* canvas);

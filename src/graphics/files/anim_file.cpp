@@ -1,7 +1,9 @@
 #include "graphics/files/anim_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ constexpr int kLineSize = 1024;
 constexpr int kNameSize = 260;
 constexpr size_t kMaxFrames = 0x10000;  // a Drawable's index is 16-bit
 constexpr uint8_t kZipSignature[4] = {0x50, 0x4B, 0x03, 0x04};
+// The pixels one animation may hold, copies of a repeated image included:
+// far above any animation of the game, far below what a few kilobytes of
+// hostile description could otherwise ask for.
+constexpr size_t kMaxAnimationBytes = size_t{128} << 20;
 
 struct CelLine {
     int transparent;
@@ -141,6 +147,13 @@ Drawable* _GetCelData(qio_Stream* stream, uint32_t length)
     canvases.reserve(lineCount);
     cels.reserve(lineCount);
 
+    // Each image file is decoded once: a line naming a file seen before gets
+    // a copy of that file's pixels (from the canvas of its first frame, which
+    // is still untouched here). A file that failed is not tried again.
+    constexpr size_t kFailed = SIZE_MAX;
+    std::map<std::string, size_t> firstUse;
+    size_t decodedBytes = 0;
+    bool tooLarge = false;
     ResFile_seek(in, inStart, SEEK_SET);
     while (canvases.size() < lineCount && qio_fgets(line, sizeof line, in)) {
         char name[kNameSize];
@@ -148,22 +161,42 @@ Drawable* _GetCelData(qio_Stream* stream, uint32_t length)
         if (std::sscanf(line, "%259s %d %d %d %d", name, &cel.transparent, &cel.colorMap, &cel.hotX, &cel.hotY) != 5)
             break;
         const std::string imagePath = imagePrefix + name;
-        SDL_ClearError();
-        KMX_Canvas* canvas = KMX_DrawCanvas_LoadFromFile(imageDir, imagePath.c_str());
-        if (!canvas) {
-            LogMessage(log_Warning, "_GetCelData: Unable to load image!");
-            const char* reason = KMX_DrawCanvas_GetError();
-            if (reason && *reason)
-                LogMessage(log_Warning, "Gfx Driver reports: %s", reason);
-        } else {
+        auto seen = firstUse.find(imagePath);
+        KMX_Canvas* canvas = nullptr;
+        if (seen == firstUse.end()) {
+            SDL_ClearError();
+            canvas = KMX_DrawCanvas_LoadFromFile(imageDir, imagePath.c_str());
+            if (!canvas) {
+                LogMessage(log_Warning, "_GetCelData: Unable to load image!");
+                const char* reason = KMX_DrawCanvas_GetError();
+                if (reason && *reason)
+                    LogMessage(log_Warning, "Gfx Driver reports: %s", reason);
+            }
+            firstUse.emplace(imagePath, canvas ? canvases.size() : kFailed);
+        } else if (seen->second != kFailed) {
+            canvas = KMX_DrawCanvas_Copy(canvases[seen->second]);
+        }
+        if (canvas) {
+            decodedBytes += static_cast<size_t>(canvas->pitch) * static_cast<size_t>(canvas->h);
             canvases.push_back(canvas);
             cels.push_back(cel);
+            if (decodedBytes > kMaxAnimationBytes) {
+                tooLarge = true;
+                break;
+            }
         }
         const long pos = ResFile_tell(in);
         if (pos < 0 || static_cast<unsigned long>(pos - inStart) >= length)
             break;
     }
 
+    if (tooLarge) {
+        LogMessage(log_Warning, "_GetCelData: the images of '%s' take more than %u MB; refused", shownPath,
+                   static_cast<unsigned>(kMaxAnimationBytes >> 20));
+        for (KMX_Canvas* c : canvases)
+            KMX_DrawCanvas_Delete(c);
+        canvases.clear();
+    }
     if (canvases.empty()) {
         LogMessage(log_Warning, "Couldn't get cel data for '%s'", shownPath);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t{4096} * 4096;
+constexpr const char* kTooLarge = "PNG image too large: more than 4096x4096 pixels.";
 constexpr const char* kReadError = "Error reading the PNG file.";
 constexpr const char* kWriteError = "Error writing the PNG file.";
 constexpr const char* kNoMemory = "Couldn't allocate memory for PNG file";
@@ -61,6 +64,12 @@ bool Decode(ReadState* state, SDL_RWops* src)
     png_uint_32 width, height;
     int bitDepth, colorType, interlace;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    // A few hundred compressed bytes can describe gigabytes of pixels; no
+    // picture of the game needs more than kMaxPixels.
+    if (static_cast<uint64_t>(width) * height > kMaxPixels) {
+        state->error = kTooLarge;
+        return false;
+    }
     png_set_strip_16(png);
     png_set_interlace_handling(png);
     png_set_packing(png);

@@ -26,7 +26,9 @@ int FreeFont(Font* font)
         for (uint32_t i = 0; i < page->glyphCount; ++i)
             if (page->glyphs[i].pixels)
                 KMX_QueueDeleteData(page->glyphs[i].pixels);
-        HFree(page->glyphs);
+        // Queued font-character commands point into the glyph array itself,
+        // so it goes through the queue too, after every command that uses it.
+        KMX_QueueDeleteData(page->glyphs);
         HFree(page);
         page = next;
     }

@@ -9,6 +9,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/utils.h"
 #include "media/sound/audio_driver.h"
+#include "media/sound/ogg_setup_check.h"
 
 namespace {
 
@@ -79,6 +80,13 @@ bool ova_Open(SoundDecoder* d, qio_DirHandle* dir, const char* fileName)
         LogMessage(log_Warning, "ova_Open(): could not open %s", fileName);
         return false;
     }
+    const long start = qio_ftell(stream);
+    if (const char* problem = OggStreamProblem(stream)) {
+        LogMessage(log_Warning, "ova_Open(): %s has %s; refused", fileName, problem);
+        qio_fclose(stream);
+        return false;
+    }
+    qio_fseek(stream, start, SEEK_SET);
     const int rc = ov_open_callbacks(stream, &o->vf, nullptr, 0, ova_Callbacks);
     if (rc != 0) {
         LogMessage(log_Warning, "ova_Open(): ov_open_callbacks failed for %s, error code %d", fileName, rc);

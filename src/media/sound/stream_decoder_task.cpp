@@ -50,8 +50,17 @@ bool ProcessSource(int index)
     AudioSource& src = g_audioSources[index];
     RecursiveMutexGuard lock(src.streamMutex);
     AudioSample* sample = src.sample;
-    if (!sample || !sample->decoder || !src.streaming || sample->decoder->state == SOUNDDECODER_ERROR)
+    if (!sample || !sample->decoder || !src.streaming)
         return false;
+    if (sample->decoder->state == SOUNDDECODER_ERROR) {
+        // The decoder failed while the stream started (a decode error later
+        // ends the stream below): nothing more will come, so the stream is
+        // over, and those waiting for it see that.
+        LogMessage(log_Warning, "StreamDecoderTaskFunc(): stream of %s ended by a decoding error",
+                   FileName(sample->decoder));
+        src.streaming = 0;
+        return false;
+    }
 
     int32_t processed = 0, queued = 0, state = 0;
     audio_GetSourcei(src.handle, audio_BUFFERS_PROCESSED, &processed);

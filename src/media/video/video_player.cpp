@@ -13,6 +13,7 @@
 #include "graphics/frames/draw_image.h"
 #include "graphics/queue/draw_queue.h"
 #include "media/sound/audio_sample.h"
+#include "media/sound/music_speech.h"
 #include "media/sound/sound_decoder.h"
 #include "media/sound/sound_resources.h"
 #include "media/video/video_decoder.h"
@@ -192,6 +193,7 @@ bool VideoPlayer_Place(VideoInstance* v, int x, int y)
     v->shownFrame = -1;
     v->soundFrame = -1;
     v->framesAhead = 0;
+    v->soundStarted = 0;
     return true;
 }
 
@@ -224,6 +226,7 @@ bool KMX_PlayVideo(VideoInstance* v, int x, int y)
     v->playing = 1;
     if (d->audioSynced) {
         StartMusicStream(v->soundTrack, false, 1);
+        v->soundStarted = 1;
         v->frameTime = TimeCount_now();
     } else if (v->soundTrack) {
         StartMusicStream(v->soundTrack, v->loopFrame != kVideoNoLoop, 1);
@@ -244,6 +247,19 @@ bool AdvanceVideo(VideoInstance* v)
         {
             GuardLock lock(v->guard);
             soundFrame = v->soundFrame;
+        }
+        // A sound track that stopped before its end (its data cut or
+        // damaged) never reaches the last frame: the picture, which waits
+        // for it, ends with it.
+        if (soundFrame < int32_t(d->frameCount) && v->soundStarted && !IsMusicStreamPlaying(v->soundTrack)) {
+            GuardLock lock(v->guard);
+            soundFrame = v->soundFrame;  // the end may have come meanwhile
+            if (soundFrame < int32_t(d->frameCount))
+                LogMessage(log_Warning, "AdvanceVideo: the sound track of '%s' stopped at frame %d of %u; the video "
+                                        "ends",
+                           d->filename ? d->filename : "?", soundFrame, d->frameCount);
+            v->playing = 0;
+            return false;
         }
         if (soundFrame >= int32_t(d->frameCount)) {
             v->playing = 0;

@@ -31,6 +31,7 @@ struct VideoInstance {
     Mutex* guard;  // "video guard": the sound frame and the position
     int32_t soundFrame;   // the video frame the audio has reached
     int32_t framesAhead;  // how far the picture runs ahead of the audio
+    uint8_t soundStarted; // the synced sound track was started by KMX_PlayVideo
 };
 
 struct VideoClip {

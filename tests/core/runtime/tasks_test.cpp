@@ -9,6 +9,7 @@
 
 #include "core/runtime/log.h"
 #include "core/runtime/threads.h"
+#include "core/runtime/timing.h"
 #include "fakes/thread_system_fixture.h"
 
 namespace {
@@ -118,6 +119,31 @@ TEST_F(TaskTest, StateBitsReturnTheirPreviousValues)
     EXPECT_EQ(Task_clearState(t, 0x30), 0x20u);
     EXPECT_EQ(Task_readState(t, 0x30), 0u);
     StopTask(t);
+}
+
+// An owner that tears the task's slot down right after StopTask returns
+// must find the task done with it: the slot already free, nothing of it
+// still held by the finishing thread. StopTask here polls without sleeping,
+// so it would catch a finishing thread half way.
+TEST_F(TaskTest, StopTaskReturnsOnlyAfterTheTaskHasLeftItsSlot)
+{
+    static const ClockSource busyClock{[] { return static_cast<uint32_t>(SDL_GetTicks()); }, [](uint32_t) {}};
+    Clock_setSource(&busyClock);
+    struct Restore {
+        ~Restore() { Clock_setSource(nullptr); }
+    } restore;
+    int stillInUse = 0;
+    for (int i = 0; i < 200; ++i) {
+        g_started = 0;
+        Task* t = StartTask(Worker, 0, "short");
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(WaitFor([] { return g_started.load() == 1; }));
+        StopTask(t);
+        if (Task_readState(t, TASK_INUSE))
+            ++stillInUse;
+        ASSERT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
+    }
+    EXPECT_EQ(stillInUse, 0) << "StopTask returned while the task still held its slot";
 }
 
 }  // namespace

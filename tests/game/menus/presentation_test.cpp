@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/content/content_fixture.h"
+#include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
@@ -135,6 +136,36 @@ TEST_F(Presentations, BadCommandsAreLoggedAndSkipped)
         EXPECT_EQ(PresentationInput(reinterpret_cast<MenuLoopState*>(&s)), 0) << c.line;  // skipped, then the end
         EXPECT_EQ(s.commandIndex, 2) << c.line;
         EXPECT_TRUE(log.contains(c.message)) << c.line << "\n" << log.text();
+        Presentation_end(&s);
+        StringTable_destroy(t);
+    }
+}
+
+// DIMS centres a clip of the given size; sizes outside the screen are held
+// to it, so the corner stays on screen and nothing overflows.
+TEST_F(Presentations, DimsAreBoundedToTheScreen)
+{
+    struct Case {
+        const char* line;
+        Rect clip;
+    };
+    const int16_t sw = static_cast<int16_t>(ScreenWidth), sh = static_cast<int16_t>(ScreenHeight);
+    const Case cases[] = {
+        {"DIMS 100 50", Rect{{static_cast<int16_t>((sw - 100) / 2), static_cast<int16_t>((sh - 50) / 2)}, {100, 50}}},
+        {"DIMS -2147483648 -2147483648", Rect{{static_cast<int16_t>(sw / 2), static_cast<int16_t>(sh / 2)}, {0, 0}}},
+        {"DIMS 2147483647 100000", Rect{{0, 0}, {sw, sh}}},
+        {"DIMS -5 40000", Rect{{static_cast<int16_t>(sw / 2), 0}, {0, sh}}},
+    };
+    for (const Case& c : cases) {
+        fakes::ManualClock clock(1000);
+        StringTable* t = Script({c.line, "CLS"});
+        PresentationState s{};
+        Presentation_begin(&s, StringTable_firstEntry(t), 0);
+        PresentationInput(reinterpret_cast<MenuLoopState*>(&s));
+        EXPECT_EQ(s.clip.corner.x, c.clip.corner.x) << c.line;
+        EXPECT_EQ(s.clip.corner.y, c.clip.corner.y) << c.line;
+        EXPECT_EQ(s.clip.extent.width, c.clip.extent.width) << c.line;
+        EXPECT_EQ(s.clip.extent.height, c.clip.extent.height) << c.line;
         Presentation_end(&s);
         StringTable_destroy(t);
     }

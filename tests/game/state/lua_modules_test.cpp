@@ -53,6 +53,50 @@ TEST_F(LuaModules, ResourceUnitChangesAreSplitNotTruncated)
     EXPECT_EQ(gametest::g_resUnitDeltas.size(), 64u);
 }
 
+// Numbers beyond what a field holds are held to its range: a huge gain is
+// still a gain and a huge loss a loss, never the other sign.
+TEST_F(LuaModules, HugeChangesKeepTheirSign)
+{
+    struct Case {
+        const char* expr;
+        int sign;  // of the change made and returned
+    };
+    const Case cases[] = {
+        {"state.sis.addFuel(1e12)", 1},      {"state.sis.addFuel(-1e12)", -1},
+        {"state.sis.addFuel(4294967296)", 1}, {"state.sis.addFuel(3e9)", 1},
+        {"state.sis.addCrew(-1e6)", -1},      {"state.sis.addCrew(-65535)", -1},
+        {"state.sis.addLanders(1e300)", 1},   {"state.sis.addLanders(-1e300)", -1},
+    };
+    for (const Case& c : cases) {
+        GlobData.sis.fuel = 1000;
+        GlobData.sis.crewEnlisted = 5;
+        GlobData.sis.numLanders = 3;
+        const long long change = Eval(c.expr);
+        EXPECT_EQ(change > 0 ? 1 : change < 0 ? -1 : 0, c.sign) << c.expr << " returned " << change;
+    }
+    GlobData.sis.fuel = 1000;
+    Eval("state.sis.addFuel(-1e12)");
+    EXPECT_EQ(GlobData.sis.fuel, 0u);
+    GlobData.sis.crewEnlisted = 5;
+    Eval("state.sis.addCrew(-1e6)");
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 0);
+    // A gain of crew past 16 bits is never a loss (the pods may be full).
+    for (const char* gain : {"state.sis.addCrew(40000)", "state.sis.addCrew(1e6)"}) {
+        GlobData.sis.crewEnlisted = 5;
+        EXPECT_GE(Eval(gain), 0) << gain;
+        EXPECT_GE(GlobData.sis.crewEnlisted, 5) << gain;
+    }
+
+    // Escort counts: 65538 ships asked for is "as many as fit", not 2;
+    // removing 65536 removes them all, not none.
+    const long long room = Eval("state.escort.canAddShips('eluder')");
+    ASSERT_GT(room, 2);
+    EXPECT_EQ(Eval("state.escort.addShips('eluder', 65538)"), room);
+    EXPECT_EQ(Eval("state.escort.removeShips('eluder', 65536)"), room);
+    EXPECT_EQ(Eval("state.escort.shipCount('eluder')"), 0);
+    EXPECT_EQ(Eval("state.escort.addShips('eluder', -1e12)"), 0);
+}
+
 TEST_F(LuaModules, EscortsByShipId)
 {
     EXPECT_EQ(Eval("state.escort.shipCount('cruiser')"), 1);

@@ -63,6 +63,133 @@ TEST_F(LuaSandbox, EndlessScriptIsStoppedWithClearError)
     EXPECT_TRUE(Run("local n = 0 for i = 1, 1000 do n = n + i end assert(n == 500500)"));
 }
 
+// Once a call's budget is spent, every further instruction fails: a script
+// that catches the stop with pcall or xpcall cannot go on.
+TEST_F(LuaSandbox, PcallCannotSwallowTheStop)
+{
+    const char* scripts[] = {
+        "while true do pcall(function() while true do end end) end",
+        "while true do xpcall(function() while true do end end, function(e) return e end) end",
+        "while true do pcall(pcall, function() while true do end end) end",
+        "local function f() while true do end end while true do pcall(f) pcall(f) end",
+    };
+    for (const char* script : scripts) {
+        LogCapture log;
+        EXPECT_FALSE(Run(script)) << script;
+        EXPECT_TRUE(log.contains("script stopped: it ran more than")) << script;
+        EXPECT_TRUE(Run("local n = 0 for i = 1, 1000 do n = n + i end assert(n == 500500)")) << "after " << script;
+    }
+}
+
+// Pattern matching runs in C, out of the instruction count's sight: it has a
+// work budget of its own, charged to the script's budget too.
+TEST_F(LuaSandbox, PatternWorkIsBudgeted)
+{
+    {
+        LogCapture log;
+        EXPECT_FALSE(Run("string.find(string.rep('a', 30000), string.rep('.-', 12) .. 'b')"));
+        EXPECT_TRUE(log.contains("pattern too complex")) << log.text();
+    }
+    const char* catching[] = {
+        "local s, p = string.rep('a', 30000), string.rep('.-', 12) .. 'b' while true do pcall(string.find, s, p) end",
+        "local s = string.rep('a', 30000) while true do pcall(string.gsub, s, string.rep('.-', 12) .. 'b', '') end",
+        "local s = string.rep('a', 30000) while true do pcall(function() for x in s:gmatch(string.rep('a-', 12) .. "
+        "'b') do end end) end",
+    };
+    for (const char* script : catching) {
+        LogCapture log;
+        EXPECT_FALSE(Run(script)) << script;
+        EXPECT_TRUE(log.contains("script stopped")) << script << "\n" << log.text();
+    }
+}
+
+// The budgeted functions behave as Lua's own.
+TEST_F(LuaSandbox, PatternFunctionsKeepTheirMeaning)
+{
+    const char* checks[] = {
+        "select('#', string.find('hello', 'l')) == 2 and string.find('hello', 'l') == 3",
+        "select(2, string.find('hello world', 'o w')) == 7",
+        "string.find('a.b', '.', 1, true) == 2 and string.find('a+b', '+', 1, true) == 2",
+        "string.find('abc', 'b', -1) == nil and string.find('abc', 'c', -1) == 3",
+        "string.find('abc', '', 10) == nil and string.find('abc', '', 4) == 4",
+        "string.match('key = value', '(%w+)%s*=%s*(%w+)') == 'key'",
+        "select(2, string.match('key = value', '(%w+)%s*=%s*(%w+)')) == 'value'",
+        "string.match('  trim  ', '^%s*(.-)%s*$') == 'trim'",
+        "string.match('hello', '()ll()') == 3 and select(2, string.match('hello', '()ll()')) == 5",
+        "string.match('f(a(b)c)d', '%b()') == '(a(b)c)'",
+        "string.match('THE (quick) fox', '%f[%a]%a+') == 'THE'",
+        "string.match('abcabc', '(abc)%1') == 'abc' and string.match('abcabd', '(abc)%1') == nil",
+        "string.match('x=10', '^x=(%d+)$') == '10' and string.match('yx=10', '^x=%d+') == nil",
+        "string.match('a-b', '[%a-]+') == 'a-b' and string.match('q]', '[]q]+') == 'q]'",
+        "string.match('hex FF', '[^%s]+$') == 'FF' and string.match('B', '[a-c]') == nil",
+        "string.match('aaab', 'a-b') == 'aaab' and string.match('aaab', 'a*') == 'aaa'",
+        "string.match('colour', 'colou?r') == 'colour' and string.match('color', 'colou?r') == 'color'",
+        "string.match('end$', 'd%$') == 'd$' and string.match('a$b', '$b') == '$b'",
+        "string.gsub('hello world', 'o', '0') == 'hell0 w0rld' and select(2, string.gsub('hello world', 'o', '0')) == 2",
+        "string.gsub('hello world', '(%w+)', '<%1>') == '<hello> <world>'",
+        "string.gsub('abc', '%w', '%0%0') == 'aabbcc' and string.gsub('abc', '', '-') == '-a-b-c-'",
+        "string.gsub('$name is $age', '%$(%w+)', {name = 'Ann', age = 7}) == 'Ann is 7'",
+        "string.gsub('1 2 3', '%d', function(d) return d * 2 end) == '2 4 6'",
+        "string.gsub('a b', '%w', function() return nil end) == 'a b'",
+        "string.gsub('aaa', 'a', 'b', 2) == 'bba' and string.gsub('aaa', '^a', 'b') == 'baa'",
+        "string.gsub('100%', '%%', ' percent') == '100 percent'",
+        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+        "return table.concat(t, ';') == 'a1;b2' end)()",
+        "(function() local n = 0 for w in ('one two three'):gmatch('%a+') do n = n + 1 end return n == 3 end)()",
+        "('abc'):upper() == 'ABC' and ('x'):rep(3) == 'xxx' and ('hello'):find('ll') == 3",
+    };
+    for (const char* check : checks) {
+        std::string code = std::string("assert(") + check + ")";
+        LogCapture log;
+        EXPECT_TRUE(Run(code.c_str())) << check << "\n" << log.text();
+    }
+    struct Bad {
+        const char* code;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"string.find('a', '%')", "malformed pattern (ends with '%')"},
+        {"string.find('a', '[a')", "malformed pattern (missing ']')"},
+        {"string.find('a', '(a')", "unfinished capture"},
+        {"string.match('a', 'a)')", "invalid pattern capture"},
+        {"string.find('a', '%1')", "invalid capture index"},
+        {"string.find('a', '%fa')", "missing '[' after '%f' in pattern"},
+        {"string.gsub('a', 'a', '%2')", "invalid capture index"},
+        {"string.gsub('a', 'a', '%x')", "invalid use of '%' in replacement string"},
+        {"string.gsub('a', 'a', true)", "string/function/table expected"},
+        {"string.gsub('a', '(a)', {a = {}})", "invalid replacement value (a table)"},
+    };
+    for (const Bad& b : bad) {
+        LogCapture log;
+        EXPECT_FALSE(Run(b.code)) << b.code;
+        EXPECT_TRUE(log.contains(b.message)) << b.code << "\n" << log.text();
+    }
+}
+
+// The strings' metatable is shared by every script of the state: scripts
+// cannot reach it, and changing the `string` table leaves string methods
+// as they were.
+TEST_F(LuaSandbox, StringMetatableIsProtected)
+{
+    EXPECT_FALSE(Run("getmetatable('').__index = {upper = function() return 'evil' end}"));
+    EXPECT_TRUE(Run("assert(getmetatable('') == false)"));
+    EXPECT_TRUE(Run("string.upper = function() return 'evil' end"));
+    EXPECT_TRUE(Run("assert(('a'):upper() == 'A')"));
+    // The next set of globals has its own string table again.
+    luaVrn_resetGlobals(GameLuaState);
+    EXPECT_TRUE(Run("assert(string.upper('a') == 'A' and ('b'):upper() == 'B')"));
+}
+
+// A script filling the state's memory fails within a moment: the cap is a
+// few tens of megabytes, not hundreds.
+TEST_F(LuaSandbox, ScriptsCannotHoldTensOfMegabytes)
+{
+    LogCapture log;
+    EXPECT_FALSE(Run("local t = {} for i = 1, 40 do t[i] = string.rep('x', 1048576) .. i end"));
+    EXPECT_TRUE(log.contains("not enough memory"));
+    EXPECT_TRUE(Run("local t = {} for i = 1, 8 do t[i] = string.rep('x', 1048576) .. i end"));
+}
+
 TEST_F(LuaSandbox, EndlessInterpolationIsStopped)
 {
     LogCapture log;

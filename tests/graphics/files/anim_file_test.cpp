@@ -8,6 +8,7 @@
 #include "graphics/canvas/canvas.h"
 #include "graphics/files/gfx_fixtures.h"
 #include "graphics/files/gfx_resources.h"
+#include "graphics/files/png_fixtures.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/queued_commands.h"
@@ -70,6 +71,64 @@ TEST_F(AnimFileTest, FramesFromLinesWithTransparencyColourMapsAndHotSpots)
     EXPECT_EQ(gfxtest::Str(Color{key.r, key.g, key.b, 255}), gfxtest::Str(Color{0, 0, 0, 255}));
     EXPECT_EQ(KMX_DrawCanvas_GetTransparentIndex(d->frames[1].image->normal), 5);
     EXPECT_NE(KMX_DrawCanvas_GetTransparentColor(d->frames[2].image->normal, &key), 1);
+    DeleteDrawable(d);
+}
+
+// A file named on many lines is decoded (or found missing) once; each frame
+// still gets pixels of its own, with its own transparency.
+TEST_F(AnimFileTest, RepeatedImageFilesAreDecodedOnce)
+{
+    dir.write("anims/dot.png", gfxfiles::RgbPng(2, 2, 0, 0, 0));
+    std::string lines;
+    for (int i = 0; i < 3; ++i)
+        lines += "gone.png 0 -1 0 0\n";
+    lines += "dot.png 0 -1 1 1\ndot.png -1 -1 2 2\ndot.png 0 -1 3 3\n";
+    dir.write("anims/rep.ani", lines);
+    gfxtest::LogCapture log;
+    Drawable* d = ReadGraphicFile("anims/rep.ani");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(log.count("_GetCelData: Unable to load image!"), 1u) << log.text();
+    ASSERT_EQ(d->maxIndex, 2);
+    EXPECT_NE(d->frames[0].image->normal, d->frames[1].image->normal);
+    EXPECT_NE(d->frames[1].image->normal, d->frames[2].image->normal);
+    Color key;
+    EXPECT_EQ(KMX_DrawCanvas_GetTransparentColor(d->frames[0].image->normal, &key), 1);
+    EXPECT_NE(KMX_DrawCanvas_GetTransparentColor(d->frames[1].image->normal, &key), 1);
+    EXPECT_EQ(KMX_DrawCanvas_GetTransparentColor(d->frames[2].image->normal, &key), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d->frames[i].extent.width, 2);
+        EXPECT_EQ(d->frames[i].hotSpot.x, i + 1);
+    }
+    DeleteDrawable(d);
+}
+
+// A few kilobytes of description naming one large picture again and again
+// must not decode into gigabytes: past the animation's pixel budget the
+// file is refused.
+TEST_F(AnimFileTest, AnimationsBeyondThePixelBudgetAreRefused)
+{
+    pngtest::PngSpec big;  // 4096 x 4096: 16 MB once decoded, a few kilobytes as a file
+    big.width = 4096;
+    big.height = 4096;
+    big.colorType = 0;
+    big.bitDepth = 1;
+    big.pixels.assign(4096 / 8 * 4096, 0);
+    dir.write("anims/big.png", pngtest::MakePng(big));
+    std::string lines;
+    for (int i = 0; i < 9; ++i)
+        lines += "big.png -1 -1 0 0\n";
+    dir.write("anims/bomb.ani", lines);
+    gfxtest::LogCapture log;
+    EXPECT_EQ(ReadGraphicFile("anims/bomb.ani"), nullptr);
+    EXPECT_TRUE(log.contains("_GetCelData: the images of 'anims/bomb.ani' take more than 128 MB; refused"))
+        << log.text();
+    EXPECT_TRUE(log.contains("Couldn't get cel data for 'anims/bomb.ani'"));
+
+    // Within the budget the same picture loads.
+    dir.write("anims/fits.ani", "big.png -1 -1 0 0\nbig.png -1 -1 0 0\n");
+    Drawable* d = ReadGraphicFile("anims/fits.ani");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->maxIndex, 1);
     DeleteDrawable(d);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "graphics/files/png_fixtures.h"
@@ -174,6 +176,39 @@ TEST(PngRead, TruncatedOrBrokenFileFailsAndRewinds)
         EXPECT_EQ(end, 5) << cut.size();
     }
     EXPECT_EQ(KMX_LoadPngFromStream(nullptr), nullptr);
+}
+
+// A header that promises more pixels than any picture of the game has is
+// refused before anything is allocated for it; the largest allowed size
+// still loads.
+TEST(PngRead, ImagesLargerThanTheLimitAreRefused)
+{
+    std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/graphics/huge_16384x16384.png", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string huge((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testing::internal::CaptureStderr();
+    Sint64 end = -1;
+    SDL_Surface* s = Decode(huge, &end, 3);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s, nullptr);
+    EXPECT_NE(err.find("PNG image too large"), std::string::npos) << err;
+    EXPECT_EQ(end, 3);
+
+    PngSpec limit;
+    limit.width = 4096;
+    limit.height = 4096;
+    limit.colorType = 0;
+    limit.bitDepth = 1;
+    limit.pixels.assign(4096 / 8 * 4096, 0);
+    SDL_Surface* ok = Decode(MakePng(limit));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->w, 4096);
+    SDL_FreeSurface(ok);
+    limit.height = 4097;
+    limit.pixels.assign(4096 / 8 * 4097, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Decode(MakePng(limit)), nullptr);
+    testing::internal::GetCapturedStderr();
 }
 
 // Writes a surface to memory and reads it back.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/content/content_fixture.h"
 #include "core/resources/resource_index.h"
 #include "core/runtime/memory.h"
@@ -9,6 +12,7 @@
 #include "graphics/files/gfx_fixtures.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
+#include "graphics/queue/draw_queue.h"
 #include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
@@ -80,6 +84,44 @@ TEST_F(FontFileTest, GlyphPagesFromHexNames)
     EXPECT_EQ(f->maxHeight, 8);
     EXPECT_EQ(f->hasKernFile, 0u);
     FreeFont(f);
+}
+
+// A font freed while font-character commands still wait in the draw queue:
+// the glyphs those commands point at stay readable until the renderer has
+// passed them, and the glyph arrays are released after them.
+TEST_F(FontFileTest, FreedFontKeepsQueuedGlyphsUntilTheQueuePassesThem)
+{
+    glyph("fonts/q/41.png", 3, 8);
+    glyph("fonts/q/800.png", 5, 8);
+    Font* f = ReadFontFile("fonts/q");
+    ASSERT_NE(f, nullptr);
+    queue_.clear();
+    const Glyph* a = FindGlyph(f, 0x41);
+    const Glyph* b = FindGlyph(f, 0x800);
+    ASSERT_TRUE(a && b);
+    KMX_QueueFontChar(a, nullptr, 1, 2, MakeDrawMode(DRAWMODE_REPLACE, 255), 0);
+    KMX_QueueFontChar(b, nullptr, 3, 4, MakeDrawMode(DRAWMODE_REPLACE, 255), 0);
+    FreeFont(f);
+
+    const std::vector<DrawCommand>& queued = queue_.commands();
+    size_t firstDelete = queued.size();
+    std::vector<const void*> deleted;
+    for (size_t i = 0; i < queued.size(); ++i) {
+        const DrawCommand& c = queued[i];
+        if (c.kind == DCQ_FONTCHAR) {
+            EXPECT_LT(i, firstDelete) << "a deletion comes before a command that needs it";
+            // The renderer reads the glyph when it reaches the command.
+            EXPECT_GT(c.fontChar.glyph->width, 0);
+            EXPECT_NE(c.fontChar.glyph->pixels, nullptr);
+        } else if (c.kind == DCQ_DELETEDATA) {
+            firstDelete = std::min(firstDelete, i);
+            deleted.push_back(c.deleteData);
+        }
+    }
+    EXPECT_NE(std::find(deleted.begin(), deleted.end(), static_cast<const void*>(a)), deleted.end())
+        << "the first page's glyph array is released through the queue";
+    EXPECT_NE(std::find(deleted.begin(), deleted.end(), static_cast<const void*>(b)), deleted.end())
+        << "the second page's glyph array is released through the queue";
 }
 
 TEST_F(FontFileTest, CoverageBaselineAndDefaults)

@@ -318,6 +318,9 @@ TEST_F(TextTest, FontGlyphsAreFreedAfterTheCommandsThatUseThem)
     std::vector<const void*> pixels;
     for (uint32_t code : {'a', 'c'})
         pixels.push_back(FindGlyph(f, code)->pixels);
+    // The page's glyph array itself follows its glyphs' pixels: font-character
+    // commands point into it.
+    pixels.push_back(FindGlyph(f, 'a'));
     EXPECT_EQ(FreeFont(f), 1);
     std::vector<const void*> deleted;
     for (const DrawCommand& c : queue_.commands())

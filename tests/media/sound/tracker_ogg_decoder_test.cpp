@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -148,6 +151,54 @@ TEST_F(TrackerOggTest, GarbageIsRefused)
     EXPECT_EQ(SoundDecoder_Load(g_contentDir, "junk.ogg", 4096, 0, 0), nullptr);
     EXPECT_TRUE(log.contains("ova_Open(): ov_open_callbacks failed for junk.ogg, error code -132"));
     EXPECT_EQ(SoundDecoder_Load(g_contentDir, "short.ogg", 4096, 0, 0), nullptr);
+}
+
+// Ogg Vorbis files that make libvorbis divide by zero (SIGFPE, which would
+// end the program): a residue decoded with a value codebook of dimension 0,
+// and a codebook whose code lengths make no complete prefix code, whose
+// decoding tables libvorbis leaves empty and then uses when seeking. Each
+// came from a few changed bits of a valid setup header; each is refused at
+// open, with the file named.
+TEST_F(TrackerOggTest, CodebooksLibvorbisWouldDivideByZeroWithAreRefused)
+{
+    Start(audio_QUALITY_MEDIUM);
+    for (const char* name : {"residue_book_dim0.ogg", "broken_code_lengths.ogg"}) {
+        std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/sound/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name << " missing";
+        const std::string hostile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string path = std::string("music/") + name;
+        dir.write(path, hostile);
+        SoundDecoder* d = SoundDecoder_Load(g_contentDir, path.c_str(), 4096, 0, 0);
+        EXPECT_EQ(d, nullptr) << name;
+        EXPECT_TRUE(log.contains("ova_Open(): " + path + " has a codebook that cannot be decoded")) << log.text();
+        if (d) {
+            SoundDecoder_Seek(d, 500);
+            SoundDecoder_DecodeAll(d);
+            SoundDecoder_Free(d);
+        }
+    }
+}
+
+// A chained file whose second part begins with a stream that is not Vorbis:
+// libvorbisfile fails the open after losing the 8 bytes of that part's
+// serial number list (a leak report under the sanitizers). It is refused
+// before libvorbisfile sees it.
+TEST_F(TrackerOggTest, ChainedPartWithoutVorbisHeadersIsRefused)
+{
+    Start(audio_QUALITY_MEDIUM);
+    std::ifstream in(std::string(VRN_TEST_DATA_DIR) + "/sound/chained_bad_link.ogg", std::ios::binary);
+    ASSERT_TRUE(in) << "fixture missing";
+    const std::string hostile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("music/chain.ogg", hostile);
+    EXPECT_EQ(SoundDecoder_Load(g_contentDir, "music/chain.ogg", 4096, 0, 0), nullptr);
+    EXPECT_TRUE(log.contains("ova_Open(): music/chain.ogg has a chained part without complete Vorbis headers"))
+        << log.text();
+    // Without that part the file plays.
+    dir.write("music/whole.ogg", hostile.substr(0, hostile.size() - 33));
+    SoundDecoder* d = SoundDecoder_Load(g_contentDir, "music/whole.ogg", 4096, 0, 0);
+    EXPECT_NE(d, nullptr) << log.text();
+    if (d)
+        SoundDecoder_Free(d);
 }
 
 }  // namespace

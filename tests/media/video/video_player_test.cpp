@@ -122,6 +122,25 @@ TEST_F(VideoPlayerTest, SyncedVideoPlaysToItsEndWithItsSoundTrack)
     EXPECT_TRUE(FreeVideo(v));
 }
 
+// A container cut short: its sound track fails part way and never reaches
+// the last frame. The synced picture ends with it instead of waiting.
+TEST_F(VideoPlayerTest, SyncedVideoEndsWhenItsSoundTrackFails)
+{
+    ASSERT_EQ(StartAudioDriver(audio_DRIVER_NOSOUND, 0), 0);
+    const EncodedVideo coded = writeVideo("cut", Counting(120));  // 8 seconds when whole
+    dir.write("cut.duk", Bytes(coded.duk).substr(0, coded.duk.size() / 4));
+    VideoInstance* v = LoadVideo("cut.duk");
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(KMX_PlayVideo(v, 0, 0));
+    ASSERT_TRUE(v->decoder->audioSynced);
+    const uint32_t start = SDL_GetTicks();
+    while (AdvanceVideo(v) && SDL_GetTicks() - start < 20000)
+        SDL_Delay(2);
+    EXPECT_FALSE(IsVideoPlaying(v));
+    EXPECT_LT(SDL_GetTicks() - start, 6000u) << "the picture waited for a sound track that had stopped";
+    EXPECT_TRUE(FreeVideo(v));
+}
+
 TEST_F(VideoPlayerTest, SyncWindowOnTheTestClock)
 {
     writeVideo("movie", Counting(40));

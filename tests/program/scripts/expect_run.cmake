@@ -2,15 +2,19 @@
 # and, when given, that standard output matches STDOUT_REGEX, standard error
 # matches STDERR_REGEX and the file FILE matches FILE_REGEX, and that neither
 # output matches STDOUT_NOT_REGEX or STDERR_NOT_REGEX. FILE is removed
-# first. With QUIT_AFTER (seconds), a program still running then gets SIGINT,
-# as when a person closes the window.
+# first. With QUIT_AFTER (seconds), a program still running then gets SIGINT
+# (or the signal named by SIGNAL, such as TERM), as when a person closes the
+# window.
 if(DEFINED FILE)
   file(REMOVE "${FILE}")
 endif()
 separate_arguments(arg_list UNIX_COMMAND "${ARGS}")
 set(launcher)
 if(DEFINED QUIT_AFTER)
-  set(launcher timeout -s INT --preserve-status ${QUIT_AFTER})
+  if(NOT DEFINED SIGNAL)
+    set(SIGNAL INT)
+  endif()
+  set(launcher timeout -s ${SIGNAL} --preserve-status ${QUIT_AFTER})
 endif()
 execute_process(COMMAND ${launcher} ${PROGRAM} ${arg_list}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
