@@ -1,7 +1,10 @@
-// The battle engine's hot paths: a two-ship battle flown by the computer
-// pilots (unpaced, nothing drawn), the same with a full element pool, the
-// per-frame state hash and the collision pass over 150 elements.
+// The battle engine's hot paths: the frames of a two-ship battle flown by
+// the computer pilots (unpaced, nothing drawn) timed apart from the battle's
+// set-up, the same frames with a full element pool, the state hash and the
+// collision pass over 150 elements.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "../tests/game/battle/battle_harness.h"
 #include "game/battle/collision.h"
@@ -10,32 +13,104 @@
 
 namespace {
 
-battletest::BattleSetup Setup(uint32_t seed, int frames)
+// One battle as the game flies it, its set-up (ships, pilots, planet, the
+// battle's own start) and its frames timed apart; the per-frame state hash
+// of the test harness is left out, as the game takes it only at the end.
+struct TimedBattle {
+    double setUpSeconds = 0, framesSeconds = 0, finishSeconds = 0;
+    int frames = 0;
+};
+
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
 {
-    battletest::BattleSetup s;
-    s.seed = seed;
-    s.sides[0].species = SPECIES_TESSARINE;
-    s.sides[1].species = SPECIES_QUENDEL;
-    s.maxFrames = frames;
-    return s;
+    return std::chrono::duration<double>(to - from).count();
 }
 
-// Frames of whole battles, started again from a new seed when one ends.
-void BM_TwoShipBattleFrames(benchmark::State& state)
+TimedBattle RunTimedBattle(uint32_t seed, int maxFrames, void (*afterFrame)(int))
+{
+    using Clock = std::chrono::steady_clock;
+    TimedBattle t;
+    const auto start = Clock::now();
+    GameActivity.store(ACTIVITY_NONE);
+    const uint8_t soundFlags = GlobData.SoundFlags;
+    GlobData.SoundFlags = uint8_t(soundFlags | SOUND_FLAG_MUSIC_OFF);
+    g_battleSpeed = 0xFF00;
+    SeedGlobalRandom(seed);
+    InitSideShipQueues();
+    const uint32_t species[2] = {SPECIES_TESSARINE, SPECIES_QUENDEL};
+    for (int side = 0; side < 2; ++side) {
+        ReinitQueue(&g_sideShipQueues[side]);
+        AddBattleShip(side, species[side], 0);
+        g_playerControl[side] = CONTROL_COMPUTER_FLIES;
+        PlayerInput[side] = NewComputerInputContext(uint16_t(side));
+    }
+    LoadBattlePlanetFrames(0);
+    MenuLoopState* record = BeginBattle(nullptr);
+    const auto framesStart = Clock::now();
+    if (record) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            ++t.frames;
+            if (!BattleFrameUnpaced(record))
+                break;
+            if (afterFrame)
+                afterFrame(frame);
+        }
+    }
+    const auto framesEnd = Clock::now();
+    FinishBattle(record != nullptr);
+    FreeBattlePlanetFrames();
+    ClearPlayerInputAll();
+    GameActivity.store(ACTIVITY_NONE);
+    GlobData.SoundFlags = soundFlags;
+    t.setUpSeconds = Seconds(start, framesStart);
+    t.framesSeconds = Seconds(framesStart, framesEnd);
+    t.finishSeconds = Seconds(framesEnd, Clock::now());
+    return t;
+}
+
+// Battle frames alone: each iteration is one whole battle (to its end or
+// 2000 frames, from a new seed), but only its frames are timed (the time
+// shown is the frames of one battle); the counters give the time of one
+// frame and the set-up each battle took besides.
+void BattleFrames(benchmark::State& state, int maxFrames, void (*afterFrame)(int))
 {
     if (!battletest::OpenBattleContent()) {
         state.SkipWithError("no default content");
         return;
     }
     int64_t frames = 0;
+    double seconds = 0, setUp = 0;
     uint32_t seed = 1;
     for (auto _ : state) {
-        const battletest::BattleRun run = battletest::RunHeadlessBattle(Setup(seed++, 2000));
-        frames += run.frames;
+        const TimedBattle t = RunTimedBattle(seed++, maxFrames, afterFrame);
+        state.SetIterationTime(t.framesSeconds);
+        frames += t.frames;
+        seconds += t.framesSeconds;
+        setUp += t.setUpSeconds + t.finishSeconds;
     }
-    state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] = frames ? double(frames) / seconds : 0;
+    state.counters["us_per_frame"] = frames ? 1e6 * seconds / double(frames) : 0;
+    state.counters["frames_per_battle"] = double(frames) / double(state.iterations());
+    state.counters["setup_ms_per_battle"] = 1000 * setUp / double(state.iterations());
 }
-BENCHMARK(BM_TwoShipBattleFrames)->Unit(benchmark::kMillisecond);
+
+void BM_TwoShipBattleFrames(benchmark::State& state) { BattleFrames(state, 2000, nullptr); }
+BENCHMARK(BM_TwoShipBattleFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A battle's set-up and finish alone (no frame flown).
+void BM_TwoShipBattleSetUp(benchmark::State& state)
+{
+    if (!battletest::OpenBattleContent()) {
+        state.SkipWithError("no default content");
+        return;
+    }
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        const TimedBattle t = RunTimedBattle(seed++, 0, nullptr);
+        state.SetIterationTime(t.setUpSeconds + t.finishSeconds);
+    }
+}
+BENCHMARK(BM_TwoShipBattleSetUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void FillPool(int)
 {
@@ -43,23 +118,9 @@ void FillPool(int)
     }
 }
 
-void BM_TwoShipBattleFullPoolFrames(benchmark::State& state)
-{
-    if (!battletest::OpenBattleContent()) {
-        state.SkipWithError("no default content");
-        return;
-    }
-    int64_t frames = 0;
-    uint32_t seed = 1;
-    for (auto _ : state) {
-        battletest::BattleSetup s = Setup(seed++, 300);
-        s.afterFrame = FillPool;
-        const battletest::BattleRun run = battletest::RunHeadlessBattle(s);
-        frames += run.frames;
-    }
-    state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_TwoShipBattleFullPoolFrames)->Unit(benchmark::kMillisecond);
+// The same frames with the element pool kept full of asteroids.
+void BM_TwoShipBattleFullPoolFrames(benchmark::State& state) { BattleFrames(state, 300, FillPool); }
+BENCHMARK(BM_TwoShipBattleFullPoolFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A display list of 150 asteroids scattered over the arena.
 void SetUpFullArena(void)

@@ -1,5 +1,6 @@
-// Our software draw paths against pixman (and memset for the opaque fill) on
-// the same 640x480 surfaces in one process. Repetitions run interleaved in a
+// Our software draw paths against pixman (and memset for the opaque fill, SDL
+// for sprites) on the same 640x480 surfaces in one process; sprites are timed
+// through the image draw the renderer makes. Repetitions run interleaved in a
 // random order; at the end a table gives the median Mpixel/s of each side and
 // their ratio per operation.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "graphics/canvas/canvas_ops.h"
 #include "graphics/canvas/canvas_rescale.h"
 #include "graphics/canvas/rotozoom.h"
+#include "graphics/frames/draw_image.h"
 #include "graphics/frames/geometry.h"
 #include "graphics/pixels/draw_modes.h"
 #include "graphics/pixels/pixel_draw.h"
@@ -85,14 +87,114 @@ void BlitOurs(benchmark::State& state, int kind)
     SetRate(state, kW * kH);
 }
 
+// pixman's ADD has its fast path onto an a8r8g8b8 target; OVER onto
+// x8r8g8b8.
 void BlitPixman(benchmark::State& state, pixman_op_t op)
 {
-    Shared screen(kW, kH, false), sprite(kW, kH, true);
+    Shared screen(kW, kH, op == PIXMAN_OP_ADD), sprite(kW, kH, true);
     PaintScreen(screen);
     PaintSprite(sprite);
     for (auto _ : state)
         pixman_image_composite32(op, sprite.image, nullptr, screen.image, 0, 0, 0, 0, 0, 0, kW, kH);
     SetRate(state, kW * kH);
+}
+
+// ---- sprites as the renderer draws them ----
+//
+// The renderer draws a picture with its own alpha through
+// KMX_DrawCanvas_Image in replace mode: the screen's layout (red in the high
+// byte, no alpha) and the pictures' (the same with alpha in the low byte).
+// pixman gets its own fastest pair for OVER, a8r8g8b8 onto x8r8g8b8; SDL its
+// blit of the renderer's layouts.
+
+constexpr uint32_t kScreenR = 0xFF000000, kScreenG = 0x00FF0000, kScreenB = 0x0000FF00, kPictureA = 0x000000FF;
+
+struct RendererPair {
+    SDL_Surface* screen;
+    SDL_Surface* picture;
+    RendererPair(int w, int h)
+    {
+        screen = SDL_CreateRGBSurface(0, kW, kH, 32, kScreenR, kScreenG, kScreenB, 0);
+        picture = SDL_CreateRGBSurface(0, w, h, 32, kScreenR, kScreenG, kScreenB, kPictureA);
+        Shared argb(w, h, true), xrgb(kW, kH, false);
+        PaintSprite(argb);
+        PaintScreen(xrgb);
+        // The same pictures, moved to the renderer's layouts.
+        SDL_SetSurfaceBlendMode(argb.surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(argb.surface, nullptr, picture, nullptr);
+        SDL_BlitSurface(xrgb.surface, nullptr, screen, nullptr);
+    }
+    ~RendererPair()
+    {
+        SDL_FreeSurface(screen);
+        SDL_FreeSurface(picture);
+    }
+    RendererPair(const RendererPair&) = delete;
+    RendererPair& operator=(const RendererPair&) = delete;
+};
+
+// The whole screen in one picture, or 64x64 sprites (a ship's size at 4x)
+// in a grid over it: the same pixels, drawn by 75 image draws.
+constexpr int kSpriteSide = 64;
+
+void SpriteOurs(benchmark::State& state, bool small)
+{
+    RendererPair pair(small ? kSpriteSide : kW, small ? kSpriteSide : kH);
+    KMX_DrawImage* image = KMX_DrawImage_New(pair.picture);
+    pair.picture = nullptr;  // the image owns it
+    for (auto _ : state) {
+        if (!small) {
+            KMX_DrawCanvas_Image(image, 0, 0, 0, 0, nullptr, DRAWMODE_DEFAULT, pair.screen);
+            continue;
+        }
+        for (int y = 0; y + kSpriteSide <= kH; y += kSpriteSide)
+            for (int x = 0; x + kSpriteSide <= kW; x += kSpriteSide)
+                KMX_DrawCanvas_Image(image, x, y, 0, 0, nullptr, DRAWMODE_DEFAULT, pair.screen);
+    }
+    KMX_DrawImage_Delete(image);
+    SetRate(state, small ? double(kW / kSpriteSide * kSpriteSide) * (kH / kSpriteSide * kSpriteSide) : kW * kH);
+}
+
+void SpriteSdl(benchmark::State& state, bool small)
+{
+    RendererPair pair(small ? kSpriteSide : kW, small ? kSpriteSide : kH);
+    for (auto _ : state) {
+        if (!small) {
+            SDL_Rect at{0, 0, 0, 0};
+            SDL_UpperBlit(pair.picture, nullptr, pair.screen, &at);
+            continue;
+        }
+        for (int y = 0; y + kSpriteSide <= kH; y += kSpriteSide)
+            for (int x = 0; x + kSpriteSide <= kW; x += kSpriteSide) {
+                SDL_Rect at{x, y, 0, 0};
+                SDL_UpperBlit(pair.picture, nullptr, pair.screen, &at);
+            }
+    }
+    SetRate(state, small ? double(kW / kSpriteSide * kSpriteSide) * (kH / kSpriteSide * kSpriteSide) : kW * kH);
+}
+
+void SpritePixman(benchmark::State& state, bool small)
+{
+    const int side = small ? kSpriteSide : 0;
+    Shared screen(kW, kH, false), sprite(small ? side : kW, small ? side : kH, true);
+    PaintScreen(screen);
+    PaintSprite(sprite);
+    // pixman's OVER wants premultiplied colours.
+    for (uint32_t& p : sprite.pixels) {
+        const uint32_t a = p >> 24;
+        p = a << 24 | ((p >> 16 & 0xFF) * a / 255) << 16 | ((p >> 8 & 0xFF) * a / 255) << 8 | (p & 0xFF) * a / 255;
+    }
+    for (auto _ : state) {
+        if (!small) {
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, screen.image, 0, 0, 0, 0, 0, 0, kW, kH);
+            continue;
+        }
+        for (int y = 0; y + side <= kH; y += side)
+            for (int x = 0; x + side <= kW; x += side)
+                pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, screen.image, 0, 0, 0, 0, x, y, side,
+                                         side);
+    }
+    SetRate(state, small ? double(kW / side * side) * (kH / side * side) : kW * kH);
 }
 
 // ---- fills ----
@@ -239,11 +341,15 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"sprite as the renderer draws it, 640x480 (vs pixman OVER)", "sprite/ours", "sprite/pixman"},
+    {"sprite as the renderer draws it, 640x480 (vs SDL blit)", "sprite/ours", "sprite/sdl"},
+    {"64x64 sprites as the renderer draws them (vs pixman)", "sprites64/ours", "sprites64/pixman"},
+    {"64x64 sprites as the renderer draws them (vs SDL)", "sprites64/ours", "sprites64/sdl"},
     {"blend, per-pixel alpha, through the draw-mode blit", "blend/ours", "blend/pixman"},
     {"solid fill through the per-pixel path (vs pixman)", "fill/ours", "fill/pixman"},
     {"solid fill through the per-pixel path (vs memset)", "fill/ours", "fill/memset"},
     {"fill with alpha 128", "alphafill/ours", "alphafill/pixman"},
-    {"additive, per-pixel alpha", "additive/ours", "additive/pixman"},
+    {"additive, per-pixel alpha (pixman ADD onto a8r8g8b8)", "additive/ours", "additive/pixman"},
     {"bilinear rescale 256->192", "bilinear/ours", "bilinear/pixman"},
     {"trilinear rescale 256->192 (vs pixman's bilinear)", "trilinear/ours", "bilinear/pixman"},
     {"nearest rescale 256->192", "nearest/ours", "nearest/pixman"},
@@ -282,6 +388,12 @@ public:
 
 int main(int argc, char** argv)
 {
+    benchmark::RegisterBenchmark("sprite/ours", SpriteOurs, false);
+    benchmark::RegisterBenchmark("sprite/sdl", SpriteSdl, false);
+    benchmark::RegisterBenchmark("sprite/pixman", SpritePixman, false);
+    benchmark::RegisterBenchmark("sprites64/ours", SpriteOurs, true);
+    benchmark::RegisterBenchmark("sprites64/sdl", SpriteSdl, true);
+    benchmark::RegisterBenchmark("sprites64/pixman", SpritePixman, true);
     benchmark::RegisterBenchmark("blend/ours", BlitOurs, int(DRAWMODE_ALPHA));
     benchmark::RegisterBenchmark("blend/pixman", BlitPixman, PIXMAN_OP_OVER);
     benchmark::RegisterBenchmark("fill/ours", OpaqueFillOurs);

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "../tests/game/fleetbattle/net_test_support.h"
+#include "../tests/fakes/net_test_support.h"
 #include "../tests/game/fleetbattle/netplay/lockstep_end.h"
 
 namespace {

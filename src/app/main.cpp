@@ -29,6 +29,7 @@
 #include "graphics/text/text_hooks.h"
 #include "game/battle/ship_descriptor.h"
 #include "graphics/video/event_pump.h"
+#include "graphics/video/event_wait.h"
 #include "graphics/video/video_driver.h"
 #include "graphics/widgets/widget_services.h"
 #include "media/input/key_config.h"
@@ -52,6 +53,7 @@ static StartupServices ProgramServices(void)
     s.initBaseSdl = KMX_InitBaseSdl;
     s.openGraphics = KMX_OpenGraphics;
     s.pumpEvents = KMX_PumpEvents;
+    s.idleWaitLimit = KMX_IdleWaitLimit;
     s.processDrawQueue = KMX_ProcessDrawQueue;
     s.discardDrawQueue = KMX_DiscardDrawQueue;
     s.closeGraphics = KMX_CloseGraphics;

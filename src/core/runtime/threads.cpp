@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/runtime/log.h"
+#include "core/runtime/main_wake.h"
 #include "core/runtime/memory.h"
 #include "core/runtime/sync.h"
 
@@ -68,6 +69,7 @@ void PutInFreeSlot(T* (&slots)[LIFECYCLE_SIZE], T* item)
     }
     slots[slot] = item;
     Mutex_unlock(g_lifecycleMutex);
+    MainWake_post();  // the main loop serves the slots
 }
 
 int ThreadEntry(void* arg)

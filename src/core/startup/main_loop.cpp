@@ -5,6 +5,7 @@
 #include "core/runtime/alarms.h"
 #include "core/runtime/callbacks.h"
 #include "core/runtime/log.h"
+#include "core/runtime/main_wake.h"
 #include "core/runtime/tasks.h"
 #include "core/startup/startup_globals.h"
 #include "core/startup/startup_services.h"
@@ -19,6 +20,19 @@ void RunMainLoopPass(void)
     CallIfSet(s.processDrawQueue);
 }
 
+// Sleeps until another thread gives the loop work (draws to present, a
+// thread to create or join, a fade to show), an event arrives or the graphics'
+// limit passes. Passes after a quit request keep a 1 ms pace, so that their
+// limit gives the game thread about two seconds to end.
+static void WaitForWork(bool quitting)
+{
+    const StartupServices& s = StartupServices_current();
+    if (!s.idleWaitLimit)
+        return;
+    const uint32_t limit = s.idleWaitLimit();
+    MainWake_wait(quitting && limit > QUIT_PASS_WAIT_MS ? QUIT_PASS_WAIT_MS : limit);
+}
+
 bool RunMainLoop(void)
 {
     int quitPasses = 0;
@@ -29,11 +43,15 @@ bool RunMainLoop(void)
             RunMainLoopPass();
             if (quitPasses >= QUIT_PASS_LIMIT)
                 break;
+            if (!g_gameThreadDone.load())
+                WaitForWork(true);
             continue;
         }
         if (!g_applicationActive.load())
             Thread_pause(INACTIVE_PAUSE);
         RunMainLoopPass();
+        if (!g_gameThreadDone.load())
+            WaitForWork(false);
     }
     return g_gameThreadDone.load() != 0;
 }

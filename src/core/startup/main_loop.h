@@ -5,6 +5,8 @@
 
 // Passes the loop still makes after a quit request while the game thread runs.
 constexpr int QUIT_PASS_LIMIT = 2000;
+// The longest wait between passes after a quit request, in milliseconds.
+constexpr uint32_t QUIT_PASS_WAIT_MS = 1;
 // Pause before each pass while the application is inactive.
 constexpr TimeCount INACTIVE_PAUSE = 210;
 
@@ -16,7 +18,9 @@ constexpr int THREAD_JOIN_PASSES = 2000;
 void RunMainLoopPass(void);
 
 // Loops until the game thread has finished, or until QUIT_PASS_LIMIT passes
-// after a quit request. Returns whether the game thread has finished.
+// after a quit request. Between passes it sleeps until it has work again
+// (the idleWaitLimit service says for how long at most). Returns whether the
+// game thread has finished.
 bool RunMainLoop(void);
 
 // Shuts every subsystem down in order; only once the game thread has finished.

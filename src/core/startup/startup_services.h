@@ -13,6 +13,9 @@ struct StartupServices {
     int (*openGraphics)(int driver, int flags, const char* renderer, int width, int height,
                         int* resolutionFactor, int* windowType);
     void (*pumpEvents)(void);
+    // How long the main loop may wait for a wake between passes, in
+    // milliseconds (core/runtime/main_wake.h); empty: it does not wait.
+    uint32_t (*idleWaitLimit)(void);
     void (*processDrawQueue)(void);
     void (*discardDrawQueue)(void);
     void (*closeGraphics)(void);

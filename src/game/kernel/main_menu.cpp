@@ -460,6 +460,7 @@ int MainMenuInput(MenuLoopState* base)
         s->initialised = 1;
         NoteInput(s);
         StartScreenFade(FadeToNormal, 420);
+        LogMessage(log_Debug, "Main menu shown.");
         return finish(1);
     }
     if (ActivityFlagsSet(CHECK_ABORT)) {

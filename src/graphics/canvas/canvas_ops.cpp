@@ -7,6 +7,7 @@
 #include "core/runtime/memory.h"
 #include "core/runtime/sync.h"
 #include "graphics/canvas/canvas.h"
+#include "graphics/canvas/picture_blit.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/pixels/draw_modes.h"
@@ -38,7 +39,9 @@ void KMX_DrawCanvas_Blit(KMX_Canvas* source, const SDL_Rect* sourceRect, KMX_Can
                          int factor)
 {
     if (kind == DRAWMODE_REPLACE) {
-        SDL_UpperBlit(source, sourceRect, target, &targetRect);
+        // A picture with its own alpha blends through the row loops.
+        if (!source->format->Amask || !KMX_BlitPictureOver(source, sourceRect, target, targetRect))
+            SDL_UpperBlit(source, sourceRect, target, &targetRect);
         return;
     }
     if (kind == DRAWMODE_ALPHA && source->format->Amask == 0) {
@@ -144,7 +147,8 @@ static void BlitAlphaScaled(KMX_Canvas* source, const SDL_Rect* sourceRect, KMX_
     SDL_BlendMode mode;
     if (SDL_GetSurfaceBlendMode(source, &mode) == 0)
         SDL_SetSurfaceBlendMode(copy, mode);
-    SDL_UpperBlit(copy, nullptr, target, &targetRect);
+    if (!KMX_BlitPictureOver(copy, nullptr, target, targetRect))
+        SDL_UpperBlit(copy, nullptr, target, &targetRect);
     SDL_FreeSurface(copy);
 }
 

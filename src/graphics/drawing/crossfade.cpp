@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/runtime/main_wake.h"
 #include "core/runtime/timing.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/queue/draw_queue.h"
@@ -28,5 +29,6 @@ void CrossfadeScreen(int kind, const Rect* rect)
         Thread_sleep(8);
         const TimeCount elapsed = TimeCount_now() - start;
         TransitionAmount = int(std::min<uint64_t>(255, uint64_t(elapsed) * 255 / kCrossfadeTicks));
+        MainWake_post();  // the idle renderer presents each step
     }
 }

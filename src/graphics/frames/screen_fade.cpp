@@ -1,5 +1,6 @@
 #include "graphics/frames/screen_fade.h"
 
+#include "core/runtime/main_wake.h"
 #include "core/runtime/sync.h"
 #include "graphics/video/video_driver.h"
 
@@ -43,6 +44,8 @@ TimeCount StartScreenFade(int kind, int duration)
     default:
         return now;
     }
+    // The idle renderer presents the fade's steps: wake the main loop.
+    MainWake_post();
     MutexGuard guard(g_fadeLock);
     if (QuitRequested.load()) {
         g_amount = target;
@@ -79,8 +82,15 @@ int GetScreenFadeAmount(void)
     return g_amount + int(elapsed) * g_delta / g_duration;
 }
 
+bool IsScreenFadeMoving(void)
+{
+    MutexGuard guard(g_fadeLock);
+    return g_duration != 0;
+}
+
 void FinishScreenFade(void)
 {
+    MainWake_post();
     MutexGuard guard(g_fadeLock);
     if (g_duration) {
         g_amount += g_delta;

@@ -18,5 +18,7 @@ void UninitScreenFade(void);
 // The tick at which the fade ends (now for kinds outside 250-255).
 TimeCount StartScreenFade(int kind, int duration);
 int GetScreenFadeAmount(void);
+// True while a fade with a duration has not reached its end.
+bool IsScreenFadeMoving(void);
 // Completes a running fade at once.
 void FinishScreenFade(void);

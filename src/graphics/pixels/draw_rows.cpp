@@ -86,3 +86,35 @@ const DrawRowLoops& CurrentRowLoops()
     return PortableRowLoops;
 #endif
 }
+
+void OverRowPortable(uint32_t* dst, const uint32_t* src, int n, int alphaShift)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = src[i];
+        const uint32_t a = (p >> alphaShift) & 0xFF;
+        if (a == 0)
+            continue;
+        if (a == 255) {
+            dst[i] = p;
+            continue;
+        }
+        const uint32_t d = dst[i];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t m = shift == alphaShift ? 255 : a;
+            const uint32_t byte = ((((p >> shift) & 0xFF) * m) >> 8) + ((((d >> shift) & 0xFF) * (255 - a)) >> 8);
+            out |= byte << shift;
+        }
+        dst[i] = out;
+    }
+}
+
+OverRowFn CurrentOverRow()
+{
+#if defined(__SSE2__)
+    static const OverRowFn wide = Avx2OverRow();
+    return wide ? wide : OverRowSse2;
+#else
+    return OverRowPortable;
+#endif
+}

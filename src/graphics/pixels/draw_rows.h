@@ -51,3 +51,19 @@ const DrawRowLoops* Avx2RowLoops();
 
 // The fastest set this machine runs.
 const DrawRowLoops& CurrentRowLoops();
+
+// A picture with its own alpha drawn over a row exactly as SDL's blended blit
+// between 32-bit surfaces of the same colour masks computes it (the renderer
+// draws sprites so): per pixel with alpha a (the whole byte at alphaShift),
+// a = 0 keeps the target pixel, a = 255 writes the source pixel, and any
+// other a gives each byte (s * m >> 8) + (d * (255 - a) >> 8), where m is a
+// for the colour bytes and 255 for the alpha byte.
+typedef void (*OverRowFn)(uint32_t* dst, const uint32_t* src, int n, int alphaShift);
+void OverRowPortable(uint32_t* dst, const uint32_t* src, int n, int alphaShift);
+#if defined(__SSE2__)
+void OverRowSse2(uint32_t* dst, const uint32_t* src, int n, int alphaShift);
+#endif
+// The AVX2 loop; null where the processor has no AVX2.
+OverRowFn Avx2OverRow();
+// The fastest of them on this machine.
+OverRowFn CurrentOverRow();

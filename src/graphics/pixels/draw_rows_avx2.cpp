@@ -62,13 +62,25 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
     const __m256i keepMask = _mm256_set1_epi32(int(channels)), low = _mm256_set1_epi32(0xFFFF);
     const __m256i rgb = _mm256_set1_epi32(int(s.rgbMask)), targetAlphaMask = _mm256_set1_epi32(int(s.targetAlphaMask));
     const __m128i targetAlphaShift = _mm_cvtsi32_si128(s.targetAlphaShift);
+    const __m256i alphaBits = _mm256_set1_epi32(int(s.alphaMask));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // Sprites are mostly wholly transparent or wholly opaque runs: one
+        // test of the alpha bits each, before any arithmetic.
+        if (_mm256_testz_si256(p, alphaBits))
+            continue;
+        if constexpr (mode == Mode::Additive) {
+            if (_mm256_testc_si256(p, alphaBits)) {
+                // Eight opaque pixels: a saturating add.
+                const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
+                continue;
+            }
+        }
         const __m256i alpha = _mm256_shuffle_epi8(p, spread);
         const __m256i hidden = _mm256_cmpeq_epi16(alpha, zero);
-        if (_mm256_movemask_epi8(hidden) == -1)
-            continue;
         const __m256i full = _mm256_cmpeq_epi16(alpha, opaque);
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         // Alpha 255 acts as 256. A hidden pixel's factor is 0: its steps are
@@ -94,12 +106,6 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
             // Full strength writes the colour itself, alpha field included.
             result = _mm256_or_si256(result, _mm256_and_si256(alphaField, full));
         } else {
-            if (_mm256_movemask_epi8(full) == -1) {
-                // Eight opaque pixels: a saturating add.
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                    _mm256_and_si256(_mm256_adds_epu8(d, p), keepMask));
-                continue;
-            }
             // min(d + ((s * f) >> 8), 255) per byte: the high half of s * 256
             // times f, with s an even byte moved up or an odd byte in place.
             const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 8), f);
@@ -111,7 +117,35 @@ int ByteAlphaEights(uint32_t* dst, const uint32_t* src, int n, const BlitRowSour
     return i;
 }
 
+// The replace fill: 32-byte stores on 32-byte boundaries, four a step;
+// returns the number of pixels done.
+int ReplaceFillWide(uint32_t* row, int n, uint32_t colour)
+{
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    int i = 0;
+    while (i < n && (reinterpret_cast<uintptr_t>(row + i) & 31) != 0)
+        row[i++] = colour;
+    for (; i + 32 <= n; i += 32) {
+        auto* at = reinterpret_cast<__m256i*>(row + i);
+        _mm256_store_si256(at, c);
+        _mm256_store_si256(at + 1, c);
+        _mm256_store_si256(at + 2, c);
+        _mm256_store_si256(at + 3, c);
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(row + i), c);
+    return i;
+}
+
 #pragma GCC pop_options
+
+void FillReplace(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
+{
+    // Short rows gain nothing from the alignment steps.
+    const int done = n >= 32 ? ReplaceFillWide(row, n, colour) : 0;
+    if (done < n)
+        Sse2RowLoops.fill[0](row + done, n - done, colour, factor, f);
+}
 
 void FillAlpha(uint32_t* row, int n, uint32_t colour, int factor, const RowFormat& f)
 {
@@ -150,10 +184,55 @@ void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
         Sse2RowLoops.blit[2](dst + done, src + done, n - done, s, factor, f);
 }
 
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// OverRowSse2 eight pixels at a time.
+void OverRowAvx2(uint32_t* dst, const uint32_t* src, int n, int alphaShift)
+{
+    const __m128i shift = _mm_cvtsi32_si128(alphaShift);
+    const __m256i byteMask = _mm256_set1_epi32(0xFF), opaque = _mm256_set1_epi32(255);
+    const __m256i lane = _mm256_set1_epi16(0xFF);
+    const int alphaLane = 0xFF << (16 * ((alphaShift / 8) >> 1));
+    const __m256i evenAlpha = _mm256_set1_epi32((alphaShift / 8) % 2 == 0 ? alphaLane : 0);
+    const __m256i oddAlpha = _mm256_set1_epi32((alphaShift / 8) % 2 == 1 ? alphaLane : 0);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_and_si256(_mm256_srl_epi32(p, shift), byteMask);
+        const __m256i none = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+        const __m256i full = _mm256_cmpeq_epi32(a, opaque);
+        if (_mm256_movemask_epi8(none) == -1)
+            continue;
+        if (_mm256_movemask_epi8(full) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), p);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i a16 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i inverse = _mm256_xor_si256(a16, lane);
+        const __m256i even =
+            _mm256_add_epi16(HighByteDown(_mm256_mullo_epi16(EvenBytes(p), _mm256_or_si256(a16, evenAlpha))),
+                             HighByteDown(_mm256_mullo_epi16(EvenBytes(d), inverse)));
+        const __m256i odd =
+            _mm256_add_epi16(HighByteDown(_mm256_mullo_epi16(OddBytes(p), _mm256_or_si256(a16, oddAlpha))),
+                             HighByteDown(_mm256_mullo_epi16(OddBytes(d), inverse)));
+        __m256i result = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        result = _mm256_blendv_epi8(result, p, full);
+        result = _mm256_blendv_epi8(result, d, none);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), result);
+    }
+    if (i < n)
+        OverRowSse2(dst + i, src + i, n - i, alphaShift);
+}
+
+#pragma GCC pop_options
+
 DrawRowLoops MakeAvx2RowLoops()
 {
     DrawRowLoops loops = Sse2RowLoops;
     loops.name = "avx2";
+    loops.fill[0] = FillReplace;
     loops.fill[2] = FillAlpha;
     loops.blit[1] = BlitAdditive;
     loops.blit[2] = BlitAlpha;
@@ -168,8 +247,11 @@ const DrawRowLoops* Avx2RowLoops()
     return CpuHasAvx2() ? &loops : nullptr;
 }
 
+OverRowFn Avx2OverRow() { return CpuHasAvx2() ? OverRowAvx2 : nullptr; }
+
 #else
 
 const DrawRowLoops* Avx2RowLoops() { return nullptr; }
+OverRowFn Avx2OverRow() { return nullptr; }
 
 #endif

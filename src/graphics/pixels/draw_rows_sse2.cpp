@@ -294,6 +294,42 @@ void BlitAlpha(uint32_t* dst, const uint32_t* src, int n, const BlitRowSource& s
 
 }  // namespace
 
+void OverRowSse2(uint32_t* dst, const uint32_t* src, int n, int alphaShift)
+{
+    const __m128i shift = _mm_cvtsi32_si128(alphaShift);
+    const __m128i byteMask = _mm_set1_epi32(0xFF), opaque = _mm_set1_epi32(255), lane = _mm_set1_epi16(0xFF);
+    // The alpha byte is multiplied by 255: an OR of 0xFF into its lane of
+    // the even or of the odd multipliers.
+    const int alphaLane = 0xFF << (16 * ((alphaShift / 8) >> 1));
+    const __m128i evenAlpha = _mm_set1_epi32((alphaShift / 8) % 2 == 0 ? alphaLane : 0);
+    const __m128i oddAlpha = _mm_set1_epi32((alphaShift / 8) % 2 == 1 ? alphaLane : 0);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = Load(src + i);
+        const __m128i a = _mm_and_si128(_mm_srl_epi32(p, shift), byteMask);
+        const __m128i none = _mm_cmpeq_epi32(a, _mm_setzero_si128()), full = _mm_cmpeq_epi32(a, opaque);
+        const int noneBits = _mm_movemask_epi8(none), fullBits = _mm_movemask_epi8(full);
+        if (noneBits == 0xFFFF)
+            continue;
+        if (fullBits == 0xFFFF) {
+            Store(dst + i, p);
+            continue;
+        }
+        const __m128i d = Load(dst + i);
+        const __m128i a16 = PairFactors(a);  // a in both 16-bit halves of its pixel
+        const __m128i inverse = _mm_xor_si128(a16, lane);
+        const __m128i even = _mm_add_epi16(HighByteDown(_mm_mullo_epi16(EvenBytes(p), _mm_or_si128(a16, evenAlpha))),
+                                           HighByteDown(_mm_mullo_epi16(EvenBytes(d), inverse)));
+        const __m128i odd = _mm_add_epi16(HighByteDown(_mm_mullo_epi16(OddBytes(p), _mm_or_si128(a16, oddAlpha))),
+                                          HighByteDown(_mm_mullo_epi16(OddBytes(d), inverse)));
+        __m128i result = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+        result = _mm_or_si128(_mm_and_si128(full, p), _mm_andnot_si128(full, result));
+        result = _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, result));
+        Store(dst + i, result);
+    }
+    OverRowPortable(dst + i, src + i, n - i, alphaShift);
+}
+
 const DrawRowLoops Sse2RowLoops = {
     "sse2",
     {FillReplace, FillAdditive, FillAlpha, FillMultiply, PortableRowLoops.fill[4], PortableRowLoops.fill[5],

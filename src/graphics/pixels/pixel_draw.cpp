@@ -1,5 +1,6 @@
 #include "graphics/pixels/pixel_draw.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "graphics/frames/geometry.h"
@@ -76,6 +77,11 @@ void CanvasFillRect(int x, int y, int w, int h, uint32_t colour, RenderPixelFn r
         const FillRowFn fill = CurrentRowLoops().fill[kind];
         const RowFormat f{canvas->format->Rshift, canvas->format->Gshift, canvas->format->Bshift};
         uint8_t* row = static_cast<uint8_t*>(canvas->pixels) + ptrdiff_t(r.y) * canvas->pitch + ptrdiff_t(r.x) * 4;
+        // Whole rows without padding between them are one long row.
+        if (canvas->pitch == r.w * 4 && int64_t(r.w) * r.h <= INT32_MAX) {
+            fill(reinterpret_cast<uint32_t*>(row), r.w * r.h, colour, factor, f);
+            return;
+        }
         for (int i = 0; i < r.h; ++i, row += canvas->pitch)
             fill(reinterpret_cast<uint32_t*>(row), r.w, colour, factor, f);
         return;

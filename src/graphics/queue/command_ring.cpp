@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/runtime/log.h"
+#include "core/runtime/main_wake.h"
 #include "core/runtime/memory.h"
 #include "core/runtime/sync.h"
 #include "core/startup/startup_globals.h"
@@ -41,6 +42,8 @@ void Publish(void)
     if (g_queue.back < g_queue.front)
         g_queue.size += DCQ_MAX;
     g_queue.fullSize = g_queue.size;
+    if (g_queue.size)
+        MainWake_post();  // the renderer has commands to draw
 }
 
 class QueueLock {

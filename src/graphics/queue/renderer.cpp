@@ -33,6 +33,18 @@ constexpr uint32_t kFpsInterval = 42;
 FpsOverlayFont g_fpsFont = {IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent};
 int g_idleFade = 255;
 int g_idleTransition = 255;
+// Start-up's first picture: the first present of a drawn screen that the
+// fade lets be seen, logged once (bench/startup_time.sh waits for it).
+bool g_screenDrawn = false;
+bool g_firstPictureLogged = false;
+
+void NoteFirstPicture(void)
+{
+    if (g_firstPictureLogged || !g_screenDrawn || GetScreenFadeAmount() == 0)
+        return;
+    g_firstPictureLogged = true;
+    LogMessage(log_Debug, "First picture presented.");
+}
 
 void DirtyImage(KMX_DrawImage* image, int x, int y, int scale)
 {
@@ -217,12 +229,13 @@ void IdleStep(void)
 {
     const int fade = GetScreenFadeAmount();
     const int transition = TransitionAmount.load();
-    if (fade == g_idleFade && transition == g_idleTransition) {
-        Thread_yield();
-    } else {
+    // An unchanged screen is not presented again. The main loop, not the
+    // renderer, waits for the next thing to do (KMX_IdleWaitLimit).
+    if (fade != g_idleFade || transition != g_idleTransition) {
         KMX_SwapBuffers(1);
         g_idleFade = fade;
         g_idleTransition = transition;
+        NoteFirstPicture();
     }
     KMX_DCQ_BroadcastEmpty();
 }
@@ -264,7 +277,9 @@ void KMX_ProcessDrawQueue(void)
         KMX_DCQ_Unlock();
     if (showFps)
         UpdateFpsOverlay();
+    g_screenDrawn = g_screenDrawn || KMX_DirtyBox.valid;
     KMX_SwapBuffers(0);
+    NoteFirstPicture();
     ++KMX_FpsOverlay.frameCounter;
     KMX_DCQ_BroadcastEmpty();
 }

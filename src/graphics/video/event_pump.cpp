@@ -1,5 +1,6 @@
 #include "graphics/video/event_pump.h"
 
+#include "graphics/video/event_wait.h"
 #include "graphics/video/video_driver.h"
 
 void (*KMX_InputEventHandler)(const SDL_Event* event);
@@ -8,6 +9,8 @@ void KMX_PumpEvents(void)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (KMX_IsWakeEvent(&event))
+            continue;
         if (KMX_InputEventHandler)
             KMX_InputEventHandler(&event);
         if (event.type == SDL_QUIT)

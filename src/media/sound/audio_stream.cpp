@@ -85,6 +85,7 @@ void PlayStream(AudioSample* sample, int source, bool looping, bool scope, bool 
     StopStream(source);
     if (!sample->callbacks.onStart || sample->callbacks.onStart(sample))
         StartStreamBuffers(sample, source, looping, scope, rewind);
+    StreamDecoder_wake();  // the decoder task takes the new stream in hand
 }
 
 void StopStream(int source)
@@ -180,8 +181,10 @@ uint32_t GetStreamTime(int source)
 int InitStreamDecoder(void)
 {
     g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+    StreamDecoder_openWakeups();
     g_streamDecoderTask = StartTask(StreamDecoderTaskFunc, 1024, "audio stream decoder");
     if (!g_streamDecoderTask) {
+        StreamDecoder_closeWakeups();
         Mutex_destroy(g_musicFadeMutex);
         g_musicFadeMutex = nullptr;
         return -1;
@@ -195,6 +198,7 @@ void UninitStreamDecoder(void)
         StopTask(g_streamDecoderTask);
         g_streamDecoderTask = nullptr;
     }
+    StreamDecoder_closeWakeups();
     if (g_musicFadeMutex) {
         Mutex_destroy(g_musicFadeMutex);
         g_musicFadeMutex = nullptr;

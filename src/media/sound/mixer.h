@@ -100,6 +100,11 @@ void mixer_MixChannels(void* userdata, uint8_t* stream, int length);
 // Advances the active sources as mixing `length` bytes would, writing nothing.
 void mixer_MixFake(void* userdata, uint8_t* stream, int length);
 
+// Called after a mixing call in which at least one buffer finished playing,
+// from the mixing thread with no mixer lock held: the stream decoder sleeps
+// until then. Null: no call.
+void mixer_SetBufferDoneHook(void (*hook)(void));
+
 // The output format chosen at mixer_Init.
 uint32_t mixer_GetFrequency(void);
 uint32_t mixer_GetFormat(void);

@@ -3,6 +3,7 @@
 // mixing of the active sources into the device buffer.
 #include "media/sound/mixer_signal.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/runtime/log.h"
@@ -267,8 +268,13 @@ void mixer_BufferData(mixer_Object buffer, uint32_t format, const void* data, ui
 
 namespace {
 
+// Buffers finished by the mixing calls, and whom to tell.
+std::atomic<uint32_t> g_finishedBuffers{0};
+std::atomic<void (*)(void)> g_bufferDoneHook{nullptr};
+
 void FinishBuffer(MixerSource* src, MixerBuffer* buf)
 {
+    g_finishedBuffers.fetch_add(1, std::memory_order_relaxed);
     buf->state = MIX_BUF_PROCESSED;
     src->position = 0;
     ++src->processedCount;
@@ -292,6 +298,7 @@ bool MixSource(MixerSource* src, int slot, bool first, bool fake, float* out)
     if (!fake) {
         while (src->current && (!src->current->data || src->current->size < g_mixer.frameSize)) {
             MixerBuffer* b = src->current;
+            g_finishedBuffers.fetch_add(1, std::memory_order_relaxed);
             b->state = MIX_BUF_PROCESSED;
             ++src->processedCount;
             src->position = 0;
@@ -375,11 +382,24 @@ void Mix(uint8_t* stream, int length, bool fake)
     }
 }
 
+// Mixes (the locks are released on return), then tells the hook when a
+// buffer finished.
+void MixAndTell(uint8_t* stream, int length, bool fake)
+{
+    const uint32_t before = g_finishedBuffers.load(std::memory_order_relaxed);
+    Mix(stream, length, fake);
+    if (g_finishedBuffers.load(std::memory_order_relaxed) != before)
+        if (void (*hook)(void) = g_bufferDoneHook.load())
+            hook();
+}
+
 }  // namespace
 
 void mixer_MixChannels(void* /*userdata*/, uint8_t* stream, int length)
 {
-    Mix(stream, length, (g_mixer.flags & MIX_FAKE_DATA) != 0);
+    MixAndTell(stream, length, (g_mixer.flags & MIX_FAKE_DATA) != 0);
 }
 
-void mixer_MixFake(void* /*userdata*/, uint8_t* stream, int length) { Mix(stream, length, true); }
+void mixer_MixFake(void* /*userdata*/, uint8_t* stream, int length) { MixAndTell(stream, length, true); }
+
+void mixer_SetBufferDoneHook(void (*hook)(void)) { g_bufferDoneHook.store(hook); }

@@ -2,6 +2,11 @@
 // stream buffers.
 #include "media/sound/stream_decoder_task.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+
 #include "core/runtime/log.h"
 #include "core/runtime/tasks.h"
 #include "core/runtime/timing.h"
@@ -9,6 +14,7 @@
 #include "media/sound/audio_sample.h"
 #include "media/sound/audio_sources.h"
 #include "media/sound/audio_stream.h"
+#include "media/sound/mixer.h"
 #include "media/sound/sound_decoder.h"
 #include "media/sound/sound_engine.h"
 #include "media/sound/stream_scope.h"
@@ -16,6 +22,13 @@
 Mutex* g_musicFadeMutex;
 
 namespace {
+
+// The sleep between passes: at most the idle pause, in these steps while a
+// music fade runs.
+constexpr uint32_t kIdlePauseMs = 100;
+constexpr uint32_t kFadeStepMs = 20;
+// Music alone is refilled at least this often.
+constexpr uint32_t kMusicAheadMaxMs = 500;
 
 struct MusicFade {
     int32_t volumeChange;
@@ -44,6 +57,29 @@ void ProcessFade(void)
 
 const char* FileName(SoundDecoder* d) { return d && d->fileName ? d->fileName : "(null)"; }
 
+// What the last pass found: whether speech streams, and how long the music
+// queued so far will play.
+struct PassFindings {
+    bool speech;
+    uint32_t musicAheadMs;
+};
+
+PassFindings g_found;
+
+// Milliseconds the queued buffers of a source play, from the decoder's
+// buffer length and format.
+uint32_t QueuedMs(const AudioSource& src, const SoundDecoder* decoder)
+{
+    int channels = 0, bytes = 0;
+    int32_t queued = 0;
+    audio_GetSourcei(src.handle, audio_BUFFERS_QUEUED, &queued);
+    if (queued <= 0 || !decoder->frequency || !audio_GetFormatInfo(int(decoder->format), &channels, &bytes) ||
+        channels <= 0 || bytes <= 0)
+        return 0;
+    const uint64_t perSecond = uint64_t(decoder->frequency) * uint64_t(channels) * uint64_t(bytes);
+    return uint32_t(uint64_t(decoder->bufferSize) * uint64_t(queued) * 1000 / perSecond);
+}
+
 // Services one source under its stream mutex; true when it was active.
 bool ProcessSource(int index)
 {
@@ -61,6 +97,19 @@ bool ProcessSource(int index)
         src.streaming = 0;
         return false;
     }
+
+    struct Note {
+        AudioSource& src;
+        AudioSample* sample;
+        int index;
+        ~Note()
+        {
+            if (index == SPEECH_SOURCE)
+                g_found.speech = true;
+            else if (sample->decoder)
+                g_found.musicAheadMs = QueuedMs(src, sample->decoder);
+        }
+    } note{src, sample, index};
 
     int32_t processed = 0, queued = 0, state = 0;
     audio_GetSourcei(src.handle, audio_BUFFERS_PROCESSED, &processed);
@@ -170,20 +219,93 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
 
 bool StreamDecoder_runPass(void)
 {
+    g_found = PassFindings{false, 0};
     ProcessFade();
     bool active = ProcessSource(MUSIC_SOURCE);
     active = ProcessSource(SPEECH_SOURCE) || active;
     return active;
 }
 
+namespace {
+
+// Posted by the mixer when a buffer has finished playing, the moment a
+// stream has a buffer to refill, while speech streams (its subtitles and a
+// video's pictures follow the buffers played); and when a stream starts.
+SDL_sem* g_buffersDone;
+std::atomic<bool> g_wakeOnBuffers{false};
+
+void PostBuffersDone(void)
+{
+    if (!g_wakeOnBuffers.load(std::memory_order_relaxed))
+        return;
+    if (SDL_sem* sem = g_buffersDone)
+        SDL_SemPost(sem);
+}
+
+bool FadeRunning(void)
+{
+    if (!g_musicFadeMutex)
+        return false;
+    MutexGuard lock(g_musicFadeMutex);
+    return g_musicFade.duration != 0;
+}
+
+// How long the task may sleep after a pass: the idle pause; with speech,
+// until the mixer finishes a buffer; with music alone, until half of what is
+// queued has played (whole refills, a few a second); in steps short enough
+// for a smooth volume while a fade runs.
+uint32_t SleepLimitMs(bool active)
+{
+    uint32_t limit = kIdlePauseMs;
+    if (active && !g_found.speech && g_found.musicAheadMs)
+        limit = std::clamp(g_found.musicAheadMs / 2, kIdlePauseMs, kMusicAheadMaxMs);
+    if (active && FadeRunning())
+        limit = kFadeStepMs;
+    return limit;
+}
+
+}  // namespace
+
+void StreamDecoder_openWakeups(void)
+{
+    if (!g_buffersDone)
+        g_buffersDone = SDL_CreateSemaphore(0);
+    mixer_SetBufferDoneHook(PostBuffersDone);
+}
+
+void StreamDecoder_closeWakeups(void)
+{
+    mixer_SetBufferDoneHook(nullptr);
+    if (g_buffersDone) {
+        SDL_DestroySemaphore(g_buffersDone);
+        g_buffersDone = nullptr;
+    }
+}
+
+void StreamDecoder_wake(void)
+{
+    if (SDL_sem* sem = g_buffersDone)
+        SDL_SemPost(sem);
+}
+
+void StreamDecoder_sleep(bool active)
+{
+    const uint32_t limit = SleepLimitMs(active);
+    g_wakeOnBuffers.store(g_found.speech);
+    if (!g_buffersDone) {
+        Thread_pause(MsToTimeCount(limit));
+        return;
+    }
+    SDL_SemWaitTimeout(g_buffersDone, limit);
+    // One pass serves every buffer finished so far.
+    while (SDL_SemTryWait(g_buffersDone) == 0) {
+    }
+}
+
 int StreamDecoderTaskFunc(Task* task)
 {
-    while (!Task_readState(task, TASK_EXIT)) {
-        if (StreamDecoder_runPass())
-            Thread_yield();
-        else
-            Thread_pause(ONE_SECOND / 10);
-    }
+    while (!Task_readState(task, TASK_EXIT))
+        StreamDecoder_sleep(StreamDecoder_runPass());
     FinishTask(task);
     return 0;
 }

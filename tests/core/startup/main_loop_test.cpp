@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/content/content_dirs.h"
+#include "core/runtime/main_wake.h"
 #include "core/startup/main_loop.h"
 #include "core/options/option_globals.h"
 #include "core/startup/startup.h"
@@ -191,6 +192,33 @@ TEST_F(MainLoop, QuitIsCheckedBeforeInactivity)
     g_finishAfterPasses = 2;
     EXPECT_TRUE(RunMainLoop());
     EXPECT_EQ(clock.delayedMs(), 0u);
+}
+
+// The loop sleeps between passes for as long as the graphics allow, and
+// after a quit request for a millisecond only, so that its pass limit keeps
+// its length.
+std::vector<uint32_t> g_waitLimits;
+
+TEST_F(MainLoop, WaitsBetweenPassesForTheGraphicsLimit)
+{
+    static const MainWakeWaiter recording = {[](uint32_t ms) { g_waitLimits.push_back(ms); }, [] {}};
+    g_waitLimits.clear();
+    MainWake_wait(0);
+    MainWake_setWaiter(&recording);
+    StartupServices s = RecordingServices();
+    s.idleWaitLimit = [] { return uint32_t(250); };
+    StartupServices_install(s);
+    g_finishAfterPasses = 3;
+    EXPECT_TRUE(RunMainLoop());
+    EXPECT_EQ(g_waitLimits, (std::vector<uint32_t>{250, 250})) << "no wait after the last pass";
+
+    g_waitLimits.clear();
+    g_passes = 0;
+    g_gameThreadDone = 0;
+    QuitRequested = 1;
+    EXPECT_TRUE(RunMainLoop());
+    EXPECT_EQ(g_waitLimits, (std::vector<uint32_t>{QUIT_PASS_WAIT_MS, QUIT_PASS_WAIT_MS}));
+    MainWake_setWaiter(nullptr);
 }
 
 TEST_F(MainLoop, ShutDownOrder)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "fakes/log_capture.h"
@@ -84,6 +85,25 @@ TEST_F(MixerTest, QueuePlaysOutAndUnqueues)
     mixer_SourceUnqueueBuffers(src, 3, many);
     EXPECT_EQ(mixer_GetError(), MIX_INVALID_OPERATION);
     EXPECT_EQ(log.text().size(), lines);
+}
+
+// The stream decoder sleeps until the mixer says a buffer has finished.
+std::atomic<int> g_bufferDoneCalls{0};
+
+TEST_F(MixerTest, BufferDoneHookRunsOnlyAfterAMixThatFinishedABuffer)
+{
+    g_bufferDoneCalls = 0;
+    mixer_SetBufferDoneHook([] { ++g_bufferDoneCalls; });
+    auto bufs = Buffers(2);
+    mixer_SourceQueueBuffers(src, 2, bufs.data());
+    mixer_SourcePlay(src);
+    Mix(2);  // half of buffer 0
+    EXPECT_EQ(g_bufferDoneCalls.load(), 0);
+    Mix(6);  // the rest of buffer 0 and all of buffer 1: one call
+    EXPECT_EQ(g_bufferDoneCalls.load(), 1);
+    Mix(4);  // nothing plays
+    EXPECT_EQ(g_bufferDoneCalls.load(), 1);
+    mixer_SetBufferDoneHook(nullptr);
 }
 
 TEST_F(MixerTest, PlayingAPlayedOutQueueStartsFromTheHead)
