@@ -8,7 +8,7 @@
 #include "core/resources/resource_index.h"
 #include "core/startup/startup.h"
 #include "core/startup/startup_services.h"
-#include "game/comm/dialogue_engine.h"
+#include "game/comm/comm_session.h"
 #include "net/net_manager.h"
 #include "net/socket_startup.h"
 #include "game/state/content_root.h"

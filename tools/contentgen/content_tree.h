@@ -46,3 +46,4 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+void AddCommContent(ContentTree* tree);

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ const std::vector<FontSpec> kFonts = {
 
 constexpr uint32_t kFirstCode = 0x20;
 constexpr uint32_t kLastCode = 0x7E;
+// Beyond ASCII: the middle dot of the conversation summary's "more" line and
+// the bullet before each response.
+constexpr uint32_t kExtraCodes[] = {0xB7, 0x2022};
 constexpr int kSpacing = 1;
 
 struct GlyphImage {
@@ -214,7 +218,11 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
     if (!font)
         std::fprintf(stderr, "contentgen: no font at %s; glyphs of \"%s\" are boxes\n", path.c_str(), spec.dir);
     std::vector<ZipMember> members;
-    for (uint32_t code = kFirstCode; code <= kLastCode; ++code) {
+    std::vector<uint32_t> codes;
+    for (uint32_t code = kFirstCode; code <= kLastCode; ++code)
+        codes.push_back(code);
+    codes.insert(codes.end(), std::begin(kExtraCodes), std::end(kExtraCodes));
+    for (uint32_t code : codes) {
         if (font && !TTF_GlyphIsProvided32(font, code))
             continue;
         GlyphImage g = font ? RenderGlyph(font, code, IsBitmapFace(spec), spec.bold) : BoxGlyph(spec.points, code);
@@ -405,6 +413,36 @@ Rgba PausePixel(int x, int y, int w, int h, int)
     return Rgba{20, 30, 90, 200};
 }
 
+// The dialogue's pieces in "graphics.activity": 2 the slider knob, 3 and 4
+// the knob while seeking forward and back, 5 the slider bar, 6 and 7 the
+// more-above and more-below arrows, 8 the knob after the speech ended, 9
+// and 10 the oscilloscope backgrounds (a green and a violet grid).
+Rgba ActivityPixel(int x, int y, int w, int h, int frame)
+{
+    const Rgba none{0, 0, 0, 0};
+    switch (frame) {
+    case 2: case 3: case 4: case 8: {
+        const Rgba body = frame == 2 ? Rgba{220, 220, 230, 255} : frame == 3 ? Rgba{90, 230, 90, 255}
+                        : frame == 4 ? Rgba{240, 200, 60, 255} : Rgba{120, 120, 130, 255};
+        if (frame == 3 && x >= w / 2 + (y < h / 2 ? y : h - 1 - y))
+            return none;
+        if (frame == 4 && x < w / 2 - (y < h / 2 ? y : h - 1 - y))
+            return none;
+        return (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? Rgba{60, 60, 70, 255} : body;
+    }
+    case 5: return y == h / 2 ? Rgba{160, 160, 180, 255} : Rgba{40, 40, 60, 255};
+    case 6: return std::abs(x - w / 2) <= y ? Rgba{230, 230, 120, 255} : none;
+    case 7: return std::abs(x - w / 2) <= h - 1 - y ? Rgba{230, 230, 120, 255} : none;
+    case 9: case 10: {
+        const bool grid = x % 8 == 0 || y % 8 == 0;
+        if (frame == 9)
+            return grid ? Rgba{0, 70, 0, 255} : Rgba{0, 24, 0, 255};
+        return grid ? Rgba{60, 0, 90, 255} : Rgba{20, 0, 34, 255};
+    }
+    default: return PausePixel(x, y, w, h, frame);
+    }
+}
+
 // "graphics.status": the crew and energy labels and the lost-ship mark, in
 // the 'dos' and 'pc' looks (frames 4 and 5 the 'pc' labels). Frame 2 is a
 // spare.
@@ -538,9 +576,9 @@ void AddPictures(ContentTree* tree)
     // scroll arrows and oscilloscope backgrounds; the rest spare.
     std::vector<Cel> activity{Cel{RgbaPicture(48, 24, PausePixel, 0), -1, -1, 24, 12}};
     for (int i = 1; i < 16; ++i) {
-        const int w = i == 5 ? 64 : (i >= 9 && i <= 10) ? 80 : 8;
-        const int h = (i >= 9 && i <= 10) ? 40 : 8;
-        activity.push_back(Cel{RgbaPicture(w, h, PausePixel, i), -1, -1, w / 2, h / 2});
+        const int w = i == 5 ? 243 : (i >= 9 && i <= 10) ? 56 : 8;
+        const int h = i == 5 ? 4 : (i >= 9 && i <= 10) ? 53 : 8;
+        activity.push_back(Cel{RgbaPicture(w, h, ActivityPixel, i), -1, -1, w / 2, h / 2});
     }
     AddAnimation(tree, "graphics.activity", "graphics", "activity", activity, false);
 

@@ -25,5 +25,6 @@ int main(int argc, char** argv)
     AddPanelContent(&tree);
     AddSpeciesAContent(&tree);
     AddHyperspaceContent(&tree);
+    AddCommContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

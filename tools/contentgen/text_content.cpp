@@ -73,6 +73,10 @@ std::string KelvastEntry(int index)
         return "Vindicator";  // the flagship's and captain's name at a new game
     case 676:
         return "page %d/%d";  // control-entry widgets: page number and page count
+    case 460: return "You said:";  // the dialogue's line over the player's words
+    case 461: return "MORE";        // the conversation summary: more pages follow
+    case 468: return "Starbase";    // the dialogue at the starbase: the message box
+    case 469: return "HOME BASE";   // and the title box
     case 580: return "Really quit?";
     case 581: return "Yes";
     case 582: return "No";

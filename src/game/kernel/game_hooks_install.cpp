@@ -2,7 +2,7 @@
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
-#include "game/comm/dialogue_standin.h"
+#include "game/comm/comm_session.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"

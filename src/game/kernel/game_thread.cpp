@@ -8,7 +8,7 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_loop.h"
-#include "game/comm/dialogue_standin.h"
+#include "game/comm/conversation_start.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"

@@ -476,7 +476,10 @@ void luaVrn_registerCustomFunctions(lua_State* L, const luaL_Reg* functions)
 }
 
 namespace {
-const luaVrn_Library kCommLibs[] = {
+// The dialogue's `comm` module comes first once the dialogue engine has
+// registered it.
+luaVrn_Library g_commLibs[] = {
+    {"comm", nullptr},
     {"event", luaVrn_openEventModule},
     {"log", luaVrn_openLogModule},
     {"state", luaVrn_openStateModule},
@@ -484,10 +487,12 @@ const luaVrn_Library kCommLibs[] = {
 };
 }  // namespace
 
+void luaVrn_setCommModule(int (*open)(lua_State* L)) { g_commLibs[0].open = open; }
+
 int luaVrn_comm_init(const luaL_Reg* customFunctions, const char* scriptKey)
 {
-    // The dialogue module joins this list when the dialogue engine lands.
-    return SetUpScriptState(&CommLuaState, kCommLibs, customFunctions, customFunctions != nullptr, scriptKey);
+    const luaVrn_Library* libs = g_commLibs[0].open ? g_commLibs : g_commLibs + 1;
+    return SetUpScriptState(&CommLuaState, libs, customFunctions, customFunctions != nullptr, scriptKey);
 }
 
 void luaVrn_comm_uninit(void) { CommLuaState = nullptr; }

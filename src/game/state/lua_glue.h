@@ -67,6 +67,9 @@ void luaVrn_pushIntegerTable(lua_State* L, const luaVrn_IntegerPair* pairs);
 char* GetScriptResource(const char* key);
 
 int luaVrn_comm_init(const luaL_Reg* customFunctions, const char* scriptKey);
+// The opener of the `comm` module that luaVrn_comm_init opens with the
+// others (the dialogue engine registers it).
+void luaVrn_setCommModule(int (*open)(lua_State* L));
 void luaVrn_comm_uninit(void);
 int luaVrn_initEventState(const luaL_Reg* customFunctions, const char* scriptKey);
 void luaVrn_uninitEventState(void);

@@ -7,6 +7,7 @@
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/input_waits.h"
+#include "game/ui/popup_window.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -115,7 +116,7 @@ bool ShowPauseScreen(void)
     SetClipRect(oldClip.extent.width ? &oldClip : nullptr);
     SetGraphicsContext(oldContext);
     AwaitInputRelease(210, true);
-    (void)start;  // the dialogue's portrait animations are delayed by the pause once they exist
+    NotifyGameHeldStill(TimeCount_now() - start);
     ResumeTrackPlayback();
     Thread_yield();
     ClearActivityFlags(CHECK_PAUSE);

@@ -14,6 +14,13 @@
 #include "graphics/widgets/widget.h"
 #include "graphics/widgets/widget_draw.h"
 
+void (*g_gameStillHook)(uint32_t ticks) = nullptr;
+
+void NotifyGameHeldStill(uint32_t ticks)
+{
+    if (g_gameStillHook)
+        g_gameStillHook(ticks);
+}
 
 namespace {
 

@@ -98,6 +98,7 @@ int RunQuitConfirmDialog(void)
     FlushInput();
     const uint8_t oldVolume = GetMusicVolume();
     StartMusicFade(60, 420);
+    const TimeCount start = TimeCount_now();
 
     int choice = 0;
     bool quit = false;
@@ -142,7 +143,7 @@ int RunQuitConfirmDialog(void)
         Stamp back{{0, 0}, saved};
         PutStamp(&back);
     }
-    // The dialogue's portrait animations are delayed here once they exist.
+    NotifyGameHeldStill(TimeCount_now() - start);
     StartMusicFade(oldVolume, 420);
     if (saved)
         DeleteDrawable(GetFrameParent(saved));

@@ -65,6 +65,23 @@ TEST_F(QuitDialog, AnswersFollowTheChoice)
     }
 }
 
+// A screen animating by the clock (the dialogue's portrait) is told how long
+// a cancelled quit confirmation held the game still.
+TEST_F(QuitDialog, CancelTellsHowLongTheGameStoodStill)
+{
+    static uint32_t held = 0;
+    held = 0;
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    input.add({{1500, kCancel, true}});
+    g_gameStillHook = [](uint32_t ticks) { held += ticks; };
+    EXPECT_EQ(RunQuitConfirmDialog(), 0);
+    g_gameStillHook = nullptr;
+    // 500 ms at least, and about one poll more.
+    EXPECT_GE(held, 420u);
+    EXPECT_LE(held, 420u + 60u);
+}
+
 TEST_F(QuitDialog, PopupClosesOnANewPressOnly)
 {
     fakes::ManualClock clock(1000);

@@ -1,0 +1,60 @@
+// One talk on the dialogue screen: its resources, the screen, the input loop
+// in which the alien's phrases play with subtitles (the talk segue) and the
+// player picks one of up to eight responses, the farewell wait and the
+// summary of what was said.
+#pragma once
+
+#include <cstdint>
+
+#include "game/ui/input_loop.h"
+#include "graphics/text/text_run.h"
+
+using ResponseHandler = void (*)(uint16_t phrase);
+
+struct ResponseEntry {
+    uint16_t phrase;
+    TextRun run;
+    ResponseHandler handler;
+    char* ownedText;  // an interpolated copy, or null
+};
+
+constexpr int MAX_RESPONSES = 8;
+constexpr int CHOSEN_TEXT_SIZE = 1024;
+
+struct CommSession : MenuLoopState {
+    uint16_t introDone;
+    uint8_t responseCount;
+    uint8_t selected;
+    uint8_t firstShown;  // 0xFF: redraw the list from the top
+    ResponseEntry responses[MAX_RESPONSES];
+    char chosenText[CHOSEN_TEXT_SIZE];
+};
+
+// The running conversation's session, or null.
+CommSession* CurrentCommSession(void);
+bool IsConversationRunning(void);
+// Makes a zeroed session current (and forgets it); the conversation runs
+// between the two. Tests drive scripts through them without the screen.
+void CommSession_begin(CommSession* session);
+void CommSession_end(void);
+void FreeResponseTexts(CommSession* session);
+
+void RunConversationSession(void);
+// Refused (with a log line) when eight responses are already offered.
+void AddPlayerResponse(uint16_t phrase, ResponseHandler handler, const char* text);
+void PlayNpcSpeech(uint16_t track);
+bool RunTalkSegue(uint16_t track);
+void SetCommIntroMode(int mode, uint32_t ticks);
+void SetTalkingAnimation(bool on);
+void RefreshCommScreen(bool talking);
+void RedrawResponseArea(void);
+void ShowConversationSummary(void);
+void ShowPlayerFeedback(const char* text);
+void DrawResponses(CommSession* session);
+// The talk-done flag: set once the queued speech has been played.
+extern bool g_commTalkDone;
+// The music volume while the alien talks.
+int TalkingMusicVolume(void);
+
+void InitDialogueEngine(void);
+void UninitDialogueEngine(void);

@@ -1,0 +1,13 @@
+// The init functions of the dialogue scripts, by conversation.
+#pragma once
+
+struct ConversationData;
+
+ConversationData* TemurakComm_init(void);
+ConversationData* OmberluxProbeComm_init(void);
+// The conversations not built yet: each ends before it begins.
+ConversationData* FallbackComm_init(int id);
+
+// Opens the conversation's Lua state with the `comm` module; 1 on success.
+struct luaL_Reg;
+int OpenCommLuaState(const luaL_Reg* customFunctions, const char* scriptKey);

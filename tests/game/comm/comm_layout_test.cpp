@@ -1,0 +1,134 @@
+// Wrapping subtitle and response lines, and the dialogue screen's layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
+#include "game/comm/comm_layout.h"
+#include "graphics/text/font.h"
+#include "graphics/text/font_fixtures.h"
+#include "graphics/text/text_run.h"
+
+namespace {
+
+// Every glyph 4 pixels wide with 1 pixel of spacing.
+class WrapTextLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        font_ = MakeAscii();
+        old_ = SelectFont(font_);
+    }
+    void TearDown() override
+    {
+        SelectFont(old_);
+        FreeFont(font_);
+    }
+    static Font* MakeAscii()
+    {
+        // The fixture takes an initializer list: build the printable range.
+        return fonttest::MakeFont({{32, 4, 6, 6}, {33, 4, 6, 6}, {44, 4, 6, 6}, {46, 4, 6, 6}, {97, 4, 6, 6},
+                                   {98, 4, 6, 6},  {99, 4, 6, 6}, {100, 4, 6, 6}, {101, 4, 6, 6}, {102, 4, 6, 6},
+                                   {103, 4, 6, 6}, {104, 4, 6, 6}, {105, 4, 6, 6}, {106, 4, 6, 6}, {107, 4, 6, 6},
+                                   {108, 4, 6, 6}, {109, 4, 6, 6}, {110, 4, 6, 6}, {111, 4, 6, 6}, {112, 4, 6, 6},
+                                   {113, 4, 6, 6}, {114, 4, 6, 6}, {115, 4, 6, 6}, {116, 4, 6, 6}, {117, 4, 6, 6},
+                                   {118, 4, 6, 6}, {119, 4, 6, 6}, {120, 4, 6, 6}, {121, 4, 6, 6}, {122, 4, 6, 6}});
+    }
+    // The lines the text wraps into at the width.
+    static std::vector<std::string> Lines(const char* text, int width)
+    {
+        std::vector<std::string> out;
+        const char* p = text;
+        for (int guard = 0; p && *p && guard < 1000; ++guard) {
+            TextRun run{{0, 0}, p, ALIGN_LEFT, 0xFFFF};
+            const char* next = nullptr;
+            const bool last = WrapTextLine(&run, &next, width, 0xFFFF);
+            out.emplace_back(p, run.count);
+            if (last)
+                break;
+            p = next;
+        }
+        return out;
+    }
+    Font* font_ = nullptr;
+    Font* old_ = nullptr;
+};
+
+TEST_F(WrapTextLineTest, LinesBreakAtBlanksThatFit)
+{
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    // "abc " is 4 characters, 5 pixels each.
+    const std::vector<Case> cases = {
+        {"abc def ghi", 100, {"abc def ghi"}},
+        {"abc def ghi", 40, {"abc def ", "ghi"}},
+        {"abc def ghi", 25, {"abc ", "def ", "ghi"}},
+        {"ab\ncd", 100, {"ab", "cd"}},
+        {"", 100, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.text << " at " << c.width;
+}
+
+// A word wider than the line used to make no progress; it is broken where
+// it stops fitting.
+TEST_F(WrapTextLineTest, WordWiderThanTheLineIsBroken)
+{
+    EXPECT_EQ(Lines("abcdefghij", 26), (std::vector<std::string>{"abcde", "fghij"}));
+    EXPECT_EQ(Lines("ab abcdefghijkl cd", 31), (std::vector<std::string>{"ab ", "abcdef", "ghijkl", " cd"}));
+    // Even a line narrower than one glyph takes one character per line.
+    EXPECT_EQ(Lines("abc", 2).size(), 3u);
+}
+
+TEST_F(WrapTextLineTest, LongSubtitleEndsInBoundedSteps)
+{
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += i % 7 == 0 ? "abcdefghijklmnopqrstuvwxyzabcdefghij " : "word ";
+    const std::vector<std::string> lines = Lines(text.c_str(), 120);
+    size_t total = 0;
+    for (const std::string& l : lines) {
+        EXPECT_LE(l.size(), 24u);
+        total += l.size();
+    }
+    EXPECT_EQ(total, text.size());
+}
+
+TEST(CommLayout, RectanglesFollowTheWindowType)
+{
+    const int savedType = WindowType, savedRes = ResolutionFactor, savedW = ScreenWidth, savedH = ScreenHeight;
+    const int32_t savedSmooth = g_optSmoothScroll;
+    ScreenWidth = 320;
+    ScreenHeight = 240;
+    ResolutionFactor = 0;
+    g_optSmoothScroll = 1;
+    WindowType = 0;
+    ComputeCommLayout();
+    EXPECT_EQ(g_commLayout[4].corner.x, 6);
+    EXPECT_EQ(g_commLayout[4].corner.y, 9 + 107);
+    EXPECT_EQ(g_commLayout[4].extent.width, 320 - 77);
+    EXPECT_EQ(g_commLayout[4].extent.height, 4);
+    EXPECT_EQ(g_commLayout[5].extent.height, 240 - 13 - 107 - 4);
+    WindowType = 1;
+    ResolutionFactor = 1;
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    ComputeCommLayout();
+    const CommGeometry g = GetCommGeometry();
+    EXPECT_EQ(g.x0, 12 + 2 + 32);
+    EXPECT_EQ(g.A, 640 - 128 - 26 - 2 - 64);
+    EXPECT_EQ(g_commLayout[2].corner.x, g.x0 + g.A);
+    ResetCommLayout(false);
+    EXPECT_EQ(g_commLayout[0].extent.width, 0);
+    WindowType = savedType;
+    ResolutionFactor = savedRes;
+    ScreenWidth = savedW;
+    ScreenHeight = savedH;
+    g_optSmoothScroll = savedSmooth;
+}
+
+}  // namespace

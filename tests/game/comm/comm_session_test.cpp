@@ -1,0 +1,146 @@
+// Responses offered to the player, and the Lua comm module that scripts and
+// phrase texts call.
+#include "fakes/log_capture.h"
+#include "game/comm/conversation_harness.h"
+#include "game/comm/lua_comm_module.h"
+#include "game/comm/comm_layout.h"
+#include "game/comm/scripts/comm_scripts.h"
+#include "core/options/option_globals.h"
+#include "core/runtime/memory.h"
+
+namespace {
+
+using commtest::g_speech;
+
+std::vector<uint16_t> g_chosen;
+void Remember(uint16_t phrase) { g_chosen.push_back(phrase); }
+
+class CommSessionTest : public commtest::ConversationTest {
+protected:
+    void SetUp() override
+    {
+        commtest::ConversationTest::SetUp();
+        table_ = commtest::MakePhraseTable(20);
+        CurrentConversation = ConversationData{};
+        CurrentConversation.phraseTable = StringTable_firstEntry(table_);
+        CommSession_begin(&session_);
+        g_chosen.clear();
+        ASSERT_EQ(OpenCommLuaState(nullptr, nullptr), 1);
+    }
+    void TearDown() override
+    {
+        CommSession_end();
+        luaVrn_comm_uninit();
+        CommLuaState = GameLuaState;
+        CurrentConversation = ConversationData{};
+        StringTable_destroy(table_);
+        table_ = nullptr;
+        commtest::ConversationTest::TearDown();
+    }
+    bool Lua(const char* code)
+    {
+        lua_State* L = GameLuaState;
+        return luaVrn_loadScriptText(L, code, std::strlen(code), "=test") && luaVrn_callStackFunction(L);
+    }
+};
+
+// The responses' table holds eight: a ninth used to overwrite what follows
+// it; it is refused with a log line.
+TEST_F(CommSessionTest, NinthResponseIsRefused)
+{
+    LogCapture log;
+    for (uint16_t n = 1; n <= 9; ++n)
+        AddPlayerResponse(n, Remember, nullptr);
+    EXPECT_EQ(session_.responseCount, MAX_RESPONSES);
+    EXPECT_TRUE(log.contains("response 9 refused"));
+    EXPECT_STREQ(session_.responses[7].run.text, "p8");
+    EXPECT_EQ(session_.chosenText[0], '\0');
+}
+
+TEST_F(CommSessionTest, ResponsesAreRefusedWhileAborting)
+{
+    SetActivityFlags(CHECK_ABORT);
+    AddPlayerResponse(1, Remember, nullptr);
+    ClearActivityFlags(CHECK_ABORT);
+    EXPECT_EQ(session_.responseCount, 0);
+}
+
+TEST_F(CommSessionTest, ResponseTextsAreInterpolatedOnce)
+{
+    StringEntry* e = PhraseEntry(3);
+    HFree(e->data);
+    const char* text = "Take <% 6 * 7 %> units";
+    e->data = static_cast<char*>(HMalloc(std::strlen(text) + 1));
+    std::strcpy(e->data, text);
+    AddPlayerResponse(3, Remember, nullptr);
+    AddPlayerResponse(4, Remember, "given text");
+    EXPECT_STREQ(session_.responses[0].run.text, "Take 42 units");
+    EXPECT_NE(session_.responses[0].ownedText, nullptr);
+    EXPECT_STREQ(session_.responses[1].run.text, "given text");
+    EXPECT_EQ(session_.responses[1].ownedText, nullptr);
+}
+
+// Phrase texts come from the content: their Lua runs in the game's sandbox,
+// with no files to reach and a limit on how long it may run.
+TEST_F(CommSessionTest, InterpolatedTextsRunInTheSandbox)
+{
+    LogCapture log;
+    for (const char* text : {"<% io.open('/etc/passwd') %>", "<% os.execute('true') %>",
+                             "<% dofile('/etc/passwd') %>", "<% (function() while true do end end)() %>"}) {
+        char* out = luaVrn_stringInterpolate(text);
+        ASSERT_NE(out, nullptr) << text;
+        EXPECT_STREQ(out, "") << text;
+        std::free(out);
+    }
+    EXPECT_TRUE(log.contains("instructions"));
+}
+
+TEST_F(CommSessionTest, LuaModuleOffersResponsesAndPhrases)
+{
+    ASSERT_TRUE(Lua("comm.addResponse('phrase002', function(id) comm.doNpcPhrase('phrase005') end)"));
+    ASSERT_EQ(session_.responseCount, 1);
+    EXPECT_EQ(session_.responses[0].phrase, 2);
+    session_.responses[0].handler(2);
+    EXPECT_EQ(g_speech.phrases, std::vector<int>{5});
+
+    ASSERT_TRUE(Lua("assert(comm.isPhraseEnabled('phrase006'))"));
+    ASSERT_TRUE(Lua("comm.disablePhrase('phrase006')"));
+    ASSERT_TRUE(Lua("assert(not comm.isPhraseEnabled('phrase006'))"));
+    ASSERT_TRUE(Lua("assert(comm.getPhrase('phrase007') == 'p7')"));
+
+    LogCapture log;
+    ASSERT_TRUE(Lua("assert(comm.getPhrase('nothing') == nil)"));
+    EXPECT_TRUE(log.contains("No phrase exists with id 'nothing'"));
+    ASSERT_TRUE(Lua("assert(not comm.isPhraseEnabled('nothing'))"));
+    ASSERT_TRUE(Lua("comm.addResponse('nothing', function() end)"));
+    EXPECT_EQ(session_.responseCount, 1);
+}
+
+TEST_F(CommSessionTest, LuaModuleSegue)
+{
+    ASSERT_TRUE(Lua("comm.setSegue(comm.segue.hostile)"));
+    EXPECT_EQ(GetConversationSegue(), SEGUE_HOSTILE);
+    LogCapture log;
+    ASSERT_TRUE(Lua("comm.setSegue(7)"));
+    EXPECT_TRUE(log.contains("Invalid parameter value (7)"));
+    EXPECT_EQ(GetConversationSegue(), SEGUE_HOSTILE);
+    ASSERT_TRUE(Lua("comm.setSegue(comm.segue.peace)"));
+    ASSERT_TRUE(Lua("assert(comm.getSegue() == 0)"));
+}
+
+TEST_F(CommSessionTest, SeededFunctionsOutsideTheSeededMode)
+{
+    g_optSeedType = 0;
+    ClearRobotTracks();
+    ASSERT_TRUE(Lua("assert(comm.getPoint('here', 'SOL_DEFINED') == 'here')"));
+    ASSERT_TRUE(Lua("assert(comm.getStarName('Star', 'SOL_DEFINED') == 'Star')"));
+    ASSERT_TRUE(Lua("assert(comm.getConstellation('c', 'SOL_DEFINED') == 'c')"));
+    ASSERT_TRUE(Lua("assert(comm.getColor('red', 'SOL_DEFINED') == 'red')"));
+    ASSERT_TRUE(Lua("assert(comm.swapIfSeeded('a', 'b') == 'a')"));
+    ASSERT_TRUE(Lua("assert(comm.removeIfSeeded('gone') == 'gone')"));
+    ASSERT_TRUE(Lua("assert(comm.setCustomBaseline(1, 10, 20, 'ALIGN_CENTER') == '')"));
+    EXPECT_EQ(g_robotTracks[0], 0);
+    FreeCustomSubtitleLocations();
+}
+
+}  // namespace

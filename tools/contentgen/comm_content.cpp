@@ -1,0 +1,382 @@
+// The default content of the conversations: per built conversation a
+// portrait whose eyes, mouth and lights visibly animate, its colour table,
+// music, and a phrase table with a synthesized voice clip and a subtitle
+// timestamp for every phrase; and the robot voice of the seeded star map.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content_tree.h"
+#include "sound_synth.h"
+#include "species_art.h"
+
+namespace {
+
+using shipart::Cel;
+
+constexpr int kPortraitW = 243;  // the dialogue window at resolution factor 0
+constexpr int kPortraitH = 107;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+using Painter = std::function<bool(int x, int y, Rgb* out)>;
+
+// A piece of the portrait: a w x h picture placed at (px, py) of the
+// portrait, drawn by `paint` in portrait coordinates.
+Cel Piece(int px, int py, int w, int h, const Painter& paint)
+{
+    Cel cel{RgbaPicture(w, h), -px, -py};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgb c{};
+            if (paint(px + x, py + y, &c))
+                cel.picture.set(x, y, c.r, c.g, c.b, 255);
+        }
+    return cel;
+}
+
+bool InEllipse(int x, int y, double cx, double cy, double rx, double ry)
+{
+    if (rx <= 0 || ry <= 0)
+        return false;
+    const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// --- the TEMU-RAK: a horned crimson head with amber eyes ---
+
+bool TemurakBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{uint8_t(40 + y / 4), 8, uint8_t(16 + y / 6)};
+    if (InEllipse(x, y, 121, 70, 62, 52))
+        *c = Rgb{150, 40, 30};
+    // horns
+    for (int side : {-1, 1}) {
+        const double hx = 121 + side * 50;
+        if (y < 40 && std::abs(x - (hx + side * (40 - y) * 0.6)) < 4 + (y / 10))
+            *c = Rgb{220, 200, 160};
+    }
+    if (InEllipse(x, y, 96, 58, 11, 8) || InEllipse(x, y, 146, 58, 11, 8))
+        *c = Rgb{255, 190, 40};
+    if (InEllipse(x, y, 96, 58, 4, 6) || InEllipse(x, y, 146, 58, 4, 6))
+        *c = Rgb{20, 0, 0};
+    if (InEllipse(x, y, 121, 92, 22, 4))
+        *c = Rgb{60, 0, 0};
+    return true;
+}
+
+// The mouth opened by `open` (0 closed .. 1 wide).
+Cel TemurakMouth(double open)
+{
+    return Piece(95, 84, 52, 20, [open](int x, int y, Rgb* c) {
+        *c = Rgb{150, 40, 30};
+        if (InEllipse(x, y, 121, 92, 22, 2 + open * 9))
+            *c = open > 0 ? Rgb{30, 0, 0} : Rgb{60, 0, 0};
+        if (open > 0.3 && InEllipse(x, y, 121, 92 + open * 5, 10, 2 + open * 2))
+            *c = Rgb{200, 60, 80};
+        return true;
+    });
+}
+
+// An eye: lid closed by `shut` (0 open .. 1 shut), iris hue by `glow`.
+Cel TemurakEye(int cx, double shut, int glow)
+{
+    return Piece(cx - 13, 48, 26, 20, [=](int x, int y, Rgb* c) {
+        *c = Rgb{150, 40, 30};
+        if (InEllipse(x, y, cx, 58, 11, 8)) {
+            *c = Rgb{255, uint8_t(150 + glow * 15), uint8_t(40 + glow * 30)};
+            if (InEllipse(x, y, cx, 58, 4, 6))
+                *c = Rgb{20, 0, 0};
+            if (y < 50 + shut * 17)
+                *c = Rgb{120, 30, 24};
+        }
+        return true;
+    });
+}
+
+Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back)
+{
+    return Piece(cx - r, cy - r, 2 * r, 2 * r, [=](int x, int y, Rgb* c) {
+        *c = back;
+        if (InEllipse(x, y, cx, cy, r, r))
+            *c = Rgb{uint8_t(on.r * level), uint8_t(on.g * level), uint8_t(on.b * level)};
+        return InEllipse(x, y, cx, cy, r, r);
+    });
+}
+
+std::vector<Cel> TemurakFrames()
+{
+    std::vector<Cel> f(49, Piece(0, 0, 1, 1, [](int, int, Rgb*) { return false; }));
+    f[0] = Piece(0, 0, kPortraitW, kPortraitH, TemurakBase);
+    f[1] = TemurakMouth(0.15);  // transition
+    const double mouth[5] = {0, 0.35, 0.6, 0.8, 1.0};
+    for (int i = 0; i < 5; ++i)
+        f[2 + i] = TemurakMouth(mouth[i]);
+    const double blink[6] = {0.3, 0.7, 1.0, 0.7, 0.3, 0};
+    for (int i = 0; i < 6; ++i)
+        f[7 + i] = TemurakEye(96, blink[i], 0);
+    for (int i = 0; i < 7; ++i)
+        f[13 + i] = TemurakEye(146, 0, i);
+    for (int i = 0; i < 7; ++i)  // the crown light
+        f[42 + i] = Lamp(121, 16, 6, Rgb{255, 80, 255}, 0.3 + 0.1 * i, Rgb{40, 8, 16});
+    for (int k = 0; k < 3; ++k)  // three spines beside the head, swaying
+        for (int i = 0; i < 3; ++i) {
+            const int bx = 30 + k * 14;
+            f[20 + k * 3 + i] = Piece(bx - 8, 40, 16, 50, [=](int x, int y, Rgb* c) {
+                *c = Rgb{uint8_t(40 + y / 4), 8, uint8_t(16 + y / 6)};
+                const double lean = (i - 1) * 0.25;
+                const bool on = std::abs(x + 0.5 - (bx + lean * (90 - y))) < 2.0;
+                if (on)
+                    *c = Rgb{255, 120, 60};
+                return true;
+            });
+        }
+    for (int i = 0; i < 4; ++i)  // flickering lights in the background
+        f[29 + i] = Lamp(210, 20 + i * 18, 4, Rgb{255, 255, 120}, 0.25 + 0.25 * i, Rgb{40, 8, 16});
+    for (int i = 0; i < 5; ++i)  // the throat pulse, still while talking
+        f[33 + i] = Lamp(121, 100, 5, Rgb{255, 90, 40}, 0.3 + 0.15 * i, Rgb{150, 40, 30});
+    for (int i = 0; i < 4; ++i)  // the cheek glow
+        f[38 + i] = Lamp(75, 80, 5, Rgb{80, 200, 255}, 0.4 + 0.2 * i, Rgb{150, 40, 30});
+    return f;
+}
+
+// --- the OMBERLUX probe: a grey sphere with six turning rings of lights ---
+
+bool ProbeBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{0, 0, 12};
+    if ((x * 7 + y * 13) % 97 == 0)
+        *c = Rgb{200, 200, 255};
+    if (InEllipse(x, y, 121, 54, 46, 46)) {
+        const uint8_t shade = uint8_t(110 + (121 - x) / 2 + (54 - y) / 2);
+        *c = Rgb{shade, shade, uint8_t(shade + 20)};
+    }
+    if (InEllipse(x, y, 121, 54, 14, 14))
+        *c = Rgb{255, 40, 40};
+    return true;
+}
+
+std::vector<Cel> ProbeFrames()
+{
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, ProbeBase));
+    const int counts[6] = {9, 8, 8, 8, 8, 9};
+    const Rgb colours[6] = {{80, 160, 255}, {80, 255, 120}, {255, 220, 80},
+                            {255, 120, 255}, {120, 255, 255}, {255, 140, 60}};
+    const int centres[6][2] = {{60, 30}, {182, 30}, {60, 80}, {182, 80}, {121, 14}, {121, 96}};
+    for (int ring = 0; ring < 6; ++ring)
+        for (int i = 0; i < counts[ring]; ++i) {
+            const int cx = centres[ring][0], cy = centres[ring][1];
+            const double angle = 2 * kPi * i / counts[ring];
+            const Rgb col = colours[ring];
+            f.push_back(Piece(cx - 12, cy - 10, 24, 20, [=](int x, int y, Rgb* c) {
+                *c = Rgb{0, 0, 12};
+                const double lx = cx + 9 * std::cos(angle), ly = cy + 7 * std::sin(angle);
+                if (InEllipse(x, y, lx, ly, 3, 3)) {
+                    *c = col;
+                    return true;
+                }
+                if (InEllipse(x, y, cx, cy, 9, 7) && !InEllipse(x, y, cx, cy, 8, 6)) {
+                    *c = Rgb{uint8_t(col.r / 4), uint8_t(col.g / 4), uint8_t(col.b / 4)};
+                    return true;
+                }
+                // The sphere shows through where the piece lies over it.
+                Rgb base{};
+                ProbeBase(x, y, &base);
+                *c = base;
+                return true;
+            }));
+        }
+    return f;
+}
+
+// A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
+std::vector<float> Voice(double pitch, double seconds, int seed)
+{
+    const int rate = synth::kMusicRate;
+    const int n = static_cast<int>(seconds * rate);
+    std::vector<float> out(static_cast<size_t>(n));
+    double phase = 0;
+    const double syllable = 0.18 + (seed % 5) * 0.02;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double f = pitch * (1 + 0.08 * std::sin(2 * kPi * 5 * t + seed) + 0.05 * std::sin(2 * kPi * t * 0.7));
+        phase += f / rate;
+        phase -= std::floor(phase);
+        const double saw = 2 * phase - 1;
+        const double env = std::pow(std::sin(kPi * std::fmod(t, syllable) / syllable), 2.0);
+        const double fade = std::min(1.0, std::min(t, seconds - t) * 20);
+        out[static_cast<size_t>(i)] = static_cast<float>(0.35 * saw * env * fade);
+    }
+    return out;
+}
+
+struct Phrase {
+    std::string name;
+    std::string text;
+};
+
+// Writes the phrase table with a clip per phrase (or the shared clip) and
+// its timestamps, and binds the key.
+void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
+                    int* serial, bool clipEach)
+{
+    const std::string dir = "comm/" + species + "/";
+    std::string table, stamps;
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        const Phrase& p = phrases[i];
+        const double seconds = std::min(2.5, std::max(0.6, 0.045 * static_cast<double>(p.text.size())));
+        std::string clip = clipEach ? p.name + ".ogg" : "";
+        if (clipEach)
+            tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(pitch, seconds, static_cast<int>(i)), synth::kMusicRate,
+                                                          (*serial)++));
+        table += "#(" + p.name + ")" + (clip.empty() ? "" : " " + clip) + "\n" + p.text + "\n";
+        stamps += "#(" + p.name + ") " + std::to_string(static_cast<int>(seconds * 1000)) + "\n";
+    }
+    tree->addPackageFile(dir + species + ".txt", table);
+    tree->addPackageFile(dir + species + ".ts", stamps);
+    tree->define("comm." + species + ".dialogue",
+                 "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
+}
+
+std::string TemurakText(int n)
+{
+    switch (n) {
+    case 1: return "TEMU-RAK: We sense an evil presence aboard your ship.";
+    case 2: case 3: case 4: case 5:
+        return "TEMU-RAK greeting, visit " + std::to_string(n - 1) + ": We are the Temu-Rak. Your kind must be cleansed.";
+    case 10: return "TEMU-RAK: You guard the Valdecor. You die now.";
+    case 11: case 12: case 13: case 14:
+        return "TEMU-RAK frenzy greeting " + std::to_string(n - 10) + ": Kill! Kill all!";
+    case 15: case 16: case 17: case 18: return "Why do you attack us? (ask " + std::to_string(n - 14) + ")";
+    case 19: case 20: case 21: case 22: return "TEMU-RAK reason " + std::to_string(n - 18) + ": All others must die.";
+    case 23: case 25: case 27: case 29: return "Please, spare us! (plea " + std::to_string((n - 21) / 2) + ")";
+    case 24: case 26: case 28: case 30: return "TEMU-RAK answer to plea " + std::to_string((n - 22) / 2) + ": No mercy.";
+    case 31: case 32: case 33: case 34: return "Tell us about yourselves. (ask " + std::to_string(n - 30) + ")";
+    case 35: case 36: case 37: case 38: return "TEMU-RAK about themselves " + std::to_string(n - 34) + ".";
+    case 39: case 41: case 43: case 45: return "Why are you hostile? (ask " + std::to_string((n - 37) / 2) + ")";
+    case 40: case 42: case 44: case 46: return "TEMU-RAK hostility reason " + std::to_string((n - 38) / 2) + ".";
+    case 47: return "Tell us your story.";
+    case 48: return "TEMU-RAK story: long ago we were many.";
+    case 49: case 51: case 53: case 55: return "Story question " + std::to_string((n - 47) / 2) + ".";
+    case 50: case 52: case 54: case 56: return "TEMU-RAK story answer " + std::to_string((n - 48) / 2) + ".";
+    case 57: return "Enough of the story.";
+    case 58: return "TEMU-RAK: Then the story ends, and so do you.";
+    case 59: case 61: case 63: return "What are you? (ask " + std::to_string((n - 57) / 2) + ")";
+    case 60: case 62: case 64: return "TEMU-RAK information " + std::to_string((n - 58) / 2) + ".";
+    case 65: case 67: case 69: case 71: return "We come in peace! (plea " + std::to_string((n - 63) / 2) + ")";
+    case 66: case 68: case 70: case 72: return "TEMU-RAK reply to peace " + std::to_string((n - 64) / 2) + ": Lies.";
+    case 73: return "Goodbye.";
+    case 74: return "TEMU-RAK farewell: Fight now.";
+    case 75: return "TEMU-RAK: All are dead. You are the last.";
+    case 76: return "TEMU-RAK outtake: That was a good take.";
+    default: return "TEMU-RAK phrase " + std::to_string(n) + " (unused).";
+    }
+}
+
+std::string ProbeText(int n)
+{
+    static const char* const ones[10] = {"zero", "one", "two", "three", "four",
+                                         "five", "six", "seven", "eight", "nine"};
+    static const char* const teens[10] = {"ten", "eleven", "twelve", "thirteen", "fourteen",
+                                          "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const tens[8] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    if (n >= 1 && n <= 8)
+        return "PROBE greeting " + std::to_string(n) + ": This is an Omberlux probe. State your business.";
+    if (n >= 9 && n <= 12) return "Are you a threat? (ask " + std::to_string(n - 8) + ")";
+    if (n >= 13 && n <= 16) return "PROBE threat answer " + std::to_string(n - 12) + ".";
+    if (n >= 17 && n <= 20) return "What is wrong with you? (ask " + std::to_string(n - 16) + ")";
+    if (n >= 21 && n <= 24) return "PROBE answer on what is wrong " + std::to_string(n - 20) + ".";
+    if (n >= 25 && n <= 28) return "Who are you? (ask " + std::to_string(n - 24) + ")";
+    if (n >= 29 && n <= 31) return "PROBE identity " + std::to_string(n - 28) + ".";
+    if (n == 32) return "PROBE position report: vertical";
+    if (n == 33) return "horizontal";
+    if (n == 34) return "End of report.";
+    if (n >= 35 && n <= 38) return "Give us information. (ask " + std::to_string(n - 34) + ")";
+    if (n >= 39 && n <= 42) return "PROBE information " + std::to_string(n - 38) + ".";
+    if (n >= 43 && n <= 46) return "Goodbye, probe. (ask " + std::to_string(n - 42) + ")";
+    if (n >= 47 && n <= 50) return "PROBE farewell " + std::to_string(n - 46) + ".";
+    if (n == 51) return "PROBE: Hostile mode engaged. Attacking.";
+    if (n == 52) return "PROBE: Code accepted. Self-destruct.";
+    if (n == 53) return "Transmit the self-destruct code.";
+    if (n == 54) return "plus";
+    if (n == 55) return "minus";
+    if (n == 56) return "point";
+    if (n == 57) return "hundred";
+    if (n == 58) return "thousand";
+    if (n >= 59 && n <= 68) return ones[n - 59];
+    if (n >= 69 && n <= 78) return teens[n - 69];
+    if (n >= 79 && n <= 86) return tens[n - 79];
+    return "PROBE phrase " + std::to_string(n);
+}
+
+std::vector<Phrase> Phrases(int count, std::string (*text)(int))
+{
+    std::vector<Phrase> out;
+    for (int n = 1; n <= count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "phrase%03d", n);
+        out.push_back(Phrase{name, text(n)});
+    }
+    return out;
+}
+
+void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
+                     const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial)
+{
+    shipart::AddAnimation(tree, "comm." + species + ".graphics", "comm/" + species, species, frames);
+    tree->define("comm." + species + ".colortable", "BINTAB:colors/main.ct");
+    const std::string music = "comm/" + species + "/" + species + "music.ogg";
+    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
+    tree->define("comm." + species + ".music", "MUSICRES:" + music);
+    AddPhraseTable(tree, species, phrases, pitch, serial, true);
+}
+
+// The robot voice: digits, point and separator spoken; colours, prefixes and
+// constellation names share one clip.
+void AddRobotVoice(ContentTree* tree, int* serial)
+{
+    static const char* const words[12] = {"zero", "one", "two", "three", "four", "five",
+                                          "six",  "seven", "eight", "nine", "point", "by"};
+    static const char* const colours[6] = {"red", "orange", "yellow", "green", "blue", "white"};
+    static const char* const prefixes[8] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+    const std::string dir = "comm/robot/";
+    std::string table;
+    tree->addPackageFile(dir + "word.ogg", synth::EncodeOgg(Voice(300, 0.5, 99), synth::kMusicRate, (*serial)++));
+    for (int n = 1; n <= 40 + 255; ++n) {
+        std::string text, clip = "word.ogg";
+        if (n <= 12) {
+            text = words[n - 1];
+            clip = std::string("robot") + std::to_string(n) + ".ogg";
+            tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(260 + n * 12, 0.4, n), synth::kMusicRate, (*serial)++));
+        } else if (n <= 24) {
+            text = colours[(n - 13) % 6];
+        } else if (n >= 26 && n <= 33) {
+            text = prefixes[n - 26];
+        } else if (n >= 40) {
+            text = "constellation " + std::to_string(n - 40);
+        } else {
+            text = "robot " + std::to_string(n);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "robot%03d", n);
+        table += std::string("#(") + name + ") " + clip + "\n" + text + "\n";
+    }
+    tree->addPackageFile(dir + "robot.txt", table);
+    tree->define("comm.robot.dialogue", "CONVERSATION:" + dir + "robot.txt:" + dir);
+}
+
+}  // namespace
+
+void AddCommContent(ContentTree* tree)
+{
+    int serial = 5000;
+    AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
+    AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
+    AddRobotVoice(tree, &serial);
+}
