@@ -48,7 +48,9 @@ int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
 
 // Bright pixels of a region (the flagship, or its warp flash), unlike the
 // dark hyperspace ground and its dim stars.
-int LitPixels(SDL_Surface* s, Region r)
+// The pixels of the region whose colour passes `test`.
+template <typename Test>
+int CountPixels(SDL_Surface* s, Region r, Test test)
 {
     int n = 0;
     for (int y = int(r.y0 * s->h); y < int(r.y1 * s->h); ++y)
@@ -56,10 +58,21 @@ int LitPixels(SDL_Surface* s, Region r)
             const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
             uint8_t cr, cg, cb;
             SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
-            if (cr + cg + cb > 450)
+            if (test(cr, cg, cb))
                 ++n;
         }
     return n;
+}
+
+int LitPixels(SDL_Surface* s, Region r)
+{
+    return CountPixels(s, r, [](int cr, int cg, int cb) { return cr + cg + cb > 450; });
+}
+
+// Red text over the space window: the red alert's "ALIEN VESSELS".
+int AlertPixels(SDL_Surface* s)
+{
+    return CountPixels(s, Region{0.2, 0.03, 0.6, 0.14}, [](int cr, int cg, int cb) { return cr > 150 && cg < 90 && cb < 90; });
 }
 
 class Program {
@@ -178,7 +191,11 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     EXPECT_GT(DifferingPixels(before, after, coordinates), 0) << "the coordinates did not change";
     EXPECT_GT(DifferingPixels(before, after, fuel), 0) << "the fuel number did not change";
     EXPECT_GT(LitPixels(before, flagship), 10) << "no flagship at the window's centre";
-    EXPECT_GT(LitPixels(after, flagship), 10) << "no flagship at the window's centre";
+    // A group may close in on the way: the red alert then fills the space
+    // window instead of the flagship.
+    if (AlertPixels(after) < 20) {
+        EXPECT_GT(LitPixels(after, flagship), 10) << "no flagship at the window's centre";
+    }
     SDL_FreeSurface(before);
     SDL_FreeSurface(after);
 }
