@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
@@ -48,7 +49,13 @@ bool KMX_CaptureSurfaceScreenshot(SDL_Surface* screen, int width, int height, co
                 row[4 * x + 3] = 255;
         }
         SDL_UnlockSurface(shot);
-        ok = KMX_sdl_to_png(shot, SDL_RWFromFile(path, "wb"), 1) == 0;
+        // Written under a temporary name and renamed into place, so that
+        // nobody reads half a picture under the screenshot's name.
+        const std::string temporary = std::string(path) + ".tmp";
+        ok = KMX_sdl_to_png(shot, SDL_RWFromFile(temporary.c_str(), "wb"), 1) == 0 &&
+             std::rename(temporary.c_str(), path) == 0;
+        if (!ok)
+            std::remove(temporary.c_str());
     }
     if (ok && KMX_CopySurfaceToClipboard(shot) < 0)
         LogMessage(log_Error, "Failed to copy PNG to clipboard\n");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "core/qio/qio_fixtures.h"
 #include "core/startup/startup_globals.h"
@@ -104,6 +105,23 @@ TEST(Screenshot, UnwritableTargetFailsWithoutCrashing)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Argument 2 to KMX_sdl_to_png can't be NULL"), std::string::npos);
     EXPECT_FALSE(KMX_CaptureSurfaceScreenshot(nullptr, 0, 0, "/tmp/never.png"));
+    SDL_FreeSurface(screen);
+}
+
+TEST(Screenshot, OnlyTheFinishedPictureIsLeftUnderItsName)
+{
+    // The picture is written under a temporary name and renamed: the
+    // directory holds the screenshot and nothing else, also when a
+    // screenshot of the same name was there before.
+    qiotest::TempDir dir;
+    SDL_Surface* screen = MarkedScreen();
+    const std::string path = dir / "shot.png";
+    for (int round = 0; round < 2; ++round)
+        ASSERT_TRUE(KMX_CaptureSurfaceScreenshot(screen, 0, 0, path.c_str()));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
     SDL_FreeSurface(screen);
 }
 
