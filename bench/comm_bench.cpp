@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/options/option_globals.h"
+#include "bench_font.h"
 #include "core/runtime/memory.h"
 #include "core/startup/startup_globals.h"
 #include "game/comm/comm_layout.h"
@@ -21,38 +22,12 @@
 
 namespace {
 
-// ASCII glyphs of 14x22 (resolution factor 2), partly covered.
-Font* MakeBenchFont()
-{
-    auto* f = static_cast<Font*>(HCalloc(sizeof(Font)));
-    std::memset(f->kernClasses, KERN_NO_CLASSES, sizeof f->kernClasses);
-    f->charSpacing = 2;
-    f->leading = 24;
-    f->maxWidth = 14;
-    f->maxHeight = 22;
-    auto* page = static_cast<GlyphPage*>(HCalloc(sizeof(GlyphPage)));
-    page->firstCode = 0x20;
-    page->glyphCount = 0x7F - 0x20;
-    page->glyphs = static_cast<Glyph*>(HCalloc(sizeof(Glyph) * page->glyphCount));
-    for (uint32_t i = 0; i < page->glyphCount; ++i) {
-        Glyph& g = page->glyphs[i];
-        g.width = g.advance = g.pitch = 14;
-        g.height = g.displayHeight = 22;
-        g.hotY = 18;
-        g.pixels = static_cast<uint8_t*>(HMalloc(14 * 22));
-        for (int p = 0; p < 14 * 22; ++p)
-            g.pixels[p] = uint8_t(((p + int(i)) % 5) * 60);
-    }
-    f->pages = page;
-    return f;
-}
-
 const char* const kSubtitle =
     "We are the Temu-Rak. Your kind has been judged and found wanting; the cleansing of this region begins "
     "with your ship, and it will not end with it.";
 
 struct Screen {
-    Font* font = MakeBenchFont();
+    Font* font = bench::MakeBenchFont(14, 22, 18, 2, 24);
     Drawable* screen = nullptr;
     Drawable* portrait = nullptr;
 
@@ -131,7 +106,7 @@ BENCHMARK(BM_CommRefreshNewSubtitle)->Unit(benchmark::kMillisecond);
 
 void BM_WrapTextLine2000(benchmark::State& state)
 {
-    Font* font = MakeBenchFont();
+    Font* font = bench::MakeBenchFont(14, 22, 18, 2, 24);
     Font* old = SelectFont(font);
     std::string text;
     while (text.size() < 2000)

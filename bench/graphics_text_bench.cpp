@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_font.h"
 #include "core/runtime/memory.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
@@ -17,34 +18,8 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-// ASCII glyphs of 7x11 with a diagonal coverage pattern, baseline 2 rows up.
-Font* MakeBenchFont()
-{
-    auto* f = static_cast<Font*>(HCalloc(sizeof(Font)));
-    std::memset(f->kernClasses, KERN_NO_CLASSES, sizeof f->kernClasses);
-    f->charSpacing = 1;
-    f->leading = 12;
-    f->maxWidth = 7;
-    f->maxHeight = 11;
-    auto* page = static_cast<GlyphPage*>(HCalloc(sizeof(GlyphPage)));
-    page->firstCode = 0x20;
-    page->glyphCount = 0x7F - 0x20;
-    page->glyphs = static_cast<Glyph*>(HCalloc(sizeof(Glyph) * page->glyphCount));
-    for (uint32_t i = 0; i < page->glyphCount; ++i) {
-        Glyph& g = page->glyphs[i];
-        g.width = g.advance = g.pitch = 7;
-        g.height = g.displayHeight = 11;
-        g.hotY = 9;
-        g.pixels = static_cast<uint8_t*>(HMalloc(7 * 11));
-        for (int p = 0; p < 7 * 11; ++p)
-            g.pixels[p] = uint8_t(((p + int(i)) % 5) * 60);
-    }
-    f->pages = page;
-    return f;
-}
-
 struct Scene {
-    Font* font = MakeBenchFont();
+    Font* font = bench::MakeBenchFont(7, 11, 9, 1, 12);
     GraphicsContext* context = CreateGraphicsContext();
     Drawable* target = NewDrawable(0, kW, kH, 1);
     std::string line;
