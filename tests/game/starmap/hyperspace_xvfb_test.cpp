@@ -17,6 +17,7 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
@@ -75,42 +76,6 @@ int AlertPixels(SDL_Surface* s)
     return CountPixels(s, Region{0.2, 0.03, 0.6, 0.14}, [](int cr, int cg, int cb) { return cr > 150 && cg < 90 && cb < 90; });
 }
 
-class Program {
-public:
-    Program(const std::string& display, const std::string& config, const std::string& log) : log_(log)
-    {
-        const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
-        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("VRN_NO_MESSAGE_BOX", "1", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // SDL's X11 libraries keep their allocations
-            if (!freopen(log.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
-                _exit(126);
-            execl(program.c_str(), "vantorix", "--safe", "--sound", "none", "--skipintro", "--contentdir",
-                  content.c_str(), "--configdir", config.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool started() const { return pid_ > 0; }
-    bool logHas(const char* text) const { return fakes::ReadWholeFile(log_).find(text) != std::string::npos; }
-    std::string log() const { return fakes::ReadWholeFile(log_); }
-
-private:
-    pid_t pid_ = -1;
-    std::string log_;
-};
-
 // Takes a screenshot with the program's key and reads it once it is whole.
 SDL_Surface* Screenshot(const std::string& display, const std::string& window, const fs::path& dir, int n)
 {
@@ -154,10 +119,10 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    const std::string config = dir / "config";
-    Program program(display.name(), config, dir / "stderr.log");
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
+    const fs::path config = program.config();
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.logHas("Entering the main menu."); })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
     std::this_thread::sleep_for(1500ms);
     std::string window;
     fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
@@ -168,10 +133,10 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
     std::this_thread::sleep_for(3s);
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.logHas("flagship/hyperspace.ani"); })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; })) << program.log();
     std::this_thread::sleep_for(4s);  // the flagship's arrival
 
-    const fs::path shots = fs::path(config) / "screenshots";
+    const fs::path shots = config / "screenshots";
     SDL_Surface* before = Screenshot(display.name(), window, shots, 0);
     ASSERT_NE(before, nullptr) << program.log();
     // Sol lies straight ahead: turn off its way first.
