@@ -6,6 +6,7 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding_standin.h"
@@ -17,6 +18,8 @@
 namespace {
 
 void DrawStatusText(void) { DrawSisStatusText(); }
+
+unsigned SystemPlanetCount(void) { return g_systemVisit.star ? g_systemVisit.planetCount : 0; }
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
@@ -45,4 +48,6 @@ void InstallGameHooks(void)
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;
+    g_groupSystemServices.planetCount = SystemPlanetCount;
+    g_groupSystemServices.planetIpLocation = PlanetIpLocation;
 }

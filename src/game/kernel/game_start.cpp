@@ -9,6 +9,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
+#include "game/starmap/battle_groups.h"
 #include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"

@@ -1,6 +1,5 @@
 #include "game/starmap/starmap_standin.h"
 
-#include "game/state/state_files.h"
 #include "game/state/star_data.h"
 
 int GenerateStarmap(int)
@@ -12,15 +11,3 @@ int GenerateStarmap(int)
 }
 
 void SeedFleet(RaceFleet*, PlotRecord*) {}
-
-void ResetGroupFiles(int)
-{
-    StateFile_delete(RANDGRPINFO_FILE);
-    StateFile_delete(DEFGRPINFO_FILE);
-}
-
-void DeleteGroupFiles(void)
-{
-    StateFile_delete(RANDGRPINFO_FILE);
-    StateFile_delete(DEFGRPINFO_FILE);
-}
