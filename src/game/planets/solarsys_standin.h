@@ -37,7 +37,3 @@ uint32_t PlanetIpLocation(unsigned planet);
 uint32_t SeedOfStar(const StarRecord* star);
 Frame* BuildSystemBackdrop(int kind);
 void RestoreScreenRect(const Rect* rect);
-int RunDevicesScreen(void);
-int RunCargoScreen(void);
-int RunRosterScreen(void);
-int UsePortalSpawner(void);
