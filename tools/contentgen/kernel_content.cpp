@@ -48,7 +48,7 @@ struct FrameSet {
 constexpr FrameSet kFrames[] = {
     {"graphics.playmenu", "playmenu", 59, 48, 12, {60, 60, 120, 255}},
     {"graphics.flagshipstatus", "flagshipstatus", 24, 56, 53, {80, 80, 80, 255}},
-    {"graphics.miscdata", "miscdata", 69, 16, 16, {120, 60, 60, 255}},
+    {"graphics.miscdata", "miscdata", 110, 16, 16, {120, 60, 60, 255}},
     {"graphics.visitedstars", "visitedstars", 18, 5, 5, {200, 200, 120, 255}},
 };
 
