@@ -6,6 +6,7 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
@@ -19,7 +20,7 @@ namespace {
 
 void DrawStatusText(void) { DrawSisStatusText(); }
 
-unsigned SystemPlanetCount(void) { return g_systemVisit.star ? g_systemVisit.planetCount : 0; }
+unsigned SystemPlanetCount(void) { return g_systemVisit ? g_systemVisit->sun.moonCount : 0; }
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 

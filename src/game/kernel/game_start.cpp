@@ -10,6 +10,7 @@
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/starmap/battle_groups.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -222,6 +223,7 @@ void ApplyModulePriceOptions(void)
 int InitGameStructures(void)
 {
     ResetGameGlobals();
+    InitPlanetTables();
     DurUruru& sis = GlobData.sis;
 
     setGameState("SEED_TYPE", g_optSeedType);

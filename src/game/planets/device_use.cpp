@@ -2,7 +2,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/solarsys_standin.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_flight.h"
 #include "game/state/escort_fleet.h"
