@@ -195,6 +195,61 @@ std::vector<Cel> ProbeFrames()
     return f;
 }
 
+// --- the GOSTRANE: a round green face with a beak, crest feathers and
+// lights of their temple behind ---
+bool GostraneBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{20, uint8_t(30 + y / 5), 40};
+    if (InEllipse(x, y, 121, 60, 50, 44))
+        *c = Rgb{60, 170, 70};
+    if (InEllipse(x, y, 100, 50, 8, 8) || InEllipse(x, y, 142, 50, 8, 8))
+        *c = Rgb{250, 250, 200};
+    if (InEllipse(x, y, 100, 50, 3, 4) || InEllipse(x, y, 142, 50, 3, 4))
+        *c = Rgb{10, 10, 10};
+    if (InEllipse(x, y, 121, 78, 14, 6))
+        *c = Rgb{230, 160, 30};
+    return true;
+}
+
+// The beak opened by `open` (0 closed .. 1 wide).
+Cel GostraneBeak(double open)
+{
+    return Piece(103, 70, 36, 24, [open](int x, int y, Rgb* c) {
+        *c = Rgb{60, 170, 70};
+        if (InEllipse(x, y, 121, 78 + open * 3, 14, 6 + open * 4))
+            *c = Rgb{230, 160, 30};
+        if (open > 0 && InEllipse(x, y, 121, 80 + open * 3, 9, 1 + open * 4))
+            *c = Rgb{80, 20, 10};
+        return true;
+    });
+}
+
+std::vector<Cel> GostraneFrames()
+{
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, GostraneBase));
+    const double beak[5] = {0.2, 0.4, 0.6, 0.8, 1.0};
+    for (double b : beak)
+        f.push_back(GostraneBeak(b));
+    // Four ambient sets: two crest feathers, and two temple lights.
+    for (int i = 0; i < 5; ++i)
+        f.push_back(Lamp(95, 14, 6, Rgb{255, 80, 80}, 0.3 + 0.15 * i, Rgb{20, 32, 40}));
+    for (int i = 0; i < 5; ++i)
+        f.push_back(Lamp(147, 14, 6, Rgb{80, 120, 255}, 0.3 + 0.15 * i, Rgb{20, 32, 40}));
+    for (int i = 0; i < 5; ++i)
+        f.push_back(Lamp(30, 40 + 8 * i, 5, Rgb{255, 255, 120}, 0.4 + 0.12 * i, Rgb{20, 40, 40}));
+    for (int i = 0; i < 6; ++i)
+        f.push_back(Lamp(212, 30 + 8 * i, 5, Rgb{120, 255, 200}, 0.3 + 0.12 * i, Rgb{20, 40, 40}));
+    return f;
+}
+
+std::string GostraneText(int n)
+{
+    if (n >= 68 && n <= 109)
+        return "Player to the Gostrane (" + std::to_string(n) + ").";
+    return "GOSTRANE phrase " + std::to_string(n) + ".";
+}
+
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
@@ -378,5 +433,6 @@ void AddCommContent(ContentTree* tree)
     int serial = 5000;
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
+    AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
 }

@@ -88,6 +88,7 @@ ConversationData* GetConversationData(int id)
     switch (id) {
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
+    case CONV_GOSTRANE: return GostraneComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
     case CONV_QUENDEL:
@@ -101,7 +102,6 @@ ConversationData* GetConversationData(int id)
     case CONV_CORVATH:
     case CONV_SORVANE:
     case CONV_HARNASK:
-    case CONV_GOSTRANE:
     case CONV_WEZZET:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
