@@ -250,6 +250,39 @@ std::string GostraneText(int n)
     return "GOSTRANE phrase " + std::to_string(n) + ".";
 }
 
+// --- the DRAVVI: a wide purple face with a trunk and three eye stalks ---
+bool DravviBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{10, 10, uint8_t(30 + y / 4)};
+    if (InEllipse(x, y, 121, 66, 70, 40))
+        *c = Rgb{120, 60, 150};
+    if (InEllipse(x, y, 121, 92, 10, 14))
+        *c = Rgb{90, 40, 120};
+    return true;
+}
+
+std::vector<Cel> DravviFrames()
+{
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, DravviBase));
+    for (int i = 0; i < 2; ++i)  // the trunk's mouth: talking
+        f.push_back(Piece(105, 96, 32, 11, [i](int x, int y, Rgb* c) {
+            *c = Rgb{90, 40, 120};
+            if (InEllipse(x, y, 121, 101, 8, 2 + 3 * i))
+                *c = Rgb{30, 0, 30};
+            return true;
+        }));
+    for (int i = 0; i < 4; ++i)  // the middle eye turns
+        f.push_back(Lamp(121, 40, 8, Rgb{255, 255, 120}, 0.4 + 0.2 * i, Rgb{120, 60, 150}));
+    for (int i = 0; i < 4; ++i)  // the left eye blinks
+        f.push_back(Lamp(80, 50, 7, Rgb{120, 255, 120}, 0.3 + 0.2 * i, Rgb{120, 60, 150}));
+    for (int i = 0; i < 3; ++i)  // the right eye blinks
+        f.push_back(Lamp(162, 50, 7, Rgb{120, 200, 255}, 0.4 + 0.3 * i, Rgb{120, 60, 150}));
+    return f;
+}
+
+std::string DravviText(int n) { return "DRAVVI phrase " + std::to_string(n) + "."; }
+
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
@@ -433,6 +466,7 @@ void AddCommContent(ContentTree* tree)
     int serial = 5000;
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
+    AddConversation(tree, "dravvi", DravviFrames(), Phrases(180, DravviText), 150.0, 174.6, &serial);
     AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
 }

@@ -89,11 +89,11 @@ ConversationData* GetConversationData(int id)
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
     case CONV_GOSTRANE: return GostraneComm_init();
+    case CONV_DRAVVI: return DravviComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
     case CONV_QUENDEL:
     case CONV_PLIM:
-    case CONV_DRAVVI:
     case CONV_RINDAK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
