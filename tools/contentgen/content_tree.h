@@ -47,3 +47,6 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 void AddCommContent(ContentTree* tree);
+void AddSolarSystemContent(ContentTree* tree);
+// The game strings of solar systems (world names), or null.
+const char* SolarSystemGameString(int index);
