@@ -72,9 +72,8 @@ void FlightFrameSixteenWorlds(benchmark::State& state)
         }
         ++frame;
     }
-    state.counters["budget_ms"] = 33.3;
-    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The time per iteration is the frame's cost; the budget is 33.3 ms.
+    state.counters["budget_us"] = 33333;
     FreeSolarSysGraphics();
     g_systemVisit = nullptr;
     SetGraphicsContext(old);
