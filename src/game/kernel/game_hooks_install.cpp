@@ -8,7 +8,7 @@
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
-#include "game/starmap/fleet_seeding_standin.h"
+#include "game/starmap/fleet_seeding.h"
 #include "game/state/game_hooks.h"
 #include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
