@@ -1,5 +1,7 @@
 #include "game/kernel/game_hooks_install.h"
 
+#include "game/kernel/game_thread.h"
+
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
@@ -17,6 +19,8 @@
 namespace {
 
 void DrawStatusText(void) { DrawSisStatusText(); }
+
+void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
@@ -44,5 +48,6 @@ void InstallGameHooks(void)
     InstallStarmapServices();
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
+    g_gameHooks.setPendingGameCallback = SetPendingCallback;
     g_battleServices.stepLoadingBar = StepLoadingBar;
 }

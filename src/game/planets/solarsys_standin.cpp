@@ -54,7 +54,6 @@ uint32_t SeedOfStar(const StarRecord* star)
 }
 
 Frame* BuildSystemBackdrop(int) { return nullptr; }
-void RestoreScreenRect(const Rect*) {}
 int RunDevicesScreen(void) { return 0; }
 int RunCargoScreen(void) { return 0; }
 int RunRosterScreen(void) { return 0; }

@@ -36,7 +36,6 @@ uint32_t PlanetIpLocation(unsigned planet);
 // type is above 1.
 uint32_t SeedOfStar(const StarRecord* star);
 Frame* BuildSystemBackdrop(int kind);
-void RestoreScreenRect(const Rect* rect);
 int RunDevicesScreen(void);
 int RunCargoScreen(void);
 int RunRosterScreen(void);

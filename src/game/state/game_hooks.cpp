@@ -75,3 +75,11 @@ void Hook_spawnHyperspaceEncounters(void)
     if (g_gameHooks.spawnHyperspaceEncounters)
         g_gameHooks.spawnHyperspaceEncounters();
 }
+
+void Hook_setPendingGameCallback(void (*callback)(void))
+{
+    if (g_gameHooks.setPendingGameCallback)
+        g_gameHooks.setPendingGameCallback(callback);
+    else if (callback)
+        callback();
+}

@@ -42,6 +42,9 @@ struct GameHooks {
     // The daily roll for alien groups around the flagship in hyperspace
     // (empty: none come).
     void (*spawnHyperspaceEncounters)(void);
+    // Runs `callback` first on the activity loop's next pass (empty: it
+    // runs at once).
+    void (*setPendingGameCallback)(void (*callback)(void));
 };
 extern GameHooks g_gameHooks;
 
@@ -62,3 +65,4 @@ bool Hook_currentWorld(WorldScanPlace* place);
 uint16_t Hook_shipIdToSpecies(const char* shipId);
 uint32_t Hook_fleetLocation(const RaceFleet* race, unsigned awayPlot);
 void Hook_spawnHyperspaceEncounters(void);
+void Hook_setPendingGameCallback(void (*callback)(void));
