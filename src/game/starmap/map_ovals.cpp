@@ -183,7 +183,7 @@ void DrawClippedOval(const Rect32* r, int spacing, int thick)
     for (int n = 0; n + 1 < drawn; ++n)
         list[order[n]].links = uint32_t(order[n + 1]) << 16;
 
-    const int64_t a = uint16_t(r->w >> 1), b = uint16_t(r->h >> 1);
+    const int64_t a = int64_t(r->w) >> 1, b = int64_t(r->h) >> 1;
     const int64_t cx = r->x + a, cy = r->y + b;
     int counter = 0;
     MidpointSteps(a, b, [&](int64_t X, int64_t Y, bool, int) {
@@ -229,7 +229,7 @@ void DrawClippedFilledOval(const Rect32* r)
     }
     const MapWindow m = GetMapWindow();
     const Color colour = GetForegroundColor();
-    const int64_t a = uint16_t(r->w >> 1), b = uint16_t(r->h >> 1);
+    const int64_t a = int64_t(r->w) >> 1, b = int64_t(r->h) >> 1;
     const int64_t cx = r->x + a, cy = r->y + b;
     // Whole rows outside the window are never stepped through one by one:
     // the rows are culled before any primitive is made.

@@ -30,6 +30,17 @@ const char* Cluster(int star)
     return t ? t : "";
 }
 
+// Upper case for the search: the ASCII letters as the text library does,
+// and the Latin-1 letters too, so that a typed "é" finds "Émeraude".
+UniChar FoldCase(UniChar c)
+{
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    if (c == 0xFF)
+        return 0x178;
+    return ToUpperChar(c);
+}
+
 // Whether the first `chars` characters of `name` equal `part`, letters
 // compared in upper case.
 bool SameStart(const char* name, const char* part, int chars)
@@ -37,7 +48,7 @@ bool SameStart(const char* name, const char* part, int chars)
     for (int i = 0; i < chars; ++i) {
         const UniChar a = Utf8_decodeNext(&name);
         const UniChar b = Utf8_decodeNext(&part);
-        if (a == 0 || ToUpperChar(a) != ToUpperChar(b))
+        if (a == 0 || FoldCase(a) != FoldCase(b))
             return false;
     }
     return true;
