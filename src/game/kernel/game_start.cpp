@@ -11,6 +11,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/starmap/fleet_seeding.h"
 #include "game/starmap/starmap_seeding.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -223,6 +224,7 @@ void ApplyModulePriceOptions(void)
 int InitGameStructures(void)
 {
     ResetGameGlobals();
+    InitPlanetTables();
     DurUruru& sis = GlobData.sis;
 
     setGameState("SEED_TYPE", g_optSeedType);
