@@ -10,8 +10,9 @@
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/starmap/battle_groups.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/starmap_seeding.h"
 #include "game/planets/system_visit.h"
-#include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -250,7 +251,6 @@ int InitGameStructures(void)
     int result = GenerateStarmap(1);
     if (!result)
         return 0;
-    sis.gameSeed = static_cast<uint32_t>(g_optCustomSeed);
 
     g_playMenuFrame = LoadPlayMenuFrame();
     ReloadMasterShipListIfSeedChanged(nullptr);

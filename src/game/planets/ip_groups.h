@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "game/planets/ip_flight.h"  // g_encounterGroup
+
 struct SystemVisit;
 
 constexpr unsigned NUM_IP_RACES = 27;
 
-extern uint8_t g_encounterGroup;  // groupNumber of the group met; 0 none
 extern int16_t g_lastEncounterRace;  // race of the last encounter's ships; -1 none
 extern uint8_t g_groupOrder;  // GOSTRANE groups: 0 none, 1 leave, 2 pursue
 
