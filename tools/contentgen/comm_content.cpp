@@ -283,6 +283,38 @@ std::vector<Cel> DravviFrames()
 
 std::string DravviText(int n) { return "DRAVVI phrase " + std::to_string(n) + "."; }
 
+// --- the RINDAK captain: a grey helmeted face in a cockpit of blinking
+// panels (the alternate portrait in amber for the extended game) ---
+std::vector<Cel> RindakFrames(bool alternate)
+{
+    const Rgb skin = alternate ? Rgb{200, 140, 40} : Rgb{150, 150, 160};
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, [skin](int x, int y, Rgb* c) {
+        *c = Rgb{20, 24, 30};
+        if (InEllipse(x, y, 121, 60, 40, 44))
+            *c = skin;
+        if (InEllipse(x, y, 105, 50, 7, 5) || InEllipse(x, y, 137, 50, 7, 5))
+            *c = Rgb{255, 60, 40};
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i)  // the mouth: talking
+        f.push_back(Piece(105, 80, 32, 16, [i, skin](int x, int y, Rgb* c) {
+            *c = skin;
+            if (InEllipse(x, y, 121, 88, 10, 1 + 2 * i))
+                *c = Rgb{40, 10, 10};
+            return true;
+        }));
+    // 64 ambient frames: rows of cockpit lights left and right.
+    for (int i = 0; i < 64; ++i) {
+        const int cx = i % 2 ? 215 : 27, cy = 8 + (i / 2) % 16 * 6;
+        const Rgb on = i % 3 == 0 ? Rgb{80, 255, 80} : i % 3 == 1 ? Rgb{255, 200, 60} : Rgb{80, 160, 255};
+        f.push_back(Lamp(cx, cy, 3, on, 0.4 + 0.15 * (i % 5), Rgb{20, 24, 30}));
+    }
+    return f;
+}
+
+std::string RindakText(int n) { return n == 5 ? "Captain" : n == 6 ? "Fallen Captain" : "RINDAK phrase " + std::to_string(n) + "."; }
+
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
@@ -467,6 +499,8 @@ void AddCommContent(ContentTree* tree)
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
     AddConversation(tree, "dravvi", DravviFrames(), Phrases(180, DravviText), 150.0, 174.6, &serial);
+    AddConversation(tree, "rindak", RindakFrames(false), Phrases(91, RindakText), 180.0, 196.0, &serial);
+    shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
     AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
 }

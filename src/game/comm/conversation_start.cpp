@@ -90,11 +90,11 @@ ConversationData* GetConversationData(int id)
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
     case CONV_GOSTRANE: return GostraneComm_init();
     case CONV_DRAVVI: return DravviComm_init();
+    case CONV_RINDAK: return RindakComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
     case CONV_QUENDEL:
     case CONV_PLIM:
-    case CONV_RINDAK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_HOLLEK:

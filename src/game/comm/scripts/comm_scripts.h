@@ -7,6 +7,7 @@ ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
 ConversationData* GostraneComm_init(void);
 ConversationData* DravviComm_init(void);
+ConversationData* RindakComm_init(void);
 // The conversations not built yet: each ends before it begins.
 ConversationData* FallbackComm_init(int id);
 
