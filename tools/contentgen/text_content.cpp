@@ -63,10 +63,12 @@ std::string KelvastEntry(int index)
         return fleet;
     if (const char* hyper = HyperspaceGameString(index))
         return hyper;
-    if (const char* screens = FlagshipScreensGameString(index))
-        return screens;
+    // The default star map's cluster names (150-249) overlap the flagship
+    // screens' texts (149-191); the star names win until one range moves.
     if (const char* map = StarmapGameString(index))
         return map;
+    if (const char* screens = FlagshipScreensGameString(index))
+        return screens;
     if (const char* solar = SolarSystemGameString(index))
         return solar;
     switch (index) {

@@ -1,7 +1,7 @@
 // The flagship's panel screens as a player meets them, on an X server of the
-// test's own: in hyperspace the fire key opens the flagship menu; its cargo
-// item shows the hold in blue rows, its roster item lets crew go over to the
-// escort. The program's screenshot key records each screen (copied into the
+// test's own: a new game starts in the Sol system with the flagship menu
+// open; its cargo item shows the hold in blue rows, its roster item lets
+// crew go over to the escort. The program's screenshot key records each screen (copied into the
 // build directory as ship_groups_xvfb_<n>.png). Slow by nature: the logo,
 // the menu and the screens one after another.
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ SDL_Surface* Screenshot(const std::string& display, const std::string& window, c
     return picture;
 }
 
-TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheHyperspaceMenu)
+TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
@@ -109,15 +109,15 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheHyperspaceMenu)
 
     key("Return", 3s);  // New Game
     key("Return");      // normal difficulty
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(4s);
+    // The game starts in the Sol system with the flagship menu open.
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    std::this_thread::sleep_for(3s);
     SDL_Surface* flight = Screenshot(display.name(), window, shots, 0);
     ASSERT_NE(flight, nullptr) << program.log();
 
     // The menu (text layout): star map, ship status, game menu, navigate.
     // Ship status opens the second list with cargo selected. The hold is
     // empty, so the jettison only sounds its failure.
-    key("Return", 1500ms);
     key("Down");
     key("Return");
     key("Return", 1500ms);
