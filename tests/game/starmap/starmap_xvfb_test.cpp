@@ -92,7 +92,7 @@ protected:
         ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     }
 
-    // A new game up to hyperspace beside Sol.
+    // A new game, out of the Sol system into hyperspace beside it.
     std::unique_ptr<fakes::XProgram> StartGame(const fs::path& dir, std::vector<std::string> args)
     {
         args.insert(args.begin(), "--skipintro");
@@ -103,7 +103,7 @@ protected:
         p->keys({"Return"});
         std::this_thread::sleep_for(3s);
         p->keys({"Return"});
-        if (!fakes::WaitFor(60s, [&] { return p->count("flagship/hyperspace.ani") > 0; }))
+        if (!p->flyOutOfSol())
             return nullptr;
         std::this_thread::sleep_for(4s);
         return p;
