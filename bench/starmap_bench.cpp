@@ -13,6 +13,7 @@
 #include "game/starmap/starmap_drawing.h"
 #include "game/starmap/starmap_view.h"
 #include "game/state/kernel_globals.h"
+#include "graphics/drawing/drawing_api.h"
 #include "graphics/drawing/primitive_list.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -98,15 +99,16 @@ void BM_FullRepaint(benchmark::State& state)
         primitives += g_primitives;
         ++n;
     }
-    state.counters["frames_per_41.7ms"] =
+    state.counters["repaints_per_41.7ms_frame"] =
         benchmark::Counter(double(n) * 0.0417, benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = double(calls) / double(n);
     state.counters["oval_primitives"] = double(primitives) / double(n);
 }
 BENCHMARK(BM_FullRepaint)->Args({0, 2})->Args({4, 2})->Args({0, 0})->Args({4, 0})->Unit(benchmark::kMillisecond);
 
-// The outline of the largest sphere around the view at zoom 4, factor 2:
-// only the steps inside the window reach the queue.
+// The outline of a sphere far larger than the window at zoom 4, factor 2,
+// whose arc crosses the whole window: only the steps inside the window
+// reach the queue.
 void BM_LargestSphereOutline(benchmark::State& state)
 {
     MapScene scene(2);
@@ -114,9 +116,9 @@ void BM_LargestSphereOutline(benchmark::State& state)
         state.SkipWithError("the generated content is missing");
         return;
     }
-    g_mapZoom = 4;
-    Rect32 r{};
-    GetFuelCircleRect(&r, 22 * 0xFFFF / 10, Point{5000, 5000});  // the widest sphere radius, 11 x 6553
+    const MapWindow m = GetMapWindow();
+    const int32_t radius = 60000;
+    const Rect32 r{m.wpx / 2 - radius, m.hpx / 2, 2 * radius, 2 * radius};  // its top crosses the middle
     GraphicsContext* old = SetGraphicsContext(SpaceContext);
     uint64_t primitives = 0, n = 0;
     for (auto _ : state) {
@@ -127,8 +129,7 @@ void BM_LargestSphereOutline(benchmark::State& state)
     }
     SetGraphicsContext(old);
     state.counters["primitives_per_oval"] = double(primitives) / double(n);
-    state.counters["queue_share"] = double(primitives) / double(n) / double(0x4000);
-    state.counters["rect_width_px"] = r.w;
+    state.counters["share_of_queue"] = double(primitives) / double(n) / double(0x4000);
 }
 BENCHMARK(BM_LargestSphereOutline)->Unit(benchmark::kMillisecond);
 
