@@ -48,5 +48,9 @@ void AddHyperspaceContent(ContentTree* tree);
 const char* HyperspaceGameString(int index);
 void AddCommContent(ContentTree* tree);
 void AddSolarSystemContent(ContentTree* tree);
+// The OMBERLUX home-world conversation's portrait frames and phrase texts.
+namespace shipart { struct Cel; }
+std::vector<shipart::Cel> OmberluxPortraitFrames(void);
+std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);
