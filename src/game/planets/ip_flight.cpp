@@ -17,6 +17,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
@@ -24,7 +25,6 @@
 #include "game/state/state_files.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
-#include "game/ui/popup_window.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
@@ -453,8 +453,12 @@ void DoIpMenu(void)
         SetSisFlashMenuBox(-3, 0);
         switch (m->item) {
         case 1:
-            ShowPopupWindow("The star map is not available yet.");
+            Hook_runStarMapScreen();
+            if (ActivityFlagsSet(CHECK_ABORT))
+                return 0;
             RedrawIpView();
+            if (g_optTextMenu != 2)
+                DrawMenuItems(1, 6);
             return 0;
         case 2:
             RunDevicesScreen();
