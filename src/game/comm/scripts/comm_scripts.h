@@ -5,6 +5,7 @@ struct ConversationData;
 
 ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
+ConversationData* OmberluxComm_init(void);
 // The conversations not built yet: each ends before it begins.
 ConversationData* FallbackComm_init(int id);
 
