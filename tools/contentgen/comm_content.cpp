@@ -503,4 +503,5 @@ void AddCommContent(ContentTree* tree)
     shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
     AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
+    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
 }

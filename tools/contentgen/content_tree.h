@@ -54,5 +54,9 @@ const char* StarmapGameString(int index);
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
 void AddSolarSystemContent(ContentTree* tree);
+// The OMBERLUX home-world conversation's portrait frames and phrase texts.
+namespace shipart { struct Cel; }
+std::vector<shipart::Cel> OmberluxPortraitFrames(void);
+std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);

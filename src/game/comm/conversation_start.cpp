@@ -91,6 +91,7 @@ ConversationData* GetConversationData(int id)
     case CONV_GOSTRANE: return GostraneComm_init();
     case CONV_DRAVVI: return DravviComm_init();
     case CONV_RINDAK: return RindakComm_init();
+    case CONV_OMBERLUX: return OmberluxComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
     case CONV_QUENDEL:
@@ -109,7 +110,6 @@ ConversationData* GetConversationData(int id)
     case CONV_FENLIMBOP:
     case CONV_LYSSANE:
     case CONV_TALKING_PET:
-    case CONV_OMBERLUX:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);
     }

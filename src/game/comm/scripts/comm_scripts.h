@@ -8,6 +8,7 @@ ConversationData* OmberluxProbeComm_init(void);
 ConversationData* GostraneComm_init(void);
 ConversationData* DravviComm_init(void);
 ConversationData* RindakComm_init(void);
+ConversationData* OmberluxComm_init(void);
 // The conversations not built yet: each ends before it begins.
 ConversationData* FallbackComm_init(int id);
 
