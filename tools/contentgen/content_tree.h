@@ -47,3 +47,4 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 void AddCommContent(ContentTree* tree);
+void AddSetupContent(ContentTree* tree);

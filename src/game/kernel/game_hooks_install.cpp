@@ -3,18 +3,26 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
+#include "game/kernel/kernel_content.h"
+#include "game/kernel/main_menu.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/setup_menu.h"
+#include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding_standin.h"
 #include "game/state/game_hooks.h"
+#include "graphics/frames/screen_fade.h"
+#include "core/runtime/timing.h"
 #include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/sis_status_text.h"
 
 namespace {
+
+void SetupFadeToBlack(uint32_t ticks) { Thread_sleepUntil(StartScreenFade(FadeToBlack, static_cast<int>(ticks))); }
 
 void DrawStatusText(void) { DrawSisStatusText(); }
 
@@ -45,4 +53,10 @@ void InstallGameHooks(void)
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;
+    SetupPlatform setup = SetupPlatform_current();
+    setup.startMainMenuMusic = StartMainMenuMusic;
+    setup.stopMainMenuMusic = StopMainMenuMusic;
+    setup.fadeToBlack = SetupFadeToBlack;
+    SetupPlatform_install(&setup);
+    SetContentReloader(ReloadContent);
 }
