@@ -219,7 +219,7 @@ bool WriteMenuControlOverridesTo(qio_DirHandle* dir)
         }
     }
     ok = qio_fclose(out) == 0 && ok;
-    if (!ok || qio_rename(dir, kTemp, dir, kName) != 0) {
+    if (!ok || qio_replace(dir, kTemp, dir, kName) != 0) {
         LogMessage(log_Error, "Failed to write override.cfg");
         qio_unlink(dir, kTemp);
         return false;

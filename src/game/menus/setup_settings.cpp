@@ -285,6 +285,9 @@ void CommitVideo(const VideoState& v)
     }
 }
 
+void SaveSettingsFiles(void);
+void PrepareReload(void);
+
 }  // namespace
 
 void SetupPlatform_install(const SetupPlatform* platform) { g_platform = platform ? *platform : kDefaultPlatform; }
@@ -484,7 +487,10 @@ void ApplyAndSaveSettings(SetupSettings* s)
     static const char* const kZoneKeys[4] = {"qz.deadZoneLeftP1", "qz.deadZoneRightP1", "qz.deadZoneLeftP2",
                                              "qz.deadZoneRightP2"};
     for (int i = 0; i < 4; ++i) {
-        *zones[i] = s->deadZone[i] * 32767 / 100;
+        // The percentage is coarser than the live value: an untouched slider
+        // keeps the value exactly.
+        if (s->deadZone[i] != *zones[i] * 100 / 32767)
+            *zones[i] = s->deadZone[i] * 32767 / 100;
         Res_putInt(kZoneKeys[i], *zones[i]);
     }
     Res_putString("keys.version", "0.8.5");
@@ -493,16 +499,28 @@ void ApplyAndSaveSettings(SetupSettings* s)
     // 11. The start options have no key.
     std::memcpy(g_startDeviceOptions, s->startDevices, 25 * sizeof(int32_t));
     std::memcpy(g_startUpgradeOptions, s->startUpgrades, sizeof g_startUpgradeOptions);
+    // 13. The new screen for the reload; its window height is a setting
+    // too, so the files are written after it.
+    if (g_reloadPending)
+        PrepareReload();
     // 12. The files.
-    if (g_configDir) {
-        Res_saveIndex(g_configDir, "vrn.cfg", "config.", true);
-        SaveKeyBindings(g_configDir, "flight.cfg");
-        Res_saveIndex(g_configDir, "brimhold.cfg", "qz.", true);
-        Res_saveIndex(g_configDir, "cheats.cfg", "cheat.", true);
-    }
-    // 13. The new screen for the reload.
-    if (!g_reloadPending)
+    SaveSettingsFiles();
+}
+
+namespace {
+
+void SaveSettingsFiles(void)
+{
+    if (!g_configDir)
         return;
+    Res_saveIndex(g_configDir, "vrn.cfg", "config.", true);
+    SaveKeyBindings(g_configDir, "flight.cfg");
+    Res_saveIndex(g_configDir, "brimhold.cfg", "qz.", true);
+    Res_saveIndex(g_configDir, "cheats.cfg", "cheat.", true);
+}
+
+void PrepareReload(void)
+{
     if (g_platform.fadeToBlack)
         g_platform.fadeToBlack(420);
     if (g_platform.waitForDrawQueue)
@@ -523,6 +541,8 @@ void ApplyAndSaveSettings(SetupSettings* s)
     if (g_platform.queueReinitVideo)
         g_platform.queueReinitVideo(KMX_VideoDriver, GfxFlags, size.width, size.height);
 }
+
+}  // namespace
 
 void ApplyGraphicsChoice(WidgetChoice* choice, int previous)
 {
