@@ -165,6 +165,7 @@ int SetupMenuInput(MenuLoopState* loop)
         EndDrawBatch();
         SetGraphicsContext(old);
         ShownMenu = NextMenu;
+        LogMessage(log_Info, "Setup screen: %s", ShownMenu->subtitle ? ShownMenu->subtitle : "");
     } else {
         DrawShownScreen();
     }

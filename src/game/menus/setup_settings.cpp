@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "core/content/content_dirs.h"
 #include "core/resources/resource_index.h"
@@ -306,7 +307,9 @@ int32_t CustomSeedFor(const char* text, int32_t seedType)
     return static_cast<int32_t>(n);
 }
 
-void ReadCurrentSettings(SetupSettings* s)
+// The record from the live options, without touching the remembered values
+// or the gamma range.
+static void FillFromLive(SetupSettings* s)
 {
     std::memset(s, 0, sizeof *s);
     int32_t* c = s->choice;
@@ -342,8 +345,14 @@ void ReadCurrentSettings(SetupSettings* s)
     s->deadZone[1] = g_optDeadZoneRight[0] * 100 / 32767;
     s->deadZone[2] = g_optDeadZoneLeft[1] * 100 / 32767;
     s->deadZone[3] = g_optDeadZoneRight[1] * 100 / 32767;
-    FitGammaRange(g_optGamma);
     s->gammaPosition = GammaPosition(g_optGamma);
+}
+
+void ReadCurrentSettings(SetupSettings* s)
+{
+    FitGammaRange(g_optGamma);
+    FillFromLive(s);
+    const int32_t* c = s->choice;
     g_remembered.valid = true;
     g_remembered.smoothMelee = c[CHOICE_SMOOTH_MELEE];
     g_remembered.audioDriver = c[CHOICE_AUDIO_DRIVER];
@@ -372,12 +381,18 @@ void SettingsToSetupChoices(void)
     SetupSliders[SLIDER_NEBULA].value = s.nebulaVolume;
     for (int i = 0; i < 4; ++i)
         SetupSliders[SLIDER_DEADZONE_FIRST + i].value = s.deadZone[i];
+    // The seed text is read back when the menu closes: it starts as the live
+    // seed, so that leaving without a visit to the new-game screen keeps it.
+    std::snprintf(SetupTextEntries[0].value, sizeof SetupTextEntries[0].value, "%d",
+                  CustomSeedFor(std::to_string(g_optCustomSeed).c_str(), g_optSeedType));
 }
 
 void SetupChoicesToSettings(void)
 {
+    // The values remembered when the menu opened stay: a slider that applied
+    // its volume at once is still a change to write.
     SetupSettings s;
-    ReadCurrentSettings(&s);
+    FillFromLive(&s);
     for (int i = 0; i < kSetupChoices; ++i)
         s.choice[i] = SetupChoices[i].selected;
     for (int i = 0; i < 25; ++i)

@@ -113,6 +113,18 @@ TEST_F(SetupSettingsTest, SlidersAreWrittenAndReadBack)
     EXPECT_EQ(g_optDeadZoneRight[1], 16383);
 }
 
+TEST_F(SetupSettingsTest, VolumeAppliedAtOnceIsStillWritten)
+{
+    SettingsToSetupChoices();
+    WidgetSlider& music = SetupSliders[SLIDER_MUSIC];
+    ASSERT_EQ(music.value, 100);
+    music.header.handleEvent(&music.header, WIDGET_EVENT_LEFT);
+    music.header.handleEvent(&music.header, WIDGET_EVENT_LEFT);
+    EXPECT_FLOAT_EQ(g_musicVolumeScale, 0.9f);  // heard at once
+    SetupChoicesToSettings();
+    EXPECT_NE(ConfigFile("vrn.cfg").find("musicvol = INT32:90"), std::string::npos) << ConfigFile("vrn.cfg");
+}
+
 TEST_F(SetupSettingsTest, DeadZoneSlidersShowPercentOf32767)
 {
     g_optDeadZoneLeft[0] = 32767;
@@ -190,6 +202,15 @@ TEST_F(SetupSettingsTest, SeedTypeAndSeedAreSavedForTheNextGame)
     Choose(CHOICE_SEED_TYPE, 0);
     EXPECT_STREQ(SetupTextEntries[0].value, "16807");
     EXPECT_EQ(g_optCustomSeed, 16807);
+}
+
+TEST_F(SetupSettingsTest, LeavingWithoutTheNewGameScreenKeepsTheSeed)
+{
+    g_optSeedType = 2;
+    g_optCustomSeed = 424242;
+    ThroughMenu([] {});
+    EXPECT_EQ(g_optCustomSeed, 424242);
+    EXPECT_EQ(ConfigFile("brimhold.cfg").find("customSeed"), std::string::npos);
 }
 
 TEST_F(SetupSettingsTest, StartDevicesAndUpgradesGoToTheNewGameOptions)
