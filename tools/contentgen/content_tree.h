@@ -48,3 +48,6 @@ void AddHyperspaceContent(ContentTree* tree);
 const char* HyperspaceGameString(int index);
 void AddCommContent(ContentTree* tree);
 void AddSetupContent(ContentTree* tree);
+void AddSolarSystemContent(ContentTree* tree);
+// The game strings of solar systems (world names), or null.
+const char* SolarSystemGameString(int index);
