@@ -14,6 +14,8 @@
 #include "game/menus/setup_settings.h"
 #include "game/menus/setup_widgets.h"
 #include "game/state/game_activity.h"
+#include "game/state/kernel_globals.h"
+#include "graphics/frames/context.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/popup_window.h"
 #include "graphics/widgets/widget_draw.h"
@@ -74,8 +76,11 @@ bool CaptureGesture(VControl_Gesture* g)
 
 void ShowPromptLabel(void)
 {
+    GraphicsContext* old = ScreenContext ? SetGraphicsContext(ScreenContext) : nullptr;
     Rect box;
     DrawLabelPopup(&SetupLabels[3], &box);
+    if (ScreenContext)
+        SetGraphicsContext(old);
 }
 
 int FlightTemplate(void) { return SetupChoices[CHOICE_CONTROL_TEMPLATE].selected; }
