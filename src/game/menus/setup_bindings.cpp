@@ -211,16 +211,17 @@ bool WriteMenuControlOverridesTo(qio_DirHandle* dir)
         if (!MenuControls[c].name[0])
             continue;
         for (int n = 0; n < kMenuGesturesPerControl && ok; ++n) {
-            char line[256];
             const VControl_Gesture& g = MenuControls[c].gestures[n];
-            if (g.type == VCONTROL_NONE) {
-                std::snprintf(line, sizeof line, "%s.%d =\n", MenuControls[c].name, n + 1);
-            } else {
+            // The name is kept NUL-terminated within its 40 bytes.
+            std::string line(MenuControls[c].name, strnlen(MenuControls[c].name, sizeof MenuControls[c].name));
+            line += "." + std::to_string(n + 1) + " =";
+            if (g.type != VCONTROL_NONE) {
                 char dumped[128];
                 VControl_DumpGesture(dumped, sizeof dumped, &g);
-                std::snprintf(line, sizeof line, "%s.%d = STRING:%s\n", MenuControls[c].name, n + 1, dumped);
+                line += std::string(" STRING:") + dumped;
             }
-            ok = qio_fputs(line, out) >= 0;
+            line += "\n";
+            ok = qio_fputs(line.c_str(), out) >= 0;
         }
     }
     ok = qio_fclose(out) == 0 && ok;
