@@ -47,3 +47,8 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 void AddCommContent(ContentTree* tree);
+// Planet surfaces, orbit and scan pictures; after the kernel content, whose
+// "graphics.miscdata" it extends.
+void AddPlanetContent(ContentTree* tree);
+// The game strings of the orbit and scan screens; null for others.
+const char* PlanetGameString(int index);
