@@ -446,3 +446,122 @@ void ComputeReliefMap(int8_t* map, int W, int H)
         }
     }
 }
+
+uint32_t g_landerSurfaceRandom = 0x12345678u;
+
+uint32_t NextLanderSurfaceRandom(void)
+{
+    g_landerSurfaceRandom = g_landerSurfaceRandom == 0 ? 224049u : (g_landerSurfaceRandom >> 4) * 227u;
+    return g_landerSurfaceRandom;
+}
+
+namespace {
+
+// The 5 x 5 grid of one cell, 8.8 fixed point: g[row][column].
+struct CellGrid {
+    int32_t g[5][5];
+};
+
+struct Magnifier {
+    int32_t base, k;
+
+    int32_t Displace(int32_t s) const
+    {
+        const int32_t range = base + ((std::abs(s) * k) >> 8);
+        if (range <= 0)
+            return 0;
+        const uint32_t r = NextLanderSurfaceRandom();
+        return static_cast<int32_t>(r % static_cast<uint32_t>(range)) - range / 2;
+    }
+
+    // Points strictly between (a0, b0) and (a1, b1) of the grid, n steps.
+    void Line(CellGrid& c, int a0, int b0, int a1, int b1, int da, int db) const
+    {
+        const int n = std::max(std::abs(a1 - a0), std::abs(b1 - b0));
+        const int32_t from = c.g[b0][a0], to = c.g[b1][a1];
+        const int32_t s = (to - from) / n;
+        for (int i = 1; i < n; ++i)
+            c.g[b0 + i * db][a0 + i * da] = from + i * s + Displace(s);
+    }
+
+    // A row of cells: from `from` to `to`, a third of the way per point, so
+    // point 3 already reaches `to`; point 4 is `to` itself.
+    void RowLine(int32_t* points, int32_t from, int32_t to) const
+    {
+        const int32_t s = (to - from) / 3;
+        points[0] = from;
+        for (int i = 1; i < 4; ++i)
+            points[i] = from + i * s + Displace(s);
+        points[4] = to;
+    }
+};
+
+// Interior lines of the four patterns: {a0, b0, a1, b1, da, db}.
+constexpr int kPatterns[4][5][6] = {
+    {{0, 2, 2, 0, 1, -1}, {0, 3, 3, 0, 1, -1}, {0, 4, 4, 0, 1, -1}, {1, 4, 4, 1, 1, -1}, {2, 4, 4, 2, 1, -1}},
+    {{0, 2, 2, 4, 1, 1}, {0, 1, 3, 4, 1, 1}, {0, 0, 4, 4, 1, 1}, {1, 0, 4, 3, 1, 1}, {2, 0, 4, 2, 1, 1}},
+    {{0, 1, 4, 1, 1, 0}, {0, 2, 4, 2, 1, 0}, {0, 3, 4, 3, 1, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+    {{1, 0, 1, 4, 0, 1}, {2, 0, 2, 4, 0, 1}, {3, 0, 3, 4, 0, 1}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+};
+
+}  // namespace
+
+void MagnifyElevation(const int8_t* map, int W, int H, const SurfaceType& type, int8_t* out)
+{
+    if (W <= 0 || H <= 0)
+        return;
+    const int topo = SurfaceTopography(type);
+    const Magnifier m{(topo == SURFACE_NOISY ? 512 : 256) * static_cast<int8_t>(type.surfaceParams[1]),
+                      256 * type.surfaceParams[0] / 250};
+    auto src = [&](int x, int y) {
+        x %= W;
+        y = std::min(y, H - 1);
+        return static_cast<int32_t>(map[static_cast<size_t>(y) * W + x]) * 256;
+    };
+    const int OW = 4 * W;
+    std::vector<int32_t> bottoms(static_cast<size_t>(W) * 5);  // each cell's bottom row, for the row below
+    for (int y = 0; y < H; ++y) {
+        int32_t left[5] = {};
+        for (int x = 0; x < W; ++x) {
+            CellGrid c{};
+            int32_t* below = &bottoms[static_cast<size_t>(x) * 5];
+            if (y == 0) {
+                int32_t top[5];
+                m.RowLine(top, src(x, 0), src(x + 1, 0));
+                for (int a = 0; a < 5; ++a)
+                    c.g[0][a] = top[a];
+            } else {
+                for (int a = 0; a < 5; ++a)
+                    c.g[0][a] = below[a];
+            }
+            c.g[4][0] = src(x, y + 1);
+            c.g[4][4] = src(x + 1, y + 1);
+            if (x == 0) {
+                m.Line(c, 0, 0, 0, 4, 0, 1);
+            } else {
+                for (int b = 0; b < 5; ++b)
+                    c.g[b][0] = left[b];
+                c.g[0][0] = left[0];
+            }
+            m.Line(c, 4, 0, 4, 4, 0, 1);
+            int32_t bottom[5];
+            m.RowLine(bottom, c.g[4][0], c.g[4][4]);
+            for (int a = 0; a < 5; ++a)
+                c.g[4][a] = bottom[a];
+            const uint32_t before = g_landerSurfaceRandom;
+            const uint32_t next = NextLanderSurfaceRandom();
+            const int pattern = before == 0 ? 1 : static_cast<int>(next & 3);
+            for (const auto& l : kPatterns[pattern])
+                if (l[4] != 0 || l[5] != 0)
+                    m.Line(c, l[0], l[1], l[2], l[3], l[4], l[5]);
+            for (int b = 0; b < 4; ++b)
+                for (int a = 0; a < 4; ++a)
+                    out[static_cast<size_t>(4 * y + b) * OW + 4 * x + a] =
+                        static_cast<int8_t>(std::clamp(c.g[b][a] >> 8, -128, 127));
+            for (int b = 0; b < 5; ++b)
+                left[b] = c.g[b][4];
+            for (int a = 0; a < 5; ++a)
+                below[a] = c.g[4][a];
+        }
+    }
+}

@@ -97,3 +97,12 @@ Color TintScanPixel(Color pixel, int kind);
 
 // Turns the elevation map into the relief map that shades the sphere.
 void ComputeReliefMap(int8_t* map, int W, int H);
+
+// The lander's surface: the elevation map magnified 4 times in each
+// direction, each source pixel a 4 x 4 block of interpolated heights with
+// random displacement from a private generator that runs on from visit to
+// visit. `out` holds 4W x 4H bytes.
+void MagnifyElevation(const int8_t* map, int W, int H, const SurfaceType& type, int8_t* out);
+// The private generator's state (0x12345678 at program start).
+extern uint32_t g_landerSurfaceRandom;
+uint32_t NextLanderSurfaceRandom(void);

@@ -305,3 +305,65 @@ TEST(PlanetSurface, ReliefOfAFlatOrStepMap)
 }
 
 }  // namespace
+
+namespace {
+
+// The lander's generator runs on from build to build; every test of it
+// starts from the program's start state.
+class LanderSurface : public ::testing::Test {
+protected:
+    void SetUp() override { g_landerSurfaceRandom = 0x12345678u; }
+    void TearDown() override { g_landerSurfaceRandom = 0x12345678u; }
+};
+
+TEST_F(LanderSurface, PrivateGeneratorSequence)
+{
+    EXPECT_EQ(NextLanderSurfaceRandom(), (0x12345678u >> 4) * 227u);
+    g_landerSurfaceRandom = 0;
+    EXPECT_EQ(NextLanderSurfaceRandom(), 224049u);
+    EXPECT_EQ(NextLanderSurfaceRandom(), (224049u >> 4) * 227u);
+}
+
+TEST_F(LanderSurface, WithoutDisplacementRowsReachTheNextHeightAtTheFourthPoint)
+{
+    // A ramp along x, the same on every row; no faults and no step: no
+    // displacement at all.
+    const int W = 6, H = 3;
+    int8_t map[W * H];
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            map[y * W + x] = int8_t(x * 12);
+    std::vector<int8_t> out(16 * W * H);
+    MagnifyElevation(map, W, H, SurfaceType{0x00, {0, 0, 0, 0}}, out.data());
+    for (int y = 0; y < 4 * H; y += 4) {  // the rows of cells' own lines
+        for (int x = 0; x < W - 1; ++x) {
+            EXPECT_EQ(out[y * 4 * W + 4 * x], x * 12) << x << "," << y;
+            EXPECT_EQ(out[y * 4 * W + 4 * x + 3], (x + 1) * 12) << x << "," << y;  // a third per point
+            EXPECT_EQ(out[y * 4 * W + 4 * x + 1], x * 12 + 4) << x << "," << y;
+        }
+    }
+    // The last column leans towards the first (columns wrap).
+    EXPECT_EQ(out[4 * (W - 1) + 3], 0);
+}
+
+TEST_F(LanderSurface, DisplacementIsRepeatableFromTheSameStateAndRunsOn)
+{
+    const SurfaceType type{0x04, {30, 3, 12, 0}};
+    const Surface s = Generate(type, 321, 40, 12, false);
+    std::vector<int8_t> a(16 * 40 * 12), b(a.size()), c(a.size());
+    MagnifyElevation(s.map.data(), 40, 12, type, a.data());
+    MagnifyElevation(s.map.data(), 40, 12, type, b.data());
+    EXPECT_NE(a, b);  // the generator ran on
+    g_landerSurfaceRandom = 0x12345678u;
+    MagnifyElevation(s.map.data(), 40, 12, type, c.data());
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(Fnv(a.data(), a.size()), 0x990b31e8322aeaull);  // pinned: the same with every compiler
+    // Each block stays near its source height.
+    long far = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 160; ++x)
+            far += std::abs(a[y * 160 + x] - s.map[(y / 4) * 40 + x / 4]) > 40;
+    EXPECT_LT(far, 160 * 48 / 20);
+}
+
+}  // namespace
