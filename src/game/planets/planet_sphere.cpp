@@ -1,5 +1,7 @@
 #include "game/planets/planet_sphere.h"
 
+#include "game/planets/planet_surface.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -190,6 +192,37 @@ void RenderSphereFrame(const SphereRenderInput& in, int column, Color* out)
             px.r = static_cast<uint8_t>(tint.r * 69 / 255 + px.r * 186 / 255);
             px.g = static_cast<uint8_t>(tint.g * 69 / 255 + px.g * 186 / 255);
             px.b = static_cast<uint8_t>(tint.b * 69 / 255 + px.b * 186 / 255);
+        }
+        out[i] = px;
+    }
+}
+
+void Render3doSphereFrame(const Sphere3doInput& in, int column, Color* out)
+{
+    const SphereTables& t = *in.tables;
+    const int side = SphereSide(t.R), stride = in.W + in.H;
+    const bool tint = in.tintPc && in.tintKind >= 0 && in.tintKind <= 2;
+    const Color tc = tint ? kTintColors[in.tintKind] : Color{};
+    const size_t n = static_cast<size_t>(side) * side;
+    for (size_t i = 0; i < n; ++i) {
+        const SphereMapPoint& e = t.mapping[i];
+        const Color sh = in.shade ? in.shade[i] : Color{0, 0, 0, 255};
+        if (e.w[0] == 0 || sh.r == 255) {
+            out[i] = Color{0, 0, 0, 0};
+            continue;
+        }
+        const Color c = in.texture[e.row[0] * stride + column + e.col[0]];
+        Color px{static_cast<uint8_t>(std::max(0, c.r - sh.r)), static_cast<uint8_t>(std::max(0, c.g - sh.g)),
+                 static_cast<uint8_t>(std::max(0, c.b - sh.b)), 255};
+        if (tint) {
+            if (in.scanPc) {
+                px = TintScanPixel(px, in.tintKind);
+                px.a = 255;
+            } else {
+                px.r = static_cast<uint8_t>(std::min(255, px.r + (tc.r * 69 >> 8)));
+                px.g = static_cast<uint8_t>(std::min(255, px.g + (tc.g * 69 >> 8)));
+                px.b = static_cast<uint8_t>(std::min(255, px.b + (tc.b * 69 >> 8)));
+            }
         }
         out[i] = px;
     }

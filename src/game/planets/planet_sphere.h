@@ -59,6 +59,21 @@ struct SphereRenderInput {
 // Renders the (2R + 1) squared sphere for `column` into `out`.
 void RenderSphereFrame(const SphereRenderInput& in, int column, Color* out);
 
+// The 3DO style: the texture darkened by a shade picture of the same size
+// as the sphere (red 255 marks pixels off the world); only pixels whose map
+// entry is weighted are drawn. With a tint, the 3DO scan style adds the
+// scan colour and the PC scan style turns the pixel into its scan picture.
+struct Sphere3doInput {
+    const SphereTables* tables;
+    const Color* texture;  // (W + H) x H
+    const Color* shade;    // (2R + 1) squared, or null
+    int W, H;
+    int tintKind;
+    bool tintPc;     // the PC tint style
+    bool scanPc;     // the PC scan style
+};
+void Render3doSphereFrame(const Sphere3doInput& in, int column, Color* out);
+
 // The glowing shield halo round a sphere of radius R, `margin` pixels wide
 // (R' = R + margin): (2R' + 1) squared pixels.
 std::vector<Color> MakeShieldHalo(int R, int margin, bool nebulae);

@@ -321,3 +321,31 @@ TEST(PlanetSphere, ZoomEndsAtFullSize)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlanetSphere, ThreeDoStyleSubtractsTheShadeAndTints)
+{
+    const int W = 60, H = 40, r = 18, side = SphereSide(r);
+    std::vector<Color> img(size_t(W) * H, Color{100, 150, 200, 255});
+    SphereTables t;
+    BuildSphereMap(t, 0, H, r);
+    const std::vector<Color> tex = MakeSphereTexture(img.data(), W, H, false);
+    std::vector<Color> shade(size_t(side) * side, Color{30, 30, 30, 255});
+    shade[0] = Color{255, 0, 0, 255};
+    const size_t centre = size_t(r) * side + r + 1;  // one pixel right: a weighted entry
+    ASSERT_NE(t.mapping[centre].w[0], 0u);
+    std::vector<Color> out(shade.size());
+    Sphere3doInput in{&t, tex.data(), shade.data(), W, H, 3, true, false};
+    Render3doSphereFrame(in, 7, out.data());
+    EXPECT_EQ(out[centre], (Color{70, 120, 170, 255}));
+    EXPECT_EQ(out[0].a, 0);  // off the world
+    in.tintKind = 0;
+    Render3doSphereFrame(in, 7, out.data());
+    EXPECT_EQ(out[centre], (Color{70 + 68, 120, 170, 255}));
+    in.scanPc = true;
+    Render3doSphereFrame(in, 7, out.data());
+    EXPECT_EQ(out[centre], (Color{120, 0, 0, 255}));
+}
+
+}  // namespace
