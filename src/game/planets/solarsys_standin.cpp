@@ -38,7 +38,6 @@ void ExploreSolarSys(void)
 void FreeLanderGraphics(void) {}
 void FreeSolarSysGraphics(void) {}
 bool IsInSystem(void) { return false; }
-bool IsInOrbit(void) { return false; }
 bool IsLanderOnPlanet(void) { return false; }
 
 bool IsMoonWorld(void) { return g_systemVisit.moonIndex >= 0; }
@@ -54,7 +53,6 @@ uint32_t SeedOfStar(const StarRecord* star)
 }
 
 Frame* BuildSystemBackdrop(int) { return nullptr; }
-void RestoreScreenRect(const Rect*) {}
 int RunDevicesScreen(void) { return 0; }
 int RunCargoScreen(void) { return 0; }
 int RunRosterScreen(void) { return 0; }

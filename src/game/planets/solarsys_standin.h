@@ -8,7 +8,6 @@ void ExploreSolarSys(void);
 void FreeLanderGraphics(void);
 void FreeSolarSysGraphics(void);
 bool IsInSystem(void);
-bool IsInOrbit(void);
 bool IsLanderOnPlanet(void);
 
 struct StarRecord;
@@ -36,7 +35,6 @@ uint32_t PlanetIpLocation(unsigned planet);
 // type is above 1.
 uint32_t SeedOfStar(const StarRecord* star);
 Frame* BuildSystemBackdrop(int kind);
-void RestoreScreenRect(const Rect* rect);
 int RunDevicesScreen(void);
 int RunCargoScreen(void);
 int RunRosterScreen(void);
