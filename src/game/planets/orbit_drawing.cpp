@@ -4,7 +4,7 @@
 
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/planet_orbit.h"
+#include "game/planets/world_render.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
@@ -14,7 +14,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 
-PlanetOrbit* g_orbitWorld = nullptr;
+WorldRender* g_orbitWorld = nullptr;
 GraphicsContext* g_orbitContext = nullptr;
 
 namespace {
@@ -23,7 +23,7 @@ bool g_inOrbit = false;
 GraphicsContext* g_surfaceMapContext = nullptr;
 
 // Draw-mode factors of the throbbing 3DO shield.
-int ShieldFactor(PlanetOrbit* po) { return ThrobbingShieldFactor(po->rot, ResolutionFactor); }
+int ShieldFactor(WorldRender* po) { return ThrobbingShieldFactor(po->rot, ResolutionFactor); }
 
 }  // namespace
 
@@ -106,7 +106,7 @@ void FreeSurfaceMapContext(void)
 
 void DrawOrbitingWorld(int x, int y, bool withBackground)
 {
-    PlanetOrbit* po = g_orbitWorld;
+    WorldRender* po = g_orbitWorld;
     if (!po)
         return;
     BeginDrawBatch();
@@ -144,7 +144,7 @@ void DrawOrbitingWorldInPlace(void)
 
 void DrawSurfaceMap(int sweepRow, Color colour)
 {
-    PlanetOrbit* po = g_orbitWorld;
+    WorldRender* po = g_orbitWorld;
     if (!po)
         return;
     GraphicsContext* old = SetGraphicsContext(GetSurfaceMapContext());
@@ -197,7 +197,7 @@ void DrawSurfaceMap(int sweepRow, Color colour)
 
 void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
 {
-    PlanetOrbit* po = g_orbitWorld;
+    WorldRender* po = g_orbitWorld;
     if (!po)
         return;
     const OrbitTickActions a = OrbitAnimationTick(po->rot, TimeCount_now(), po->opts.style, ResolutionFactor,
@@ -215,7 +215,7 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
 
 void RedrawWorldRotation(void)
 {
-    PlanetOrbit* po = g_orbitWorld;
+    WorldRender* po = g_orbitWorld;
     if (!po)
         return;
     RenderWorldStepBack(po);

@@ -8,11 +8,11 @@
 #include "graphics/frames/geometry.h"
 
 struct GraphicsContext;
-struct PlanetOrbit;
+struct WorldRender;
 struct Stamp;
 
 // The render state of the world in orbit (null outside orbit).
-extern PlanetOrbit* g_orbitWorld;
+extern WorldRender* g_orbitWorld;
 // The orbit context: the space window less the surface-map panel.
 extern GraphicsContext* g_orbitContext;
 

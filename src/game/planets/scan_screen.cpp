@@ -10,7 +10,7 @@
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
 #include "game/planets/orbit_drawing.h"
-#include "game/planets/planet_orbit.h"
+#include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
@@ -149,7 +149,7 @@ void ClearScanTitle(void)
 // nodes flashing in one by one (PC scan style).
 void RunOneScan(int kind, bool all)
 {
-    PlanetOrbit* po = g_orbitWorld;
+    WorldRender* po = g_orbitWorld;
     const ScanKindLook look = ScanKindLookOf(kind);
     BeginDrawBatch();
     DrawScanTitle(kind);
@@ -248,7 +248,7 @@ void FinishScans(bool all)
 {
     ClearScanTitle();
     if (g_orbitWorld) {
-        g_orbitWorld->tintKind = PlanetOrbit::SCAN_KIND_NONE;
+        g_orbitWorld->tintKind = WorldRender::SCAN_KIND_NONE;
         if (g_optScanStyle == 2 || g_orbitWorld->opts.style == SPHERE_PC)
             ApplyScanTintToSphere();
     }

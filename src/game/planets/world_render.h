@@ -48,7 +48,7 @@ OrbitViewOptions CurrentOrbitViewOptions(void);
 int OrbitMapWidth(const OrbitViewOptions& o);
 int OrbitMapHeight(const OrbitViewOptions& o);
 
-struct PlanetOrbit {
+struct WorldRender {
     int W = 0, H = 0, R = 0;
     bool orbitView = false;
     OrbitViewOptions opts{};
@@ -78,20 +78,20 @@ struct PlanetOrbit {
 // Builds everything for the world: the orbit view when width and height
 // are 0, else a small sphere of that map size. False when the world's
 // translate table is missing (the surface stays blank).
-bool BuildWorldSurface(PlanetOrbit* po, const WorldLook& w, int width, int height, const OrbitViewOptions& o);
-void FreePlanetOrbit(PlanetOrbit* po);
+bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int height, const OrbitViewOptions& o);
+void FreeWorldRender(WorldRender* po);
 
-Frame* SurfaceFrame(const PlanetOrbit* po);
-Frame* SphereFrame(const PlanetOrbit* po);  // the one on show
-Frame* ShieldFrame(const PlanetOrbit* po);
+Frame* SurfaceFrame(const WorldRender* po);
+Frame* SphereFrame(const WorldRender* po);  // the one on show
+Frame* ShieldFrame(const WorldRender* po);
 
 // Renders the sphere for the rotation's column into the frame of the
 // current toggle (and the pulsed shield); RenderWorldStep advances first.
-void RenderWorldFrame(PlanetOrbit* po);
-void RenderWorldStep(PlanetOrbit* po);
+void RenderWorldFrame(WorldRender* po);
+void RenderWorldStep(WorldRender* po);
 // Moves the column one step back and renders (for a redraw in place).
-void RenderWorldStepBack(PlanetOrbit* po);
+void RenderWorldStepBack(WorldRender* po);
 
 // Remakes the sweep tint frame for a scan colour: the map with the colour
 // added (three quarters for pure red, half for any other colour).
-void MakeSweepTint(PlanetOrbit* po, Color colour);
+void MakeSweepTint(WorldRender* po, Color colour);

@@ -1,5 +1,5 @@
 // The render state of a turning world, built over the default content.
-#include "game/planets/planet_orbit.h"
+#include "game/planets/world_render.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-class PlanetOrbitTest : public testing::Test {
+class WorldRenderTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -19,10 +19,10 @@ protected:
     }
     void TearDown() override
     {
-        FreePlanetOrbit(&po);
+        FreeWorldRender(&po);
         g_landerSurfaceRandom = 0x12345678u;
     }
-    PlanetOrbit po;
+    WorldRender po;
 };
 
 OrbitViewOptions Options(SphereStyle style)
@@ -59,7 +59,7 @@ std::vector<Color> Pixels(Frame* f)
     return px;
 }
 
-TEST_F(PlanetOrbitTest, OrbitViewHasSurfaceLanderSurfaceAndATurningSphere)
+TEST_F(WorldRenderTest, OrbitViewHasSurfaceLanderSurfaceAndATurningSphere)
 {
     ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
     EXPECT_EQ(po.W, 243);
@@ -92,7 +92,7 @@ TEST_F(PlanetOrbitTest, OrbitViewHasSurfaceLanderSurfaceAndATurningSphere)
     EXPECT_EQ(Pixels(SphereFrame(&po)), a);
 }
 
-TEST_F(PlanetOrbitTest, GasGiantsAndShieldedWorldsHaveNoLanderSurface)
+TEST_F(WorldRenderTest, GasGiantsAndShieldedWorldsHaveNoLanderSurface)
 {
     ASSERT_TRUE(BuildWorldSurface(&po, Look("bluegas", 8), 0, 0, Options(SPHERE_OWN)));
     EXPECT_EQ(po.landerSurface, nullptr);
@@ -115,7 +115,7 @@ TEST_F(PlanetOrbitTest, GasGiantsAndShieldedWorldsHaveNoLanderSurface)
     EXPECT_NE(Pixels(ShieldFrame(&po)), s1);
 }
 
-TEST_F(PlanetOrbitTest, SmallWorldsAndTheOtherStyles)
+TEST_F(WorldRenderTest, SmallWorldsAndTheOtherStyles)
 {
     ASSERT_TRUE(BuildWorldSurface(&po, Look("green", 4), 40, 20, Options(SPHERE_3DO)));
     EXPECT_EQ(po.R, 10);
@@ -141,12 +141,12 @@ TEST_F(PlanetOrbitTest, SmallWorldsAndTheOtherStyles)
     const Color c = red[33 * 67 + 34], p = plain[33 * 67 + 34];
     EXPECT_GT(c.r, 2 * c.g);  // the mineral scan picture is red
     EXPECT_GT(p.g, p.r);      // the green world itself is not
-    po.tintKind = PlanetOrbit::SCAN_KIND_NONE;
+    po.tintKind = WorldRender::SCAN_KIND_NONE;
     RenderWorldFrame(&po);
     EXPECT_EQ(Pixels(SphereFrame(&po)), plain);
 }
 
-TEST_F(PlanetOrbitTest, SameSeedSameSurfaceAndMissingTablesLeaveItBlank)
+TEST_F(WorldRenderTest, SameSeedSameSurfaceAndMissingTablesLeaveItBlank)
 {
     ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
     const std::vector<Color> first = Pixels(SurfaceFrame(&po));
@@ -160,7 +160,7 @@ TEST_F(PlanetOrbitTest, SameSeedSameSurfaceAndMissingTablesLeaveItBlank)
     EXPECT_EQ(blank[100].a, 0);
 }
 
-TEST_F(PlanetOrbitTest, SweepTintAddsTheScanColour)
+TEST_F(WorldRenderTest, SweepTintAddsTheScanColour)
 {
     ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
     const Color base = po.surfacePixels[1000];

@@ -1,4 +1,4 @@
-#include "game/planets/planet_orbit.h"
+#include "game/planets/world_render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +97,7 @@ std::vector<Color> PredefinedPixels(Frame* f, int W, int H)
     return px;
 }
 
-void MakeSphereBuffers(PlanetOrbit* po)
+void MakeSphereBuffers(WorldRender* po)
 {
     const int side = SphereSide(po->R);
     po->sphere = NewDrawable(DRAWABLE_ALPHA, side, side, 2);
@@ -106,7 +106,7 @@ void MakeSphereBuffers(PlanetOrbit* po)
     po->pixels.assign(static_cast<size_t>(side) * side, Color{0, 0, 0, 0});
 }
 
-void MakeShield(PlanetOrbit* po)
+void MakeShield(WorldRender* po)
 {
     const int f = po->opts.resolutionFactor;
     if (po->opts.style == SPHERE_OWN || !po->orbitView) {
@@ -134,9 +134,9 @@ void MakeShield(PlanetOrbit* po)
 
 }  // namespace
 
-bool BuildWorldSurface(PlanetOrbit* po, const WorldLook& w, int width, int height, const OrbitViewOptions& o)
+bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int height, const OrbitViewOptions& o)
 {
-    FreePlanetOrbit(po);
+    FreeWorldRender(po);
     po->opts = o;
     po->orbitView = width == 0 && height == 0;
     if (!po->orbitView)
@@ -270,7 +270,7 @@ bool BuildWorldSurface(PlanetOrbit* po, const WorldLook& w, int width, int heigh
     return ok;
 }
 
-void FreePlanetOrbit(PlanetOrbit* po)
+void FreeWorldRender(WorldRender* po)
 {
     Free(po->surface);
     Free(po->landerSurface);
@@ -280,17 +280,17 @@ void FreePlanetOrbit(PlanetOrbit* po)
     Free(po->shield);
     Free(po->pulseSource);
     Free(po->sweepTint);
-    *po = PlanetOrbit{};
+    *po = WorldRender{};
 }
 
-Frame* SurfaceFrame(const PlanetOrbit* po) { return po->surface ? GetFirstFrame(po->surface) : nullptr; }
+Frame* SurfaceFrame(const WorldRender* po) { return po->surface ? GetFirstFrame(po->surface) : nullptr; }
 
-Frame* SphereFrame(const PlanetOrbit* po)
+Frame* SphereFrame(const WorldRender* po)
 {
     return po->sphere ? GetFrameAt(GetFirstFrame(po->sphere), uint16_t(po->rot.toggle & 1)) : nullptr;
 }
 
-Frame* ShieldFrame(const PlanetOrbit* po)
+Frame* ShieldFrame(const WorldRender* po)
 {
     if (!po->shield)
         return nullptr;
@@ -298,7 +298,7 @@ Frame* ShieldFrame(const PlanetOrbit* po)
                            : GetFirstFrame(po->shield);
 }
 
-void RenderWorldFrame(PlanetOrbit* po)
+void RenderWorldFrame(WorldRender* po)
 {
     Frame* target = SphereFrame(po);
     if (!target || po->texture.empty())
@@ -340,19 +340,19 @@ void RenderWorldFrame(PlanetOrbit* po)
     }
 }
 
-void RenderWorldStep(PlanetOrbit* po)
+void RenderWorldStep(WorldRender* po)
 {
     AdvanceRotation(po->rot);
     RenderWorldFrame(po);
 }
 
-void RenderWorldStepBack(PlanetOrbit* po)
+void RenderWorldStepBack(WorldRender* po)
 {
     RetreatRotation(po->rot);
     RenderWorldFrame(po);
 }
 
-void MakeSweepTint(PlanetOrbit* po, Color colour)
+void MakeSweepTint(WorldRender* po, Color colour)
 {
     if (po->surfacePixels.empty())
         return;
