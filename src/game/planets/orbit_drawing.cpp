@@ -19,16 +19,12 @@ GraphicsContext* g_orbitContext = nullptr;
 
 namespace {
 
-bool g_inOrbit = false;
 GraphicsContext* g_surfaceMapContext = nullptr;
 
 // Draw-mode factors of the throbbing 3DO shield.
 int ShieldFactor(WorldRender* po) { return ThrobbingShieldFactor(po->rot, ResolutionFactor); }
 
 }  // namespace
-
-bool IsInOrbit(void) { return g_inOrbit; }
-void SetInOrbit(bool inOrbit) { g_inOrbit = inOrbit; }
 
 Point OrbitPosition(void)
 {

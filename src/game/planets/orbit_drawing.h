@@ -16,9 +16,6 @@ extern WorldRender* g_orbitWorld;
 // The orbit context: the space window less the surface-map panel.
 extern GraphicsContext* g_orbitContext;
 
-bool IsInOrbit(void);
-void SetInOrbit(bool inOrbit);
-
 // The sphere's centre in the orbit view (orbit-context coordinates).
 Point OrbitPosition(void);
 // The orbit context's clip and the surface map's, on the screen.
