@@ -142,9 +142,8 @@ Bytes ColorMapOf(const TypeLook& look, bool gas, int climate)
 }
 
 // The translate table: band thresholds for the flat sphere style, then
-// colour index i to palette index 24 + i (at most 127): the low ground,
-// where most heights lie, gets most of the colours. Gas giants, whose
-// colour index wraps round, spread all 256 indexes over the map (i / 2).
+// colour index i to palette index i / 2: a type's base elevation puts its
+// ground in the middle of the map.
 Bytes TranslateTable(bool gas)
 {
     Bytes data;
@@ -153,7 +152,7 @@ Bytes TranslateTable(bool gas)
         data.push_back(uint8_t(v));
     }
     for (int i = 0; i < 256; ++i)
-        data.push_back(uint8_t(gas ? i / 2 : std::min(127, 24 + i)));
+        data.push_back(uint8_t(gas ? i / 2 : i / 2));
     return data;
 }
 

@@ -87,7 +87,7 @@ namespace {
 
 void MakeCraters(const TopographyJob& job, const SurfaceType& type)
 {
-    const int step = static_cast<int8_t>(type.surfaceParams[1]);
+    const int step = SurfaceStep(type);
     const int L = job.grid.L, M = job.grid.M;
     for (int i = 0; i < type.surfaceParams[2]; ++i) {
         const uint32_t r = Next(job);
@@ -109,7 +109,7 @@ void MakeBands(const TopographyJob& job, const SurfaceType& type)
     const int n = std::min<int>(type.surfaceParams[0], M / 3);
     if (n == 0)
         return;
-    const int step = static_cast<int8_t>(type.surfaceParams[1]);
+    const int step = SurfaceStep(type);
     const uint32_t r = Next(job);
     int level = static_cast<int>(((r << 6) & 255) + 32);
     const int q = M / n, e = M % n;
@@ -301,7 +301,7 @@ void GenerateTopography(const TopographyJob& job, const SurfaceType& type)
         return;
     }
     if (type.surfaceParams[0] != 0)
-        ApplyFaultBands(job, type.surfaceParams[0], job.map, job.W, job.H, static_cast<int8_t>(type.surfaceParams[1]));
+        ApplyFaultBands(job, type.surfaceParams[0], job.map, job.W, job.H, SurfaceStep(type));
     MakeCraters(job, type);
     if (t == SURFACE_NOISY)
         AddNoise(job);
@@ -337,7 +337,7 @@ bool ColorizeElevation(Color* out, const int8_t* map, int W, int H, bool raw, co
         LogMessage(3, "No xlat table -- could not generate surface.\n");
         return false;
     }
-    const int offset = raw ? 256 : static_cast<int8_t>(type.surfaceParams[3]);
+    const int offset = raw ? 256 : SurfaceBaseElevation(type);
     const bool gas = SurfaceTopography(type) == SURFACE_GAS_GIANT;
     Color lookup[256];
     for (int i = 0; i < 256; ++i)
@@ -511,7 +511,7 @@ void MagnifyElevation(const int8_t* map, int W, int H, const SurfaceType& type, 
     if (W <= 0 || H <= 0)
         return;
     const int topo = SurfaceTopography(type);
-    const Magnifier m{(topo == SURFACE_NOISY ? 512 : 256) * static_cast<int8_t>(type.surfaceParams[1]),
+    const Magnifier m{(topo == SURFACE_NOISY ? 512 : 256) * SurfaceStep(type),
                       256 * type.surfaceParams[0] / 250};
     auto src = [&](int x, int y) {
         x %= W;

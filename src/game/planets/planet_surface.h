@@ -15,8 +15,8 @@ struct RandomGen;
 
 // The planet type fields that shape a surface.
 struct SurfaceType {
-    uint8_t classByte;         // bits 2-3: topography kind (SURFACE_*)
-    uint8_t surfaceParams[4];  // passes/bands, step (signed), craters, base elevation (signed)
+    uint8_t classByte;           // bits 2-3: topography kind (SURFACE_*)
+    uint16_t surfaceParams[4];   // passes/bands, step (signed), craters, base elevation (signed)
 };
 
 enum : uint8_t {
@@ -27,6 +27,8 @@ enum : uint8_t {
 };
 
 inline uint8_t SurfaceTopography(const SurfaceType& t) { return t.classByte & 12; }
+inline int SurfaceStep(const SurfaceType& t) { return static_cast<int16_t>(t.surfaceParams[1]); }
+inline int SurfaceBaseElevation(const SurfaceType& t) { return static_cast<int16_t>(t.surfaceParams[3]); }
 
 // Where features are placed: random positions are drawn on a logical grid
 // of L x M and scaled to the real map, so one seed gives one layout at every

@@ -107,8 +107,8 @@ Color MeanSurfaceColour(const char* name, const SurfaceType& type)
 
 TEST_F(PlanetContentTest, SurfacesLookLikeTheirTypes)
 {
-    const SurfaceType rocky{0x04, {30, 3, 12, 0}};
-    const SurfaceType gas{0x08, {8, 3, 0, 0}};
+    const SurfaceType rocky{0x84, {250, 2, 80, 200}};
+    const SurfaceType gas{0x0A, {10, 2, 8, 29}};
     const Color water = MeanSurfaceColour("water", rocky);
     EXPECT_GT(water.b, water.r + 40);
     const Color crimson = MeanSurfaceColour("crimson", rocky);

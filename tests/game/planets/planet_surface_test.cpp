@@ -72,6 +72,8 @@ const GoldenCase kGolden[] = {
     {"gas_giant_texture", {0x08, {10, 2, 0, 0}}, 99u, 243, 67, true, 0x6a7d03efe084eedeull, 0xa5c6bbcaeff29c69ull},
     {"gas_giant_small", {0x08, {6, 3, 0, 0}}, 4242u, 40, 40, false, 0x1ff42811b7380534ull, 0xe63bb4b3e7fa3456ull},
     {"flat", {0x0C, {40, 2, 20, 5}}, 5u, 243, 67, false, 0x7d3f135b1efd38f9ull, 0x7d3f135b1efd38f9ull},
+    {"many_faults", {0x84, {250, 2, 80, 200}}, 9001u, 243, 67, true, 0xafafcdd6066e6485ull, 0xe990f7f8ce3dda8full},
+    {"dense_craters", {0x50, {500, 1, 100, 190}}, 77777u, 243, 67, true, 0xa0bb8c97d657f1c5ull, 0x7ada299b2a20c15cull},
     {"steep_faults", {0x00, {200, 100, 0, 0}}, 31337u, 243, 67, false, 0x38835ce7771288adull, 0x37b3c49c7a026d45ull},
 };
 
@@ -124,7 +126,7 @@ TEST(PlanetSurface, LayoutIsTheSameAtEveryMapSize)
 
 TEST(PlanetSurface, FlatWorldHasTheColourOfItsBaseElevation)
 {
-    const SurfaceType type{0x0C, {40, 2, 20, 0xFB}};  // base elevation -5
+    const SurfaceType type{0x0C, {40, 2, 20, 0xFFFB}};  // base elevation -5
     const Surface s = Generate(type, 77, 64, 20, false);
     for (int8_t h : s.map)
         ASSERT_EQ(h, 0);
