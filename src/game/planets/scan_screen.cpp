@@ -125,7 +125,7 @@ void DrawScanTitle(int kind)
     const Rect area{Point{0, int16_t(y - (8 << f))}, Extent{int16_t(MapW()), int16_t(12 << f)}};
     RestoreScreenRect(&area);
     if (KernelFonts[FONT_MICRO])
-        SetContextFont(KernelFonts[FONT_MICRO]);
+        SelectFont(KernelFonts[FONT_MICRO]);
     const Color oldColour = SetForegroundColor(look.title);
     TextRun run{Point{p.x, int16_t(y)}, GameString(look.titleString), ALIGN_CENTER, 0xFFFF};
     if (run.text)
@@ -444,13 +444,13 @@ void DrawPlanetDataText(void)
     const int f = F();
     const Point p = OrbitPosition();
     if (KernelFonts[FONT_MICRO])
-        SetContextFont(KernelFonts[FONT_MICRO]);
+        SelectFont(KernelFonts[FONT_MICRO]);
     const Color oldColour = SetForegroundColor(g_optIconicScan == 0 ? Color{0, 0, 173, 255} : Color{123, 0, 206, 255});
     TextRun name{Point{p.x, int16_t(13 << f)}, g_scanWorld.typeName.c_str(), ALIGN_CENTER, 0xFFFF};
     DrawTextRun(&name);
     Font* tiny = KernelFonts[WindowType == 1 ? FONT_TINY_CONDENSED : FONT_TINY];
     if (tiny)
-        SetContextFont(tiny);
+        SelectFont(tiny);
     const std::vector<PlanetDataLine> lines = PlanetDataLines(g_scanWorld.facts, GameString);
     const int rightX = ScreenWidth - (150 << f) - (WindowType == 1 ? 17 << f : 0);
     for (size_t i = 0; i < lines.size(); ++i) {
