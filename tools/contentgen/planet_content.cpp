@@ -479,7 +479,7 @@ const char* PlanetGameString(int index)
     case 328: return "SCAN";
     case 379: return "World";
     case 380: return "Gas Giant";
-    case 523: return "Lander fuel cost: ";
+    case 523: return "Cost: ";
     case 620: return "Orbit: ";
     case 621: return " AU";
     case 622: return "Atmo: ";

@@ -53,10 +53,12 @@ void ExploreSolarSys(void)
     // entered (a new game, beside Sol).
     const int32_t u = 16 << ResolutionFactor;
     const Point at{int16_t((GlobData.sis.logX + u / 2) / u), int16_t(9999 - (GlobData.sis.logY + u / 2) / u)};
+    const bool arrived = g_currentStar != nullptr;  // from hyperspace, not a new game's start
     StarRecord* star = g_currentStar ? g_currentStar : FindNextStarInArea(nullptr, &at, 5, 5);
     if (star) {
         g_currentStar = star;
-        OrbitFirstWorld(star);
+        if (arrived)
+            OrbitFirstWorld(star);
         const int y = star->y >= kSystemExitOffset ? star->y - kSystemExitOffset : star->y + kSystemExitOffset;
         GlobData.sis.logX = star->x * u;
         GlobData.sis.logY = (9999 - y) * u;
