@@ -52,3 +52,6 @@ void AddCommContent(ContentTree* tree);
 void AddPlanetContent(ContentTree* tree);
 // The game strings of the orbit and scan screens; null for others.
 const char* PlanetGameString(int index);
+void AddSolarSystemContent(ContentTree* tree);
+// The game strings of solar systems (world names), or null.
+const char* SolarSystemGameString(int index);

@@ -14,6 +14,7 @@
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/scan_screen.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"
 #include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
@@ -122,6 +123,13 @@ void DrawSpaceBackdrop(void)
     const Rect sw = SpaceWindowRect();
     const Color old = SetForegroundColor(Color{0, 0, 0, 255});
     DrawFilledRect(&sw);
+    if (g_systemBackdrop) {
+        SetForegroundColor(old);
+        SetSpaceWindowContext();
+        StampSystemBackdrop();
+        SetGraphicsContext(ScreenContext);
+        return;
+    }
     // A few fixed stars behind the world.
     SetForegroundColor(Color{150, 150, 170, 255});
     uint32_t r = 0x2545F491u;
@@ -254,6 +262,7 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     if (!v || !w)
         return;
     const uint16_t prior = GameActivity.load();
+    LogMessage(log_Info, "Entering orbit.");
     CreateOrbitContext();
     const TimeCount start = TimeCount_now();
     const bool loading = (prior & CHECK_LOAD) != 0;
@@ -402,6 +411,7 @@ int RunOrbitMenu(void)
 
 void FreeOrbitScreen(void)
 {
+    LogMessage(log_Info, "Leaving orbit.");
     FreeScanScreen();
     ResetDisplayList();
     if (g_systemVisit) {
@@ -417,23 +427,6 @@ void FreeOrbitScreen(void)
     DestroyOrbitContext();
     FreeSurfaceMapContext();
     g_scanWorld = ScanWorld{};
-}
-
-bool OrbitWorld(SystemVisit* v, WorldDesc* world)
-{
-    if (!v || !world || !v->generators)
-        return false;
-    v->nearWorld = world;
-    if (!v->generators->makeWorldData(v, world))
-        return false;
-    v->inOrbit = 1;
-    LogMessage(log_Info, "Entering orbit.");
-    PrepareOrbitScreen(nullptr);
-    RunOrbitMenu();
-    FreeOrbitScreen();
-    v->inOrbit = 0;
-    LogMessage(log_Info, "Leaving orbit.");
-    return true;
 }
 
 int CurrentOrbitMenuItem(void) { return g_orbitItem; }

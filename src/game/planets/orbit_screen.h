@@ -41,9 +41,5 @@ int OrbitMenuInput(MenuLoopState* state);
 void OrbitLoopHook(void);
 void FreeOrbitScreen(void);
 
-// Orbit of the visit's world from entry to leaving: its world data, the
-// orbit screen, the menu; false when the world has no data.
-bool OrbitWorld(SystemVisit* v, WorldDesc* world);
-
 // For tests: the orbit menu item the screen stands on.
 int CurrentOrbitMenuItem(void);

@@ -1,8 +1,8 @@
 // Orbit as a player meets it, on an X server of the test's own: a new game
-// flies from its start straight into Sol and goes into orbit round its first
-// world. The sphere turns; the scan of all three kinds sweeps the map and
+// starts in the Sol system; turned one step right, the flagship flies into
+// the first planet's inner system and on into orbit. The sphere turns; the scan of all three kinds sweeps the map and
 // shows the nodes; the landing cursor runs off the map's left edge and comes
-// back on its right; leaving orbit returns to hyperspace. The program's own
+// back on its right; leaving orbit returns to flight. The program's own
 // screenshot key records the moments (copied into the build directory as
 // orbit_xvfb_*.png). Slow by nature: the logo, the menu, the flight and
 // three scans.
@@ -108,7 +108,7 @@ private:
     fs::path shots_;
 };
 
-TEST(OrbitOnXvfb, NewGameOrbitsSolsFirstWorldScansItAndLeaves)
+TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
@@ -125,15 +125,24 @@ TEST(OrbitOnXvfb, NewGameOrbitsSolsFirstWorldScansItAndLeaves)
     ASSERT_FALSE(window.empty());
     OrbitWalk walk(display.name(), window, program.config() / "screenshots");
 
-    // New Game, the normal difficulty, then straight ahead into Sol.
+    // New Game, the normal difficulty; from the flagship menu to flight,
+    // one facing to the right and ahead to the first planet.
     walk.Key("Return");
     std::this_thread::sleep_for(3s);
     walk.Key("Return");
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    std::this_thread::sleep_for(3s);
+    walk.Key("Up");
+    std::this_thread::sleep_for(500ms);
+    walk.Key("Return");
+    std::this_thread::sleep_for(3s);  // flight has begun
+    walk.Hold("Right", 100ms);  // one facing
+    std::this_thread::sleep_for(300ms);
     fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
     const bool entered = fakes::WaitFor(60s, [&] { return program.count("Entering orbit.") > 0; });
     fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    if (!entered)
+        SDL_FreeSurface(walk.Shot("not_in_orbit"));
     ASSERT_TRUE(entered) << program.log();
     std::this_thread::sleep_for(4s);  // the zoom into orbit
 
@@ -172,7 +181,7 @@ TEST(OrbitOnXvfb, NewGameOrbitsSolsFirstWorldScansItAndLeaves)
     EXPECT_GT(DifferingPixels(scanned, wrapped, kMapRightThird), 0) << "the cursor did not wrap to the right";
     EXPECT_EQ(DifferingPixels(scanned, cursor, kMapRightThird), 0) << "the cursor did not start in the middle";
 
-    // Cancel the landing, leave the scan, leave orbit: back in hyperspace.
+    // Cancel the landing, leave the scan, leave orbit: back in flight.
     walk.Key("Escape");
     std::this_thread::sleep_for(1s);
     walk.Key("Escape");
