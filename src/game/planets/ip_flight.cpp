@@ -13,6 +13,7 @@
 #include "game/planets/ip_geometry.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
+#include "game/planets/textured_worlds.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_generation.h"
 #include "game/planets/system_view.h"
@@ -406,6 +407,7 @@ void LeaveIpView(void)
         DeleteDrawable(GetOwningDrawable(g_orbitLayer));
         g_orbitLayer = nullptr;
     }
+    FreeTexturedWorlds(v);
     for (int i = 0; i < MAX_MOONS; ++i)
         v->moons[i].imageIndex = 255;
     for (WorldDesc& p : v->planets)
