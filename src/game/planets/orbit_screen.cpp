@@ -19,11 +19,11 @@
 #include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
-#include "game/ui/popup_window.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
@@ -42,8 +42,6 @@ struct OrbitMenuState {
 };
 
 int g_orbitItem = ORBIT_ITEM_SCAN;
-
-const char* const kStarMapNotReady = "The star map is not available yet.";
 
 bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
 bool GameOver(void) { return GlobData.sis.crewEnlisted == CREW_GAME_LOST; }
@@ -146,7 +144,7 @@ void DrawTitles(void)
 {
     char name[64] = "";
     if (g_currentStar)
-        FormatStarName(g_currentStar, name);
+        FormatStarName(g_currentStar, name, int(sizeof name));
     DrawSisTitle(name);
     DrawSisMessage(GlobData.sis.planetName);
 }
@@ -350,10 +348,13 @@ int OrbitMenuInput(MenuLoopState* state)
         break;
     case ORBIT_ITEM_STARMAP: {
         void (*hook)(void) = SetInputLoopHook(nullptr);
-        ShowPopupWindow(kStarMapNotReady);
-        SetInputLoopHook(hook);
+        DrawSpaceWindowBevel();
+        const bool destination = Hook_runStarMapScreen();
         if (ActivityFlagsSet(CHECK_ABORT))
             return 0;
+        SetInputLoopHook(hook);
+        if (destination)
+            return 0;  // the flagship leaves orbit for its destination
         DrawOrbitScreen(3);
         redrawn = true;
         break;

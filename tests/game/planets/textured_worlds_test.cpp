@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "game/battle/battle_harness.h"
 #include "game/planets/system_fixture.h"
 #include "game/planets/world_render.h"
 
@@ -32,13 +31,10 @@ TEST(TexturedWorlds, MapSizesOfPlanetsAndMoons)
     }
 }
 
+// Over the fixture's own small content (no planet colours: the surfaces stay
+// blank, which is all these tests need).
 class TexturedWorldTest : public planettest::SystemTest {
 protected:
-    void SetUp() override
-    {
-        planettest::SystemTest::SetUp();
-        ASSERT_TRUE(battletest::OpenBattleContent());
-    }
     void TearDown() override
     {
         FreeTexturedWorlds(&visit_);
