@@ -63,6 +63,8 @@ std::string KelvastEntry(int index)
         return fleet;
     if (const char* hyper = HyperspaceGameString(index))
         return hyper;
+    if (const char* planet = PlanetGameString(index))
+        return planet;
     // The default star map's cluster names (150-249) overlap the flagship
     // screens' texts (149-191); the star names win until one range moves.
     if (const char* map = StarmapGameString(index))

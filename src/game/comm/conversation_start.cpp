@@ -92,18 +92,18 @@ ConversationData* GetConversationData(int id)
     case CONV_DRAVVI: return DravviComm_init();
     case CONV_RINDAK: return RindakComm_init();
     case CONV_OMBERLUX: return OmberluxComm_init();
+    case CONV_QUENDEL: return QuendelComm_init();
+    case CONV_HARNASK: return HarnaskComm_init();
+    case CONV_WEZZET: return WezzetComm_init();
+    case CONV_PLIM: return PlimComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
-    case CONV_QUENDEL:
-    case CONV_PLIM:
     case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_HOLLEK:
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
-    case CONV_HARNASK:
-    case CONV_WEZZET:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:
