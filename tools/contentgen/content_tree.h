@@ -52,6 +52,7 @@ const char* StarmapGameString(int index);
 // frames 48-67 and 106-109, false for the others.
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+void AddSetupContent(ContentTree* tree);
 void AddSolarSystemContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     AddSpeciesAContent(&tree);
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
+    AddSetupContent(&tree);
     AddSolarSystemContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
