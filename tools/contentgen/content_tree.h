@@ -46,6 +46,7 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+const char* FlagshipScreensGameString(int index);
 // The star map's game strings (cluster names, view titles, legend texts).
 const char* StarmapGameString(int index);
 // The star map's frames of "graphics.miscdata": a picture and hot spot for
@@ -53,6 +54,11 @@ const char* StarmapGameString(int index);
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
 void AddSetupContent(ContentTree* tree);
+// Planet surfaces, orbit and scan pictures; after the kernel content, whose
+// "graphics.miscdata" it extends.
+void AddPlanetContent(ContentTree* tree);
+// The game strings of the orbit and scan screens; null for others.
+const char* PlanetGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }
