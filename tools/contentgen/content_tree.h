@@ -57,6 +57,11 @@ void AddCommContent(ContentTree* tree);
 void AddPlanetContent(ContentTree* tree);
 // The game strings of the orbit and scan screens; null for others.
 const char* PlanetGameString(int index);
+void AddSetupContent(ContentTree* tree);
 void AddSolarSystemContent(ContentTree* tree);
+// The OMBERLUX home-world conversation's portrait frames and phrase texts.
+namespace shipart { struct Cel; }
+std::vector<shipart::Cel> OmberluxPortraitFrames(void);
+std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);
