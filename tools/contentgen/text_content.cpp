@@ -65,8 +65,6 @@ std::string KelvastEntry(int index)
         return hyper;
     if (const char* planet = PlanetGameString(index))
         return planet;
-    // The default star map's cluster names (150-249) overlap the flagship
-    // screens' texts (149-191); the star names win until one range moves.
     if (const char* map = StarmapGameString(index))
         return map;
     if (const char* screens = FlagshipScreensGameString(index))
