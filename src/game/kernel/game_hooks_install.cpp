@@ -4,6 +4,7 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/shipyard_trade.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"

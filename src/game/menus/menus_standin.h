@@ -1,5 +1,5 @@
 // Stand-in for the menus, starbase and saved games until they exist:
-// nothing is saved or loaded, and the fleet cost limit is off.
+// nothing is saved or loaded.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,6 @@ bool QuickLoad(void);
 void RequestQuickLoad(void);
 void VisitStarbase(void);
 void CompleteBombInstallation(void);
-bool FitsEscortCostLimit(const RaceFleet* race);
-uint32_t GetSpeciesShipValue(uint8_t raceIndex);
 bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
 int RunGameOptionsMenu(void);
