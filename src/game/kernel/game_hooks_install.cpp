@@ -3,8 +3,10 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
+#include "game/comm/conversation_start.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/shipyard_trade.h"
+#include "game/menus/starbase_menu_state.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
@@ -46,4 +48,5 @@ void InstallGameHooks(void)
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;
+    g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
 }

@@ -12,8 +12,6 @@
 void QuickSave(void) {}
 bool QuickLoad(void) { return false; }
 void RequestQuickLoad(void) {}
-void VisitStarbase(void) {}
-void CompleteBombInstallation(void) {}
 
 bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }

@@ -11,8 +11,6 @@ struct RaceFleet;
 void QuickSave(void);
 bool QuickLoad(void);
 void RequestQuickLoad(void);
-void VisitStarbase(void);
-void CompleteBombInstallation(void);
 bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
 int RunGameOptionsMenu(void);
