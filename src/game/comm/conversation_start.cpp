@@ -88,7 +88,7 @@ ConversationData* GetConversationData(int id)
     switch (id) {
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
-    case CONV_STARBASE:
+    case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_QUENDEL:
     case CONV_PLIM:

@@ -5,6 +5,9 @@ struct ConversationData;
 
 ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
+// The home starbase's commander: before the base is restored, and after.
+ConversationData* CommanderComm_init(void);
+ConversationData* StarbaseComm_init(void);
 // The conversations not built yet: each ends before it begins.
 ConversationData* FallbackComm_init(int id);
 

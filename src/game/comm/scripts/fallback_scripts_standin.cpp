@@ -9,7 +9,7 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    "QUENDEL",  "VYLLIX",  "starbase", "PLIM",      "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
+    "QUENDEL",  "VYLLIX",  nullptr,    "PLIM",      "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
     "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  "HARNASK",  "GOSTRANE",    "WEZZET",
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", "OMBERLUX",
     "XANDREL", "CORVATH rebels",
@@ -20,7 +20,7 @@ const char* const kSpeciesOfConversation[] = {
 ConversationData* FallbackComm_init(int id)
 {
     const int count = static_cast<int>(sizeof kSpeciesOfConversation / sizeof kSpeciesOfConversation[0]);
-    const char* species = id >= 0 && id < count ? kSpeciesOfConversation[id] : "?";
+    const char* species = id >= 0 && id < count && kSpeciesOfConversation[id] ? kSpeciesOfConversation[id] : "?";
     LogMessage(log_Info, "The conversation with the %s (%d) is not available yet; it ends at once.", species, id);
     SetConversationSegue(SEGUE_PEACE);
     return nullptr;
