@@ -47,3 +47,7 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 void AddCommContent(ContentTree* tree);
+// The home starbase: its screens, the flagship's parts, the commander's
+// conversations; and its game strings (null for others).
+void AddStarbaseContent(ContentTree* tree);
+const char* StarbaseGameString(int index);
