@@ -9,6 +9,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -221,6 +222,7 @@ void ApplyModulePriceOptions(void)
 int InitGameStructures(void)
 {
     ResetGameGlobals();
+    InitPlanetTables();
     DurUruru& sis = GlobData.sis;
 
     setGameState("SEED_TYPE", g_optSeedType);
