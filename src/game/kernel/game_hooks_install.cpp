@@ -8,7 +8,9 @@
 #include "game/menus/shipyard_trade.h"
 #include "game/menus/starbase_menu_state.h"
 #include "game/menus/slide_shows.h"
+#include "game/planets/sol_system.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/planets/system_generation.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding_standin.h"
@@ -49,4 +51,5 @@ void InstallGameHooks(void)
     g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
+    SpecialGeneratorSets[0] = &SolGeneratorSet;  // plot 1: the home system
 }
