@@ -280,13 +280,13 @@ void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
         out->push_back(uint8_t(v >> s));
 }
 
-// Colour tables of maps over the whole palette: each map a brightness of a
-// tint, so that stepping through them pulses.
-std::vector<uint8_t> RampColorTable(int maps, Rgb tint)
+// A colour table whose entries each set colour map `mapIndex` (256
+// colours) to a brightness of a tint, so that stepping through them pulses.
+std::vector<uint8_t> RampColorTable(int maps, Rgb tint, uint8_t mapIndex)
 {
     std::vector<std::vector<uint8_t>> entries;
     for (int m = 0; m < maps; ++m) {
-        std::vector<uint8_t> e{0, 255};
+        std::vector<uint8_t> e{mapIndex, mapIndex};
         const double k = 0.4 + 0.6 * (maps > 1 ? std::abs(1.0 - 2.0 * m / (maps - 1)) : 1.0);
         for (int i = 0; i < 256; ++i)
             e.insert(e.end(), {uint8_t(tint.r * k * i / 255), uint8_t(tint.g * k * i / 255),
@@ -504,13 +504,13 @@ void AddStarbaseContent(ContentTree* tree)
     shipart::AddAnimation(tree, "graphics.shipyard", "starbase", "shipyard", ShipyardFrames());
     shipart::AddAnimation(tree, "graphics.blueprints", "starbase", "blueprints", BlueprintFrames());
     shipart::AddAnimation(tree, "graphics.flagshipskeleton", "starbase", "skeleton", SkeletonFrames());
-    tree->addPackageFile("colors/hangar.ct", RampColorTable(8, Rgb{255, 255, 200}));
+    // The hangar's lights use a colour map of their own.
+    tree->addPackageFile("colors/hangar.ct", RampColorTable(8, Rgb{255, 255, 200}, 200));
     tree->define("colortable.hangar", "BINTAB:colors/hangar.ct");
 
     int serial = 7000;
     shipart::AddAnimation(tree, "comm.commander.graphics", "comm/commander", "commander", CommanderFrames());
-    tree->addPackageFile("colors/commander.ct", RampColorTable(4, Rgb{255, 255, 255}));
-    tree->define("comm.commander.colortable", "BINTAB:colors/commander.ct");
+    tree->define("comm.commander.colortable", "BINTAB:colors/main.ct");
     AddMusic(tree, "comm.commander.music", "comm/commander/commandermusic.ogg", 196.0, 1, serial++);
     AddMusic(tree, "comm.commander.lowpower.music", "comm/commander/lowpowermusic.ogg", 98.0, 3, serial++);
     AddMusic(tree, "comm.starbase.music", "comm/starbase/starbasemusic.ogg", 220.0, 2, serial++);

@@ -51,6 +51,16 @@ bool Pulsed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
 
 StarbaseMenuState* Menu(MenuLoopState* s) { return reinterpret_cast<StarbaseMenuState*>(s); }
 
+// The menu moves by one item: up or left back, down or right on.
+int StepOfMenuKeys(void)
+{
+    if (Pulsed(KEY_MENU_UP) || Pulsed(KEY_MENU_LEFT))
+        return -1;
+    if (Pulsed(KEY_MENU_DOWN) || Pulsed(KEY_MENU_RIGHT))
+        return 1;
+    return 0;
+}
+
 Drawable* g_partPictures = nullptr;  // while the screen is up
 int g_partListFirst = 0;
 int g_partListSelected = 0;
@@ -333,21 +343,21 @@ void DrawPartInfo(StarbaseMenuState* m, int kind)
     FillRectIn(Rgb(0, 0, 0), box);
     Frame* picture = kind >= 0 && kind < PART_KIND_COUNT && m->picture ? PartFrame(m->picture, kind) : nullptr;
     if (picture)
-        StampTopLeft(picture, 4 * u, top + 2 * u);
+        StampTopLeft(picture, 20 * u, top + 2 * u);
     else
-        FillRectIn(Rgb(0, 0, 0), 4 * u, top + 2 * u, 24 * u, 24 * u);
+        FillRectIn(Rgb(0, 0, 0), 20 * u, top + 2 * u, 24 * u, 24 * u);
     if (DosLook() || kind < 0 || kind >= PART_KIND_COUNT)
         return;
     Font* old = SelectFont(KernelFonts[FONT_TINY]);
     char words[128];
     std::snprintf(words, sizeof words, "%s", Str(494 + kind));
-    int y = top + 6 * u;
+    int y = top + 34 * u;
     for (char* w = std::strtok(words, " \n"); w; w = std::strtok(nullptr, " \n")) {
         SetForegroundColor(Rgb(0, 0, 0x40));
-        TextRun shadow{{static_cast<int16_t>(31 * u), static_cast<int16_t>(y + u)}, w, ALIGN_LEFT, 0xFFFF};
+        TextRun shadow{{static_cast<int16_t>(33 * u), static_cast<int16_t>(y + u)}, w, ALIGN_CENTER, 0xFFFF};
         DrawTextRun(&shadow);
         SetForegroundColor(Rgb(0x84, 0x84, 0xFF));
-        TextRun run{{static_cast<int16_t>(30 * u), static_cast<int16_t>(y)}, w, ALIGN_LEFT, 0xFFFF};
+        TextRun run{{static_cast<int16_t>(32 * u), static_cast<int16_t>(y)}, w, ALIGN_CENTER, 0xFFFF};
         DrawTextRun(&run);
         y += 7 * u;
     }
@@ -470,9 +480,11 @@ int DoOutfit(MenuLoopState* state)
         TradeFuelKeys();
         Thread_sleep(MENU_PAUSE);
     } else {
-        StepMenuSelection(&m->mode, OUTFIT_MENU);
-        if (m->mode > MODE_EXIT)
-            m->mode = MODE_FUEL;
+        const int step = StepOfMenuKeys();
+        if (step != 0) {
+            m->mode = static_cast<uint8_t>((m->mode + step + 4) % 4);
+            DrawOutfitMenu(m->mode);
+        }
         Thread_sleep(MENU_PAUSE);
     }
     CheatRefills();

@@ -367,7 +367,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
         DrawFuelInTanks(0);
         DrawAllBays(0xFF);
         if (Frame* lights = FrameOf(m->picture, HANGAR_LIGHTS_FRAME))
-            StampTopLeft(lights, 0, 0);
+            StampAt(lights, 0, 0);
     }
     if (blueprint)
         DeleteDrawable(blueprint);
@@ -577,7 +577,7 @@ void AnimateHangarLights(void)
     SetColorMap(GetColorMapData(reinterpret_cast<uint8_t*>(e->data), e->length));
     if (Frame* lights = FrameOf(m->picture, HANGAR_LIGHTS_FRAME)) {
         ContextScope scope(SpaceContext ? SpaceContext : ScreenContext);
-        StampTopLeft(lights, 0, 0);
+        StampAt(lights, 0, 0);
     }
 }
 
@@ -613,9 +613,15 @@ int DoShipyard(MenuLoopState* state)
             return LeaveShipyard(m);
         }
     }
-    StepMenuSelection(&m->menuItem, SHIPYARD_MENU);
-    if (m->menuItem > ITEM_EXIT)
-        m->menuItem = ITEM_SHIPS;
+    int step = 0;
+    if (Pulsed(KEY_MENU_UP) || Pulsed(KEY_MENU_LEFT))
+        step = -1;
+    else if (Pulsed(KEY_MENU_DOWN) || Pulsed(KEY_MENU_RIGHT))
+        step = 1;
+    if (step != 0) {
+        m->menuItem = static_cast<uint8_t>((m->menuItem + step + 3) % 3);
+        DrawMenuItems(SHIPYARD_MENU, m->menuItem);
+    }
     Thread_sleep(28);
     return 1;
 }

@@ -160,7 +160,7 @@ void AnimateStarbase(MenuLoopState* state, Frame* frame)
     const int b = LookOffset();
     m->animOrigin = Point{static_cast<int16_t>(b), static_cast<int16_t>(b)};
     ContextScope context(ScreenContext);
-    StampTopLeft(m->animFrame, b, b);
+    StampAt(m->animFrame, b, b);
     // Frame 0 is the whole picture; frames 1 and up are the animation.
     const int last = m->picture->maxIndex;
     if (last >= 1) {
