@@ -51,3 +51,6 @@ void AddCommContent(ContentTree* tree);
 // conversations; and its game strings (null for others).
 void AddStarbaseContent(ContentTree* tree);
 const char* StarbaseGameString(int index);
+void AddSolarSystemContent(ContentTree* tree);
+// The game strings of solar systems (world names), or null.
+const char* SolarSystemGameString(int index);

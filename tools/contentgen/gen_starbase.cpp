@@ -1,5 +1,4 @@
-// The default content of the home system and its starbase: the planet
-// names, the starbase picture and its
+// The default content of the home starbase: the starbase picture and its
 // menu, the outfit screen's flagship and parts, the shipyard's hangar and
 // blueprint, the flagship skeleton of the presentations, and the
 // commander's two conversations.
@@ -467,10 +466,6 @@ void AddMusic(ContentTree* tree, const std::string& key, const std::string& file
 
 const char* StarbaseGameString(int index)
 {
-    static const char* const kPlanets[] = {"Mercury", "Venus", "Earth", "Mars", "Jupiter",
-                                           "Saturn", "Uranus", "Neptune", "Pluto"};  // 405-413
-    if (index >= 405 && index <= 413)
-        return kPlanets[index - 405];
     static const char* const kStrings[] = {
         "Commander", "Outfit", "Shipyard", "Leave",  // 469-472: the starbase menu
         "empty",  // 473: a bay's ship without crew

@@ -27,5 +27,6 @@ int main(int argc, char** argv)
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
     AddStarbaseContent(&tree);
+    AddSolarSystemContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -1,21 +1,20 @@
-// Stand-in for solar systems and planets until they exist: entering a
-// system leaves it at once for hyperspace, the flagship beside the star.
+// Stand-in for the planet screens until they exist: the lander, the
+// devices, cargo and roster screens.
 #pragma once
 
 #include <cstdint>
 
+#include "game/planets/ip_flight.h"
+#include "game/planets/ip_geometry.h"
+#include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"
 
-void ExploreSolarSys(void);
 void FreeLanderGraphics(void);
-void FreeSolarSysGraphics(void);
 bool IsLanderOnPlanet(void);
 
 struct Frame;
 struct Rect;
 
-uint32_t PlanetIpLocation(unsigned planet);
-Frame* BuildSystemBackdrop(int kind);
 void RestoreScreenRect(const Rect* rect);
 int RunDevicesScreen(void);
 int RunCargoScreen(void);

@@ -8,6 +8,7 @@
 
 #include "core/color.h"
 #include "game/planets/planet_orbit.h"
+#include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 
 struct StarRecord;
@@ -119,7 +120,7 @@ struct SystemGeneratorSet {
 };
 
 struct SystemVisit {
-    int (*inputFunc)(SystemVisit* v);
+    MenuInputFunc inputFunc;  // first, as in every input-loop state
     uint32_t musicStarted;
     int16_t contactCode;
     WorldDesc sun;
