@@ -270,11 +270,17 @@ void DrawFleetCostGauge(int extra)
 
 namespace {
 
-// The ship on offer (new list) or in the store, shown in the info box.
+// The ship on offer (new list) or in the store, shown in the info box (the
+// DOS look shows the whole list instead).
 void DrawListEntry(StarbaseMenuState* m)
 {
     if (!StatusContext)
         return;
+    if (DosLists()) {
+        const int entry = m->pick & 0xFF;
+        DrawShipyardListFrame(m->listShown == 0, entry / LIST_PAGE * LIST_PAGE, entry);
+        return;
+    }
     uint16_t races[RACE_QUEUE_SIZE];
     const int offered = OfferedCount(races);
     const int entry = m->pick & 0xFF;
@@ -549,6 +555,83 @@ void PickedListKeys(StarbaseMenuState* m)
 }
 
 }  // namespace
+
+int BuildShipyardList(bool newList, ShipyardListEntry* out, int capacity)
+{
+    int n = 0;
+    if (newList) {
+        uint16_t races[RACE_QUEUE_SIZE];
+        const int offered = OfferedRaces(races, RACE_QUEUE_SIZE);
+        for (int i = 0; i < offered && n < capacity; ++i) {
+            const RaceFleet* r = GetRaceFleet(races[i]);
+            ShipyardListEntry& e = out[n++];
+            e = ShipyardListEntry{};
+            std::snprintf(e.name, sizeof e.name, "%s %s", RaceString(r->raceStrings, 2), RaceString(r->raceStrings, 4));
+            e.race = races[i];
+            e.price = GetSpeciesShipValue(static_cast<uint8_t>(races[i]));
+        }
+        return n;
+    }
+    for (QueueLink* l = GlobData.shipStoreQueue.head; l && n < capacity; l = l->succ) {
+        const ShipFragment* ship = LinkAs<ShipFragment>(l);
+        ShipyardListEntry& e = out[n++];
+        e = ShipyardListEntry{};
+        const char* captain = ship->raceStrings ? RaceString(ship->raceStrings, ship->captainIndex) : "";
+        std::snprintf(e.name, sizeof e.name, "%s", captain);
+        e.race = ship->raceIndex;
+        e.price = GetSpeciesShipValue(ship->raceIndex) / 100;
+        e.crew = ship->crew;
+        e.maxCrew = ship->maxCrew;
+    }
+    return n;
+}
+
+void DrawShipyardListRow(const ShipyardListEntry& entry, bool newList, int row, bool highlighted)
+{
+    if (!StatusContext)
+        return;
+    ContextScope scope(StatusContext);
+    const int u = S(1);
+    const int y = S(38) + row * S(16);
+    FillRectIn(highlighted ? Rgb(0x20, 0x20, 0x60) : Rgb(0x10, 0x10, 0x30), 2 * u, y, 60 * u, 14 * u);
+    Font* old = SelectFont(KernelFonts[FONT_TINY]);
+    SetForegroundColor(highlighted ? Rgb(0xFF, 0xFF, 0xFF) : Rgb(0xA0, 0xA0, 0xA0));
+    char text[40];
+    std::snprintf(text, sizeof text, "%s", entry.name);
+    TextRun name{{static_cast<int16_t>(4 * u), static_cast<int16_t>(y + 6 * u)}, text, ALIGN_LEFT, 0xFFFF};
+    DrawTextRun(&name);
+    char value[24];
+    if (newList)
+        std::snprintf(value, sizeof value, "%u", unsigned(entry.price));
+    else
+        std::snprintf(value, sizeof value, "%u %u/%u", unsigned(entry.price), unsigned(entry.crew),
+                      unsigned(entry.maxCrew));
+    TextRun v{{static_cast<int16_t>(60 * u), static_cast<int16_t>(y + 12 * u)}, value, ALIGN_RIGHT, 0xFFFF};
+    DrawTextRun(&v);
+    SelectFont(old);
+}
+
+void DrawShipyardListFrame(bool newList, int firstRow, int selected)
+{
+    if (!StatusContext)
+        return;
+    static ShipyardListEntry entries[SHIPYARD_LIST_MAX];
+    const int count = BuildShipyardList(newList, entries, SHIPYARD_LIST_MAX);
+    ContextScope scope(StatusContext);
+    BatchScope batch;
+    const int u = S(1);
+    FillRectIn(Rgb(0, 0, 0), 2 * u, S(20), 60 * u, S(100));
+    Font* old = SelectFont(KernelFonts[FONT_TINY]);
+    SetForegroundColor(Rgb(0xFF, 0xFF, 0xFF));
+    TextRun title{{static_cast<int16_t>(S(32)), static_cast<int16_t>(S(26))}, Str(478), ALIGN_CENTER, 0xFFFF};
+    DrawTextRun(&title);
+    TextRun which{{static_cast<int16_t>(S(32)), static_cast<int16_t>(S(33))}, newList ? "new" : "stored", ALIGN_CENTER,
+                  0xFFFF};
+    DrawTextRun(&which);
+    SelectFont(old);
+    for (int row = 0; row < LIST_PAGE && firstRow + row < count; ++row)
+        DrawShipyardListRow(entries[firstRow + row], newList, row, firstRow + row == selected);
+}
 
 void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment*)
 {

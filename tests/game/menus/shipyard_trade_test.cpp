@@ -5,6 +5,7 @@
 #include "core/options/option_globals.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/game_fixture.h"
+#include "game/menus/shipyard_screen.h"
 #include "game/menus/shipyard_trade.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_state.h"
@@ -298,6 +299,24 @@ TEST_F(ShipyardTrade, OnlyAUsableStoreMarksShipsWithCrew)
     ship->crew = 0;
     EXPECT_FALSE(ToggleStoreMark(ship));
     EXPECT_EQ(ship->crew, 0);
+}
+
+TEST_F(ShipyardTrade, TheListsHoldTheRacesOnOfferAndTheStoredShips)
+{
+    ShipyardListEntry entries[SHIPYARD_LIST_MAX];
+    EXPECT_EQ(BuildShipyardList(true, entries, SHIPYARD_LIST_MAX), 0);
+    Ally(9);
+    Ally(3);
+    ASSERT_EQ(BuildShipyardList(true, entries, SHIPYARD_LIST_MAX), 2);
+    EXPECT_EQ(entries[0].race, 3);
+    EXPECT_EQ(entries[0].price, GetSpeciesShipValue(3));
+    EXPECT_EQ(entries[1].race, 9);
+    ASSERT_NE(AddShipToQueue(9, &GlobData.shipStoreQueue, 4), nullptr);
+    ASSERT_EQ(BuildShipyardList(false, entries, SHIPYARD_LIST_MAX), 1);
+    EXPECT_EQ(entries[0].race, 9);
+    EXPECT_EQ(entries[0].crew, 4);
+    EXPECT_EQ(entries[0].price, static_cast<uint32_t>(RaceCost(9)));
+    EXPECT_EQ(BuildShipyardList(true, entries, 1), 1) << "the capacity bounds the list";
 }
 
 }  // namespace
