@@ -46,6 +46,11 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+// The star map's game strings (cluster names, view titles, legend texts).
+const char* StarmapGameString(int index);
+// The star map's frames of "graphics.miscdata": a picture and hot spot for
+// frames 48-67 and 106-109, false for the others.
+bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
 // The home starbase: its screens, the flagship's parts, the commander's
 // conversations; and its game strings (null for others).

@@ -1,5 +1,7 @@
 #include "game/kernel/game_hooks_install.h"
 
+#include "game/kernel/game_thread.h"
+
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
@@ -13,7 +15,10 @@
 #include "game/planets/system_generation.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
-#include "game/starmap/fleet_seeding_standin.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/map_ovals.h"
+#include "game/starmap/star_flags.h"
+#include "game/starmap/starmap_screen.h"
 #include "game/state/game_hooks.h"
 #include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
@@ -22,6 +27,14 @@
 namespace {
 
 void DrawStatusText(void) { DrawSisStatusText(); }
+
+void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
+
+void DrawOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick)
+{
+    const Rect32 r{x, y, w, h};
+    DrawClippedOval(&r, spacing, thick);
+}
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
@@ -49,6 +62,11 @@ void InstallGameHooks(void)
     InstallStarmapServices();
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
+    g_gameHooks.setPendingGameCallback = SetPendingCallback;
+    g_gameHooks.runStarMapScreen = RunStarMapScreen;
+    g_gameHooks.testStarFlag = TestStarFlag;
+    g_gameHooks.toggleStarFlag = ToggleStarFlag;
+    g_gameHooks.drawClippedOval = DrawOval;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
     SpecialGeneratorSets[0] = &SolGeneratorSet;  // plot 1: the home system

@@ -179,10 +179,11 @@ IpControls AutopilotControls(Point ip, int facing, int w, int h, bool smart)
         return IpControls{0, true, false};
     const int x = ip.x, y = ip.y;
     int goal;
-    if (y < h / 2)
-        goal = x < w / 2 ? (x < y ? 12 : 0) : (w - x < y ? 4 : 0);
+    // The centre itself counts as upper left (and heads up).
+    if (y <= h / 2)
+        goal = x <= w / 2 ? (x < y ? 12 : 0) : (w - x < y ? 4 : 0);
     else
-        goal = x < w / 2 ? (x < h - y ? 12 : 8) : (w - x < h - y ? 4 : 8);
+        goal = x <= w / 2 ? (x < h - y ? 12 : 8) : (w - x < h - y ? 4 : 8);
     if (facing == goal)
         return IpControls{0, true, false};
     return IpControls{((facing - goal) & 8) ? 1 : -1, false, false};
