@@ -57,5 +57,9 @@ void AddCommContent(ContentTree* tree);
 void AddStarbaseContent(ContentTree* tree);
 const char* StarbaseGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
+// The OMBERLUX home-world conversation's portrait frames and phrase texts.
+namespace shipart { struct Cel; }
+std::vector<shipart::Cel> OmberluxPortraitFrames(void);
+std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);

@@ -88,6 +88,7 @@ ConversationData* GetConversationData(int id)
     switch (id) {
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
+    case CONV_OMBERLUX: return OmberluxComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_QUENDEL:
@@ -109,7 +110,6 @@ ConversationData* GetConversationData(int id)
     case CONV_FENLIMBOP:
     case CONV_LYSSANE:
     case CONV_TALKING_PET:
-    case CONV_OMBERLUX:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);
     }

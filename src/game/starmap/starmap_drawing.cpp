@@ -327,15 +327,28 @@ void Spheres(uint16_t flags, const Rect* area, const MapWindow& m)
             continue;
         }
         MeasureSphereArea(&shown, &sphere, &whole);
-        if (!(sphere.corner.x < m.wpx && sphere.corner.y < m.hpx && sphere.corner.x + sphere.extent.width > 0 &&
-              sphere.corner.y + sphere.extent.height > 0))
+        // The sphere itself in 32 bits: at zoom 4 a large one reaches far
+        // beyond the 16-bit range of the name's rectangle.
+        Rect32 r32{};
+        {
+            const int64_t radius = 11 * int64_t(shown.known);
+            const Point32 zero = UniverseToPixel32(0, 0);
+            const Point32 edge = UniverseToPixel32(int32_t(radius), int32_t(radius));
+            int64_t w = std::abs(int64_t(edge.x) - zero.x), h = std::abs(int64_t(edge.y) - zero.y);
+            if (w == 0)
+                w = u;
+            if (h == 0)
+                h = u;
+            const Point32 c = UniverseToPixel32(shown.knownLocationX, shown.knownLocationY);
+            r32 = Rect32{int32_t(c.x - w / 2), int32_t(c.y - h / 2), int32_t(w), int32_t(h)};
+        }
+        if (!(r32.x < m.wpx && r32.y < m.hpx && int64_t(r32.x) + r32.w > 0 && int64_t(r32.y) + r32.h > 0))
             continue;
         if (area && !Intersects(whole, *area))
             continue;
         const bool lit = isHighlight && flags != PAINT_PLAIN;
         const Color colour = lit ? Word(0xFFFFFFFF) : GetSphereColor(k);
         const Color old = SetForegroundColor(colour);
-        const Rect32 r32{sphere.corner.x, sphere.corner.y, sphere.extent.width, sphere.extent.height};
         DrawClippedOval(&r32, 0, ResolutionFactor == 2);
         SetForegroundColor(old);
 

@@ -14,8 +14,11 @@
 #include "game/starmap/star_search.h"
 #include "game/starmap/starmap_autopilot.h"
 #include "game/starmap/starmap_cursor.h"
+#include "game/starmap/starmap_drawing.h"
+#include "game/starmap/starmap_screen.h"
 #include "game/starmap/starmap_view.h"
 #include "game/starmap/quasispace.h"
+#include "game/state/escort_fleet.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/teleport.h"
 #include "game/ui/sol_distance.h"
@@ -414,6 +417,103 @@ TEST_F(StarSearch, APrefixAndAClusterFindThatStar)
     g_optTextGradients = 1;
     const int tabbed = Type("beta\tbrisk");
     EXPECT_EQ(tabbed, star);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StarMap, NamesAreKeptInsideTheWindowAndPushedApart)
+{
+    const MapWindow m = GetMapWindow();
+    struct Case {
+        Rect label;
+        Point text;
+        Rect outLabel;
+        Point outText;
+    };
+    const Case cases[] = {
+        {{{-4, 50}, {30, 8}}, {11, 57}, {{1, 50}, {30, 8}}, {16, 57}},  // left edge: x becomes 1, text follows
+        {{{int16_t(m.wpx - 20), 50}, {30, 8}}, {0, 57}, {{int16_t(m.wpx - 31), 50}, {30, 8}}, {-11, 57}},
+        {{{40, 0}, {30, 8}}, {55, 7}, {{40, 1}, {30, 8}}, {55, 8}},
+        {{{40, 60}, {30, 8}}, {55, 67}, {{40, 60}, {30, 8}}, {55, 67}},  // inside: unchanged
+    };
+    for (const Case& c : cases) {
+        Rect label = c.label;
+        Point text = c.text;
+        ClampLabelRect(&label, &text);
+        EXPECT_EQ(label.corner.x, c.outLabel.corner.x) << c.label.corner.x;
+        EXPECT_EQ(label.corner.y, c.outLabel.corner.y) << c.label.corner.y;
+        EXPECT_EQ(text.x, c.outText.x);
+        EXPECT_EQ(text.y, c.outText.y);
+    }
+    const Rect a{{10, 10}, {30, 8}};
+    const Rect below{{20, 14}, {30, 8}};
+    const Rect beside{{40, 10}, {30, 8}};
+    const Rect under{{10, 18}, {30, 8}};
+    EXPECT_EQ(LabelOverlap(&a, &below), 8 + 1 - 4);
+    EXPECT_EQ(LabelOverlap(&a, &beside), 0);
+    EXPECT_EQ(LabelOverlap(&a, &under), 0);
+}
+
+TEST_F(StarMap, FuelCirclesAreThirtyTwoBitRectangles)
+{
+    const int savedFactor = ResolutionFactor, savedW = ScreenWidth, savedH = ScreenHeight;
+    ResolutionFactor = 2;
+    ScreenWidth = 1280;
+    ScreenHeight = 960;
+    g_mapZoom = 4;
+    g_mapViewCenter = Point{5000, 5000};
+    Rect32 r{};
+    GetFuelCircleRect(&r, 100000, Point{5000, 5000});  // clamped to 39996
+    EXPECT_GT(r.w, 32767) << "no 16-bit wrap";
+    EXPECT_GT(r.h, 32767);
+    EXPECT_NEAR(r.x + r.w / 2, (GetMapWindow().w - 1) / 2 * 4, 4);
+    GetFuelCircleRect(&r, -5, Point{5000, 5000});
+    EXPECT_EQ(r.w, 0);
+    ResolutionFactor = savedFactor;
+    ScreenWidth = savedW;
+    ScreenHeight = savedH;
+}
+
+TEST_F(StarMap, HomeworldMarkersNeedTheirBitAndALivingRace)
+{
+    EXPECT_TRUE(IsHomeworldMarked(1));
+    EXPECT_TRUE(IsHomeworldMarked(4));
+    EXPECT_FALSE(IsHomeworldMarked(17));
+    EXPECT_FALSE(IsHomeworldMarked(3));
+    setGameState("KNOW_HOMEWORLD", (1 << 0) | (1 << 13));
+    EXPECT_TRUE(IsHomeworldMarked(20)) << "its bit alone";
+    EXPECT_EQ(IsHomeworldMarked(17), RaceAllianceState(1) != 0);
+    setGameState("KNOW_HOMEWORLD", 0);
+}
+
+TEST_F(StarMap, TheOpeningAnimationEndsOnTheRealPositionsAndStrengths)
+{
+    RaceFleet* moving = nullptr;
+    RaceFleet* vanishing = nullptr;
+    for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ) {
+        RaceFleet* r = LinkAs<RaceFleet>(l);
+        r->known = 0;
+        if (!moving)
+            moving = r;
+        else if (!vanishing)
+            vanishing = r;
+    }
+    ASSERT_NE(vanishing, nullptr);
+    moving->known = 40;
+    moving->strength = 44;
+    moving->knownLocationX = 3000;
+    moving->knownLocationY = 3000;
+    moving->locationX = 3050;
+    moving->locationY = 2980;
+    vanishing->known = 3;
+    vanishing->strength = 0;
+    AnimateStarMapSpheres();
+    EXPECT_EQ(moving->knownLocationX, 3050);
+    EXPECT_EQ(moving->knownLocationY, 2980);
+    EXPECT_EQ(moving->known, 44);
+    EXPECT_EQ(vanishing->known, 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The star map as a player uses it, on an X server of the test's own: from
 // the hyperspace menu into the map, zoom in and out, move the cursor,
-// search "sol" and set it as the destination, leave and let the autopilot
-// fly. A seeded universe (seed type 3, seed 1234) shows another map, the
+// search "sol", set a destination beside it (its line and, with the fuel
+// range shown, its circle), leave and let the autopilot fly. A seeded universe (seed type 3, seed 1234) shows another map, the
 // same after a restart; with the warp cheat, leaving the map with a
 // destination jumps there at once. Screenshots of each step are copied into
 // the build directory as starmap_xvfb_*.png. Slow by nature: four program
@@ -92,7 +92,7 @@ protected:
         ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     }
 
-    // A new game up to hyperspace beside Sol.
+    // A new game, out of the Sol system into hyperspace beside it.
     std::unique_ptr<fakes::XProgram> StartGame(const fs::path& dir, std::vector<std::string> args)
     {
         args.insert(args.begin(), "--skipintro");
@@ -103,9 +103,9 @@ protected:
         p->keys({"Return"});
         std::this_thread::sleep_for(3s);
         p->keys({"Return"});
-        if (!fakes::WaitFor(60s, [&] { return p->count("flagship/hyperspace.ani") > 0; }))
+        if (!p->flyOutOfSol())
             return nullptr;
-        std::this_thread::sleep_for(4s);
+        std::this_thread::sleep_for(4s);  // the flagship's arrival
         return p;
     }
 
@@ -136,7 +136,7 @@ protected:
 TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
 {
     qiotest::TempDir dir;
-    auto p = StartGame(dir.path(), {});
+    auto p = StartGame(dir.path(), {"--fuelrange", "3"});
     ASSERT_NE(p, nullptr);
     Surface flight(Shot(*p, "flight"));
     ASSERT_NE(flight.s, nullptr) << p->log();
@@ -176,6 +176,9 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     Surface chosen(Shot(*p, "destination"));
     ASSERT_NE(chosen.s, nullptr);
     EXPECT_GT(LinePixels(chosen.s), 3) << "no autopilot line to the destination";
+    EXPECT_GT(CountPixels(chosen.s, kMapWindow, [](int r, int g, int b) { return r == 0x52 && g == 0x52 && b == 0x52; }),
+              10)
+        << "no destination circle";
 
     // Leave: the autopilot flies there, so the flagship's coordinates move.
     p->keys({"Escape"});

@@ -5,6 +5,7 @@ struct ConversationData;
 
 ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
+ConversationData* OmberluxComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

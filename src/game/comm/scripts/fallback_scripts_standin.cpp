@@ -11,7 +11,7 @@ namespace {
 const char* const kSpeciesOfConversation[] = {
     "QUENDEL",  "VYLLIX",  nullptr,    "PLIM",      "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
     "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  "HARNASK",  "GOSTRANE",    "WEZZET",
-    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", "OMBERLUX",
+    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", "(built)",
     "XANDREL", "CORVATH rebels",
 };
 
