@@ -56,6 +56,12 @@ void AddCommContent(ContentTree* tree);
 // conversations; and its game strings (null for others).
 void AddStarbaseContent(ContentTree* tree);
 const char* StarbaseGameString(int index);
+void AddSetupContent(ContentTree* tree);
+// Planet surfaces, orbit and scan pictures; after the kernel content, whose
+// "graphics.miscdata" it extends.
+void AddPlanetContent(ContentTree* tree);
+// The game strings of the orbit and scan screens; null for others.
+const char* PlanetGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }

@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
     AddStarbaseContent(&tree);
+    AddSetupContent(&tree);
+    AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -65,6 +65,8 @@ std::string KelvastEntry(int index)
         return hyper;
     if (const char* starbase = StarbaseGameString(index))
         return starbase;
+    if (const char* planet = PlanetGameString(index))
+        return planet;
     if (const char* map = StarmapGameString(index))
         return map;
     if (const char* solar = SolarSystemGameString(index))

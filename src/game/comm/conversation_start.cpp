@@ -89,10 +89,12 @@ ConversationData* GetConversationData(int id)
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
     case CONV_OMBERLUX: return OmberluxComm_init();
+    case CONV_QUENDEL: return QuendelComm_init();
+    case CONV_HARNASK: return HarnaskComm_init();
+    case CONV_WEZZET: return WezzetComm_init();
+    case CONV_PLIM: return PlimComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
-    case CONV_QUENDEL:
-    case CONV_PLIM:
     case CONV_DRAVVI:
     case CONV_RINDAK:
     case CONV_NUVARI:
@@ -101,9 +103,7 @@ ConversationData* GetConversationData(int id)
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
-    case CONV_HARNASK:
     case CONV_GOSTRANE:
-    case CONV_WEZZET:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:

@@ -14,13 +14,10 @@ bool QuickLoad(void) { return false; }
 void RequestQuickLoad(void) {}
 
 bool IsSaveLoadMenuUp(void) { return false; }
-bool IsSetupMenuOpen(void) { return false; }
 
 
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}
-
-bool g_restartRequested = false;
 
 void ShowNotAvailable(const char* text, bool blankFirst)
 {
@@ -35,8 +32,6 @@ void ShowNotAvailable(const char* text, bool blankFirst)
     }
     ShowPopupWindow(text);
 }
-
-void RunSetupMenu(void) { ShowNotAvailable("The setup menu is not available yet.", false); }
 
 void ShowCredits(bool) {}
 

@@ -12,14 +12,9 @@ void QuickSave(void);
 bool QuickLoad(void);
 void RequestQuickLoad(void);
 bool IsSaveLoadMenuUp(void);
-bool IsSetupMenuOpen(void);
 int RunGameOptionsMenu(void);
 void ShowSaveFailedBox(void);
 
-// The setup menu is not built yet: it says so in a pop-up. The restart
-// request it would set when a changed setting needs the program restarted.
-void RunSetupMenu(void);
-extern bool g_restartRequested;
 // The credits do not roll yet.
 void ShowCredits(bool afterWonGame);
 // The "not available yet" pop-up of the stand-ins; blankFirst clears the

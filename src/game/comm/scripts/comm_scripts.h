@@ -6,6 +6,10 @@ struct ConversationData;
 ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
 ConversationData* OmberluxComm_init(void);
+ConversationData* QuendelComm_init(void);
+ConversationData* HarnaskComm_init(void);
+ConversationData* WezzetComm_init(void);
+ConversationData* PlimComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

@@ -1,6 +1,6 @@
 // Stand-in for the dialogue scripts not built yet: meeting one of these
 // species ends the talk at once, in peace, without showing the dialogue
-// screen. Each species' entry goes when its script is built.
+// screen. Each species' entry goes (null) when its script is built.
 #include "core/runtime/log.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
@@ -9,9 +9,9 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    "QUENDEL",  "VYLLIX",  nullptr,    "PLIM",      "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
-    "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  "HARNASK",  "GOSTRANE",    "WEZZET",
-    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", "(built)",
+    nullptr,    "VYLLIX",  nullptr,    nullptr,     "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
+    "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  nullptr,    "GOSTRANE",    nullptr,
+    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
 };
 
