@@ -7,7 +7,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
-#include "game/planets/ip_groups_standin.h"
+#include "game/planets/ip_groups.h"
 #include "game/planets/system_generation.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
