@@ -53,6 +53,10 @@ const char* StarmapGameString(int index);
 // frames 48-67 and 106-109, false for the others.
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+// The home starbase: its screens, the flagship's parts, the commander's
+// conversations; and its game strings (null for others).
+void AddStarbaseContent(ContentTree* tree);
+const char* StarbaseGameString(int index);
 void AddSetupContent(ContentTree* tree);
 // Planet surfaces, orbit and scan pictures; after the kernel content, whose
 // "graphics.miscdata" it extends.
