@@ -46,4 +46,7 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+// The status panel's, its menus' and its key legend's game strings (null
+// for other numbers).
+const char* PanelGameString(int index);
 void AddCommContent(ContentTree* tree);

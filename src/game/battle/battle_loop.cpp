@@ -263,12 +263,6 @@ int StartBattle(void (*frameCallback)(void))
         SeedGlobalRandom(uint32_t(TimeCount_now()));
     PlayBattleMusic(0);
     const int kind = InitSpace();
-    // A won conversation makes the encounter battle that follows it end at
-    // once. A fleet battle of the two-player mode has nothing to do with
-    // it: a flag a conversation left behind (the adventure ended before its
-    // battle) would end that battle on this machine only.
-    if (g_instantVictory && CurrentActivity() == ACTIVITY_NONE)
-        g_instantVictory = 0;
     if (g_instantVictory) {
         g_instantVictory = 0;
         BattleShipsLeft[0] = 1;

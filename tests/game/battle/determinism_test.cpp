@@ -106,9 +106,6 @@ struct Leftover {
 MusicHandle* g_leftMusic = nullptr;
 
 const Leftover kLeftovers[] = {
-    // A conversation won outright, whose battle never came (the adventure
-    // was left first): a fleet battle is no encounter and plays in full.
-    {"AnInstantVictoryOfAConversation", [] { g_instantVictory = 1; }, [] { g_instantVictory = 0; }},
     // Music still streaming from the screen before, which the battle does
     // not stop with the music off: the wait after a ship's death is for the
     // victory ditty only.
