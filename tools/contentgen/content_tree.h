@@ -46,7 +46,14 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
-// The status panel's, its menus' and its key legend's game strings (null
-// for other numbers).
+// The status panel's and its menus' game strings (null for other numbers).
 const char* PanelGameString(int index);
+// The star map's game strings (cluster names, view titles, legend texts).
+const char* StarmapGameString(int index);
+// The star map's frames of "graphics.miscdata": a picture and hot spot for
+// frames 48-67 and 106-109, false for the others.
+bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+void AddSolarSystemContent(ContentTree* tree);
+// The game strings of solar systems (world names), or null.
+const char* SolarSystemGameString(int index);

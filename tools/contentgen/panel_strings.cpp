@@ -1,5 +1,6 @@
-// Game strings of the flagship's status panel, its menus and its key
-// legend: the labels the hyperspace screen and the menus in the panel show.
+// Game strings of the flagship's status panel and its menus: the labels the
+// hyperspace screen and the menus in the panel show (the key legend's and
+// the cargo lines' are the star map's).
 #include "content_tree.h"
 
 const char* PanelGameString(int index)
@@ -48,16 +49,6 @@ const char* PanelGameString(int index)
     case 602: return "Fuel";        // the same with rounded lettering
     case 603: return "Crew";
     case 604: return "Flagship";
-    case 592: return "KEYS";        // the key legend's title
-    case 593: return "Fuel:";       // the cargo submenu's and the legend's lines
-    case 594: return "Crew:";
-    case 595: return "Landers:";
-    case 596: return "Cargo:";
-    case 597: return "map";
-    case 598: return "flagship";
-    case 599: return "cursor";
-    case 600: return "find star";
-    case 601: return "zoom";
     default: return nullptr;
     }
 }
