@@ -8,23 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "comm_content.h"
 #include "content_tree.h"
 #include "sound_synth.h"
 #include "species_art.h"
 
 namespace {
 
-using shipart::Cel;
-
-constexpr int kPortraitW = 243;  // the dialogue window at resolution factor 0
-constexpr int kPortraitH = 107;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rgb {
-    uint8_t r, g, b;
-};
+}  // namespace
 
-using Painter = std::function<bool(int x, int y, Rgb* out)>;
+namespace commart {
 
 // A piece of the portrait: a w x h picture placed at (px, py) of the
 // portrait, drawn by `paint` in portrait coordinates.
@@ -47,6 +42,89 @@ bool InEllipse(int x, int y, double cx, double cy, double rx, double ry)
     const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
     return dx * dx + dy * dy <= 1.0;
 }
+
+
+Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back)
+{
+    return Piece(cx - r, cy - r, 2 * r, 2 * r, [=](int x, int y, Rgb* c) {
+        *c = back;
+        if (InEllipse(x, y, cx, cy, r, r))
+            *c = Rgb{uint8_t(on.r * level), uint8_t(on.g * level), uint8_t(on.b * level)};
+        return InEllipse(x, y, cx, cy, r, r);
+    });
+}
+
+// A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
+std::vector<float> Voice(double pitch, double seconds, int seed)
+{
+    const int rate = synth::kMusicRate;
+    const int n = static_cast<int>(seconds * rate);
+    std::vector<float> out(static_cast<size_t>(n));
+    double phase = 0;
+    const double syllable = 0.18 + (seed % 5) * 0.02;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double f = pitch * (1 + 0.08 * std::sin(2 * kPi * 5 * t + seed) + 0.05 * std::sin(2 * kPi * t * 0.7));
+        phase += f / rate;
+        phase -= std::floor(phase);
+        const double saw = 2 * phase - 1;
+        const double env = std::pow(std::sin(kPi * std::fmod(t, syllable) / syllable), 2.0);
+        const double fade = std::min(1.0, std::min(t, seconds - t) * 20);
+        out[static_cast<size_t>(i)] = static_cast<float>(0.35 * saw * env * fade);
+    }
+    return out;
+}
+
+// Writes the phrase table with a clip per phrase (or the shared clip) and
+// its timestamps, and binds the key.
+void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
+                    int* serial, bool clipEach)
+{
+    const std::string dir = "comm/" + species + "/";
+    std::string table, stamps;
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        const Phrase& p = phrases[i];
+        const double seconds = std::min(2.5, std::max(0.6, 0.045 * static_cast<double>(p.text.size())));
+        std::string clip = clipEach ? p.name + ".ogg" : "";
+        if (clipEach)
+            tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(pitch, seconds, static_cast<int>(i)), synth::kMusicRate,
+                                                          (*serial)++));
+        table += "#(" + p.name + ")" + (clip.empty() ? "" : " " + clip) + "\n" + p.text + "\n";
+        stamps += "#(" + p.name + ") " + std::to_string(static_cast<int>(seconds * 1000)) + "\n";
+    }
+    tree->addPackageFile(dir + species + ".txt", table);
+    tree->addPackageFile(dir + species + ".ts", stamps);
+    tree->define("comm." + species + ".dialogue",
+                 "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
+}
+
+std::vector<Phrase> Phrases(int count, std::string (*text)(int))
+{
+    std::vector<Phrase> out;
+    for (int n = 1; n <= count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "phrase%03d", n);
+        out.push_back(Phrase{name, text(n)});
+    }
+    return out;
+}
+
+void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
+                     const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial)
+{
+    shipart::AddAnimation(tree, "comm." + species + ".graphics", "comm/" + species, species, frames);
+    tree->define("comm." + species + ".colortable", "BINTAB:colors/main.ct");
+    const std::string music = "comm/" + species + "/" + species + "music.ogg";
+    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
+    tree->define("comm." + species + ".music", "MUSICRES:" + music);
+    AddPhraseTable(tree, species, phrases, pitch, serial, true);
+}
+
+}  // namespace commart
+
+namespace {
+
+using namespace commart;
 
 // --- the TEMU-RAK: a horned crimson head with amber eyes ---
 
@@ -99,15 +177,6 @@ Cel TemurakEye(int cx, double shut, int glow)
     });
 }
 
-Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back)
-{
-    return Piece(cx - r, cy - r, 2 * r, 2 * r, [=](int x, int y, Rgb* c) {
-        *c = back;
-        if (InEllipse(x, y, cx, cy, r, r))
-            *c = Rgb{uint8_t(on.r * level), uint8_t(on.g * level), uint8_t(on.b * level)};
-        return InEllipse(x, y, cx, cy, r, r);
-    });
-}
 
 std::vector<Cel> TemurakFrames()
 {
@@ -195,55 +264,6 @@ std::vector<Cel> ProbeFrames()
     return f;
 }
 
-// A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
-std::vector<float> Voice(double pitch, double seconds, int seed)
-{
-    const int rate = synth::kMusicRate;
-    const int n = static_cast<int>(seconds * rate);
-    std::vector<float> out(static_cast<size_t>(n));
-    double phase = 0;
-    const double syllable = 0.18 + (seed % 5) * 0.02;
-    for (int i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double f = pitch * (1 + 0.08 * std::sin(2 * kPi * 5 * t + seed) + 0.05 * std::sin(2 * kPi * t * 0.7));
-        phase += f / rate;
-        phase -= std::floor(phase);
-        const double saw = 2 * phase - 1;
-        const double env = std::pow(std::sin(kPi * std::fmod(t, syllable) / syllable), 2.0);
-        const double fade = std::min(1.0, std::min(t, seconds - t) * 20);
-        out[static_cast<size_t>(i)] = static_cast<float>(0.35 * saw * env * fade);
-    }
-    return out;
-}
-
-struct Phrase {
-    std::string name;
-    std::string text;
-};
-
-// Writes the phrase table with a clip per phrase (or the shared clip) and
-// its timestamps, and binds the key.
-void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
-                    int* serial, bool clipEach)
-{
-    const std::string dir = "comm/" + species + "/";
-    std::string table, stamps;
-    for (size_t i = 0; i < phrases.size(); ++i) {
-        const Phrase& p = phrases[i];
-        const double seconds = std::min(2.5, std::max(0.6, 0.045 * static_cast<double>(p.text.size())));
-        std::string clip = clipEach ? p.name + ".ogg" : "";
-        if (clipEach)
-            tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(pitch, seconds, static_cast<int>(i)), synth::kMusicRate,
-                                                          (*serial)++));
-        table += "#(" + p.name + ")" + (clip.empty() ? "" : " " + clip) + "\n" + p.text + "\n";
-        stamps += "#(" + p.name + ") " + std::to_string(static_cast<int>(seconds * 1000)) + "\n";
-    }
-    tree->addPackageFile(dir + species + ".txt", table);
-    tree->addPackageFile(dir + species + ".ts", stamps);
-    tree->define("comm." + species + ".dialogue",
-                 "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
-}
-
 std::string TemurakText(int n)
 {
     switch (n) {
@@ -315,28 +335,6 @@ std::string ProbeText(int n)
     return "PROBE phrase " + std::to_string(n);
 }
 
-std::vector<Phrase> Phrases(int count, std::string (*text)(int))
-{
-    std::vector<Phrase> out;
-    for (int n = 1; n <= count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "phrase%03d", n);
-        out.push_back(Phrase{name, text(n)});
-    }
-    return out;
-}
-
-void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
-                     const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial)
-{
-    shipart::AddAnimation(tree, "comm." + species + ".graphics", "comm/" + species, species, frames);
-    tree->define("comm." + species + ".colortable", "BINTAB:colors/main.ct");
-    const std::string music = "comm/" + species + "/" + species + "music.ogg";
-    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
-    tree->define("comm." + species + ".music", "MUSICRES:" + music);
-    AddPhraseTable(tree, species, phrases, pitch, serial, true);
-}
-
 // The robot voice: digits, point and separator spoken; colours, prefixes and
 // constellation names share one clip.
 void AddRobotVoice(ContentTree* tree, int* serial)
@@ -379,4 +377,6 @@ void AddCommContent(ContentTree* tree)
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
     AddRobotVoice(tree, &serial);
+    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
+    AddSpeciesCommContent(tree, &serial);
 }

@@ -54,6 +54,16 @@ const char* StarmapGameString(int index);
 // frames 48-67 and 106-109, false for the others.
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+void AddSetupContent(ContentTree* tree);
+// Planet surfaces, orbit and scan pictures; after the kernel content, whose
+// "graphics.miscdata" it extends.
+void AddPlanetContent(ContentTree* tree);
+// The game strings of the orbit and scan screens; null for others.
+const char* PlanetGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
+// The OMBERLUX home-world conversation's portrait frames and phrase texts.
+namespace shipart { struct Cel; }
+std::vector<shipart::Cel> OmberluxPortraitFrames(void);
+std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);

@@ -5,7 +5,11 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
+#include "game/kernel/kernel_content.h"
+#include "game/kernel/main_menu.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/setup_menu.h"
+#include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
@@ -15,11 +19,15 @@
 #include "game/starmap/star_flags.h"
 #include "game/starmap/starmap_screen.h"
 #include "game/state/game_hooks.h"
+#include "graphics/frames/screen_fade.h"
+#include "core/runtime/timing.h"
 #include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/sis_status_text.h"
 
 namespace {
+
+void SetupFadeToBlack(uint32_t ticks) { Thread_sleepUntil(StartScreenFade(FadeToBlack, static_cast<int>(ticks))); }
 
 void DrawStatusText(void) { DrawSisStatusText(); }
 
@@ -63,4 +71,10 @@ void InstallGameHooks(void)
     g_gameHooks.toggleStarFlag = ToggleStarFlag;
     g_gameHooks.drawClippedOval = DrawOval;
     g_battleServices.stepLoadingBar = StepLoadingBar;
+    SetupPlatform setup = SetupPlatform_current();
+    setup.startMainMenuMusic = StartMainMenuMusic;
+    setup.stopMainMenuMusic = StopMainMenuMusic;
+    setup.fadeToBlack = SetupFadeToBlack;
+    SetupPlatform_install(&setup);
+    SetContentReloader(ReloadContent);
 }

@@ -25,13 +25,10 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
 }
 
 bool IsSaveLoadMenuUp(void) { return false; }
-bool IsSetupMenuOpen(void) { return false; }
 
 
 int RunGameOptionsMenu(void) { return 1; }
 void ShowSaveFailedBox(void) {}
-
-bool g_restartRequested = false;
 
 void ShowNotAvailable(const char* text, bool blankFirst)
 {
@@ -46,8 +43,6 @@ void ShowNotAvailable(const char* text, bool blankFirst)
     }
     ShowPopupWindow(text);
 }
-
-void RunSetupMenu(void) { ShowNotAvailable("The setup menu is not available yet.", false); }
 
 void ShowCredits(bool) {}
 
