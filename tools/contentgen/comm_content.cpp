@@ -377,5 +377,6 @@ void AddCommContent(ContentTree* tree)
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
     AddRobotVoice(tree, &serial);
+    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
     AddSpeciesCommContent(tree, &serial);
 }

@@ -14,7 +14,6 @@
 
 #include "content_tree.h"
 #include "png_writer.h"
-#include "sound_synth.h"
 #include "species_art.h"
 
 namespace {
@@ -367,9 +366,7 @@ void AddSolarSystemContent(ContentTree* tree)
     static const char* const kSpecies[] = {"quendel", "vyllix",  "plim",   "dravvi", "kessik",   "nuvari",
                                            "brogmash", "hollek", "ganz",   "corvath", "harnask", "gostrane",
                                            "wezzet",  "zibbit",  "xandrel", "fenlimbop", "lyssane", "temurak"};
-    const auto loop = synth::EncodeOgg(synth::MusicLoop(196.0, 4.0, 2, 1.0), synth::kMusicRate, 80);
-    tree->addPackageFile("music/space.ogg", loop);
-    tree->define("music.space", "MUSICRES:music/space.ogg");
+    // (they play the common space piece of the sound content)
     for (const char* s : kSpecies)
         tree->define(std::string("space.") + s + ".music", "MUSICRES:music/space.ogg");
 }

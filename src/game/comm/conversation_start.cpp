@@ -92,6 +92,7 @@ ConversationData* GetConversationData(int id)
     case CONV_HARNASK: return HarnaskComm_init();
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
+    case CONV_OMBERLUX: return OmberluxComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
     case CONV_DRAVVI:
@@ -109,7 +110,6 @@ ConversationData* GetConversationData(int id)
     case CONV_FENLIMBOP:
     case CONV_LYSSANE:
     case CONV_TALKING_PET:
-    case CONV_OMBERLUX:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);
     }

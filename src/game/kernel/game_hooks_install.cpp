@@ -1,5 +1,7 @@
 #include "game/kernel/game_hooks_install.h"
 
+#include "game/kernel/game_thread.h"
+
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
@@ -12,7 +14,10 @@
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
-#include "game/starmap/fleet_seeding_standin.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/map_ovals.h"
+#include "game/starmap/star_flags.h"
+#include "game/starmap/starmap_screen.h"
 #include "game/state/game_hooks.h"
 #include "graphics/frames/screen_fade.h"
 #include "core/runtime/timing.h"
@@ -25,6 +30,14 @@ namespace {
 void SetupFadeToBlack(uint32_t ticks) { Thread_sleepUntil(StartScreenFade(FadeToBlack, static_cast<int>(ticks))); }
 
 void DrawStatusText(void) { DrawSisStatusText(); }
+
+void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
+
+void DrawOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick)
+{
+    const Rect32 r{x, y, w, h};
+    DrawClippedOval(&r, spacing, thick);
+}
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
@@ -52,6 +65,11 @@ void InstallGameHooks(void)
     InstallStarmapServices();
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
+    g_gameHooks.setPendingGameCallback = SetPendingCallback;
+    g_gameHooks.runStarMapScreen = RunStarMapScreen;
+    g_gameHooks.testStarFlag = TestStarFlag;
+    g_gameHooks.toggleStarFlag = ToggleStarFlag;
+    g_gameHooks.drawClippedOval = DrawOval;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     SetupPlatform setup = SetupPlatform_current();
     setup.startMainMenuMusic = StartMainMenuMusic;

@@ -9,6 +9,8 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/starmap_seeding.h"
 #include "game/planets/system_visit.h"
 #include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
@@ -249,7 +251,6 @@ int InitGameStructures(void)
     int result = GenerateStarmap(1);
     if (!result)
         return 0;
-    sis.gameSeed = static_cast<uint32_t>(g_optCustomSeed);
 
     g_playMenuFrame = LoadPlayMenuFrame();
     ReloadMasterShipListIfSeedChanged(nullptr);

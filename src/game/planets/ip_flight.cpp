@@ -17,13 +17,14 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
-#include "game/ui/popup_window.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
@@ -32,6 +33,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
+#include "media/sound/sound_resources.h"
 
 TimeCount g_nextIpFrame = 0;
 TimeCount g_nextClockTick = 0;
@@ -179,10 +181,11 @@ IpControls AutopilotControls(Point ip, int facing, int w, int h, bool smart)
         return IpControls{0, true, false};
     const int x = ip.x, y = ip.y;
     int goal;
-    if (y < h / 2)
-        goal = x < w / 2 ? (x < y ? 12 : 0) : (w - x < y ? 4 : 0);
+    // The centre itself counts as upper left (and heads up).
+    if (y <= h / 2)
+        goal = x <= w / 2 ? (x < y ? 12 : 0) : (w - x < y ? 4 : 0);
     else
-        goal = x < w / 2 ? (x < h - y ? 12 : 8) : (w - x < h - y ? 4 : 8);
+        goal = x <= w / 2 ? (x < h - y ? 12 : 8) : (w - x < h - y ? 4 : 8);
     if (facing == goal)
         return IpControls{0, true, false};
     return IpControls{((facing - goal) & 8) ? 1 : -1, false, false};
@@ -399,6 +402,7 @@ void LeaveIpView(void)
         if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
             StoreIpPosition();
     }
+    StopGameMusic();
     if (g_orbitLayer) {
         DeleteDrawable(GetOwningDrawable(g_orbitLayer));
         g_orbitLayer = nullptr;
@@ -420,6 +424,11 @@ void StartIpView(void)
         PositionPlanets();
     CheckWorldContact();
     v->musicStarted = 1;
+    if (!g_systemMusic)
+        g_systemMusic = AcquireMusic("music.space");
+    const bool loading = (LastActivity.load() & CHECK_LOAD) && NextActivity.load() == 0;
+    if (g_systemMusic && CurrentGameMusic != g_systemMusic && !loading)
+        FadeInGameMusic(g_systemMusic, 160);
 }
 
 void DoIpMenu(void)
@@ -444,8 +453,12 @@ void DoIpMenu(void)
         SetSisFlashMenuBox(-3, 0);
         switch (m->item) {
         case 1:
-            ShowPopupWindow("The star map is not available yet.");
+            Hook_runStarMapScreen();
+            if (ActivityFlagsSet(CHECK_ABORT))
+                return 0;
             RedrawIpView();
+            if (g_optTextMenu != 2)
+                DrawMenuItems(1, 6);
             return 0;
         case 2:
             RunDevicesScreen();

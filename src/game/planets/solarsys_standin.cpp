@@ -12,7 +12,6 @@
 void FreeLanderGraphics(void) {}
 bool IsLanderOnPlanet(void) { return false; }
 
-void RestoreScreenRect(const Rect*) {}
 int RunDevicesScreen(void) { return 0; }
 int RunCargoScreen(void) { return 0; }
 int RunRosterScreen(void) { return 0; }

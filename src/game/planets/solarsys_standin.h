@@ -15,7 +15,6 @@ bool IsLanderOnPlanet(void);
 struct Frame;
 struct Rect;
 
-void RestoreScreenRect(const Rect* rect);
 int RunDevicesScreen(void);
 int RunCargoScreen(void);
 int RunRosterScreen(void);

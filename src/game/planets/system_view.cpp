@@ -515,7 +515,7 @@ const char* GetWorldProperName(void)
     const int m = moon ? MoonNumber(v, w) : -1;
     const uint8_t plot = g_currentStar->plotId;
     auto is = [plot](const char* name) { return plot == PlotIdByName(name); };
-    if (is("SOL_DEFINED")) {
+    if (is("sol")) {
         if (!moon)
             return GameString(405 + planet);
         if (planet == 2)
@@ -526,28 +526,28 @@ const char* GetWorldProperName(void)
             return GameString(planet == 5 ? 419 : planet == 7 ? 420 : 439);
         return nullptr;
     }
-    if (is("VALDECOR_DEFINED"))
+    if (is("valdecor"))
         return MatchWorld(v, w, 254, 253) ? GameString(437) : nullptr;
-    if (is("QUENDEL_DEFINED") || moon || planet != v->sun.specialPlanet)
+    if (is("quendel") || moon || planet != v->sun.specialPlanet)
         return nullptr;
-    if (is("RINDAK_DEFINED"))
+    if (is("rindak"))
         return getGameState("KNOW_HOMEWORLD") & 0x100 ? GameString(440) : nullptr;
-    if (is("START_COLONY_DEFINED"))
+    if (is("start colony"))
         return GameString(438);
-    if (is("KESSIK_DEFINED"))
+    if (is("kessik"))
         return getGameState("KNOW_HOMEWORLD") & 0x10 ? GameString(442) : nullptr;
-    if (is("LYSSANE_DEFINED"))
+    if (is("lyssane"))
         return getGameState("LYSSANE_HOME_VISITS") || getGameState("LYSSANE_KNOW_ABOUT_WEZZET") ? GameString(444)
                                                                                                 : nullptr;
-    if (is("OMBERLUX_DEFINED"))
+    if (is("omberlux"))
         return getGameState("OMBERLUX_HOME_VISITS") ? GameString(441) : nullptr;
-    if (is("HARNASK_DEFINED"))
+    if (is("harnask"))
         return getGameState("KNOW_HOMEWORLD") & 0x400 ? GameString(446) : nullptr;
-    if (is("EGG_CASE0_DEFINED"))
+    if (is("egg case 0"))
         return GameString(447);
-    if (is("HOLLEK_DEFINED"))
+    if (is("hollek"))
         return getGameState("KNOW_HOMEWORLD") & 0x80 ? GameString(445) : nullptr;
-    if (is("NUVARI_DEFINED"))
+    if (is("nuvari"))
         return getGameState("NUVARI_STACK1") >= 3 ? GameString(443) : nullptr;
     return nullptr;
 }

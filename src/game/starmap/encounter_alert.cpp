@@ -129,7 +129,7 @@ uint8_t RunEncounterAlert(void)
     } else {
         char name[256] = "";
         if (g_currentStar)
-            FormatStarName(g_currentStar, name);
+            FormatStarName(g_currentStar, name, sizeof name);
         line(GameString(512), 0);
         line(name, 1);
         line(GlobData.sis.planetName, 2);
@@ -164,6 +164,9 @@ uint8_t RunEncounterAlert(void)
     }
     EndDrawBatch();
     CrossfadeScreen(g_optScrTransition, nullptr);
+    // Drawn: the backdrop is freed (the queued stamp keeps its image).
+    if (backdrop)
+        DeleteDrawable(GetOwningDrawable(backdrop));
 
     AlertMenu menu{};
     menu.base.inputFunc = EncounterAlertInput;

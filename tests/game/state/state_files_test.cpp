@@ -9,6 +9,7 @@
 #include "game/planets/system_visit.h"
 #include "game/state/state_files.h"
 #include "game/state/star_data.h"
+#include "game/starmap/starmap_seeding.h"
 #include "game/starmap/starmap_standin.h"
 
 namespace {

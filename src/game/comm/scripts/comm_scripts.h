@@ -9,6 +9,7 @@ ConversationData* QuendelComm_init(void);
 ConversationData* HarnaskComm_init(void);
 ConversationData* WezzetComm_init(void);
 ConversationData* PlimComm_init(void);
+ConversationData* OmberluxComm_init(void);
 // The conversations not built yet: each ends before it begins.
 ConversationData* FallbackComm_init(int id);
 
