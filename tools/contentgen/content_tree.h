@@ -53,6 +53,11 @@ const char* StarmapGameString(int index);
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
 void AddSetupContent(ContentTree* tree);
+// Planet surfaces, orbit and scan pictures; after the kernel content, whose
+// "graphics.miscdata" it extends.
+void AddPlanetContent(ContentTree* tree);
+// The game strings of the orbit and scan screens; null for others.
+const char* PlanetGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }

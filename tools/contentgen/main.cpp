@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
     AddSetupContent(&tree);
+    AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

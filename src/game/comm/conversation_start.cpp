@@ -88,11 +88,11 @@ ConversationData* GetConversationData(int id)
     switch (id) {
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
+    case CONV_OMBERLUX: return OmberluxComm_init();
     case CONV_QUENDEL: return QuendelComm_init();
     case CONV_HARNASK: return HarnaskComm_init();
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
-    case CONV_OMBERLUX: return OmberluxComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
     case CONV_DRAVVI:

@@ -11,6 +11,9 @@
 #include "game/menus/menus_standin.h"
 #include "game/menus/settings_menu_standin.h"
 #include "game/planets/ip_geometry.h"
+#include "game/planets/orbit_drawing.h"
+#include "game/planets/orbit_screen.h"
+#include "game/planets/textured_worlds.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_generation.h"
 #include "game/planets/system_view.h"
@@ -407,6 +410,7 @@ void LeaveIpView(void)
         DeleteDrawable(GetOwningDrawable(g_orbitLayer));
         g_orbitLayer = nullptr;
     }
+    FreeTexturedWorlds(v);
     for (int i = 0; i < MAX_MOONS; ++i)
         v->moons[i].imageIndex = 255;
     for (WorldDesc& p : v->planets)
@@ -517,9 +521,16 @@ int DoIpFlight(SystemVisit* v)
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
         LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
+        // The orbit screen: its world (a special system's world data has
+        // prepared it with the system's own surface already).
+        if (!LeavingFlags() && !GameOver() && !v->topoFrame)
+            PrepareOrbitScreen(nullptr);
+        if (!LeavingFlags() && !GameOver() && v->topoFrame)
+            RunOrbitMenu();
+        if (v->topoFrame || g_orbitWorld)
+            FreeOrbitScreen();
         if (!LeavingFlags() && !GameOver()) {
-            // The orbit screen comes with the planet screens; until then the
-            // flagship returns to flight at once.
+            // Back to flight where the orbit started.
             SaveSolarSysLocation();
             StoreIpPosition();
             GlobData.ipPlanet = uint8_t(PlanetNumber(v, w) + 1);

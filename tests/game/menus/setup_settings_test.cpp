@@ -412,17 +412,28 @@ TEST_F(SetupSettingsTest, KilledWriterNeverLeavesABrokenFile)
     ASSERT_NE(before.find("nebulae = BOOLEAN:true"), std::string::npos);
     ASSERT_NE(before.find("skipIntro = BOOLEAN:true"), std::string::npos);
     for (int round = 0; round < 5; ++round) {
+        // The child tells when its first file is written, so that a loaded
+        // machine cannot kill it before it has written anything.
+        int written[2];
+        ASSERT_EQ(pipe(written), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(written[0]);
             for (int i = 0;; ++i) {
                 SetupSettings s;
                 ReadCurrentSettings(&s);
                 s.choice[35] = i % 2;
                 s.choice[32] = (i / 2) % 2;
                 ApplyAndSaveSettings(&s);
+                if (i == 0 && (write(written[1], "w", 1) != 1 || close(written[1]) != 0))
+                    _exit(1);
             }
         }
+        close(written[1]);
+        char c = 0;
+        ASSERT_EQ(read(written[0], &c, 1), 1);
+        close(written[0]);
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + 13 * round));
         kill(child, SIGKILL);
         int status = 0;

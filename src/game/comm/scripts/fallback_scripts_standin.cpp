@@ -11,7 +11,7 @@ namespace {
 const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  "starbase", nullptr,     "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
     "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  nullptr,    "GOSTRANE",    nullptr,
-    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", "(built)",
+    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
 };
 
