@@ -46,6 +46,7 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+const char* FlagshipScreensGameString(int index);
 // The star map's game strings (cluster names, view titles, legend texts).
 const char* StarmapGameString(int index);
 // The star map's frames of "graphics.miscdata": a picture and hot spot for

@@ -67,6 +67,8 @@ std::string KelvastEntry(int index)
         return planet;
     if (const char* map = StarmapGameString(index))
         return map;
+    if (const char* screens = FlagshipScreensGameString(index))
+        return screens;
     if (const char* solar = SolarSystemGameString(index))
         return solar;
     switch (index) {

@@ -88,6 +88,9 @@ ConversationData* GetConversationData(int id)
     switch (id) {
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
+    case CONV_GOSTRANE: return GostraneComm_init();
+    case CONV_DRAVVI: return DravviComm_init();
+    case CONV_RINDAK: return RindakComm_init();
     case CONV_OMBERLUX: return OmberluxComm_init();
     case CONV_QUENDEL: return QuendelComm_init();
     case CONV_HARNASK: return HarnaskComm_init();
@@ -95,15 +98,12 @@ ConversationData* GetConversationData(int id)
     case CONV_PLIM: return PlimComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
-    case CONV_DRAVVI:
-    case CONV_RINDAK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_HOLLEK:
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
-    case CONV_GOSTRANE:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:

@@ -12,6 +12,8 @@
 #include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/planets/system_visit.h"
+#include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding.h"
@@ -31,6 +33,7 @@ void SetupFadeToBlack(uint32_t ticks) { Thread_sleepUntil(StartScreenFade(FadeTo
 
 void DrawStatusText(void) { DrawSisStatusText(); }
 
+unsigned SystemPlanetCount(void) { return g_systemVisit ? g_systemVisit->sun.moonCount : 0; }
 void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
 
 void DrawOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick)
@@ -77,4 +80,6 @@ void InstallGameHooks(void)
     setup.fadeToBlack = SetupFadeToBlack;
     SetupPlatform_install(&setup);
     SetContentReloader(ReloadContent);
+    g_groupSystemServices.planetCount = SystemPlanetCount;
+    g_groupSystemServices.planetIpLocation = PlanetIpLocation;
 }

@@ -5,6 +5,9 @@ struct ConversationData;
 
 ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
+ConversationData* GostraneComm_init(void);
+ConversationData* DravviComm_init(void);
+ConversationData* RindakComm_init(void);
 ConversationData* OmberluxComm_init(void);
 ConversationData* QuendelComm_init(void);
 ConversationData* HarnaskComm_init(void);

@@ -9,8 +9,8 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    nullptr,    "VYLLIX",  "starbase", nullptr,     "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
-    "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  nullptr,    "GOSTRANE",    nullptr,
+    nullptr,    "VYLLIX",  "starbase", nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
+    "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
 };
