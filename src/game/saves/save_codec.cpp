@@ -101,8 +101,10 @@ bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool su
     if (kind < 0) {
         in = SaveReader{data, size};
         kind = ReadSaveSummary(&image->summary, &in, true);
-        if (kind < 0)
+        if (kind < 0) {
+            LogMessage(log_Warning, "Warning: Savegame has no readable summary.");
             return false;
+        }
         image->predecessor = true;
     }
     if (summaryOnly)
@@ -111,8 +113,10 @@ bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool su
     char tag[4];
     SaveReader p;
     bool end;
-    if (!NextChunk(&in, tag, &p, &end) || !Is(tag, "GlSt"))
-        return end ? (LogMessage(log_Error, "Warning: Savegame is corrupt: no global record"), false) : false;
+    if (!NextChunk(&in, tag, &p, &end) || !Is(tag, "GlSt")) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: no global record");
+        return false;
+    }
     if (!ReadGlobalsChunk(&p, &image->globals))
         return false;
     if (!NextChunk(&in, tag, &p, &end) || !Is(tag, "GmSt")) {

@@ -21,6 +21,17 @@ namespace {
 
 qio_DirHandle* g_dirOverride = nullptr;
 
+// A save killed between stepping the old game aside and renaming the new
+// one into place leaves only the old game under its side name: it is the
+// slot's game.
+void RecoverSlot(qio_DirHandle* dir, const char* file)
+{
+    char old[40];
+    std::snprintf(old, sizeof old, "%s.old", file);
+    if (!FileExistsInDir(dir, file) && FileExistsInDir(dir, old))
+        qio_rename(dir, old, dir, file);
+}
+
 size_t WriteStream(const void* buf, size_t size, qio_Stream* stream) { return qio_fwrite(buf, 1, size, stream); }
 
 }  // namespace
@@ -81,6 +92,7 @@ int SaveGame(uint16_t slot, SaveSummary* summary, const char* name)
     SaveFileName(slot, file, sizeof file);
     std::snprintf(temp, sizeof temp, "%s.tmp", file);
     std::snprintf(old, sizeof old, "%s.old", file);
+    RecoverSlot(dir, file);
     qio_Stream* stream = qio_fopen(dir, temp, "wb");
     if (!stream)
         return 0;
@@ -123,6 +135,8 @@ bool ReadWholeFile(const char* name, std::vector<uint8_t>* out, bool* missing)
 {
     *missing = false;
     qio_DirHandle* dir = SaveDirectory();
+    if (dir)
+        RecoverSlot(dir, name);
     qio_Stream* s = dir ? qio_fopen(dir, name, "rb") : nullptr;
     if (!s) {
         *missing = true;
