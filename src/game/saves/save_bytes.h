@@ -24,6 +24,8 @@ struct SaveWriter {
     }
     void raw(const void* p, size_t n)
     {
+        if (n == 0)
+            return;
         const auto* b = static_cast<const uint8_t*>(p);
         bytes.insert(bytes.end(), b, b + n);
     }
@@ -79,6 +81,8 @@ struct SaveReader {
     int32_t s32() { return static_cast<int32_t>(u32()); }
     bool raw(void* dst, size_t n)
     {
+        if (n == 0)
+            return ok;
         if (!has(n)) {
             std::memset(dst, 0, n);
             return false;

@@ -167,7 +167,7 @@ void CommitSaveImage(const SaveImage& image)
         g_saveLoadServices.recreateScripts();
     for (const GameStateValue& v : image.state)
         setGameState(v.name, static_cast<int>(v.value));
-    g_ipFullSpeed = image.predecessor ? 1 : 0;
+    g_ipFullSpeed = image.predecessor || image.legacy ? 1 : 0;
 
     ApplyGlobals(image.globals);
     const int rev = image.stateRevision;
@@ -186,6 +186,11 @@ void CommitSaveImage(const SaveImage& image)
 
     ApplyQueues(image);
     ApplyStarInfo(image);
+    if (image.legacy) {
+        GlobData.battleGroupRef = image.battleGroupRef;
+        WriteStateFile(DEFGRPINFO_FILE, image.defGroups);
+        WriteStateFile(RANDGRPINFO_FILE, image.randGroups);
+    }
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
 
@@ -199,6 +204,14 @@ void CommitSaveImage(const SaveImage& image)
     if ((NextActivity.load() & 0x04FF) == ACTIVITY_SOLAR_SYSTEM)
         NextActivity.fetch_or(START_INTERPLANETARY);
 
+    if (image.legacy) {
+        // The fixed-layout saves knew no seeds.
+        g_optSeedType = 0;
+        setGameState("SEED_TYPE", 0);
+        GlobData.sis.gameSeed = 16807;
+        g_optCustomSeed = 16807;
+        return;
+    }
     g_optSeedType = static_cast<int32_t>(getGameState("SEED_TYPE"));
     if (g_optSeedType == 0 && GlobData.sis.gameSeed != 16807) {
         g_optSeedType = 1;

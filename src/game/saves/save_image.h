@@ -116,6 +116,13 @@ struct SaveImage {
     std::vector<uint8_t> starInfo;
     bool hasStar = false;
     SavedStar star{};
+    // A fixed-layout save: its group files whole, the battle group the
+    // player was at, and (second layout) encounter positions in the
+    // predecessor's units.
+    bool legacy = false;
+    bool legacySecondLayout = false;
+    std::vector<uint8_t> defGroups, randGroups;
+    uint32_t battleGroupRef = 0;
 };
 
 // Capturing the running game (after the place was brought up to date).
@@ -145,6 +152,8 @@ bool ReadRaceChunk(SaveReader* in, SaveImage* image);
 bool ReadShipQueueChunk(SaveReader* in, std::vector<SavedShip>* ships, unsigned pool, const char* what);
 bool ReadIpGroupChunk(SaveReader* in, SaveImage* image);
 bool ReadEventChunk(SaveReader* in, SaveImage* image);
+// An event the cleansing cheat removes (the victory of the Temu-Rak in 2158).
+bool IsCleansedEvent(const SavedEvent& e);
 bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
 bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
 bool ReadGroupChunk(SaveReader* in, const char tag[4]);
@@ -154,11 +163,18 @@ bool ReadStarChunk(SaveReader* in, SaveImage* image);
 void ApplyGlobals(const SavedGlobals& g);
 void ApplyQueues(const SaveImage& image);
 void ApplyStarInfo(const SaveImage& image);
+// Replaces a state file's content (at most its size limit).
+void WriteStateFile(unsigned index, const std::vector<uint8_t>& bytes);
 
 // Encodes a whole file (magic and every chunk).
 void EncodeSaveImage(const SaveImage& image, SaveWriter* out);
 // Decodes a file into an image: false (the image unusable) on any fault.
 // With `summaryOnly` it stops after the summary.
 bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly);
+// Decodes a fixed-layout save (summary uncompressed, the rest one LZH
+// stream) in the given layout; false on any fault, and `layoutWrong` set
+// when the layout does not fit the file.
+bool DecodeLegacyImage(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly, bool secondLayout,
+                       bool* layoutWrong);
 // Replaces the running game by the image.
 void CommitSaveImage(const SaveImage& image);

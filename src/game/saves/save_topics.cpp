@@ -2,6 +2,7 @@
 // the chunk writer, the checked chunk reader, and applying to the game.
 #include <cstring>
 
+#include "core/options/option_globals.h"
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "game/saves/save_bytes.h"
@@ -462,9 +463,15 @@ bool ReadEventChunk(SaveReader* in, SaveImage* image)
         e.id = in->u8();
         if (e.id > SAVE_LAST_EVENT_ID)
             return Refuse("a clock event is unknown");
-        image->events.push_back(e);
+        if (!IsCleansedEvent(e))
+            image->events.push_back(e);
     }
     return in->ok;
+}
+
+bool IsCleansedEvent(const SavedEvent& e)
+{
+    return g_optDeCleansing && e.id == TEMU_RAK_VICTORIOUS_EVENT && e.year == 2158;
 }
 
 // ---- Encounters ("Enct") ----
@@ -585,21 +592,23 @@ bool ReadStarInfoChunk(SaveReader* in, SaveImage* image)
     return in->ok;
 }
 
-void ApplyStarInfo(const SaveImage& image)
+void WriteStateFile(unsigned index, const std::vector<uint8_t>& bytes)
 {
-    StateFile* f = StateFile_open(STARINFO_FILE, "wb");
+    StateFile* f = StateFile_open(index, "wb");
     if (!f)
         return;
     size_t done = 0;
-    while (done < image.starInfo.size()) {
-        const size_t left = image.starInfo.size() - done;
+    while (done < bytes.size()) {
+        const size_t left = bytes.size() - done;
         const uint16_t piece = static_cast<uint16_t>(left > 0x8000 ? 0x8000 : left);
-        if (StateFile_write(image.starInfo.data() + done, 1, piece, f) != piece)
+        if (StateFile_write(bytes.data() + done, 1, piece, f) != piece)
             break;
         done += piece;
     }
     StateFile_close(f);
 }
+
+void ApplyStarInfo(const SaveImage& image) { WriteStateFile(STARINFO_FILE, image.starInfo); }
 
 // ---- Battle groups ("Grps", "BtGp") ----
 // The group files hold the stars' battle groups once groups are stored; a
@@ -790,7 +799,7 @@ void ApplyQueues(const SaveImage& image)
         e->encounterFlags = s.flags;
         for (int i = 0; i < MAX_ENCOUNTER_SHIPS; ++i)
             e->ships[i] = EncounterShip{s.ships[i].race, s.ships[i].crew, s.ships[i].maxCrew, s.ships[i].maxEnergy};
-        if (image.predecessor) {
+        if (image.predecessor || image.legacySecondLayout) {
             e->logX = PredecessorToLogX(s.logX);
             e->logY = PredecessorToLogY(s.logY);
         } else {
