@@ -90,9 +90,30 @@ bool ReadLegacySummary(SaveReader* in, SaveSummary* s, bool secondLayout)
     return true;
 }
 
+// The decoder reads zeros past the end of its input; counting those reads
+// tells a stream that was cut from one whose last bytes were prefetched.
+struct CountingSource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+    size_t overrun;
+};
+int CountingGetByte(void* source)
+{
+    auto* s = static_cast<CountingSource*>(source);
+    if (s->pos < s->size)
+        return s->data[s->pos++];
+    ++s->overrun;
+    return -1;
+}
+// The decoder fills its 32-bit buffer ahead of use.
+constexpr size_t kDecoderLookahead = 4;
+
 bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
 {
-    LzhStream* z = LzhStream_openMemory(const_cast<uint8_t*>(data), size, LZH_READ);
+    static const LzhIo kIo = {CountingGetByte, nullptr, nullptr};
+    CountingSource source{data, size, 0, 0};
+    LzhStream* z = LzhStream_openIo(&kIo, &source, LZH_READ);
     if (!z)
         return Corrupt("the compressed part cannot be opened");
     uint32_t length = 0;
@@ -112,6 +133,8 @@ bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
     }
     LzhStream_close(z);
     out->resize(done);
+    if (source.overrun > kDecoderLookahead)
+        return Corrupt("the compressed part is cut short");
     return true;
 }
 

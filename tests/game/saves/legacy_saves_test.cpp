@@ -217,11 +217,11 @@ TEST_F(LegacySaveTest, BadSavesAreRefusedAndTheRunningGameStaysAsItWas)
         EXPECT_EQ(Load(g), 0) << c.name;
         EXPECT_EQ(GameDigest(), running) << c.name;
     }
-    // Cut anywhere after the summary (the stream's last bytes may hold only
-    // the encoder's padding bits).
+    // Cut anywhere after the summary (the stream's last bytes may be ones the
+    // decoder only read ahead).
     const std::string whole = WriteLegacy(LegacyGame{});
     for (size_t cut = 64; cut + 4 < whole.size(); ++cut)
-        ASSERT_EQ(LoadLegacyGameFromBytes(reinterpret_cast<const uint8_t*>(whole.data()), cut, nullptr), 0) << cut;
+        ASSERT_EQ(LoadLegacyGameFromBytes(reinterpret_cast<const uint8_t*>(whole.data()), cut, nullptr), 0) << cut << " of " << whole.size();
     EXPECT_EQ(GameDigest(), running);
 }
 
