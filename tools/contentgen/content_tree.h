@@ -46,4 +46,5 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+const char* SavesGameString(int index);
 void AddCommContent(ContentTree* tree);

@@ -4,6 +4,13 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
 #include "game/menus/menus_standin.h"
+#include "game/saves/quick_save.h"
+#include "game/saves/save_load_screen.h"
+#include "game/saves/save_services.h"
+#include "game/kernel/game_start.h"
+#include "game/starmap/starmap_standin.h"
+#include "game/state/game_events.h"
+#include "game/state/lua_glue.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
@@ -17,6 +24,17 @@
 namespace {
 
 void DrawStatusText(void) { DrawSisStatusText(); }
+
+// A loaded game's scripts start afresh: the game's Lua state is made anew
+// with the game events.
+void RecreateGameScripts(void)
+{
+    UninitGameEvents();
+    luaVrn_reinitState();
+    InitGameEvents();
+}
+
+void ReloadMasterShips(void) { ReloadMasterShipListIfSeedChanged(nullptr); }
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
@@ -37,7 +55,7 @@ void InstallGameHooks(void)
     g_gameHooks.isSetupMenuOpen = IsSetupMenuOpen;
     g_gameHooks.isLanderOnPlanet = IsLanderOnPlanet;
     g_gameHooks.isConversationRunning = IsConversationRunning;
-    g_gameHooks.quickSave = QuickSave;
+    g_gameHooks.quickSave = [] { QuickSave(); };
     g_gameHooks.requestQuickLoad = RequestQuickLoad;
     g_gameHooks.currentWorld = CurrentWorldPlace;
     g_gameHooks.spawnHyperspaceEncounters = SpawnHyperspaceEncounters;
@@ -45,4 +63,6 @@ void InstallGameHooks(void)
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
     g_battleServices.stepLoadingBar = StepLoadingBar;
+    g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
+                                          GenerateStarmap};
 }

@@ -9,9 +9,6 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/screen_fade.h"
 
-void QuickSave(void) {}
-bool QuickLoad(void) { return false; }
-void RequestQuickLoad(void) {}
 void VisitStarbase(void) {}
 void CompleteBombInstallation(void) {}
 bool FitsEscortCostLimit(const RaceFleet*) { return true; }
@@ -24,12 +21,7 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
     return ship ? ship->cost * 100u : 0;
 }
 
-bool IsSaveLoadMenuUp(void) { return false; }
 bool IsSetupMenuOpen(void) { return false; }
-
-
-int RunGameOptionsMenu(void) { return 1; }
-void ShowSaveFailedBox(void) {}
 
 bool g_restartRequested = false;
 
@@ -50,11 +42,3 @@ void ShowNotAvailable(const char* text, bool blankFirst)
 void RunSetupMenu(void) { ShowNotAvailable("The setup menu is not available yet.", false); }
 
 void ShowCredits(bool) {}
-
-bool PlayGameStandin(void)
-{
-    if (LastActivity.load() & CHECK_RESTART)
-        return true;  // a new game starts
-    ShowNotAvailable("Loading games is not available yet.", true);
-    return false;
-}

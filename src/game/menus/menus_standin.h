@@ -1,5 +1,5 @@
-// Stand-in for the menus, starbase and saved games until they exist:
-// nothing is saved or loaded, and the fleet cost limit is off.
+// Stand-in for the starbase, the setup menu and the credits until they
+// exist: the fleet cost limit is off.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,11 @@
 
 struct RaceFleet;
 
-void QuickSave(void);
-bool QuickLoad(void);
-void RequestQuickLoad(void);
 void VisitStarbase(void);
 void CompleteBombInstallation(void);
 bool FitsEscortCostLimit(const RaceFleet* race);
 uint32_t GetSpeciesShipValue(uint8_t raceIndex);
-bool IsSaveLoadMenuUp(void);
 bool IsSetupMenuOpen(void);
-int RunGameOptionsMenu(void);
-void ShowSaveFailedBox(void);
 
 // The setup menu is not built yet: it says so in a pop-up. The restart
 // request it would set when a changed setting needs the program restarted.
@@ -29,7 +23,3 @@ void ShowCredits(bool afterWonGame);
 // The "not available yet" pop-up of the stand-ins; blankFirst clears the
 // screen and undoes a fade to black first.
 void ShowNotAvailable(const char* text, bool blankFirst);
-// A new game goes ahead (true). Games cannot be loaded yet: that says so in
-// a pop-up and gives false, so that the game thread goes back to the main
-// menu.
-bool PlayGameStandin(void);

@@ -11,6 +11,7 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/popup_window.h"
 #include "game/ui/sis_flashes.h"
+#include "game/menus/game_options_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"

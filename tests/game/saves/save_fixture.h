@@ -142,6 +142,7 @@ protected:
         gametest::GameTest::SetUp();
         StartGame();
         SetSaveDirectory(g_contentDir);
+        savedServices_ = g_saveLoadServices;
         g_saveLoadServices = SaveLoadServices{RecreateScriptsForTest, nullptr, nullptr, GenerateStarmap};
         g_savePlaceHooks = SavePlaceHooks{FakeInSystem, FakeInOrbit, FakeWorldName, FakeNothing, FakeNothing};
         g_fakeInSystem = g_fakeInOrbit = false;
@@ -154,7 +155,7 @@ protected:
     void TearDown() override
     {
         g_saveFileIo = DefaultSaveFileIo();
-        g_saveLoadServices = SaveLoadServices{};
+        g_saveLoadServices = savedServices_;
         g_savePlaceHooks = DefaultSavePlaceHooks();
         SetSaveDirectory(nullptr);
         GameActivity = 0;
@@ -164,6 +165,7 @@ protected:
         ReinitQueue(&GlobData.encounterQueue);
         gametest::GameTest::TearDown();
     }
+    SaveLoadServices savedServices_{};
     std::string SlotBytes(uint16_t slot)
     {
         char name[32];
