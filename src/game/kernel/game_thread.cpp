@@ -28,6 +28,7 @@
 #include "game/menus/game_options_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/saves/quick_save.h"
+#include "game/ui/screen_frame.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_flight.h"
@@ -265,6 +266,8 @@ int Kelvast2Main(void*)
             // loads a game (the load flag) or asks to go back (abort).
             RunGameOptionsMenu();
             LastActivity = 0;
+            if (ActivityFlagsSet(CHECK_LOAD))
+                DrawScreenFrame();  // the loaded game's screen around the space window
         }
         if (!ActivityFlagsSet(CHECK_ABORT))
             RunActivityLoop();
