@@ -114,6 +114,35 @@ public:
         }
     }
 
+    // A new game begins in the Sol system, asking for the captain's and the
+    // flagship's names: the offered names are taken; then from the flagship
+    // menu, turn the flagship around and fly out through the bottom of the
+    // window until hyperspace shows. False when hyperspace did not come.
+    bool flyOutOfSol()
+    {
+        using namespace std::chrono_literals;
+        if (!waitForLog("solarsys/flagship.ani", 60s))
+            return false;
+        std::this_thread::sleep_for(3s);
+        const std::string w = window();
+        const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+        for (int name = 0; name < 2; ++name) {
+            xdotool("key" + at + "Return");
+            std::this_thread::sleep_for(1s);
+        }
+        xdotool("key" + at + "Up");
+        std::this_thread::sleep_for(500ms);
+        xdotool("key" + at + "Return");
+        std::this_thread::sleep_for(1s);
+        xdotool("keydown" + at + "Left");
+        std::this_thread::sleep_for(4s);
+        xdotool("keyup" + at + "Left");
+        xdotool("keydown" + at + "Up");
+        const bool left = waitForLog("flagship/hyperspace.ani", 60s);
+        xdotool("keyup" + at + "Up");
+        return left;
+    }
+
     // The next screenshot the program's own key writes (a file not there
     // before: names carry the second a shot was taken in); null when none
     // came. The caller frees it.

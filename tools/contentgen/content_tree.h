@@ -47,4 +47,12 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 const char* SavesGameString(int index);
+// The star map's game strings (cluster names, view titles, legend texts).
+const char* StarmapGameString(int index);
+// The star map's frames of "graphics.miscdata": a picture and hot spot for
+// frames 48-67 and 106-109, false for the others.
+bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+void AddSolarSystemContent(ContentTree* tree);
+// The game strings of solar systems (world names), or null.
+const char* SolarSystemGameString(int index);

@@ -48,7 +48,7 @@ struct FrameSet {
 constexpr FrameSet kFrames[] = {
     {"graphics.playmenu", "playmenu", 59, 48, 12, {60, 60, 120, 255}},
     {"graphics.flagshipstatus", "flagshipstatus", 24, 56, 53, {80, 80, 80, 255}},
-    {"graphics.miscdata", "miscdata", 69, 16, 16, {120, 60, 60, 255}},
+    {"graphics.miscdata", "miscdata", 110, 16, 16, {120, 60, 60, 255}},
     {"graphics.visitedstars", "visitedstars", 18, 5, 5, {200, 200, 120, 255}},
 };
 
@@ -73,6 +73,13 @@ void AddFrames(ContentTree* tree)
         for (int i = 0; i < set.frames; ++i) {
             char file[64];
             std::snprintf(file, sizeof file, "%s_%03d.png", set.name, i);
+            int w = 0, h = 0, hx = 0, hy = 0;
+            std::vector<uint8_t> rgba;
+            if (std::string(set.name) == "miscdata" && StarmapMiscFrame(i, &w, &h, &rgba, &hx, &hy)) {
+                tree->addPackageFile(std::string("kernel/") + file, EncodeRgbaPng(w, h, rgba.data()));
+                ani += std::string(file) + " -1 -1 " + std::to_string(hx) + " " + std::to_string(hy) + "\n";
+                continue;
+            }
             tree->addPackageFile(std::string("kernel/") + file, Png(FramePicture(set, i)));
             ani += std::string(file) + " -1 -1 0 0\n";
         }

@@ -26,5 +26,6 @@ int main(int argc, char** argv)
     AddSpeciesAContent(&tree);
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
+    AddSolarSystemContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

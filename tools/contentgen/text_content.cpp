@@ -63,6 +63,10 @@ std::string KelvastEntry(int index)
         return fleet;
     if (const char* hyper = HyperspaceGameString(index))
         return hyper;
+    if (const char* map = StarmapGameString(index))
+        return map;
+    if (const char* solar = SolarSystemGameString(index))
+        return solar;
     if (const char* saves = SavesGameString(index))
         return saves;
     switch (index) {

@@ -155,7 +155,7 @@ int StartConversation(int id)
     if (LastActivity.load() & CHECK_LOAD) {
         LastActivity.fetch_and(static_cast<uint16_t>(~CHECK_LOAD));
         if (id != CONV_STARBASE) {
-            if (g_systemVisit.star && CurrentActivity() != ACTIVITY_FINAL_BATTLE && IsMoonWorld() &&
+            if (g_systemVisit && CurrentActivity() != ACTIVITY_FINAL_BATTLE && IsMoonWorld() &&
                 g_optTextGradients == 2)
                 AppendMoonSuffix(GlobData.sis.planetName, sizeof GlobData.sis.planetName, MoonNumber());
             if ((LastActivity.load() & 0xFF) == 0) {

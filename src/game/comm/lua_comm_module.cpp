@@ -236,7 +236,7 @@ int GetStarName(lua_State* L)
         return 1;
     }
     char name[256];
-    FormatStarName(star, name);
+    FormatStarName(star, name, sizeof name);
     if (star->namePrefix)
         AddRobotTrack(static_cast<int16_t>(star->namePrefix + 25));
     AddRobotTrack(static_cast<int16_t>(star->clusterName + 40));

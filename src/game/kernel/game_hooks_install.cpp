@@ -1,5 +1,7 @@
 #include "game/kernel/game_hooks_install.h"
 
+#include "game/kernel/game_thread.h"
+
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
@@ -8,14 +10,17 @@
 #include "game/saves/save_load_screen.h"
 #include "game/saves/save_services.h"
 #include "game/kernel/game_start.h"
-#include "game/starmap/starmap_standin.h"
+#include "game/starmap/starmap_seeding.h"
 #include "game/state/game_events.h"
 #include "game/state/lua_glue.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
-#include "game/starmap/fleet_seeding_standin.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/map_ovals.h"
+#include "game/starmap/star_flags.h"
+#include "game/starmap/starmap_screen.h"
 #include "game/state/game_hooks.h"
 #include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
@@ -35,6 +40,14 @@ void RecreateGameScripts(void)
 }
 
 void ReloadMasterShips(void) { ReloadMasterShipListIfSeedChanged(nullptr); }
+
+void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
+
+void DrawOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick)
+{
+    const Rect32 r{x, y, w, h};
+    DrawClippedOval(&r, spacing, thick);
+}
 
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
@@ -62,6 +75,11 @@ void InstallGameHooks(void)
     InstallStarmapServices();
     g_gameHooks.shipIdToSpecies = MasterShipSpeciesByClass;
     g_gameHooks.fleetLocation = FleetLocation;
+    g_gameHooks.setPendingGameCallback = SetPendingCallback;
+    g_gameHooks.runStarMapScreen = RunStarMapScreen;
+    g_gameHooks.testStarFlag = TestStarFlag;
+    g_gameHooks.toggleStarFlag = ToggleStarFlag;
+    g_gameHooks.drawClippedOval = DrawOval;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
                                           GenerateStarmap};

@@ -9,6 +9,9 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/ship_descriptor.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/starmap_seeding.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/starmap_standin.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -221,6 +224,7 @@ void ApplyModulePriceOptions(void)
 int InitGameStructures(void)
 {
     ResetGameGlobals();
+    InitPlanetTables();
     DurUruru& sis = GlobData.sis;
 
     setGameState("SEED_TYPE", g_optSeedType);
@@ -247,7 +251,6 @@ int InitGameStructures(void)
     int result = GenerateStarmap(1);
     if (!result)
         return 0;
-    sis.gameSeed = static_cast<uint32_t>(g_optCustomSeed);
 
     g_playMenuFrame = LoadPlayMenuFrame();
     ReloadMasterShipListIfSeedChanged(nullptr);

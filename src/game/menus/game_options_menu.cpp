@@ -6,6 +6,7 @@
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
+#include "game/planets/ip_flight.h"
 #include "game/saves/save_load_screen.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -21,8 +22,6 @@
 #include "game/ui/text_entry.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"
-
-bool g_namingPending = false;
 
 namespace {
 

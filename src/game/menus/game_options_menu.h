@@ -16,10 +16,6 @@ int SettingsMenuInput(MenuLoopState* state);
 // What redraws the screen under the menus after a sub-screen (null: none).
 void SetOptionsRedrawHook(void (*hook)(void));
 
-// Set when a new game starts in the solar system: the settings menu then
-// asks for the captain's and the flagship's names.
-extern bool g_namingPending;
-
 // The settings item a select turns `item` into, changing the sound flags
 // (the pure part of the settings menu, for its tests).
 int ApplySettingsSelect(int item, uint8_t* soundFlags);

@@ -9,52 +9,9 @@
 #include "game/state/state_files.h"
 #include "game/ui/screen_frame.h"
 
-namespace {
-
-// Universe units between a star and the flagship leaving its system.
-constexpr int kSystemExitOffset = 8;
-
-}  // namespace
-
-SystemVisit g_systemVisit = {nullptr, 0, -1, 0, {}};
-
-void ExploreSolarSys(void)
-{
-    // No solar system can be explored yet: the flagship comes back out into
-    // hyperspace beside the star it entered (a new game, beside Sol).
-    const int32_t u = 16 << ResolutionFactor;
-    const Point at{int16_t((GlobData.sis.logX + u / 2) / u), int16_t(9999 - (GlobData.sis.logY + u / 2) / u)};
-    StarRecord* star = g_currentStar ? g_currentStar : FindNextStarInArea(nullptr, &at, 5, 5);
-    if (star) {
-        g_currentStar = star;
-        const int y = star->y >= kSystemExitOffset ? star->y - kSystemExitOffset : star->y + kSystemExitOffset;
-        GlobData.sis.logX = star->x * u;
-        GlobData.sis.logY = (9999 - y) * u;
-    }
-    GlobData.ipVelocity = Velocity{};
-    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
-    DrawScreenFrame();
-}
 void FreeLanderGraphics(void) {}
-void FreeSolarSysGraphics(void) {}
-bool IsInSystem(void) { return false; }
-bool IsInOrbit(void) { return false; }
 bool IsLanderOnPlanet(void) { return false; }
 
-bool IsMoonWorld(void) { return g_systemVisit.moonIndex >= 0; }
-int MoonNumber(void) { return g_systemVisit.moonIndex < 0 ? 0 : g_systemVisit.moonIndex; }
-uint32_t PlanetIpLocation(unsigned) { return 0; }
-
-uint32_t SeedOfStar(const StarRecord* star)
-{
-    uint32_t seed = PackUniversePoint(star->x, star->y);
-    if (g_optSeedType > 1)
-        seed += static_cast<uint32_t>(g_optCustomSeed);
-    return seed;
-}
-
-Frame* BuildSystemBackdrop(int) { return nullptr; }
-void RestoreScreenRect(const Rect*) {}
 int RunDevicesScreen(void) { return 0; }
 int RunCargoScreen(void) { return 0; }
 int RunRosterScreen(void) { return 0; }
@@ -63,14 +20,4 @@ int UsePortalSpawner(void)
 {
     PlayMenuEffect(2);  // no device can act yet
     return 1;
-}
-
-bool CurrentWorldPlace(WorldScanPlace* place)
-{
-    const SystemVisit& v = g_systemVisit;
-    if (!v.star || v.star < g_starArray || v.star >= g_starArray + NUM_HYPER_STARS || v.planetCount > 16)
-        return false;
-    *place = WorldScanPlace{static_cast<unsigned>(v.star - g_starArray), v.planetIndex, v.moonIndex, v.planetCount,
-                            v.moonCounts};
-    return place->planetIndex < place->planetCount;
 }

@@ -4,6 +4,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
+#include "game/planets/ip_flight.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
 #include "game/saves/save_services.h"
@@ -15,7 +16,6 @@
 #include "game/state/state_files.h"
 
 SaveLoadServices g_saveLoadServices = {nullptr, nullptr, nullptr, nullptr};
-int g_ipFullSpeed = 0;
 
 void EncodeSaveImage(const SaveImage& image, SaveWriter* out)
 {
@@ -167,7 +167,9 @@ void CommitSaveImage(const SaveImage& image)
         g_saveLoadServices.recreateScripts();
     for (const GameStateValue& v : image.state)
         setGameState(v.name, static_cast<int>(v.value));
-    g_ipFullSpeed = image.predecessor || image.legacy ? 1 : 0;
+    // Every load tells the interplanetary flight whether it read a
+    // predecessor's save.
+    g_ipFullSpeed = image.predecessor || image.legacy;
 
     ApplyGlobals(image.globals);
     const int rev = image.stateRevision;

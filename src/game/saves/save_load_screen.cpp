@@ -425,7 +425,7 @@ void FormatSummaryLocation(const SaveSummary& s, char* line1, size_t size1, char
         setGameState("QUENDEL_SPACE_SIDE", int(side));
         if (star) {
             char name[64];
-            FormatStarName(star, name);
+            FormatStarName(star, name, int(sizeof name));
             std::snprintf(line1, size1, "%s", name);
             x = star->x;
             y = star->y;

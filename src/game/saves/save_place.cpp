@@ -1,26 +1,21 @@
 #include "game/saves/save_place.h"
 
-#include <cstring>
-
-#include "game/planets/solarsys_standin.h"
-#include "game/state/game_globals.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/system_view.h"
+#include "game/planets/system_visit.h"
 
 namespace {
 
-void CurrentPlanetName(char* out, size_t size)
-{
-    // The visit keeps the world's name in the flagship record.
-    std::strncpy(out, GlobData.sis.planetName, size - 1);
-    out[size - 1] = '\0';
-}
+void OrbitedWorldName(char* out, size_t size) { FormatWorldName(out, size); }
 
-void Nothing(void) {}
+// The system's groups are kept by the group files once groups fly.
+void StoreGroups(void) {}
 
 }  // namespace
 
 SavePlaceHooks DefaultSavePlaceHooks(void)
 {
-    return SavePlaceHooks{IsInSystem, IsInOrbit, CurrentPlanetName, Nothing, Nothing};
+    return SavePlaceHooks{IsInSystem, IsInOrbit, OrbitedWorldName, SaveSolarSysLocation, StoreGroups};
 }
 
 SavePlaceHooks g_savePlaceHooks = DefaultSavePlaceHooks();

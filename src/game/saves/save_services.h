@@ -15,7 +15,3 @@ struct SaveLoadServices {
 
 // Empty slots do nothing (the star map then counts as made).
 extern SaveLoadServices g_saveLoadServices;
-
-// Set by every load to whether it read a predecessor's save; the
-// interplanetary flight reads and clears it.
-extern int g_ipFullSpeed;

@@ -130,7 +130,7 @@ uint8_t RunEncounterAlert(void)
     } else {
         char name[256] = "";
         if (g_currentStar)
-            FormatStarName(g_currentStar, name);
+            FormatStarName(g_currentStar, name, sizeof name);
         line(GameString(512), 0);
         line(name, 1);
         line(GlobData.sis.planetName, 2);

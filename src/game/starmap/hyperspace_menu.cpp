@@ -9,12 +9,12 @@
 #include "game/ui/input_waits.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_menus.h"
-#include "game/ui/popup_window.h"
 #include "game/ui/sis_flashes.h"
 #include "game/menus/game_options_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_encounters.h"
+#include "game/starmap/starmap_screen.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"
 
@@ -64,9 +64,7 @@ int HyperspaceMenuInput(MenuLoopState* state)
     SetSisFlashMenuBox(-3, 0);
     switch (m->item) {
     case ITEM_STARMAP:
-        // The star map screen comes with its own screens; until then the
-        // item says so.
-        ShowPopupWindow("The star map is not available yet.");
+        RunStarMapScreen();
         return 0;
     case ITEM_DEVICES: {
         const int r = RunDevicesScreen();

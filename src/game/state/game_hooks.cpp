@@ -75,3 +75,30 @@ void Hook_spawnHyperspaceEncounters(void)
     if (g_gameHooks.spawnHyperspaceEncounters)
         g_gameHooks.spawnHyperspaceEncounters();
 }
+
+void Hook_setPendingGameCallback(void (*callback)(void))
+{
+    if (g_gameHooks.setPendingGameCallback)
+        g_gameHooks.setPendingGameCallback(callback);
+    else if (callback)
+        callback();
+}
+
+bool Hook_runStarMapScreen(void) { return g_gameHooks.runStarMapScreen ? g_gameHooks.runStarMapScreen() : false; }
+
+int Hook_testStarFlag(int starIndex, const char* flagName)
+{
+    return g_gameHooks.testStarFlag ? g_gameHooks.testStarFlag(starIndex, flagName) : 0;
+}
+
+void Hook_toggleStarFlag(int starIndex, const char* flagName)
+{
+    if (g_gameHooks.toggleStarFlag)
+        g_gameHooks.toggleStarFlag(starIndex, flagName);
+}
+
+void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick)
+{
+    if (g_gameHooks.drawClippedOval)
+        g_gameHooks.drawClippedOval(x, y, w, h, spacing, thick);
+}

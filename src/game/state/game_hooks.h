@@ -42,6 +42,17 @@ struct GameHooks {
     // The daily roll for alien groups around the flagship in hyperspace
     // (empty: none come).
     void (*spawnHyperspaceEncounters)(void);
+    // Runs `callback` first on the activity loop's next pass (empty: it
+    // runs at once).
+    void (*setPendingGameCallback)(void (*callback)(void));
+    // The star map for the solar-system screens: the map screen (true when
+    // a destination is set at its end; empty: false), the per-star flags
+    // (star index, -1 the current star; empty: 0, nothing) and the ovals
+    // clipped to the space window (empty: nothing drawn).
+    bool (*runStarMapScreen)(void);
+    int (*testStarFlag)(int starIndex, const char* flagName);
+    void (*toggleStarFlag)(int starIndex, const char* flagName);
+    void (*drawClippedOval)(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick);
 };
 extern GameHooks g_gameHooks;
 
@@ -62,3 +73,8 @@ bool Hook_currentWorld(WorldScanPlace* place);
 uint16_t Hook_shipIdToSpecies(const char* shipId);
 uint32_t Hook_fleetLocation(const RaceFleet* race, unsigned awayPlot);
 void Hook_spawnHyperspaceEncounters(void);
+void Hook_setPendingGameCallback(void (*callback)(void));
+bool Hook_runStarMapScreen(void);
+int Hook_testStarFlag(int starIndex, const char* flagName);
+void Hook_toggleStarFlag(int starIndex, const char* flagName);
+void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick);

@@ -132,6 +132,7 @@ Frame* GlobalFrame(int which, int n)
 Frame* FlagshipStatusFrame(int n) { return GlobalFrame(GF_FLAGSHIP_STATUS, n); }
 Frame* FontGradientFrame(int n) { return GlobalFrame(GF_FONT_GRADIENT, n); }
 Frame* MiscDataFrame(int n) { return GlobalFrame(GF_MISC_DATA, n); }
+Frame* VisitedStarFrame(int n) { return GlobalFrame(GF_VISITED_STARS, n); }
 
 Drawable* LoadPlayMenuFrame(void) { return g_loaders.loadGraphics("graphics.playmenu"); }
 

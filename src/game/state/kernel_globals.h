@@ -78,5 +78,7 @@ void UnloadGlobalGraphics(void);
 Frame* FlagshipStatusFrame(int n);
 Frame* FontGradientFrame(int n);
 Frame* MiscDataFrame(int n);
+// Frame n of "graphics.visitedstars": the dimmed star n (colour + 6 x size).
+Frame* VisitedStarFrame(int n);
 Drawable* LoadPlayMenuFrame(void);
 void FreePlayMenuFrame(Drawable* frame);

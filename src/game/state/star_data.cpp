@@ -268,26 +268,22 @@ StarRecord* FindNextStarInArea(StarRecord* after, const Point* centre, int16_t x
     }
 }
 
-int FormatStarName(const StarRecord* star, char* buffer)
+int FormatStarName(const StarRecord* star, char* buffer, int size)
 {
-    char* out = buffer;
-    if (star->namePrefix != 0) {
-        const char* prefix = GameString(390 + star->namePrefix);
-        if (prefix) {
-            size_t n = std::strlen(prefix);
-            std::memcpy(out, prefix, n);
-            out += n;
-            *out++ = ' ';
-        }
-    }
-    const char* cluster = GameString(star->clusterName);
-    if (!cluster) {
-        *out = '\0';
+    if (!buffer || size <= 0)
         return 0;
-    }
-    size_t n = std::strlen(cluster) + 1;
-    std::memcpy(out, cluster, n);
-    return static_cast<int>(n);
+    buffer[0] = '\0';
+    if (!star)
+        return 0;
+    const char* cluster = GameString(star->clusterName);
+    if (!cluster)
+        return 0;
+    const char* prefix = star->namePrefix != 0 ? GameString(390 + star->namePrefix) : nullptr;
+    if (prefix)
+        std::snprintf(buffer, size_t(size), "%s %s", prefix, cluster);
+    else
+        std::snprintf(buffer, size_t(size), "%s", cluster);
+    return static_cast<int>(std::strlen(cluster) + 1);
 }
 
 uint8_t PlotIdByName(const char* name)

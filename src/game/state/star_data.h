@@ -64,7 +64,9 @@ StarRecord* FindNearestNamedStar(StarRecord* stars, uint32_t point);
 #include "graphics/frames/geometry.h"
 StarRecord* FindNextStarInArea(StarRecord* after, const Point* centre, int16_t xRadius, int16_t yRadius);
 
-int FormatStarName(const StarRecord* star, char* buffer);
+// The star's full name (prefix and cluster name) into a buffer of `size`
+// bytes, cut to fit; the cluster name's length plus 1, 0 without a name.
+int FormatStarName(const StarRecord* star, char* buffer, int size);
 
 uint8_t PlotIdByName(const char* name);
 // The plot's lower-case name, or null above 69.

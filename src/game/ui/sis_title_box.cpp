@@ -144,7 +144,7 @@ void DrawSisTitleText(const char* text, int cursor, int brightCount, int flags)
     if (!text) {
         const uint8_t activity = CurrentActivity();
         if ((activity == ACTIVITY_FINAL_BATTLE || activity == ACTIVITY_SOLAR_SYSTEM) && g_currentStar) {
-            FormatStarName(g_currentStar, location);
+            FormatStarName(g_currentStar, location, sizeof location);
         } else if (activity == ACTIVITY_HYPERSPACE) {
             if (IsInHyperspace()) {
                 std::snprintf(location, sizeof location, "%s", Str(518));
@@ -275,7 +275,7 @@ void DrawAutopilotLabel(void)
             std::snprintf(text, sizeof text, "%s %s %s", Str(521), Str(524), Str(518));
         } else {
             char name[256] = "";
-            FormatStarName(star, name);
+            FormatStarName(star, name, sizeof name);
             Font* font = KernelFonts[TinyFont() ? FONT_TINY : FONT_TINY_BOLD];
             const int room = SisTitleBoxRect().extent.width;
             std::snprintf(text, sizeof text, "%s %s %s - %.1f", Str(521), Str(524), name, d);

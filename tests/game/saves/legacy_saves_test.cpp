@@ -8,6 +8,7 @@
 #include "fakes/log_capture.h"
 #include "game/saves/save_fixture.h"
 #include "game/saves/save_image.h"
+#include "game/planets/ip_flight.h"
 
 namespace savetest {
 namespace {
@@ -159,7 +160,7 @@ TEST_F(LegacySaveTest, NamedSaveLoadsWithItsPositionNameStateAndQueues)
     EXPECT_EQ(GlobData.SoundFlags, 2);
     EXPECT_EQ(GlobData.sis.gameSeed, 16807u);
     EXPECT_EQ(getGameState("SEED_TYPE"), 0u);
-    EXPECT_EQ(g_ipFullSpeed, 1);
+    EXPECT_TRUE(g_ipFullSpeed);
     EXPECT_EQ(CountLinks(&GlobData.escortQueue), 2u);
     EXPECT_EQ(LinkAs<ShipFragment>(GlobData.escortQueue.head)->crew, 9);
     EXPECT_EQ(LinkAs<ClockEvent>(GlobData.clock.events.head)->eventId, 8);

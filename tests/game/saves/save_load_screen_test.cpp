@@ -76,7 +76,7 @@ TEST_F(SaveSummaryViewTest, SummaryInOrbitNamesTheStarAndTheWorld)
     setGameState("QUENDEL_SPACE_SIDE", 2);
     char l1[64], l2[64], expected[64];
     FormatSummaryLocation(s, l1, sizeof l1, l2, sizeof l2);
-    FormatStarName(&star, expected);
+    FormatStarName(&star, expected, int(sizeof expected));
     EXPECT_STREQ(l1, expected);
     EXPECT_STREQ(l2, "Quorra IV-b");
     EXPECT_EQ(getGameState("QUENDEL_SPACE_SIDE"), 2u);  // put back after the look-up

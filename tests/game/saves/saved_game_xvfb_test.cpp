@@ -1,12 +1,12 @@
-// Saving and loading as a player does it, on an X server of the test's own:
-// a new game in hyperspace is quick-saved, its flagship renamed in the
-// settings menu and quick-loaded: the name is back. Then the game is saved
-// from the game menu under a typed name;
-// the flagship is renamed in the settings menu, the game is quit to the main
-// menu and loaded again through Load Game: the flagship has its saved name
-// and the coordinates are the saved ones. The changes
-// are made in the menus, where the game stands still, so that no alien group
-// closes in meanwhile. The program's own screenshot key records each moment
+// Saving and loading as a player does it, on an X server of the test's own.
+// A new game begins in the Sol system with the naming of the captain and
+// the flagship: the offered names are taken. The game is saved from the
+// game menu under a typed name; the flagship is renamed in the settings
+// menu, the game is quit to the main menu and loaded again through Load
+// Game: the Sol system is back with the saved name of the flagship. Then a
+// quick save, another rename, and a quick load bring the quick save's name
+// back. The changes are made in the menus and the system, where no alien
+// group closes in. The program's own screenshot key records each moment
 // (copied into the build directory as saved_game_xvfb_*.png). Slow by
 // nature: menus, typing and two loads.
 #include <gtest/gtest.h>
@@ -116,10 +116,11 @@ public:
                           fs::copy_options::overwrite_existing, ec);
         return picture;
     }
-    // From hyperspace: the flagship's menu, then its game menu item.
+    // In a solar system's flight: the flagship's menu (the cancel key opens
+    // it), then its game menu item.
     void openGameMenu()
     {
-        key("Return", 1500ms);
+        key("Escape", 1500ms);
         for (int i = 0; i < 4; ++i)
             key("Down");
         key("Return", 1500ms);
@@ -175,11 +176,53 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     const fs::path saves = program.config() / "save";
     Shots s;
 
-    // New Game at the normal difficulty: hyperspace beside Sol.
+    // New Game at the normal difficulty: the Sol system, the names taken as
+    // offered; the flagship's menu opens.
     p.key("Return", 3s);
     p.key("Return");
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
     std::this_thread::sleep_for(3s);
+    p.key("Return", 1s);
+    p.key("Return", 1500ms);
+
+    // Save from the game menu into slot 0 as "In Sol".
+    for (int i = 0; i < 4; ++i)
+        p.key("Down");
+    p.key("Return", 1500ms);  // the game menu
+    p.key("Return", 2s);  // save: the save screen
+    s.pictures[0] = p.shot("save_screen");
+    ASSERT_NE(s.pictures[0], nullptr) << program.log();
+    p.key("Return", 1s);  // slot 0: name it
+    p.type("In Sol");
+    p.key("Return", 2s);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: In Sol") > 0; })) << program.log();
+    EXPECT_TRUE(fs::exists(saves / "vrnsave.00"));
+    EXPECT_FALSE(fs::exists(saves / "vrnsave.00.tmp"));
+    p.key("Escape", 1500ms);  // out of the game menu and the flagship's menu
+    s.pictures[1] = p.shot("saved");
+    ASSERT_NE(s.pictures[1], nullptr);
+
+    // Rename the flagship, then quit to the main menu.
+    p.openGameMenu();
+    RenameFlagship(p, "Ardent");
+    s.pictures[2] = p.shot("renamed");
+    ASSERT_NE(s.pictures[2], nullptr);
+    EXPECT_GT(DifferingPixels(s.pictures[1], s.pictures[2], kShipName), 0) << "the name did not change";
+    p.key("Up");  // quit
+    p.key("Return", 1500ms);
+    p.key("Left");  // "Yes"
+    p.key("Return", 5s);
+    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.count("Entering the main menu.") > 1; })) << program.log();
+
+    // Load Game, slot 0: the Sol system again, with the saved name.
+    p.key("Down");
+    p.key("Return", 4s);
+    s.pictures[3] = p.shot("load_screen");
+    p.key("Return", 6s);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Loading > ") > 0; })) << program.log();
+    s.pictures[4] = p.shot("loaded");
+    ASSERT_NE(s.pictures[4], nullptr);
+    EXPECT_EQ(DifferingPixels(s.pictures[1], s.pictures[4], kShipName), 0) << "not the saved flagship's name";
 
     // Quick save, rename, quick load: the quick save's name is back.
     p.key("F5", 2s);
@@ -192,54 +235,12 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     ASSERT_NE(renamed, nullptr);
     EXPECT_GT(DifferingPixels(quickSaved, renamed, kShipName), 0) << "the name did not change";
     SDL_FreeSurface(renamed);
-    p.key("Escape", 1s);  // leave the game menu
-    p.key("Return", 1s);  // and the flagship's menu
-    p.key("F6", 3s);
-    SDL_Surface* quickLoaded = p.shot("quick_loaded");
-    ASSERT_NE(quickLoaded, nullptr);
-    EXPECT_EQ(DifferingPixels(quickSaved, quickLoaded, kShipName), 0) << "not the quick save's name";
-    EXPECT_EQ(DifferingPixels(quickSaved, quickLoaded, kCoordinates), 0) << "not the quick save's place";
+    p.key("Escape", 1500ms);  // leave the game menu and the flagship's menu
+    p.key("F6", 5s);
+    s.pictures[5] = p.shot("quick_loaded");
+    ASSERT_NE(s.pictures[5], nullptr);
+    EXPECT_EQ(DifferingPixels(quickSaved, s.pictures[5], kShipName), 0) << "not the quick save's name";
     SDL_FreeSurface(quickSaved);
-    SDL_FreeSurface(quickLoaded);
-
-    // Save from the game menu into slot 0 as "Near Sol".
-    p.openGameMenu();
-    p.key("Return", 2s);  // save: the save screen
-    s.pictures[0] = p.shot("save_screen");
-    ASSERT_NE(s.pictures[0], nullptr) << program.log();
-    p.key("Return", 1s);  // slot 0: name it
-    p.type("Near Sol");
-    p.key("Return", 2s);
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: Near Sol") > 0; })) << program.log();
-    EXPECT_TRUE(fs::exists(saves / "vrnsave.00"));
-    EXPECT_FALSE(fs::exists(saves / "vrnsave.00.tmp"));
-    s.pictures[1] = p.shot("saved");
-    ASSERT_NE(s.pictures[1], nullptr);
-    p.key("Return", 1s);  // the flagship's menu stands on "navigate": back to flight
-
-    // The game menu again: rename the flagship, then quit to the main menu.
-    p.openGameMenu();
-    RenameFlagship(p, "Ardent");
-    s.pictures[2] = p.shot("renamed");
-    ASSERT_NE(s.pictures[2], nullptr);
-    EXPECT_GT(DifferingPixels(s.pictures[1], s.pictures[2], kShipName), 0) << "the name did not change";
-    p.key("Up");  // quit
-    p.key("Return", 1500ms);
-    p.key("Left");  // "Yes"
-    p.key("Return", 5s);
-    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.count("Entering the main menu.") > 1; })) << program.log();
-
-    // Load Game, slot 0.
-    p.key("Down");
-    p.key("Return", 4s);
-    s.pictures[3] = p.shot("load_screen");
-    p.key("Return", 5s);
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Loading > ") > 0; })) << program.log();
-    s.pictures[4] = p.shot("loaded");
-    ASSERT_NE(s.pictures[4], nullptr);
-    EXPECT_EQ(DifferingPixels(s.pictures[1], s.pictures[4], kShipName), 0) << "not the saved flagship's name";
-    EXPECT_EQ(DifferingPixels(s.pictures[1], s.pictures[4], kCoordinates), 0) << "not the saved game's place";
-
     EXPECT_EQ(program.count("QuickLoad: Failed"), 0);
     EXPECT_EQ(program.count("runtime error"), 0) << program.log();
 }

@@ -1,7 +1,8 @@
 // A new game as a player meets it, on an X server of the test's own: the
-// main menu's New Game and the difficulty choice lead into hyperspace beside
-// Sol; turning and holding the thrust key flies the flagship, so that the
-// coordinates in the message box change and the fuel number drops. The
+// main menu's New Game and the difficulty choice lead into the Sol system,
+// and flying out of it into hyperspace beside Sol; turning and holding the
+// thrust key flies the flagship, so that the coordinates in the message box
+// change and the fuel number drops. The
 // program's own screenshot key records both moments (copied into the build
 // directory as hyperspace_xvfb_before.png and hyperspace_xvfb_after.png).
 // Slow by nature: the logo, the menu and ten seconds of flight.
@@ -133,7 +134,26 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
     std::this_thread::sleep_for(3s);
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; })) << program.log();
+    // The game starts in the Sol system: take the offered names of the
+    // captain and the flagship, navigate from the flagship menu, turn around
+    // and fly out through the bottom of the window.
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    std::this_thread::sleep_for(3s);
+    for (int name = 0; name < 2; ++name) {
+        fakes::RunXdotool(display.name(), "key --window " + window + " Return");
+        std::this_thread::sleep_for(1s);
+    }
+    fakes::RunXdotool(display.name(), "key --window " + window + " Up");
+    std::this_thread::sleep_for(500ms);
+    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
+    std::this_thread::sleep_for(1s);
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Left");
+    std::this_thread::sleep_for(4s);
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Left");
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
+    const bool left = fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; });
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    ASSERT_TRUE(left) << program.log();
     std::this_thread::sleep_for(4s);  // the flagship's arrival
 
     const fs::path shots = config / "screenshots";

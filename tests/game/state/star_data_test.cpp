@@ -197,14 +197,20 @@ TEST_F(StarData, FormatStarNameUsesPrefixAndCluster)
     ASSERT_NE(GameStrings, nullptr);
     char buf[128];
     StarRecord s{0, 0, 7, 0, 3, 120};
-    EXPECT_EQ(FormatStarName(&s, buf), 5);
+    EXPECT_EQ(FormatStarName(&s, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "s393 s120");
     s.namePrefix = 0;
-    EXPECT_EQ(FormatStarName(&s, buf), 5);
+    EXPECT_EQ(FormatStarName(&s, buf, sizeof buf), 5);
     EXPECT_STREQ(buf, "s120");
+    // A buffer too small for the name gets as much as fits.
+    s.namePrefix = 3;
+    char small[6];
+    std::memset(small, 'x', sizeof small);
+    FormatStarName(&s, small, sizeof small);
+    EXPECT_STREQ(small, "s393 ");
     StringTable_destroy(StrEntry_table(GameStrings));
     GameStrings = nullptr;
-    EXPECT_EQ(FormatStarName(&s, buf), 0);
+    EXPECT_EQ(FormatStarName(&s, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "");
 }
 

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "fakes/log_capture.h"
+#include "game/planets/system_visit.h"
 #include "game/state/state_files.h"
-#include "game/planets/solarsys_standin.h"
 #include "game/state/star_data.h"
+#include "game/starmap/starmap_seeding.h"
 #include "game/starmap/starmap_standin.h"
 
 namespace {
@@ -138,7 +139,16 @@ TEST_F(StateFiles, CurrentVisitPicksTheWorld)
     InitStarInfo();
     WorldScanData data{};
     EXPECT_FALSE(SaveWorldScanInfo(data));  // not in a system
-    g_systemVisit = SystemVisit{&g_starArray[7], 1, -1, 2, {1, 0}};
+    // Planet 1 of a system of two planets, the first with one moon.
+    SystemVisit visit{};
+    visit.sun.moonCount = 2;
+    visit.planets[0].moonCount = 1;
+    for (WorldDesc& p : visit.planets)
+        p.parent = &visit.sun;
+    visit.nearWorld = &visit.planets[1];
+    StarRecord* const oldStar = g_currentStar;
+    g_currentStar = &g_starArray[7];
+    g_systemVisit = &visit;
     data.retrievedMasks[0] = 5;
     ASSERT_TRUE(SaveWorldScanInfo(data));
     WorldScanData back{};
@@ -147,7 +157,8 @@ TEST_F(StateFiles, CurrentVisitPicksTheWorld)
     const uint8_t moons[2] = {1, 0};
     ASSERT_TRUE(LoadWorldScanInfo(WorldScanPlace{7, 1, -1, 2, moons}, &back));
     EXPECT_EQ(back.retrievedMasks[0], 5u);
-    g_systemVisit = SystemVisit{nullptr, 0, -1, 0, {}};
+    g_systemVisit = nullptr;
+    g_currentStar = oldStar;
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The render state of a rotating world: the sphere pictures and where the
+// surface texture stands. The sphere renderer owns what the fields mean;
+// the visit only keeps one copy per world and one for the world in orbit.
+#pragma once
+
+#include <cstdint>
+
+struct Frame;
+
+struct PlanetOrbit {
+    Frame* sphereFrame;
+    Frame* shadeFrame;
+    Frame* surfaceFrame;
+    int32_t position;
+    int32_t period;
+};

@@ -1,0 +1,581 @@
+#include "game/planets/system_view.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
+#include "core/resources/string_table_resources.h"
+#include "core/runtime/random.h"
+#include "core/startup/startup_globals.h"
+#include "core/text/string_table.h"
+#include "game/battle/velocity.h"
+#include "game/planets/ip_geometry.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_data.h"
+#include "game/ui/screen_frame.h"
+#include "game/ui/sis_title_box.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "media/sound/sound_resources.h"
+
+Frame* g_sunFrames = nullptr;
+Frame* g_flagshipFrames = nullptr;
+Frame* g_planetFrames = nullptr;
+Frame* g_shieldedPlanetFrames = nullptr;
+Frame* g_orbitObjects = nullptr;
+StringEntry* g_sunColorTables = nullptr;
+StringEntry* g_planetColorTables = nullptr;
+Frame* g_nebulaFrame = nullptr;
+Frame* g_systemBackdrop = nullptr;
+Frame* g_orbitLayer = nullptr;
+MusicHandle* g_systemMusic = nullptr;
+
+namespace {
+
+Frame* g_sunSet = nullptr;  // the whole set g_sunFrames points into
+StringTable* g_sunTable = nullptr;
+StringTable* g_planetTable = nullptr;
+unsigned g_sunStep = 0;
+
+Frame* LoadFirst(const char* key)
+{
+    return Res_hasKey(key) ? GetFirstFrame(static_cast<Drawable*>(LoadGfxResource(key))) : nullptr;
+}
+
+void FreeFrame(Frame** f)
+{
+    if (*f)
+        DeleteDrawable(GetOwningDrawable(*f));
+    *f = nullptr;
+}
+
+void ApplyColorTableEntry(StringEntry* first, int index)
+{
+    StringEntry* e = first ? StrEntry_atIndex(first, index) : nullptr;
+    if (!e || StrEntry_length(e) == 0)
+        return;
+    auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(e)));
+    SetColorMap(GetColorMapData(bytes, StrEntry_length(e)));
+}
+
+const PlanetType* TypeOf(const WorldDesc& w)
+{
+    const unsigned t = w.type & 127;
+    return t < NUM_PLANET_TYPES ? &PlanetTypeTable[t] : nullptr;
+}
+
+bool IsSpecialObject(const WorldDesc& w) { return (w.type & 0x80) && (w.type & 127) > 58; }
+
+int16_t ViewRadius(void) { return g_systemVisit ? g_systemVisit->sun.orbitRadius : WIDEST_VIEW; }
+
+void DrawEllipse(const Rect& r, Color colour, int width)
+{
+    const int a = r.extent.width / 2, b = r.extent.height / 2;
+    if (a <= 0 || b <= 0)
+        return;
+    const int cx = r.corner.x + a, cy = r.corner.y + b;
+    SetForegroundColor(colour);
+    const int steps = 16 + a / 2;
+    int px = cx + a, py = cy;
+    for (int i = 1; i <= steps; ++i) {
+        const double t = 2.0 * 3.14159265358979 * i / steps;
+        const int x = cx + int(std::lround(a * std::cos(t))), y = cy + int(std::lround(b * std::sin(t)));
+        for (int k = 0; k < width; ++k)
+            DrawLineXY(px, py + k, x, y + k);
+        px = x;
+        py = y;
+    }
+}
+
+void StampFrame(Frame* f, Point p)
+{
+    if (!f)
+        return;
+    const Stamp s{p, f};
+    PutStamp(&s);
+}
+
+Frame* SpaceWindowPicture(void)
+{
+    const Rect w = SpaceWindowRect();
+    Drawable* d = NewDrawable(0, w.extent.width, w.extent.height, 1);
+    return d ? GetFirstFrame(d) : nullptr;
+}
+
+// Draws into an off-screen picture until the returned context is restored.
+GraphicsContext* BeginPictureDrawing(Frame* f)
+{
+    GraphicsContext* old = SetGraphicsContext(OffScreenContext);
+    SetForegroundFrame(f);
+    SetClipRect(nullptr);
+    return old;
+}
+
+void EndPictureDrawing(GraphicsContext* old)
+{
+    SetForegroundFrame(nullptr);
+    SetGraphicsContext(old);
+}
+
+}  // namespace
+
+void LoadSystemGraphics(void)
+{
+    const bool nebula = false;
+    if (!g_sunSet) {
+        const bool anim = Res_hasKey("graphics.truespacesun.anim") &&
+                          ((ResolutionFactor == 2 && g_optHyperStars) || (ResolutionFactor < 2 && nebula));
+        g_sunSet = LoadFirst(anim ? "graphics.truespacesun.anim" : "graphics.truespacesun");
+        g_sunFrames = g_sunSet;
+    }
+    if (!g_flagshipFrames)
+        g_flagshipFrames = LoadFirst(g_optFlagshipColor == 1 ? "graphics.flagship.red" : "graphics.flagship");
+    if (!g_planetFrames)
+        g_planetFrames = LoadFirst(g_optPlanetStyle == 2 && !g_optTexturedPlanets && Res_hasKey("graphics.dos.planets")
+                                       ? "graphics.dos.planets"
+                                       : "graphics.planets");
+    if (!g_shieldedPlanetFrames)
+        g_shieldedPlanetFrames = LoadFirst("graphics.planets.slaveshield");
+    if (!g_orbitObjects)
+        g_orbitObjects = LoadFirst("graphics.orbitbackground");
+    if (!g_sunTable && Res_hasKey("colortable.truespace")) {
+        g_sunTable = LoadStringTableResource("colortable.truespace");
+        g_sunColorTables = g_sunTable ? StringTable_firstEntry(g_sunTable) : nullptr;
+    }
+    if (!g_planetTable && Res_hasKey("colortable.orbplan")) {
+        g_planetTable = LoadStringTableResource("colortable.orbplan");
+        g_planetColorTables = g_planetTable ? StringTable_firstEntry(g_planetTable) : nullptr;
+    }
+    if (!g_nebulaFrame && g_currentStar)
+        g_nebulaFrame = LoadNebula(PackUniversePoint(g_currentStar->x, g_currentStar->y));
+    g_systemMusic = nullptr;
+    if (!g_systemRandom)
+        g_systemRandom = RandomGen_new();
+}
+
+void FreeSolarSysGraphics(void)
+{
+    FreeFrame(&g_sunSet);
+    g_sunFrames = nullptr;
+    FreeFrame(&g_flagshipFrames);
+    FreeFrame(&g_planetFrames);
+    FreeFrame(&g_shieldedPlanetFrames);
+    FreeFrame(&g_orbitObjects);
+    FreeFrame(&g_nebulaFrame);
+    FreeFrame(&g_orbitLayer);
+    if (g_sunTable)
+        StringTable_destroy(g_sunTable);
+    if (g_planetTable)
+        StringTable_destroy(g_planetTable);
+    g_sunTable = g_planetTable = nullptr;
+    g_sunColorTables = g_planetColorTables = nullptr;
+    if (g_systemMusic)
+        ReleaseMusic(g_systemMusic);
+    g_systemMusic = nullptr;
+    if (g_systemRandom)
+        RandomGen_delete(g_systemRandom);
+    g_systemRandom = nullptr;
+}
+
+void ComposeSunFrames(void)
+{
+    if (g_currentStar)
+        ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
+}
+
+void PositionWorld(WorldDesc* w)
+{
+    SystemVisit* v = g_systemVisit;
+    const bool inner = v->shownWorlds != v->planets;
+    const bool isPlanet = w->parent == &v->sun;
+    if (isPlanet && !inner) {
+        if (g_optOrbitingPlanets) {
+            const double theta = (double(GameClockDaysElapsed()) * w->orbitSpeed + w->angle) * 3.14159265358979 / 32.0 -
+                                 3.14159265358979 / 2.0;
+            w->x = int16_t(w->orbitRadius * std::cos(theta));
+            w->y = int16_t(w->orbitRadius * std::sin(theta));
+        }
+        w->displayPoint = PlanetDrawPoint(*w, ViewRadius());
+    } else if (isPlanet) {
+        w->displayPoint = SpaceWindowCentre();
+    } else {
+        w->displayPoint = MoonDrawPoint(*w);
+    }
+    if (IsSpecialObject(*w)) {
+        if (w->imageIndex == 255 && g_orbitObjects) {
+            const uint8_t t = w->type;
+            w->image = GetFrameAt(g_orbitObjects, t == 252 ? 23 : t == 253 ? 22 : t == 254 ? 19 : 16);
+            w->imageIndex = 0;
+        }
+        return;
+    }
+    const PlanetType* type = TypeOf(*w);
+    if (!type)
+        return;
+    int d = PlanetSizeClassOf(*type);
+    if (isPlanet && !inner)
+        d += ViewRadius() == 2048 ? 1 : ViewRadius() == 1024 ? 2 : 0;
+    else if (inner)
+        d += 3;
+    const WorldDesc& lit = isPlanet ? *w : *w->parent;
+    const int alpha = AngleFromDelta(lit.x, lit.y) & 63;
+    const int c = ((4 * alpha + 8) >> 4) & 15;
+    const int e = 16 * d + c;
+    if (e == w->imageIndex)
+        return;
+    w->imageIndex = uint8_t(e);
+    w->sizeIndex = uint16_t(d + 1);
+    w->image = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
+}
+
+void PositionPlanets(void)
+{
+    SystemVisit* v = g_systemVisit;
+    for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i)
+        PositionWorld(&v->planets[i]);
+}
+
+void PositionMoons(void)
+{
+    SystemVisit* v = g_systemVisit;
+    if (!v->nearWorld)
+        return;
+    PositionWorld(v->nearWorld);
+    for (int i = 0; i < v->nearWorld->moonCount && i < MAX_MOONS; ++i)
+        PositionWorld(&v->moons[i]);
+}
+
+void SortDrawOrder(void)
+{
+    SystemVisit* v = g_systemVisit;
+    const int n = v->sun.moonCount > MAX_PLANETS ? MAX_PLANETS : v->sun.moonCount;
+    int order[MAX_PLANETS + 1];
+    int count = 0;
+    auto yOf = [v](int i) { return i < 0 ? v->sun.displayPoint.y : v->planets[i].displayPoint.y; };
+    for (int i = -1; i < n; ++i) {
+        int at = count;
+        // Insert after every world drawn above; on equal y the sun goes last.
+        while (at > 0 && (yOf(order[at - 1]) > yOf(i) || (yOf(order[at - 1]) == yOf(i) && order[at - 1] < 0)))
+            --at;
+        for (int k = count; k > at; --k)
+            order[k] = order[k - 1];
+        order[at] = i;
+        ++count;
+    }
+    v->drawFirst = int16_t(order[0]);
+    v->drawLast = int16_t(order[count - 1]);
+    for (int k = 0; k < count; ++k) {
+        WorldDesc& w = order[k] < 0 ? v->sun : v->planets[order[k]];
+        w.drawNext = k + 1 < count ? int16_t(order[k + 1]) : int16_t(-2);
+    }
+}
+
+void DrawOuterWorlds(void)
+{
+    SystemVisit* v = g_systemVisit;
+    if (g_optOrbitingPlanets)
+        SortDrawOrder();
+    const int16_t view = ViewRadius();
+    const int sunFrame = view > 4096 ? 0 : view > 2048 ? 1 : 2;
+    int16_t i = v->drawFirst;
+    for (int guard = 0; guard <= MAX_PLANETS && i != -2; ++guard) {
+        if (i < 0) {
+            Frame* sun = g_sunFrames;
+            if (sun && CountFrames(g_sunSet) > 10) {
+                sun = GetFrameAt(g_sunSet, uint16_t(g_sunStep + 32 * sunFrame));
+                g_sunStep = (g_sunStep + 1) % 32;
+            } else if (sun) {
+                sun = GetFrameAtOffset(sun, int16_t(sunFrame));
+            }
+            ComposeSunFrames();
+            StampFrame(sun, SpaceWindowCentre());
+            i = v->sun.drawNext;
+            continue;
+        }
+        WorldDesc& w = v->planets[i];
+        if (const PlanetType* t = TypeOf(w))
+            ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
+        StampFrame(w.image, w.displayPoint);
+        i = w.drawNext;
+    }
+}
+
+void DrawInnerWorlds(void)
+{
+    SystemVisit* v = g_systemVisit;
+    WorldDesc* p = v->nearWorld;
+    if (!p)
+        return;
+    const bool shielded = (p->type & 0x80) && (p->type & 127) <= 58;
+    if (shielded && g_shieldedPlanetFrames) {
+        StampFrame(GetFrameAt(g_shieldedPlanetFrames, uint16_t(((AngleFromDelta(p->x, p->y) + 2) >> 2) & 15)),
+                   SpaceWindowCentre());
+    } else {
+        if (const PlanetType* t = TypeOf(*p))
+            ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
+        StampFrame(p->image, SpaceWindowCentre());
+    }
+    for (int m = 0; m < p->moonCount && m < MAX_MOONS; ++m) {
+        WorldDesc& w = v->moons[m];
+        if (!(w.type & 0x80))
+            if (const PlanetType* t = TypeOf(w))
+                ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
+        StampFrame(w.image, w.displayPoint);
+    }
+}
+
+void DrawOrbitLayer(void)
+{
+    SystemVisit* v = g_systemVisit;
+    if (!g_orbitLayer)
+        g_orbitLayer = SpaceWindowPicture();
+    if (!g_orbitLayer)
+        return;
+    GraphicsContext* old = BeginPictureDrawing(g_orbitLayer);
+    SetBackgroundColor(Color{0, 0, 0, 255});
+    ClearDrawableArea();
+    StampFrame(g_systemBackdrop, Point{0, 0});
+    const int width = ResolutionFactor == 2 && !g_optUnscaledStarSystem ? 6 : 1;
+    if (v->shownWorlds == v->planets) {
+        for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i)
+            DrawEllipse(PlanetOrbitRect(v->planets[i].orbitRadius, ViewRadius()), v->planets[i].color, width);
+    } else if (v->nearWorld) {
+        for (int i = 0; i < v->nearWorld->moonCount && i < MAX_MOONS; ++i)
+            DrawEllipse(MoonOrbitRect(v->moons[i].orbitRadius), v->moons[i].color, width);
+    }
+    EndPictureDrawing(old);
+}
+
+void DrawIpFrame(void)
+{
+    SystemVisit* v = g_systemVisit;
+    if (!v || !SpaceContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(SpaceContext);
+    SetSpaceWindowContext();
+    StampFrame(g_orbitLayer, Point{0, 0});
+    if (v->shownWorlds == v->planets)
+        DrawOuterWorlds();
+    else
+        DrawInnerWorlds();
+    if (g_flagshipFrames)
+        StampFrame(GetFrameAt(g_flagshipFrames, uint16_t(g_ipShipFacing & 15)), FlagshipIpPoint());
+    SetGraphicsContext(old);
+}
+
+void DrawOuterSystem(void)
+{
+    PositionPlanets();
+    SortDrawOrder();
+    DrawOrbitLayer();
+    DrawIpFrame();
+    if (g_currentStar)
+        DrawHyperspaceCoordinates(MakePoint(g_currentStar->x, g_currentStar->y));
+}
+
+void DrawInnerSystem(void)
+{
+    PositionMoons();
+    DrawOrbitLayer();
+    DrawIpFrame();
+    DrawSisMessage(GlobData.sis.planetName);
+}
+
+void RedrawIpView(void)
+{
+    BeginDrawBatch();
+    if (IsInnerSystem())
+        DrawInnerSystem();
+    else
+        DrawOuterSystem();
+    EndDrawBatch();
+}
+
+void StampSystemBackdrop(void) { StampFrame(g_systemBackdrop, Point{0, 0}); }
+
+Point BackdropStarPoint(uint32_t r, int w, int h)
+{
+    static const int kRef[4][2] = {{243, 187}, {210, 195}, {242, 227}, {1074, 924}};
+    const int pick = g_optStarBackground < 0 ? 0 : g_optStarBackground > 3 ? 3 : g_optStarBackground;
+    const int rw = kRef[pick][0], rh = kRef[pick][1];
+    int x = int((r & 0xFFFF) % unsigned(rw)), y = int((r >> 16) % unsigned(rh));
+    if (w != rw)
+        x = x * w / rw;
+    if (h != rh)
+        y = y * h / rh;
+    return Point{int16_t(x), int16_t(y)};
+}
+
+Frame* BuildSystemBackdrop(int forEncounter)
+{
+    Frame* stars = g_orbitObjects;
+    Frame* ownStars = nullptr;
+    RandomGen* random = g_systemRandom;
+    RandomGen* ownRandom = nullptr;
+    if (forEncounter) {
+        if (!g_optNebulae)
+            return LoadFirst("graphics.segue");
+        ownStars = stars = LoadFirst("graphics.orbitbackground");
+        const Point at = g_currentStar ? Point{g_currentStar->x, g_currentStar->y} : FlagshipStarmapPosition();
+        random = ownRandom = RandomGen_newSeeded(PackUniversePoint(at.x, at.y));
+    } else if (random && g_currentStar) {
+        RandomGen_seed(random, SeedOfStar(g_currentStar));
+    }
+    Frame* picture = SpaceWindowPicture();
+    if (picture && random) {
+        const Rect win = SpaceWindowRect();
+        GraphicsContext* old = BeginPictureDrawing(picture);
+        SetBackgroundColor(Color{0, 0, 0, 255});
+        ClearDrawableArea();
+        const bool small = ResolutionFactor < 2 || g_optUnscaledStarSystem;
+        const int first = small ? 0 : 25, few = 5, many = small ? 30 : 90;
+        for (int f = 0; f < 16; ++f) {
+            const int n = f < 8 ? few : many;
+            Frame* star = stars ? GetFrameAt(stars, uint16_t(first + f)) : nullptr;
+            for (int k = 0; k < n; ++k) {
+                const Point p = BackdropStarPoint(RandomGen_next(random), win.extent.width, win.extent.height);
+                StampFrame(star, p);
+            }
+        }
+        if (g_nebulaFrame && !forEncounter) {
+            const DrawMode oldMode = SetDrawMode(DrawMode{DRAWMODE_ALPHA, int16_t(5 * g_optNebulaeVolume + 5)});
+            StampFrame(g_nebulaFrame, Point{0, 0});
+            SetDrawMode(oldMode);
+        }
+        EndPictureDrawing(old);
+    }
+    FreeFrame(&ownStars);
+    if (ownRandom)
+        RandomGen_delete(ownRandom);
+    return picture;
+}
+
+int NebulaIndexFor(uint32_t packed, int count)
+{
+    if (count <= 0)
+        return -1;
+    int16_t x = int16_t(packed & 0xFFFF), y = int16_t(packed >> 16);
+    if (g_optSeedType != 0) {
+        const uint32_t s = RandomStep((uint32_t(uint16_t(x)) << 16) | uint16_t(y));
+        x = int16_t(s & 0xFFFF);
+        y = int16_t(s >> 16);
+    }
+    const int index = ((x % count) + count) % count;
+    const int draw = ((y % (count + 6)) + count + 6) % (count + 6);
+    return count >= draw ? index : -1;
+}
+
+Frame* LoadNebula(uint32_t packed)
+{
+    if (!g_optNebulae || ((LastActivity.load() & CHECK_LOAD) && (NextActivity.load() == 0)))
+        return nullptr;
+    const StarRecord* home = g_plotMap[1].star;
+    if (home && PackUniversePoint(home->x, home->y) == packed && !IsInHyperOrQuasispace())
+        return nullptr;
+    if (!Res_hasKey("nebula.resource"))
+        return nullptr;
+    StringTable* list = LoadStringTableResource("nebula.resource");
+    if (!list)
+        return nullptr;
+    StringEntry* first = StringTable_firstEntry(list);
+    const int count = first ? StrEntry_tableCount(first) : 0;
+    const int index = NebulaIndexFor(packed, count);
+    Frame* nebula = nullptr;
+    if (index >= 0) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s", StrEntry_text(StrEntry_atIndex(first, index)));
+        size_t n = std::strlen(path);
+        while (n > 0 && (path[n - 1] == '\n' || path[n - 1] == '\r' || path[n - 1] == ' '))
+            path[--n] = '\0';
+        if (Drawable* d = n ? ReadGraphicFile(path) : nullptr)
+            nebula = GetFirstFrame(d);
+    }
+    StringTable_destroy(list);
+    return nebula;
+}
+
+const char* GetWorldProperName(void)
+{
+    const SystemVisit* v = g_systemVisit;
+    if (!v || !g_currentStar || v->shownWorlds == v->planets || !v->nearWorld)
+        return nullptr;
+    const WorldDesc* w = v->nearWorld;
+    const bool moon = IsMoonWorld(v, w);
+    const int planet = PlanetNumber(v, w);
+    const int m = moon ? MoonNumber(v, w) : -1;
+    const uint8_t plot = g_currentStar->plotId;
+    auto is = [plot](const char* name) { return plot == PlotIdByName(name); };
+    if (is("sol")) {
+        if (!moon)
+            return GameString(405 + planet);
+        if (planet == 2)
+            return m == 0 ? GameString(468) : m == 1 ? GameString(414) : nullptr;
+        if (planet == 4)
+            return GameString(415 + m);
+        if (m == 0 && (planet == 5 || planet == 7 || planet == 8))
+            return GameString(planet == 5 ? 419 : planet == 7 ? 420 : 439);
+        return nullptr;
+    }
+    if (is("valdecor"))
+        return MatchWorld(v, w, 254, 253) ? GameString(437) : nullptr;
+    if (is("quendel") || moon || planet != v->sun.specialPlanet)
+        return nullptr;
+    if (is("rindak"))
+        return getGameState("KNOW_HOMEWORLD") & 0x100 ? GameString(440) : nullptr;
+    if (is("start colony"))
+        return GameString(438);
+    if (is("kessik"))
+        return getGameState("KNOW_HOMEWORLD") & 0x10 ? GameString(442) : nullptr;
+    if (is("lyssane"))
+        return getGameState("LYSSANE_HOME_VISITS") || getGameState("LYSSANE_KNOW_ABOUT_WEZZET") ? GameString(444)
+                                                                                                : nullptr;
+    if (is("omberlux"))
+        return getGameState("OMBERLUX_HOME_VISITS") ? GameString(441) : nullptr;
+    if (is("harnask"))
+        return getGameState("KNOW_HOMEWORLD") & 0x400 ? GameString(446) : nullptr;
+    if (is("egg case 0"))
+        return GameString(447);
+    if (is("hollek"))
+        return getGameState("KNOW_HOMEWORLD") & 0x80 ? GameString(445) : nullptr;
+    if (is("nuvari"))
+        return getGameState("NUVARI_STACK1") >= 3 ? GameString(443) : nullptr;
+    return nullptr;
+}
+
+bool AppendMoonLetter(char* name, size_t size, char letter)
+{
+    const size_t length = strnlen(name, size);
+    if (length + 3 > size)
+        return false;
+    name[length] = '-';
+    name[length + 1] = letter;
+    name[length + 2] = '\0';
+    return true;
+}
+
+void FormatWorldName(char* buffer, size_t size)
+{
+    if (size == 0)
+        return;
+    const char* proper = GetWorldProperName();
+    std::snprintf(buffer, size, "%s", proper ? proper : GlobData.sis.planetName);
+    const SystemVisit* v = g_systemVisit;
+    if (proper || !v || !v->inOrbit || !v->nearWorld || !IsMoonWorld(v, v->nearWorld) || g_optTextGradients == 2)
+        return;
+    const size_t length = strnlen(buffer, size);
+    if (length > 0 && buffer[length - 1] >= 'A' && buffer[length - 1] <= 'D')
+        return;
+    if (size - length < 3)
+        return;
+    AppendMoonLetter(buffer, size, MoonLetter(v, v->nearWorld));
+}

@@ -1,0 +1,60 @@
+// Drawing a solar system: the visit's pictures and colour tables, where each
+// sun, planet and moon is drawn and with which picture, the drawing order,
+// the orbit lines, the star backdrop with its nebula, and the proper names
+// of worlds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/planets/system_visit.h"
+
+struct StringTable;
+#include "media/sound/music_speech.h"
+
+extern Frame* g_sunFrames;
+extern Frame* g_flagshipFrames;
+extern Frame* g_planetFrames;
+extern Frame* g_shieldedPlanetFrames;
+extern Frame* g_orbitObjects;
+extern StringEntry* g_sunColorTables;
+extern StringEntry* g_planetColorTables;
+extern Frame* g_nebulaFrame;
+extern Frame* g_systemBackdrop;
+extern Frame* g_orbitLayer;
+extern MusicHandle* g_systemMusic;
+
+void LoadSystemGraphics(void);
+void FreeSolarSysGraphics(void);
+// Composes the sun pictures for the star's colour.
+void ComposeSunFrames(void);
+
+void PositionWorld(WorldDesc* world);
+void PositionPlanets(void);
+void PositionMoons(void);
+void SortDrawOrder(void);
+void DrawOuterWorlds(void);
+void DrawInnerWorlds(void);
+void DrawOrbitLayer(void);
+void DrawOuterSystem(void);
+void DrawInnerSystem(void);
+void RedrawIpView(void);
+void StampSystemBackdrop(void);
+// Draws the view as it stands: orbit layer, worlds and the flagship.
+void DrawIpFrame(void);
+
+// Where the backdrop stars of a window-sized picture go, for this many
+// stars drawn from `random`; the picture itself is built by
+// BuildSystemBackdrop.
+Point BackdropStarPoint(uint32_t r, int windowWidth, int windowHeight);
+Frame* BuildSystemBackdrop(int forEncounter);
+Frame* LoadNebula(uint32_t packedPoint);
+// The nebula decision of LoadNebula without loading: the file index, or -1
+// for none, from a list of `count` nebula files.
+int NebulaIndexFor(uint32_t packedPoint, int count);
+
+const char* GetWorldProperName(void);
+void FormatWorldName(char* buffer, size_t size);
+// Appends "-X" (the moon letter) to a name within its buffer; false when it
+// does not fit (the name is left as it is).
+bool AppendMoonLetter(char* name, size_t size, char letter);

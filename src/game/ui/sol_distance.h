@@ -1,0 +1,8 @@
+// How far the flagship is from Sol on the star map.
+#pragma once
+
+#include <cstdint>
+
+// In hyperspace: the star-map distance to Sol's star (integer square root
+// plus 5); 0 on Sol itself, outside hyperspace, or with no Sol placed.
+uint32_t DistanceToSol(void);

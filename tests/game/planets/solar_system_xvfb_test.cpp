@@ -1,0 +1,167 @@
+// The Sol system as a player meets it, on an X server of the test's own: a
+// new game starts there with the sun at the centre of the space window and
+// the flagship at its bottom; navigating from the flagship menu and holding
+// the thrust key flies the flagship up into the system (the view changes
+// and zooms), and turning around and flying out through the bottom of the
+// widest view leaves for hyperspace. The program's screenshots are copied
+// into the build directory as solar_system_xvfb_{start,flown,left}.png.
+// Slow by nature: the logo, the menu and some twenty seconds of flight.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
+#include "fakes/x_program_tools.h"
+#include "graphics/files/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Region {
+    double x0, y0, x1, y1;  // fractions of the picture
+};
+
+template <typename Test>
+int CountPixels(SDL_Surface* s, Region r, Test test)
+{
+    int n = 0;
+    for (int y = int(r.y0 * s->h); y < int(r.y1 * s->h); ++y)
+        for (int x = int(r.x0 * s->w); x < int(r.x1 * s->w); ++x) {
+            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            uint8_t cr, cg, cb;
+            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
+            if (test(cr, cg, cb))
+                ++n;
+        }
+    return n;
+}
+
+int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
+{
+    if (a->w != b->w || a->h != b->h)
+        return -1;
+    int n = 0;
+    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
+        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
+            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
+            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
+            n += *reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb);
+        }
+    return n;
+}
+
+SDL_Surface* Screenshot(const std::string& display, const std::string& window, const fs::path& dir, const char* copy)
+{
+    auto count = [&] {
+        int k = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            k += e.path().extension() == ".png";
+        return k;
+    };
+    const int before = count();
+    fakes::RunXdotool(display, "key --window " + window + " F12");
+    if (!fakes::WaitFor(60s, [&] { return count() > before; }))
+        return nullptr;
+    fs::path newest;
+    fs::file_time_type when = fs::file_time_type::min();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
+            when = e.last_write_time(ec);
+            newest = e.path();
+        }
+    SDL_Surface* picture = nullptr;
+    fakes::WaitFor(20s, [&] {
+        if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
+            picture = KMX_LoadPngFromStream(rw);
+            SDL_RWclose(rw);
+        }
+        return picture != nullptr;
+    });
+    if (picture)
+        fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / copy, fs::copy_options::overwrite_existing, ec);
+    return picture;
+}
+
+// The sun's yellow core and glow; the flagship's pale hull.
+bool SunColour(int r, int g, int b) { return r > 200 && g > 160 && b < 150; }
+bool ShipColour(int r, int g, int b) { return r > 150 && g > 160 && b > 200; }
+
+TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    std::string window;
+    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+    auto key = [&](const std::string& k) { fakes::RunXdotool(display.name(), "key --window " + window + " " + k); };
+    auto hold = [&](const std::string& k, std::chrono::milliseconds t) {
+        fakes::RunXdotool(display.name(), "keydown --window " + window + " " + k);
+        std::this_thread::sleep_for(t);
+        fakes::RunXdotool(display.name(), "keyup --window " + window + " " + k);
+    };
+
+    key("Return");  // New Game
+    std::this_thread::sleep_for(3s);
+    key("Return");  // the normal difficulty
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    std::this_thread::sleep_for(3s);
+    const fs::path shots = program.config() / "screenshots";
+    SDL_Surface* start = Screenshot(display.name(), window, shots, "solar_system_xvfb_start.png");
+    ASSERT_NE(start, nullptr) << program.log();
+    const Region sun{0.36, 0.45, 0.44, 0.57};       // the centre of the space window
+    const Region bottom{0.34, 0.90, 0.46, 0.99};    // the flagship's entry point
+    const Region space{0.02, 0.04, 0.78, 0.98};
+    EXPECT_GT(CountPixels(start, sun, SunColour), 20) << "no sun at the window's centre";
+    EXPECT_GT(CountPixels(start, bottom, ShipColour), 5) << "no flagship at the window's bottom";
+
+    // The new game asks for the captain's and the flagship's names: the
+    // offered ones are taken.
+    key("Return");
+    std::this_thread::sleep_for(1s);
+    key("Return");
+    std::this_thread::sleep_for(1s);
+    key("Up");  // the flagship menu: navigate
+    std::this_thread::sleep_for(500ms);
+    key("Return");
+    std::this_thread::sleep_for(1s);
+    hold("Up", 6s);
+    SDL_Surface* flown = Screenshot(display.name(), window, shots, "solar_system_xvfb_flown.png");
+    ASSERT_NE(flown, nullptr) << program.log();
+    EXPECT_LT(CountPixels(flown, bottom, ShipColour), 5) << "the flagship is still where it entered";
+    EXPECT_GT(DifferingPixels(start, flown, space), 40) << "the view did not change";
+    EXPECT_GT(CountPixels(flown, Region{0.30, 0.55, 0.50, 0.90}, ShipColour), 5) << "the flagship did not fly up";
+    EXPECT_EQ(program.count("flagship/hyperspace.ani"), 0) << "left too early";
+
+    // Turn around and fly out of the system.
+    hold("Left", 4s);
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
+    const bool left = fakes::WaitFor(90s, [&] { return program.count("flagship/hyperspace.ani") > 0; });
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    ASSERT_TRUE(left) << program.log();
+    std::this_thread::sleep_for(3s);
+    SDL_Surface* out = Screenshot(display.name(), window, shots, "solar_system_xvfb_left.png");
+    ASSERT_NE(out, nullptr) << program.log();
+    EXPECT_LT(CountPixels(out, sun, SunColour), 20) << "the sun is still shown in hyperspace";
+    SDL_FreeSurface(start);
+    SDL_FreeSurface(flown);
+    SDL_FreeSurface(out);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The system view's rules that need no screen: proper names of worlds, the
+// location line with its moon letter, the drawing order, and the nebula
+// decision.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/resources/resource_index.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/planets/system_view.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "system_fixture.h"
+
+namespace {
+
+class SystemView : public planettest::SystemTest {
+protected:
+    void SetUp() override
+    {
+        planettest::SystemTest::SetUp();
+        std::string text;
+        for (int i = 0; i < 480; ++i)
+            text += "#(s" + std::to_string(i) + ")\ns" + std::to_string(i) + "\n";
+        dir.write("kelvast.txt", text);
+        Res_define("text.kelvast", "STRTAB:kelvast.txt");
+        savedStrings_ = GameStrings;
+        GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+        ASSERT_NE(GameStrings, nullptr);
+        savedGradients_ = g_optTextGradients;
+        g_optTextGradients = 0;
+        std::memcpy(savedName_, GlobData.sis.planetName, sizeof savedName_);
+    }
+    void TearDown() override
+    {
+        StringTable_destroy(StrEntry_table(GameStrings));
+        GameStrings = savedStrings_;
+        g_optTextGradients = savedGradients_;
+        std::memcpy(GlobData.sis.planetName, savedName_, sizeof savedName_);
+        planettest::SystemTest::TearDown();
+    }
+    // The inner system of planet p, the flagship near world w.
+    void Near(int p, WorldDesc* w)
+    {
+        visit_.sun.moonCount = 9;
+        visit_.planets[p].moonCount = 4;
+        for (WorldDesc& m : visit_.moons)
+            m.parent = &visit_.planets[p];
+        visit_.shownWorlds = visit_.moons;
+        visit_.nearWorld = w;
+    }
+    StringEntry* savedStrings_ = nullptr;
+    int32_t savedGradients_ = 0;
+    char savedName_[32]{};
+};
+
+const char* Name(void)
+{
+    const char* n = GetWorldProperName();
+    return n ? n : "(none)";
+}
+
+TEST_F(SystemView, ProperNamesOfSol)
+{
+    star_.plotId = PlotIdByName("sol");
+    struct Case {
+        int planet, moon;  // moon -1: the planet
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, -1, "s405"}, {2, -1, "s407"}, {8, -1, "s413"}, {2, 0, "s468"}, {2, 1, "s414"}, {2, 2, "(none)"},
+        {4, 0, "s415"},  {4, 3, "s418"},  {5, 0, "s419"},  {5, 1, "(none)"}, {7, 0, "s420"}, {8, 0, "s439"},
+        {3, 0, "(none)"},
+    };
+    for (const Case& c : cases) {
+        Near(c.planet, c.moon < 0 ? &visit_.planets[c.planet] : &visit_.moons[c.moon]);
+        EXPECT_STREQ(Name(), c.name) << "planet " << c.planet << " moon " << c.moon;
+    }
+    visit_.shownWorlds = visit_.planets;
+    EXPECT_STREQ(Name(), "(none)") << "the outer system names nothing";
+}
+
+TEST_F(SystemView, ProperNameOfASpecialPlanetFollowsTheStory)
+{
+    star_.plotId = PlotIdByName("omberlux");
+    visit_.sun.specialPlanet = 3;
+    Near(3, &visit_.planets[3]);
+    EXPECT_STREQ(Name(), "(none)");
+    setGameState("OMBERLUX_HOME_VISITS", 1);
+    EXPECT_STREQ(Name(), "s441");
+    Near(2, &visit_.planets[2]);
+    EXPECT_STREQ(Name(), "(none)") << "only the special planet";
+    setGameState("OMBERLUX_HOME_VISITS", 0);
+}
+
+TEST_F(SystemView, LocationLineAddsTheMoonLetterOnlyWhereItFits)
+{
+    Near(1, &visit_.moons[1]);
+    visit_.inOrbit = 1;
+    visit_.moons[0].type = 10;
+    visit_.moons[1].type = 12;
+    char line[40];
+    struct Case {
+        const char* name;
+        int gradients;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"Planet II", 0, "Planet II-B"},
+        {"Planet C", 0, "Planet C"},  // already ends in a moon letter
+        {"Planet II", 2, "Planet II"},  // the text-gradients look names moons itself
+    };
+    for (const Case& c : cases) {
+        std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", c.name);
+        g_optTextGradients = c.gradients;
+        FormatWorldName(line, sizeof line);
+        EXPECT_STREQ(line, c.expect);
+    }
+    g_optTextGradients = 0;
+    std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "Planet II");
+    char small[11];
+    FormatWorldName(small, sizeof small);
+    EXPECT_STREQ(small, "Planet II") << "fewer than 3 places left: no letter";
+}
+
+TEST_F(SystemView, MoonLetterIsBoundedByTheNameBuffer)
+{
+    char name[32];
+    std::memset(name, 'x', 31);
+    name[31] = '\0';
+    EXPECT_FALSE(AppendMoonLetter(name, sizeof name, 'A'));
+    EXPECT_EQ(std::strlen(name), 31u);
+    name[29] = '\0';
+    EXPECT_TRUE(AppendMoonLetter(name, sizeof name, 'C'));
+    EXPECT_STREQ(name + 29, "-C");
+}
+
+TEST_F(SystemView, PlanetOnTheSunsLineIsDrawnFirst)
+{
+    visit_.sun.moonCount = 3;
+    visit_.sun.displayPoint = Point{100, 50};
+    visit_.planets[0].displayPoint = Point{10, 80};
+    visit_.planets[1].displayPoint = Point{20, 50};
+    visit_.planets[2].displayPoint = Point{30, 20};
+    SortDrawOrder();
+    EXPECT_EQ(visit_.drawFirst, 2);
+    EXPECT_EQ(visit_.planets[2].drawNext, 1);
+    EXPECT_EQ(visit_.planets[1].drawNext, -1) << "the sun after the planet of equal y";
+    EXPECT_EQ(visit_.sun.drawNext, 0);
+    EXPECT_EQ(visit_.drawLast, 0);
+}
+
+TEST_F(SystemView, NebulaDecision)
+{
+    EXPECT_EQ(NebulaIndexFor(0x00050003u, 0), -1) << "an empty list shows none";
+    // Seed type 0: file x mod count, shown when count >= y mod (count + 6).
+    struct Case {
+        int16_t x, y;
+        int count, expect;
+    };
+    const Case cases[] = {{3, 5, 2, -1}, {3, 2, 2, 1}, {4, 8, 2, 0}, {-3, 1, 4, 1}, {7, 9, 4, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NebulaIndexFor(PackUniversePoint(c.x, c.y), c.count), c.expect) << c.x << "," << c.y;
+    g_optSeedType = 1;
+    const int a = NebulaIndexFor(PackUniversePoint(3, 2), 2);
+    EXPECT_EQ(a, NebulaIndexFor(PackUniversePoint(3, 2), 2)) << "the same star, the same decision";
+}
+
+TEST_F(SystemView, NoNebulaAtTheHomeStar)
+{
+    const int32_t saved = g_optNebulae;
+    StarRecord* const savedHome = g_plotMap[1].star;
+    g_optNebulae = 1;
+    g_plotMap[1].star = &star_;
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    EXPECT_EQ(LoadNebula(PackUniversePoint(star_.x, star_.y)), nullptr);
+    ReplaceActivityWord(ACTIVITY_NONE);
+    g_plotMap[1].star = savedHome;
+    g_optNebulae = saved;
+}
+
+}  // namespace

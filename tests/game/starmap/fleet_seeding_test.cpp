@@ -1,0 +1,205 @@
+// Fleet positions: the fixed table of the built-in universe, and the
+// seeded positions of seed type 3 with their jitter and error values.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/random.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/starmap_seeding.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/star_data.h"
+
+namespace {
+
+class FleetSeeding : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldType_ = g_optSeedType;
+        oldSeed_ = g_optCustomSeed;
+        oldGameSeed_ = GlobData.sis.gameSeed;
+        oldActivity_ = GameActivity.load();
+        GameActivity = 0;
+    }
+    void TearDown() override
+    {
+        g_optSeedType = oldType_;
+        g_optCustomSeed = oldSeed_;
+        GlobData.sis.gameSeed = oldGameSeed_;
+        GameActivity = oldActivity_;
+        RandomGen_delete(g_starGenRng);
+        g_starGenRng = nullptr;
+        DefaaultStarmap(g_starArray);
+        DefaultPlot(g_plotMap, g_starArray);
+        DefaultQuasispace(g_portalMap);
+    }
+    void SeededMap(int32_t seed)
+    {
+        g_optSeedType = 3;
+        g_optCustomSeed = seed;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(GenerateStarmap(1), 1);
+        testing::internal::GetCapturedStderr();
+    }
+    static RaceFleet Fleet(uint32_t species, uint16_t strength)
+    {
+        RaceFleet f{};
+        f.speciesId = species;
+        f.strength = strength;
+        return f;
+    }
+    int32_t oldType_ = 0, oldSeed_ = 0;
+    uint32_t oldGameSeed_ = 0;
+    uint16_t oldActivity_ = 0;
+};
+
+int X(uint32_t p) { return int(p & 0xFFFF); }
+int Y(uint32_t p) { return int(p >> 16); }
+
+TEST_F(FleetSeeding, BelowSeedTypeThreeTheTableAnswers)
+{
+    struct Case {
+        uint32_t species;
+        unsigned plot;
+        int x, y;
+    };
+    const Case cases[] = {{7, 0, 2416, 3687},  {7, 29, 2416, 3687}, {5, 38, 4970, 400}, {5, 70, 577, 463},
+                          {5, 71, 502, 401},   {15, 70, 0, 3589},   {15, 41, 2500, 8070}, {12, 38, 5150, 0},
+                          {9, 29, 4879, 7201}, {25, 0, 672, 2930}};
+    for (int32_t type : {0, 2}) {
+        g_optSeedType = type;
+        for (const Case& c : cases) {
+            const RaceFleet f = Fleet(c.species, 100);
+            const uint32_t p = SeedFleetLocation(&f, g_plotMap, c.plot);
+            EXPECT_EQ(X(p), c.x) << c.species << "@" << c.plot;
+            EXPECT_EQ(Y(p), c.y) << c.species << "@" << c.plot;
+        }
+    }
+    // A species the table does not know has no position (not the corner
+    // (0, 0) of the map).
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DefaultFleetLocation(4, 0), NO_FLEET_LOCATION);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "DefaultFleetLocation called with bad fleet 4 / plot 0 combo.\n");
+}
+
+TEST_F(FleetSeeding, JitterShrinksWithTheDraw)
+{
+    struct Case {
+        uint32_t r, strength;
+        int32_t jitter;
+    };
+    const Case cases[] = {{0, 100, 332}, {65025, 100, 0}, {65535, 500, 0}, {10000, 30, 60}, {0, 0, 0},
+                          {0, 0xFFFF, 217596}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FleetJitter(c.r, c.strength), c.jitter) << c.r << " " << c.strength;
+}
+
+TEST_F(FleetSeeding, TablesOfHomesAndWarEraStrengths)
+{
+    EXPECT_EQ(HomeworldPlot(1), 0);
+    EXPECT_EQ(HomeworldPlot(15), 52);
+    EXPECT_EQ(HomeworldPlot(25), 62);
+    EXPECT_EQ(WarEraStrength(7), 182);
+    EXPECT_EQ(WarEraStrength(2), 0);
+    EXPECT_EQ(WarEraStrength(26), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HomeworldPlot(0), PLOT_NONE);
+    EXPECT_EQ(HomeworldPlot(26), PLOT_NONE);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Homeworld (Fleet ID) called with bad fleet ID 26.\n"),
+              std::string::npos);
+}
+
+TEST_F(FleetSeeding, SeededPositionsStayOnTheMapAndRepeat)
+{
+    SeededMap(1234);
+    const unsigned plots[] = {0, 71, 70, 29, 38, 41, 54, 35};
+    for (uint32_t s = 1; s <= 25; ++s) {
+        for (unsigned plot : plots) {
+            for (uint16_t strength : {uint16_t(0), uint16_t(250), uint16_t(0xFFFF)}) {
+                const RaceFleet f = Fleet(s, strength);
+                const uint32_t a = SeedFleetLocation(&f, g_plotMap, plot);
+                ASSERT_NE(a, NO_FLEET_LOCATION) << s << "@" << plot;
+                EXPECT_LE(X(a), 9998);
+                EXPECT_LE(Y(a), 9998);
+                // Whatever the generator held before, the answer is the same.
+                g_starGenRng = RandomGen_new();
+                RandomGen_seed(g_starGenRng, 777 + s);
+                EXPECT_EQ(SeedFleetLocation(&f, g_plotMap, plot), a) << s << "@" << plot;
+                EXPECT_NE(g_starGenRng, nullptr) << "a generator that was there stays";
+                RandomGen_delete(g_starGenRng);
+                g_starGenRng = nullptr;
+                if (s == 13 || s == 17) {
+                    EXPECT_EQ(a, 0u);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(FleetSeeding, AFleetWithoutStrengthStandsOnItsHome)
+{
+    SeededMap(1234);
+    // Toward, away and random rules.
+    for (uint32_t s : {2u, 3u, 4u, 5u, 6u, 7u, 11u, 12u, 14u, 18u, 21u, 23u, 24u, 25u}) {
+        const RaceFleet f = Fleet(s, 0);
+        const uint32_t p = SeedFleetLocation(&f, g_plotMap, 0);
+        const PlotRecord& home = g_plotMap[HomeworldPlot(s)];
+        EXPECT_EQ(X(p), home.x) << s;
+        EXPECT_EQ(Y(p), home.y) << s;
+    }
+}
+
+TEST_F(FleetSeeding, ARadialRuleAboutItsOwnHomeHasNoDirection)
+{
+    SeededMap(1234);
+    // Species 15 at plot 35 with plot 35 moved onto its home star.
+    g_plotMap[35].x = g_plotMap[52].x;
+    g_plotMap[35].y = g_plotMap[52].y;
+    const RaceFleet f = Fleet(15, 0);
+    const uint32_t p = SeedFleetLocation(&f, g_plotMap, 35);
+    EXPECT_EQ(X(p), g_plotMap[52].x);
+    EXPECT_EQ(Y(p), g_plotMap[52].y);
+}
+
+TEST_F(FleetSeeding, BadArgumentsHaveNoPosition)
+{
+    SeededMap(1234);
+    const RaceFleet f = Fleet(3, 100);
+    const RaceFleet bad = Fleet(26, 100);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SeedFleetLocation(nullptr, g_plotMap, 0), NO_FLEET_LOCATION);
+    EXPECT_EQ(SeedFleetLocation(&f, g_plotMap, 72), NO_FLEET_LOCATION);
+    EXPECT_EQ(SeedFleetLocation(&bad, g_plotMap, 0), NO_FLEET_LOCATION);
+    g_plotMap[38].star = nullptr;
+    EXPECT_EQ(SeedFleetLocation(&f, g_plotMap, 38), NO_FLEET_LOCATION);
+    g_plotMap[1].star = nullptr;
+    EXPECT_EQ(SeedFleetLocation(&f, g_plotMap, 0), NO_FLEET_LOCATION);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("SeedFleetLocation called with NULL PTR(s).\n"), std::string::npos);
+    EXPECT_NE(err.find("SeedFleet called with invalid away plot ID 72\n"), std::string::npos);
+    EXPECT_NE(err.find("SeedFleet called, but away plot ID 38 has a NULL star pointer.\n"), std::string::npos);
+    EXPECT_NE(err.find("SeedFleet called, but home plot ID 1 has a NULL star pointer.\n"), std::string::npos);
+}
+
+TEST_F(FleetSeeding, SeedFleetSetsTheKnownHomeOnlyInSeededUniverses)
+{
+    RaceFleet f = Fleet(7, 120);
+    f.knownLocationX = 11;
+    f.knownLocationY = 22;
+    g_optSeedType = 2;
+    EXPECT_EQ(SeedFleet(&f, g_plotMap), 0u);
+    EXPECT_EQ(f.knownLocationX, 11);
+    SeededMap(1234);
+    const uint32_t p = SeedFleet(&f, g_plotMap);
+    EXPECT_EQ(p, SeedFleetLocation(&f, g_plotMap, 0));
+    EXPECT_EQ(f.knownLocationX, X(p));
+    EXPECT_EQ(f.knownLocationY, Y(p));
+    // Species 15 starts at plot 35.
+    RaceFleet w = Fleet(15, 120);
+    EXPECT_EQ(SeedFleet(&w, g_plotMap), SeedFleetLocation(&w, g_plotMap, 35));
+}
+
+}  // namespace

@@ -1,0 +1,519 @@
+// The star map screen's rules on a new game of the default universe: the
+// per-star flags, the fuel to a point, the destination and the warp, the
+// autopilot's start point, the teleport, the distance to Sol, the cursor's
+// steps and title, and the star search.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/star_flags.h"
+#include "game/starmap/star_search.h"
+#include "game/starmap/starmap_autopilot.h"
+#include "game/starmap/starmap_cursor.h"
+#include "game/starmap/starmap_drawing.h"
+#include "game/starmap/starmap_screen.h"
+#include "game/starmap/starmap_view.h"
+#include "game/starmap/quasispace.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/teleport.h"
+#include "game/ui/sol_distance.h"
+#include "hyperspace_harness.h"
+
+namespace {
+
+class StarMap : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const int32_t now[5] = {g_optBubbleWarp, g_optInfiniteFuel, g_optSmartAutoPilot, g_optAdvancedAutoPilot,
+                                g_optTextGradients};
+        std::memcpy(saved_, now, sizeof saved_);
+        g_optBubbleWarp = g_optInfiniteFuel = g_optSmartAutoPilot = g_optAdvancedAutoPilot = 0;
+        g_optTextGradients = 2;
+        ASSERT_TRUE(hypertest::StartGame());
+        savedStrings_ = GameStrings;
+        GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+        ASSERT_NE(GameStrings, nullptr);
+        ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+        g_mapZoom = 0;
+        g_mapViewCenter = MAP_HOME_CENTER;
+        g_mapDisplayMode = 0;
+        g_mapTitleText[0] = 0;
+        g_currentStar = nullptr;
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+    }
+    void TearDown() override
+    {
+        StringTable_destroy(StrEntry_table(GameStrings));
+        GameStrings = savedStrings_;
+        hypertest::EndGame();
+        g_optBubbleWarp = saved_[0];
+        g_optInfiniteFuel = saved_[1];
+        g_optSmartAutoPilot = saved_[2];
+        g_optAdvancedAutoPilot = saved_[3];
+        g_optTextGradients = saved_[4];
+    }
+    static int IndexOfCluster(const char* name, int prefix)
+    {
+        for (int i = 0; i < NUM_HYPER_STARS; ++i) {
+            const char* c = GameString(g_starArray[i].clusterName);
+            if (c && std::strcmp(c, name) == 0 && (prefix < 0 || g_starArray[i].namePrefix == prefix))
+                return i;
+        }
+        return -1;
+    }
+    static std::string NameOf(int star)
+    {
+        char buf[128];
+        FormatStarName(&g_starArray[star], buf, sizeof buf);
+        return buf;
+    }
+    int32_t saved_[5] = {};
+    StringEntry* savedStrings_ = nullptr;
+};
+
+TEST_F(StarMap, StarFlagsAreBitsOfThirtyTwoStarProperties)
+{
+    EXPECT_EQ(TestStarFlag(40, STAR_FLAG_MARKER), 0);
+    ToggleStarFlag(40, STAR_FLAG_MARKER);
+    EXPECT_EQ(TestStarFlag(40, STAR_FLAG_MARKER), 1);
+    EXPECT_EQ(getGameState("SYS_PLYR_MARKER_01"), 1u << 8);
+    EXPECT_EQ(TestStarFlag(40, STAR_FLAG_VISITED), 0);
+    g_currentStar = &g_starArray[40];
+    EXPECT_EQ(TestStarFlag(-1, STAR_FLAG_MARKER), 1);
+    ToggleStarFlag(-1, STAR_FLAG_MARKER);
+    EXPECT_EQ(TestStarFlag(40, STAR_FLAG_MARKER), 0);
+    // No current star, or no such star: nothing to read or flip.
+    g_currentStar = nullptr;
+    ToggleStarFlag(-1, STAR_FLAG_MARKER);
+    ToggleStarFlag(-2, STAR_FLAG_MARKER);
+    ToggleStarFlag(NUM_STAR_RECORDS, STAR_FLAG_MARKER);
+    EXPECT_EQ(TestStarFlag(-1, STAR_FLAG_MARKER), 0);
+    EXPECT_EQ(getGameState("SYS_PLYR_MARKER_00"), 0u);
+    EXPECT_EQ(getGameState("SYS_PLYR_MARKER_01"), 0u);
+}
+
+TEST_F(StarMap, FuelToThePointUnderTheCursor)
+{
+    PutFlagshipAt(1000, 1000);
+    struct Case {
+        Point cursor;
+        uint16_t fuel;
+        const char* shown;
+    };
+    const Case cases[] = {{{1000, 1000}, 0, "Fuel: 0.0"}, {{1001, 1000}, 6, "Fuel: 0.0"}, {{1100, 1000}, 105, "Fuel: 1.0"},
+                          {{1300, 1400}, 505, "Fuel: 5.0"}, {{0, 0}, 1419, "Fuel: 14.1"}};
+    for (const Case& c : cases) {
+        g_mapCursor = c.cursor;
+        EXPECT_EQ(FuelToReach(c.cursor), c.fuel) << c.cursor.x << "," << c.cursor.y;
+        char text[64];
+        FormatFuelToCursor(text, sizeof text);
+        EXPECT_STREQ(text, c.shown);
+    }
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    EXPECT_EQ(FuelToReach(Point{1300, 1400}), 0);
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
+TEST_F(StarMap, SelectSetsMovesAndClearsTheDestination)
+{
+    PutFlagshipAt(1000, 1000);
+    g_mapCursor = Point{2000, 3000};
+    EXPECT_TRUE(StarMapSelect());
+    EXPECT_EQ(GlobData.autopilotTargetX, 2000);
+    EXPECT_EQ(GlobData.autopilotTargetY, 3000);
+    g_mapCursor = Point{2100, 3000};
+    EXPECT_TRUE(StarMapSelect());
+    EXPECT_EQ(GlobData.autopilotTargetX, 2100);
+    EXPECT_TRUE(StarMapSelect());
+    EXPECT_FALSE(MapDestinationSet());
+}
+
+TEST_F(StarMap, TheWarpCheatJumpsAtOnceWithInfiniteFuel)
+{
+    PutFlagshipAt(1000, 1000);
+    const StarRecord& star = g_starArray[77];
+    g_mapCursor = Point{star.x, star.y};
+    g_optBubbleWarp = g_optInfiniteFuel = 1;
+    ClearActivityFlags(START_INTERPLANETARY);
+    EXPECT_FALSE(StarMapSelect()) << "the map closes";
+    EXPECT_EQ(FlagshipUniversePosition().x, star.x);
+    EXPECT_EQ(FlagshipUniversePosition().y, star.y);
+    EXPECT_EQ(g_currentStar, &g_starArray[77]);
+    EXPECT_TRUE(ActivityFlagsSet(START_INTERPLANETARY));
+    EXPECT_FALSE(MapDestinationSet());
+}
+
+// The paid warp flies to the destination: it is the destination's distance
+// that costs fuel, not the cursor's.
+TEST_F(StarMap, ThePaidWarpChargesTheDestinationsDistance)
+{
+    PutFlagshipAt(1000, 1000);
+    GlobData.sis.fuel = 3000;
+    GlobData.autopilotTargetX = 1300;
+    GlobData.autopilotTargetY = 1400;  // 505 away
+    g_mapCursor = Point{1001, 1000};   // 6 away
+    g_optBubbleWarp = 1;
+    StarMapCancel();
+    EXPECT_EQ(GlobData.sis.fuel, 3000u - 505u);
+    EXPECT_EQ(FlagshipUniversePosition().x, 1300);
+    EXPECT_FALSE(MapDestinationSet());
+
+    // Not enough fuel for the destination: no warp, the destination stays.
+    GlobData.sis.fuel = 400;
+    GlobData.autopilotTargetX = 1600;
+    GlobData.autopilotTargetY = 1700;
+    g_mapCursor = Point{1300, 1401};
+    StarMapCancel();
+    EXPECT_EQ(GlobData.sis.fuel, 400u);
+    EXPECT_EQ(FlagshipUniversePosition().x, 1300);
+    EXPECT_TRUE(MapDestinationSet());
+}
+
+TEST_F(StarMap, LeavingWithADestinationRecordsTheSmartAutopilotsStart)
+{
+    PutFlagshipAt(4321, 1234);
+    setGameState("LAST_LOCATION_X", -1);
+    StarMapCancel();
+    EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_X")), -1) << "no destination";
+    GlobData.autopilotTargetX = 100;
+    GlobData.autopilotTargetY = 200;
+    g_optSmartAutoPilot = 1;
+    // The advanced autopilot with no portal known plans no route.
+    g_optAdvancedAutoPilot = 1;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    setGameState("KNOW_QS_PORTAL", 0);
+    setGameState("ADV_AUTOPILOT_SAVE_X", -1);
+    StarMapCancel();
+    EXPECT_EQ(getGameState("LAST_LOCATION_X"), 4321u);
+    EXPECT_EQ(getGameState("LAST_LOCATION_Y"), 1234u);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), -1);
+}
+
+TEST_F(StarMap, TeleportInQuasispaceOnlyMovesTheFlagship)
+{
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    GlobData.autopilotTargetX = 5000;
+    GlobData.autopilotTargetY = 5100;
+    ClearActivityFlags(START_INTERPLANETARY);
+    TeleportToDestination();
+    EXPECT_EQ(FlagshipUniversePosition().x, 5000);
+    EXPECT_EQ(FlagshipUniversePosition().y, 5100);
+    EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
+    EXPECT_FALSE(MapDestinationSet());
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
+TEST_F(StarMap, DistanceToSolIsTheStarMapDistancePlusFive)
+{
+    const StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    PutFlagshipAt(sol->x, sol->y);
+    EXPECT_EQ(DistanceToSol(), 0u);
+    PutFlagshipAt(sol->x + 300, sol->y + 400);
+    EXPECT_EQ(DistanceToSol(), 505u);
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    EXPECT_EQ(DistanceToSol(), 0u);
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
+TEST_F(StarMap, TheCursorMovesByTheSmallestVisibleStepAndStaysOnTheMap)
+{
+    g_mapCursor = Point{5000, 5000};
+    MoveStarMapCursor(1, 0, nullptr);
+    const int zoom0 = g_mapCursor.x - 5000;
+    EXPECT_GE(zoom0, 38);
+    EXPECT_LE(zoom0, 42);
+    EXPECT_NE(UniverseToLogicalX(g_mapCursor.x), UniverseToLogicalX(5000));
+    g_mapZoom = 4;
+    g_mapViewCenter = Point{5000, 5000};
+    g_mapCursor = Point{5000, 5000};
+    MoveStarMapCursor(0, 1, nullptr);
+    EXPECT_LE(5000 - g_mapCursor.y, 3) << "a sixteenth of the step at zoom 0";
+    EXPECT_GE(5000 - g_mapCursor.y, 2);
+    g_mapZoom = 0;
+    g_mapViewCenter = MAP_HOME_CENTER;
+    g_mapCursor = Point{0, 9999};
+    MoveStarMapCursor(-2, -2, nullptr);
+    EXPECT_EQ(g_mapCursor.x, 0);
+    EXPECT_EQ(g_mapCursor.y, 9999);
+}
+
+TEST_F(StarMap, UniverseAndWindowTransformsRoundTrip)
+{
+    const MapWindow m = GetMapWindow();
+    EXPECT_EQ(UniverseToLogicalX(4999), (m.w - 1) >> 1);
+    EXPECT_EQ(UniverseToLogicalY(4999), (m.h - 1) >> 1);
+    for (int zoom = 0; zoom <= MAP_ZOOM_MAX; ++zoom) {
+        g_mapZoom = zoom;
+        g_mapViewCenter = Point{int16_t(zoom ? 9000 : 4999), int16_t(zoom ? 300 : 4999)};
+        for (int lx = -40; lx < m.w + 40; lx += 7) {
+            const int32_t ux = LogicalToUniverseX(lx);
+            EXPECT_EQ(UniverseToLogicalX(ux), lx) << "zoom " << zoom << " x " << lx;
+        }
+        // Points left of the view at high zoom give negative positions
+        // without shifting negative numbers.
+        if (zoom > 0) {
+            EXPECT_LT(UniverseToLogicalX(0), 0);
+        }
+    }
+}
+
+TEST_F(StarMap, TheStarUnderTheCursorNamesTheTitle)
+{
+    const int i = IndexOfCluster("Sol", -1);
+    ASSERT_GE(i, 0);
+    int16_t x = g_starArray[i].x;
+    while (UniverseToLogicalX(x + 1) == UniverseToLogicalX(g_starArray[i].x))
+        ++x;
+    ASSERT_NE(x, g_starArray[i].x);
+    g_mapCursor = Point{x, g_starArray[i].y};  // off the star, within its pixel
+    ShowStarUnderCursor();
+    EXPECT_EQ(g_mapCursor.x, g_starArray[i].x) << "the cursor snaps onto the star";
+    EXPECT_STREQ(g_mapTitleText, "Sol");
+    g_mapCursor = Point{1, 1};
+    ShowStarUnderCursor();
+    EXPECT_STREQ(g_mapTitleText, "Starmap");
+}
+
+TEST_F(StarMap, PortalTitlesAndTheirGuard)
+{
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    setGameState("KNOW_QS_PORTAL", int(0xFFFF));
+    g_portalMap[2].hyperX = 1234;
+    g_portalMap[2].hyperY = 567;
+    g_portalMap[2].nearStar = &g_starArray[IndexOfCluster("Sol", -1)];
+    char title[256];
+    StarRecord portal{5000, 5000, 7, 0, 0, uint8_t(133 + 2)};
+    StarMapTitleFor(&portal, title, sizeof title);
+    EXPECT_STREQ(title, "[C] To 123.4 : 056.7 (Near Sol)");
+    // A cluster byte whose portal letter lies beyond the 16 portals names
+    // no portal.
+    setGameState("KNOW_QS_PORTAL", -1);
+    StarRecord odd{5000, 5000, 7, 0, 0, 150};
+    StarMapTitleFor(&odd, title, sizeof title);
+    EXPECT_STREQ(title, "Unknown");
+    setGameState("KNOW_QS_PORTAL", 0);
+    StarMapTitleFor(&portal, title, sizeof title);
+    EXPECT_STREQ(title, "Unknown");
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
+TEST(StarMapTitles, LongPortalNamesAreShortened)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"Short", "Short"},       {"ElevenBytes", "ElevenBytes"}, {"Horologiumxx", "Horologium."},
+                          {"Abcdefaeiouy", "Abcdef."}, {"Abcdeaeioyyy", "Abcdea."},  {"Abcdeeiaoyyz", "Abcdee."}};
+    for (const Case& c : cases) {
+        char out[32];
+        ShortenPortalName(c.in, out, sizeof out);
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+}
+
+TEST(StarSearchText, CoordinatePairs)
+{
+    struct Case {
+        const char* text;
+        bool coordinates;
+        bool read;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"123.4:567.8", true, true, 1234, 5678}, {"12:34:56", false, false, 0, 0}, {"1000:5", true, false, 0, 0},
+        {"1.2.3:4", true, true, 12, 40},         {"5:", true, false, 0, 0},        {":5", true, false, 0, 0},
+        {"", false, false, 0, 0},                {"1a:2", false, false, 0, 0},     {"1.2.3.4:5", false, false, 0, 0},
+        {"999.9:0", true, true, 9999, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCoordinateText(c.text), c.coordinates) << c.text;
+        int x = -1, y = -1;
+        EXPECT_EQ(ReadCoordinateText(c.text, &x, &y), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(x, c.x) << c.text;
+            EXPECT_EQ(y, c.y) << c.text;
+        }
+    }
+}
+
+class StarSearch : public StarMap {
+protected:
+    void SetUp() override
+    {
+        StarMap::SetUp();
+        std::memset(&s_, 0, sizeof s_);
+        SortStarsByName(&s_);
+    }
+    int Type(const char* text)
+    {
+        std::snprintf(s_.text, sizeof s_.text, "%s", text);
+        const int at = SearchStars(&s_, 1);
+        return at < 0 ? -1 : s_.sorted[at];
+    }
+    int Next()
+    {
+        const int at = SearchStars(&s_, 0);
+        return at < 0 ? -1 : s_.sorted[at];
+    }
+    StarNameSearch s_{};
+};
+
+TEST_F(StarSearch, NamesAreSortedByClusterThenPrefix)
+{
+    for (int i = 0; i + 1 < NUM_HYPER_STARS; ++i)
+        ASSERT_LE(CompareStarsByName(&s_.sorted[i], &s_.sorted[i + 1]), 0) << i;
+}
+
+TEST_F(StarSearch, AClusterMatchesOnceThenNextStepsThroughItsStars)
+{
+    // "Sol" and "Solenne" both start with "sol".
+    const int sol = Type("sol");
+    ASSERT_GE(sol, 0);
+    EXPECT_EQ(NameOf(sol), "Sol");
+    const int solenne = Next();
+    EXPECT_EQ(std::string(GameString(g_starArray[solenne].clusterName)), "Solenne");
+    EXPECT_EQ(Next(), sol) << "wraps to the first match";
+
+    // One cluster only: "next" walks through its stars.
+    const int first = Type("aldrun");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Next(), first);
+    EXPECT_EQ(s_.clusterOnly, 1);
+    const int second = Next();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(g_starArray[second].clusterName, g_starArray[first].clusterName);
+}
+
+TEST_F(StarSearch, LettersMatchWhateverTheirCase)
+{
+    struct Case {
+        const char* typed;
+        const char* cluster;
+    };
+    const Case cases[] = {{"ÉMER", "Émeraude"}, {"émeraude", "Émeraude"}, {"østv", "Østvang"}, {"ÄRL", "Ärlig"},
+                          {"tUsK", "Tuskaris"}};
+    for (const Case& c : cases) {
+        const int star = Type(c.typed);
+        ASSERT_GE(star, 0) << c.typed;
+        EXPECT_STREQ(GameString(g_starArray[star].clusterName), c.cluster) << c.typed;
+    }
+    EXPECT_EQ(Type("zzz"), -1);
+}
+
+TEST_F(StarSearch, APrefixAndAClusterFindThatStar)
+{
+    const int star = Type("beta brisk");
+    ASSERT_GE(star, 0);
+    EXPECT_EQ(NameOf(star), "Beta Brisk");
+    // The '3do' look types a tab between the two.
+    g_optTextGradients = 1;
+    const int tabbed = Type("beta\tbrisk");
+    EXPECT_EQ(tabbed, star);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StarMap, NamesAreKeptInsideTheWindowAndPushedApart)
+{
+    const MapWindow m = GetMapWindow();
+    struct Case {
+        Rect label;
+        Point text;
+        Rect outLabel;
+        Point outText;
+    };
+    const Case cases[] = {
+        {{{-4, 50}, {30, 8}}, {11, 57}, {{1, 50}, {30, 8}}, {16, 57}},  // left edge: x becomes 1, text follows
+        {{{int16_t(m.wpx - 20), 50}, {30, 8}}, {0, 57}, {{int16_t(m.wpx - 31), 50}, {30, 8}}, {-11, 57}},
+        {{{40, 0}, {30, 8}}, {55, 7}, {{40, 1}, {30, 8}}, {55, 8}},
+        {{{40, 60}, {30, 8}}, {55, 67}, {{40, 60}, {30, 8}}, {55, 67}},  // inside: unchanged
+    };
+    for (const Case& c : cases) {
+        Rect label = c.label;
+        Point text = c.text;
+        ClampLabelRect(&label, &text);
+        EXPECT_EQ(label.corner.x, c.outLabel.corner.x) << c.label.corner.x;
+        EXPECT_EQ(label.corner.y, c.outLabel.corner.y) << c.label.corner.y;
+        EXPECT_EQ(text.x, c.outText.x);
+        EXPECT_EQ(text.y, c.outText.y);
+    }
+    const Rect a{{10, 10}, {30, 8}};
+    const Rect below{{20, 14}, {30, 8}};
+    const Rect beside{{40, 10}, {30, 8}};
+    const Rect under{{10, 18}, {30, 8}};
+    EXPECT_EQ(LabelOverlap(&a, &below), 8 + 1 - 4);
+    EXPECT_EQ(LabelOverlap(&a, &beside), 0);
+    EXPECT_EQ(LabelOverlap(&a, &under), 0);
+}
+
+TEST_F(StarMap, FuelCirclesAreThirtyTwoBitRectangles)
+{
+    const int savedFactor = ResolutionFactor, savedW = ScreenWidth, savedH = ScreenHeight;
+    ResolutionFactor = 2;
+    ScreenWidth = 1280;
+    ScreenHeight = 960;
+    g_mapZoom = 4;
+    g_mapViewCenter = Point{5000, 5000};
+    Rect32 r{};
+    GetFuelCircleRect(&r, 100000, Point{5000, 5000});  // clamped to 39996
+    EXPECT_GT(r.w, 32767) << "no 16-bit wrap";
+    EXPECT_GT(r.h, 32767);
+    EXPECT_NEAR(r.x + r.w / 2, (GetMapWindow().w - 1) / 2 * 4, 4);
+    GetFuelCircleRect(&r, -5, Point{5000, 5000});
+    EXPECT_EQ(r.w, 0);
+    ResolutionFactor = savedFactor;
+    ScreenWidth = savedW;
+    ScreenHeight = savedH;
+}
+
+TEST_F(StarMap, HomeworldMarkersNeedTheirBitAndALivingRace)
+{
+    EXPECT_TRUE(IsHomeworldMarked(1));
+    EXPECT_TRUE(IsHomeworldMarked(4));
+    EXPECT_FALSE(IsHomeworldMarked(17));
+    EXPECT_FALSE(IsHomeworldMarked(3));
+    setGameState("KNOW_HOMEWORLD", (1 << 0) | (1 << 13));
+    EXPECT_TRUE(IsHomeworldMarked(20)) << "its bit alone";
+    EXPECT_EQ(IsHomeworldMarked(17), RaceAllianceState(1) != 0);
+    setGameState("KNOW_HOMEWORLD", 0);
+}
+
+TEST_F(StarMap, TheOpeningAnimationEndsOnTheRealPositionsAndStrengths)
+{
+    RaceFleet* moving = nullptr;
+    RaceFleet* vanishing = nullptr;
+    for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ) {
+        RaceFleet* r = LinkAs<RaceFleet>(l);
+        r->known = 0;
+        if (!moving)
+            moving = r;
+        else if (!vanishing)
+            vanishing = r;
+    }
+    ASSERT_NE(vanishing, nullptr);
+    moving->known = 40;
+    moving->strength = 44;
+    moving->knownLocationX = 3000;
+    moving->knownLocationY = 3000;
+    moving->locationX = 3050;
+    moving->locationY = 2980;
+    vanishing->known = 3;
+    vanishing->strength = 0;
+    AnimateStarMapSpheres();
+    EXPECT_EQ(moving->knownLocationX, 3050);
+    EXPECT_EQ(moving->knownLocationY, 2980);
+    EXPECT_EQ(moving->known, 44);
+    EXPECT_EQ(vanishing->known, 0);
+}
+
+}  // namespace
