@@ -198,12 +198,14 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: In Sol") > 0; })) << program.log();
     EXPECT_TRUE(fs::exists(saves / "vrnsave.00"));
     EXPECT_FALSE(fs::exists(saves / "vrnsave.00.tmp"));
-    p.key("Escape", 1500ms);  // out of the game menu and the flagship's menu
     s.pictures[1] = p.shot("saved");
     ASSERT_NE(s.pictures[1], nullptr);
 
-    // Rename the flagship, then quit to the main menu.
-    p.openGameMenu();
+    // Back in the flagship's menu, which stands on "navigate": one item up
+    // is the game menu again. Rename the flagship, then quit to the main
+    // menu.
+    p.key("Up");
+    p.key("Return", 1500ms);
     RenameFlagship(p, "Ardent");
     s.pictures[2] = p.shot("renamed");
     ASSERT_NE(s.pictures[2], nullptr);
@@ -235,7 +237,7 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     ASSERT_NE(renamed, nullptr);
     EXPECT_GT(DifferingPixels(quickSaved, renamed, kShipName), 0) << "the name did not change";
     SDL_FreeSurface(renamed);
-    p.key("Escape", 1500ms);  // leave the game menu and the flagship's menu
+    p.key("Escape", 1500ms);  // leave the game menu
     p.key("F6", 5s);
     s.pictures[5] = p.shot("quick_loaded");
     ASSERT_NE(s.pictures[5], nullptr);
