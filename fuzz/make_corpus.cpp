@@ -360,6 +360,8 @@ int main(int argc, char** argv)
     FromContent(content, "sound_file_fuzz", {".aif", ".aiff"}, 15, Bytes(1, '\1'));
     FromContent(content, "sound_file_fuzz", {".ogg"}, 15, Bytes(1, '\2'));
     FromContent(content, "tracker_module_fuzz", {".mod"}, 10);
+    FromContent(content, "setup_menu_fuzz", {"setupmenu.txt"}, 1);
+    Seed("setup_menu_fuzz", "too_short", "#(a)\nSetup\n#(b)\nMain\n");
     for (const fs::path& p : ContentFiles(content, {".txt"}, 30)) {
         // A phrase file, and the phrase file with a timestamp line after the cut.
         Seed("string_table_fuzz", SeedName(content, p), ReadFile(p));

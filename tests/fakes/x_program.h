@@ -27,13 +27,19 @@ class XProgram {
 public:
     // `dir` holds the configuration directory and the log; `args` follow the
     // fixed ones ("--safe --sound none --contentdir … --configdir …").
-    XProgram(const std::string& display, const std::filesystem::path& dir, std::vector<std::string> args = {})
-        : display_(display), config_(dir / "config"), log_(dir / "stderr.log")
+    // With `safe` false the configuration files of the directory are read
+    // (no "--safe"), as a second start after the setup menu wrote them; the
+    // log then goes to "stderr-<n>.log", a new file per start.
+    XProgram(const std::string& display, const std::filesystem::path& dir, std::vector<std::string> args = {},
+             bool safe = true)
+        : display_(display), config_(dir / "config"), log_(LogPath(dir, safe))
     {
         const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
         const std::string content = std::string(VRN_BINARY_DIR) + "/content";
-        std::vector<std::string> all = {"vantorix", "--safe", "--sound", "none", "--contentdir", content,
+        std::vector<std::string> all = {"vantorix", "--sound", "none", "--contentdir", content,
                                         "--configdir", config_.string()};
+        if (safe)
+            all.insert(all.begin() + 1, "--safe");
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : all)
@@ -178,6 +184,17 @@ public:
     }
 
 private:
+    static std::filesystem::path LogPath(const std::filesystem::path& dir, bool safe)
+    {
+        if (safe)
+            return dir / "stderr.log";
+        for (int n = 1;; ++n) {
+            const std::filesystem::path p = dir / ("stderr-" + std::to_string(n) + ".log");
+            if (!std::filesystem::exists(p))
+                return p;
+        }
+    }
+
     std::string display_;
     std::filesystem::path config_;
     std::filesystem::path log_;

@@ -8,23 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "comm_content.h"
 #include "content_tree.h"
 #include "sound_synth.h"
 #include "species_art.h"
 
 namespace {
 
-using shipart::Cel;
-
-constexpr int kPortraitW = 243;  // the dialogue window at resolution factor 0
-constexpr int kPortraitH = 107;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Rgb {
-    uint8_t r, g, b;
-};
+}  // namespace
 
-using Painter = std::function<bool(int x, int y, Rgb* out)>;
+namespace commart {
 
 // A piece of the portrait: a w x h picture placed at (px, py) of the
 // portrait, drawn by `paint` in portrait coordinates.
@@ -47,6 +42,89 @@ bool InEllipse(int x, int y, double cx, double cy, double rx, double ry)
     const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
     return dx * dx + dy * dy <= 1.0;
 }
+
+
+Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back)
+{
+    return Piece(cx - r, cy - r, 2 * r, 2 * r, [=](int x, int y, Rgb* c) {
+        *c = back;
+        if (InEllipse(x, y, cx, cy, r, r))
+            *c = Rgb{uint8_t(on.r * level), uint8_t(on.g * level), uint8_t(on.b * level)};
+        return InEllipse(x, y, cx, cy, r, r);
+    });
+}
+
+// A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
+std::vector<float> Voice(double pitch, double seconds, int seed)
+{
+    const int rate = synth::kMusicRate;
+    const int n = static_cast<int>(seconds * rate);
+    std::vector<float> out(static_cast<size_t>(n));
+    double phase = 0;
+    const double syllable = 0.18 + (seed % 5) * 0.02;
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double f = pitch * (1 + 0.08 * std::sin(2 * kPi * 5 * t + seed) + 0.05 * std::sin(2 * kPi * t * 0.7));
+        phase += f / rate;
+        phase -= std::floor(phase);
+        const double saw = 2 * phase - 1;
+        const double env = std::pow(std::sin(kPi * std::fmod(t, syllable) / syllable), 2.0);
+        const double fade = std::min(1.0, std::min(t, seconds - t) * 20);
+        out[static_cast<size_t>(i)] = static_cast<float>(0.35 * saw * env * fade);
+    }
+    return out;
+}
+
+// Writes the phrase table with a clip per phrase (or the shared clip) and
+// its timestamps, and binds the key.
+void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
+                    int* serial, bool clipEach)
+{
+    const std::string dir = "comm/" + species + "/";
+    std::string table, stamps;
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        const Phrase& p = phrases[i];
+        const double seconds = std::min(2.5, std::max(0.6, 0.045 * static_cast<double>(p.text.size())));
+        std::string clip = clipEach ? p.name + ".ogg" : "";
+        if (clipEach)
+            tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(pitch, seconds, static_cast<int>(i)), synth::kMusicRate,
+                                                          (*serial)++));
+        table += "#(" + p.name + ")" + (clip.empty() ? "" : " " + clip) + "\n" + p.text + "\n";
+        stamps += "#(" + p.name + ") " + std::to_string(static_cast<int>(seconds * 1000)) + "\n";
+    }
+    tree->addPackageFile(dir + species + ".txt", table);
+    tree->addPackageFile(dir + species + ".ts", stamps);
+    tree->define("comm." + species + ".dialogue",
+                 "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
+}
+
+std::vector<Phrase> Phrases(int count, std::string (*text)(int))
+{
+    std::vector<Phrase> out;
+    for (int n = 1; n <= count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "phrase%03d", n);
+        out.push_back(Phrase{name, text(n)});
+    }
+    return out;
+}
+
+void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
+                     const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial)
+{
+    shipart::AddAnimation(tree, "comm." + species + ".graphics", "comm/" + species, species, frames);
+    tree->define("comm." + species + ".colortable", "BINTAB:colors/main.ct");
+    const std::string music = "comm/" + species + "/" + species + "music.ogg";
+    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
+    tree->define("comm." + species + ".music", "MUSICRES:" + music);
+    AddPhraseTable(tree, species, phrases, pitch, serial, true);
+}
+
+}  // namespace commart
+
+namespace {
+
+using namespace commart;
 
 // --- the TEMU-RAK: a horned crimson head with amber eyes ---
 
@@ -99,15 +177,6 @@ Cel TemurakEye(int cx, double shut, int glow)
     });
 }
 
-Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back)
-{
-    return Piece(cx - r, cy - r, 2 * r, 2 * r, [=](int x, int y, Rgb* c) {
-        *c = back;
-        if (InEllipse(x, y, cx, cy, r, r))
-            *c = Rgb{uint8_t(on.r * level), uint8_t(on.g * level), uint8_t(on.b * level)};
-        return InEllipse(x, y, cx, cy, r, r);
-    });
-}
 
 std::vector<Cel> TemurakFrames()
 {
@@ -194,6 +263,126 @@ std::vector<Cel> ProbeFrames()
         }
     return f;
 }
+
+// --- the GOSTRANE: a round green face with a beak, crest feathers and
+// lights of their temple behind ---
+bool GostraneBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{20, uint8_t(30 + y / 5), 40};
+    if (InEllipse(x, y, 121, 60, 50, 44))
+        *c = Rgb{60, 170, 70};
+    if (InEllipse(x, y, 100, 50, 8, 8) || InEllipse(x, y, 142, 50, 8, 8))
+        *c = Rgb{250, 250, 200};
+    if (InEllipse(x, y, 100, 50, 3, 4) || InEllipse(x, y, 142, 50, 3, 4))
+        *c = Rgb{10, 10, 10};
+    if (InEllipse(x, y, 121, 78, 14, 6))
+        *c = Rgb{230, 160, 30};
+    return true;
+}
+
+// The beak opened by `open` (0 closed .. 1 wide).
+Cel GostraneBeak(double open)
+{
+    return Piece(103, 70, 36, 24, [open](int x, int y, Rgb* c) {
+        *c = Rgb{60, 170, 70};
+        if (InEllipse(x, y, 121, 78 + open * 3, 14, 6 + open * 4))
+            *c = Rgb{230, 160, 30};
+        if (open > 0 && InEllipse(x, y, 121, 80 + open * 3, 9, 1 + open * 4))
+            *c = Rgb{80, 20, 10};
+        return true;
+    });
+}
+
+std::vector<Cel> GostraneFrames()
+{
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, GostraneBase));
+    const double beak[5] = {0.2, 0.4, 0.6, 0.8, 1.0};
+    for (double b : beak)
+        f.push_back(GostraneBeak(b));
+    // Four ambient sets: two crest feathers, and two temple lights.
+    for (int i = 0; i < 5; ++i)
+        f.push_back(Lamp(95, 14, 6, Rgb{255, 80, 80}, 0.3 + 0.15 * i, Rgb{20, 32, 40}));
+    for (int i = 0; i < 5; ++i)
+        f.push_back(Lamp(147, 14, 6, Rgb{80, 120, 255}, 0.3 + 0.15 * i, Rgb{20, 32, 40}));
+    for (int i = 0; i < 5; ++i)
+        f.push_back(Lamp(30, 40 + 8 * i, 5, Rgb{255, 255, 120}, 0.4 + 0.12 * i, Rgb{20, 40, 40}));
+    for (int i = 0; i < 6; ++i)
+        f.push_back(Lamp(212, 30 + 8 * i, 5, Rgb{120, 255, 200}, 0.3 + 0.12 * i, Rgb{20, 40, 40}));
+    return f;
+}
+
+std::string GostraneText(int n)
+{
+    if (n >= 68 && n <= 109)
+        return "Player to the Gostrane (" + std::to_string(n) + ").";
+    return "GOSTRANE phrase " + std::to_string(n) + ".";
+}
+
+// --- the DRAVVI: a wide purple face with a trunk and three eye stalks ---
+bool DravviBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{10, 10, uint8_t(30 + y / 4)};
+    if (InEllipse(x, y, 121, 66, 70, 40))
+        *c = Rgb{120, 60, 150};
+    if (InEllipse(x, y, 121, 92, 10, 14))
+        *c = Rgb{90, 40, 120};
+    return true;
+}
+
+std::vector<Cel> DravviFrames()
+{
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, DravviBase));
+    for (int i = 0; i < 2; ++i)  // the trunk's mouth: talking
+        f.push_back(Piece(105, 96, 32, 11, [i](int x, int y, Rgb* c) {
+            *c = Rgb{90, 40, 120};
+            if (InEllipse(x, y, 121, 101, 8, 2 + 3 * i))
+                *c = Rgb{30, 0, 30};
+            return true;
+        }));
+    for (int i = 0; i < 4; ++i)  // the middle eye turns
+        f.push_back(Lamp(121, 40, 8, Rgb{255, 255, 120}, 0.4 + 0.2 * i, Rgb{120, 60, 150}));
+    for (int i = 0; i < 4; ++i)  // the left eye blinks
+        f.push_back(Lamp(80, 50, 7, Rgb{120, 255, 120}, 0.3 + 0.2 * i, Rgb{120, 60, 150}));
+    for (int i = 0; i < 3; ++i)  // the right eye blinks
+        f.push_back(Lamp(162, 50, 7, Rgb{120, 200, 255}, 0.4 + 0.3 * i, Rgb{120, 60, 150}));
+    return f;
+}
+
+std::string DravviText(int n) { return "DRAVVI phrase " + std::to_string(n) + "."; }
+
+// --- the RINDAK captain: a grey helmeted face in a cockpit of blinking
+// panels (the alternate portrait in amber for the extended game) ---
+std::vector<Cel> RindakFrames(bool alternate)
+{
+    const Rgb skin = alternate ? Rgb{200, 140, 40} : Rgb{150, 150, 160};
+    std::vector<Cel> f;
+    f.push_back(Piece(0, 0, kPortraitW, kPortraitH, [skin](int x, int y, Rgb* c) {
+        *c = Rgb{20, 24, 30};
+        if (InEllipse(x, y, 121, 60, 40, 44))
+            *c = skin;
+        if (InEllipse(x, y, 105, 50, 7, 5) || InEllipse(x, y, 137, 50, 7, 5))
+            *c = Rgb{255, 60, 40};
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i)  // the mouth: talking
+        f.push_back(Piece(105, 80, 32, 16, [i, skin](int x, int y, Rgb* c) {
+            *c = skin;
+            if (InEllipse(x, y, 121, 88, 10, 1 + 2 * i))
+                *c = Rgb{40, 10, 10};
+            return true;
+        }));
+    // 64 ambient frames: rows of cockpit lights left and right.
+    for (int i = 0; i < 64; ++i) {
+        const int cx = i % 2 ? 215 : 27, cy = 8 + (i / 2) % 16 * 6;
+        const Rgb on = i % 3 == 0 ? Rgb{80, 255, 80} : i % 3 == 1 ? Rgb{255, 200, 60} : Rgb{80, 160, 255};
+        f.push_back(Lamp(cx, cy, 3, on, 0.4 + 0.15 * (i % 5), Rgb{20, 24, 30}));
+    }
+    return f;
+}
+
+std::string RindakText(int n) { return n == 5 ? "Captain" : n == 6 ? "Fallen Captain" : "RINDAK phrase " + std::to_string(n) + "."; }
 
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
@@ -315,28 +504,6 @@ std::string ProbeText(int n)
     return "PROBE phrase " + std::to_string(n);
 }
 
-std::vector<Phrase> Phrases(int count, std::string (*text)(int))
-{
-    std::vector<Phrase> out;
-    for (int n = 1; n <= count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "phrase%03d", n);
-        out.push_back(Phrase{name, text(n)});
-    }
-    return out;
-}
-
-void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
-                     const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial)
-{
-    shipart::AddAnimation(tree, "comm." + species + ".graphics", "comm/" + species, species, frames);
-    tree->define("comm." + species + ".colortable", "BINTAB:colors/main.ct");
-    const std::string music = "comm/" + species + "/" + species + "music.ogg";
-    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
-    tree->define("comm." + species + ".music", "MUSICRES:" + music);
-    AddPhraseTable(tree, species, phrases, pitch, serial, true);
-}
-
 // The robot voice: digits, point and separator spoken; colours, prefixes and
 // constellation names share one clip.
 void AddRobotVoice(ContentTree* tree, int* serial)
@@ -378,5 +545,11 @@ void AddCommContent(ContentTree* tree)
     int serial = 5000;
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
+    AddConversation(tree, "dravvi", DravviFrames(), Phrases(180, DravviText), 150.0, 174.6, &serial);
+    AddConversation(tree, "rindak", RindakFrames(false), Phrases(91, RindakText), 180.0, 196.0, &serial);
+    shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
+    AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
+    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
+    AddSpeciesCommContent(tree, &serial);
 }

@@ -47,12 +47,23 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 const char* SavesGameString(int index);
+const char* FlagshipScreensGameString(int index);
 // The star map's game strings (cluster names, view titles, legend texts).
 const char* StarmapGameString(int index);
 // The star map's frames of "graphics.miscdata": a picture and hot spot for
 // frames 48-67 and 106-109, false for the others.
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+void AddSetupContent(ContentTree* tree);
+// Planet surfaces, orbit and scan pictures; after the kernel content, whose
+// "graphics.miscdata" it extends.
+void AddPlanetContent(ContentTree* tree);
+// The game strings of the orbit and scan screens; null for others.
+const char* PlanetGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
+// The OMBERLUX home-world conversation's portrait frames and phrase texts.
+namespace shipart { struct Cel; }
+std::vector<shipart::Cel> OmberluxPortraitFrames(void);
+std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);

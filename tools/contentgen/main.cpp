@@ -26,6 +26,8 @@ int main(int argc, char** argv)
     AddSpeciesAContent(&tree);
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
+    AddSetupContent(&tree);
+    AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

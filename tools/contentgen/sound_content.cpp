@@ -93,6 +93,9 @@ void AddSoundContent(ContentTree* tree)
              {Shape::Sweep, 1200, 600, 0.10, 0.5},
              {Shape::Click, 2000, 0, 0.03, 0.5},
              {Shape::Chirp, 500, 900, 0.15, 0.5}});
+    // The setup menu's speech-volume test: a soft tone, and a louder one
+    // for full volume.
+    AddBank(tree, "test", {{Shape::Tone, 520, 0, 0.30, 0.5}, {Shape::Chirp, 520, 1040, 0.40, 0.8}});
     AddBank(tree, "battle",
             {{Shape::Noise, 0, 0, 0.40, 0.8},
              {Shape::Sweep, 1600, 200, 0.25, 0.7},

@@ -63,8 +63,12 @@ std::string KelvastEntry(int index)
         return fleet;
     if (const char* hyper = HyperspaceGameString(index))
         return hyper;
+    if (const char* planet = PlanetGameString(index))
+        return planet;
     if (const char* map = StarmapGameString(index))
         return map;
+    if (const char* screens = FlagshipScreensGameString(index))
+        return screens;
     if (const char* solar = SolarSystemGameString(index))
         return solar;
     if (const char* saves = SavesGameString(index))

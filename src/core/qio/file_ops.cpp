@@ -183,7 +183,8 @@ static int FindDirectoryLocation(qio_DirHandle* dir, const char* path, qio_Physi
     return -1;
 }
 
-int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath)
+static int RenameEntry(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath,
+                       bool replace)
 {
     std::unique_lock oldLock(oldDir->repository->lock, std::defer_lock);
     std::unique_lock newLock(newDir->repository->lock, std::defer_lock);
@@ -198,7 +199,7 @@ int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir
             return -1;
     }
     qio_PhysicalAccess to;
-    if (qio_getPhysicalAccess(newDir, newPath, O_WRONLY | O_CREAT | O_EXCL, true, &to) == -1) {
+    if (qio_getPhysicalAccess(newDir, newPath, O_WRONLY | O_CREAT | (replace ? 0 : O_EXCL), true, &to) == -1) {
         if (errno == EISDIR)
             errno = EEXIST;
         qio_releasePhysicalAccess(&from);
@@ -217,6 +218,16 @@ int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir
     qio_releasePhysicalAccess(&from);
     qio_releasePhysicalAccess(&to);
     return result;
+}
+
+int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath)
+{
+    return RenameEntry(oldDir, oldPath, newDir, newPath, false);
+}
+
+int qio_replace(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath)
+{
+    return RenameEntry(oldDir, oldPath, newDir, newPath, true);
 }
 
 static int RemoveName(qio_DirHandle* dir, const char* path, bool directory)

@@ -81,6 +81,10 @@ int qio_fstat(qio_Handle* handle, struct stat* st);
 int qio_stat(qio_DirHandle* dir, const char* path, struct stat* st);
 int qio_mkdir(qio_DirHandle* dir, const char* path, mode_t mode);
 int qio_rename(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath);
+// Like qio_rename, but an existing file of the new name is replaced in the
+// same step (the handler's rename), so that a reader finds either the old
+// file or the new one, never none.
+int qio_replace(qio_DirHandle* oldDir, const char* oldPath, qio_DirHandle* newDir, const char* newPath);
 int qio_unlink(qio_DirHandle* dir, const char* path);
 int qio_rmdir(qio_DirHandle* dir, const char* path);
 

@@ -72,7 +72,7 @@ void Res_saveIndex(qio_DirHandle* dir, const char* fileName, const char* prefix,
     }
     Res_freeKeyList(&keys);
     ok = qio_fclose(out) == 0 && ok;
-    if (!ok || qio_rename(dir, tmpName.c_str(), dir, fileName) != 0) {
+    if (!ok || qio_replace(dir, tmpName.c_str(), dir, fileName) != 0) {
         LogMessage(log_Error, "Error: could not write '%s'", fileName);
         qio_unlink(dir, tmpName.c_str());
     }

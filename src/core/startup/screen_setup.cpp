@@ -36,7 +36,8 @@ ScreenSize RequestedWindowSize(int32_t blowupScale, int windowType, ScreenSize l
 {
     uint32_t s = static_cast<uint32_t>(blowupScale);
     if (resolutionGiven || s > 5)
-        return {std::clamp<int32_t>(resWidth, 320, 1920), std::clamp<int32_t>(resHeight, 200, 1440)};
+        return {std::clamp<int32_t>(resWidth, kMinWindowWidth, kMaxWindowWidth),
+                std::clamp<int32_t>(resHeight, kMinWindowHeight, kMaxWindowHeight)};
     if (s >= 1)
         return {320 * static_cast<int>(s + 1), BaseHeight(windowType) * static_cast<int>(s + 1)};
     return logical;

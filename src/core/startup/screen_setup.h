@@ -5,6 +5,13 @@
 
 #include <cstdint>
 
+// The window sizes the program accepts, from the command line, the
+// configuration and the setup menu alike.
+inline constexpr int kMinWindowWidth = 320;
+inline constexpr int kMaxWindowWidth = 1920;
+inline constexpr int kMinWindowHeight = 200;
+inline constexpr int kMaxWindowHeight = 1440;
+
 struct ScreenSize {
     int width;
     int height;
@@ -26,7 +33,7 @@ ScreenSize LogicalScreenSize(int windowType, int resolutionFactor);
 // on the command line (-r) is the window's size whatever the blow-up scale;
 // otherwise the scale decides, and only a scale above 5 takes the
 // configuration's resolution. Either resolution is kept within 320..1920 x
-// 200..1440.
+// 200..1440 (the constants above).
 ScreenSize RequestedWindowSize(int32_t blowupScale, int windowType, ScreenSize logical, int32_t resWidth,
                                int32_t resHeight, bool resolutionGiven = false);
 

@@ -182,6 +182,13 @@ void LoadBattlePlanetFrames(uint8_t t)
     }
 }
 
+Frame* LoadLifeFormFrames(int kind)
+{
+    char key[80];
+    std::snprintf(key, sizeof key, "graphics.life.%d", kind);
+    return GetFirstFrame(static_cast<Drawable*>(LoadGfxResource(key)));
+}
+
 void FreeBattlePlanetFrames(void)
 {
     for (Frame*& f : BattlePlanetFrames) {

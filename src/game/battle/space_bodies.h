@@ -17,6 +17,9 @@ void AsteroidPreprocess(Element* asteroid);
 void SpawnPlanet(void);
 void LoadBattlePlanetFrames(uint8_t planetType);
 void FreeBattlePlanetFrames(void);
+// The first frame of a creature kind's pictures ("graphics.life.<kind>"),
+// or null when the content has none; the caller owns its drawable.
+Frame* LoadLifeFormFrames(int kind);
 // A random arena coordinate: the third of three draws, low two bits cleared.
 int16_t RandomArenaX(void);
 int16_t RandomArenaY(void);

@@ -88,28 +88,28 @@ ConversationData* GetConversationData(int id)
     switch (id) {
     case CONV_TEMURAK: return TemurakComm_init();
     case CONV_OMBERLUX_PROBE: return OmberluxProbeComm_init();
+    case CONV_GOSTRANE: return GostraneComm_init();
+    case CONV_DRAVVI: return DravviComm_init();
+    case CONV_RINDAK: return RindakComm_init();
+    case CONV_OMBERLUX: return OmberluxComm_init();
+    case CONV_QUENDEL: return QuendelComm_init();
+    case CONV_HARNASK: return HarnaskComm_init();
+    case CONV_WEZZET: return WezzetComm_init();
+    case CONV_PLIM: return PlimComm_init();
     case CONV_STARBASE:
     case CONV_KESSIK:
-    case CONV_QUENDEL:
-    case CONV_PLIM:
-    case CONV_DRAVVI:
-    case CONV_RINDAK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_HOLLEK:
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
-    case CONV_HARNASK:
-    case CONV_GOSTRANE:
-    case CONV_WEZZET:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:
     case CONV_FENLIMBOP:
     case CONV_LYSSANE:
     case CONV_TALKING_PET:
-    case CONV_OMBERLUX:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);
     }

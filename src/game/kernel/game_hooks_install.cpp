@@ -5,6 +5,8 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
+#include "game/kernel/kernel_content.h"
+#include "game/kernel/main_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/saves/quick_save.h"
 #include "game/saves/save_load_screen.h"
@@ -13,8 +15,12 @@
 #include "game/starmap/starmap_seeding.h"
 #include "game/state/game_events.h"
 #include "game/state/lua_glue.h"
+#include "game/menus/setup_menu.h"
+#include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
+#include "game/planets/system_visit.h"
+#include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding.h"
@@ -22,11 +28,15 @@
 #include "game/starmap/star_flags.h"
 #include "game/starmap/starmap_screen.h"
 #include "game/state/game_hooks.h"
+#include "graphics/frames/screen_fade.h"
+#include "core/runtime/timing.h"
 #include "game/state/star_data.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/sis_status_text.h"
 
 namespace {
+
+void SetupFadeToBlack(uint32_t ticks) { Thread_sleepUntil(StartScreenFade(FadeToBlack, static_cast<int>(ticks))); }
 
 void DrawStatusText(void) { DrawSisStatusText(); }
 
@@ -41,6 +51,7 @@ void RecreateGameScripts(void)
 
 void ReloadMasterShips(void) { ReloadMasterShipListIfSeedChanged(nullptr); }
 
+unsigned SystemPlanetCount(void) { return g_systemVisit ? g_systemVisit->sun.moonCount : 0; }
 void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
 
 void DrawOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick)
@@ -83,4 +94,12 @@ void InstallGameHooks(void)
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
                                           GenerateStarmap};
+    SetupPlatform setup = SetupPlatform_current();
+    setup.startMainMenuMusic = StartMainMenuMusic;
+    setup.stopMainMenuMusic = StopMainMenuMusic;
+    setup.fadeToBlack = SetupFadeToBlack;
+    SetupPlatform_install(&setup);
+    SetContentReloader(ReloadContent);
+    g_groupSystemServices.planetCount = SystemPlanetCount;
+    g_groupSystemServices.planetIpLocation = PlanetIpLocation;
 }

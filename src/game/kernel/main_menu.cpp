@@ -23,6 +23,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/setup_menu.h"
+#include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/crossfade.h"

@@ -21,9 +21,6 @@ uint32_t GetSpeciesShipValue(uint8_t raceIndex)
     return ship ? ship->cost * 100u : 0;
 }
 
-bool IsSetupMenuOpen(void) { return false; }
-
-bool g_restartRequested = false;
 
 void ShowNotAvailable(const char* text, bool blankFirst)
 {
@@ -38,7 +35,5 @@ void ShowNotAvailable(const char* text, bool blankFirst)
     }
     ShowPopupWindow(text);
 }
-
-void RunSetupMenu(void) { ShowNotAvailable("The setup menu is not available yet.", false); }
 
 void ShowCredits(bool) {}

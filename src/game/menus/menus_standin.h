@@ -12,12 +12,7 @@ void VisitStarbase(void);
 void CompleteBombInstallation(void);
 bool FitsEscortCostLimit(const RaceFleet* race);
 uint32_t GetSpeciesShipValue(uint8_t raceIndex);
-bool IsSetupMenuOpen(void);
 
-// The setup menu is not built yet: it says so in a pop-up. The restart
-// request it would set when a changed setting needs the program restarted.
-void RunSetupMenu(void);
-extern bool g_restartRequested;
 // The credits do not roll yet.
 void ShowCredits(bool afterWonGame);
 // The "not available yet" pop-up of the stand-ins; blankFirst clears the

@@ -19,6 +19,12 @@
 #include "graphics/frames/screen_fade.h"
 
 bool g_reloadPending = false;
+
+namespace {
+void (*g_contentReloader)(void) = nullptr;
+}  // namespace
+
+void SetContentReloader(void (*reload)(void)) { g_contentReloader = reload; }
 uint16_t LoadingBarStep = 0;
 
 namespace {
@@ -79,7 +85,8 @@ void ShowDrumallSlides(void)
 void ShowReloadSlides(void)
 {
     Play("slides.reload");
-    // The content graphics are reloaded here once the setup menu can ask for it.
+    if (g_contentReloader)
+        g_contentReloader();
     FadeAndWait(FadeToBlack, 420);
 }
 

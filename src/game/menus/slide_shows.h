@@ -18,7 +18,10 @@ void ShowIntroSlides(void);
 void ShowEndingSlides(void);
 void ShowDefeatSlides(int kind);
 void ShowDrumallSlides(void);
+// Plays the reload slides while the content and the kernel graphics are
+// loaded again (the reloader the kernel installs; none: nothing reloads).
 void ShowReloadSlides(void);
+void SetContentReloader(void (*reload)(void));
 void ShowTitleScreen(void (*work)(TimeCount fadeEnd));
 void PlayShipSpinSlides(int speciesIndex, MusicHandle* music);
 void StepLoadingBar(void);

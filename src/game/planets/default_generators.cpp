@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/runtime/random.h"
-#include "game/planets/ip_groups_standin.h"
+#include "game/planets/ip_groups.h"
 #include "game/planets/system_generation.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

@@ -10,20 +10,27 @@
 #include "game/battle/velocity.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/game_options_menu.h"
+#include "game/planets/cargo_screen.h"
+#include "game/planets/crew_roster.h"
+#include "game/planets/devices_screen.h"
 #include "game/planets/ip_geometry.h"
+#include "game/planets/orbit_drawing.h"
+#include "game/planets/orbit_screen.h"
+#include "game/planets/textured_worlds.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_generation.h"
 #include "game/planets/system_view.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
-#include "game/ui/popup_window.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
@@ -32,6 +39,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
+#include "media/sound/sound_resources.h"
 
 TimeCount g_nextIpFrame = 0;
 TimeCount g_nextClockTick = 0;
@@ -400,10 +408,12 @@ void LeaveIpView(void)
         if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
             StoreIpPosition();
     }
+    StopGameMusic();
     if (g_orbitLayer) {
         DeleteDrawable(GetOwningDrawable(g_orbitLayer));
         g_orbitLayer = nullptr;
     }
+    FreeTexturedWorlds(v);
     for (int i = 0; i < MAX_MOONS; ++i)
         v->moons[i].imageIndex = 255;
     for (WorldDesc& p : v->planets)
@@ -421,6 +431,11 @@ void StartIpView(void)
         PositionPlanets();
     CheckWorldContact();
     v->musicStarted = 1;
+    if (!g_systemMusic)
+        g_systemMusic = AcquireMusic("music.space");
+    const bool loading = (LastActivity.load() & CHECK_LOAD) && NextActivity.load() == 0;
+    if (g_systemMusic && CurrentGameMusic != g_systemMusic && !loading)
+        FadeInGameMusic(g_systemMusic, 160);
 }
 
 void DoIpMenu(void)
@@ -445,8 +460,12 @@ void DoIpMenu(void)
         SetSisFlashMenuBox(-3, 0);
         switch (m->item) {
         case 1:
-            ShowPopupWindow("The star map is not available yet.");
+            Hook_runStarMapScreen();
+            if (ActivityFlagsSet(CHECK_ABORT))
+                return 0;
             RedrawIpView();
+            if (g_optTextMenu != 2)
+                DrawMenuItems(1, 6);
             return 0;
         case 2:
             RunDevicesScreen();
@@ -505,9 +524,16 @@ int DoIpFlight(SystemVisit* v)
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
         LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
+        // The orbit screen: its world (a special system's world data has
+        // prepared it with the system's own surface already).
+        if (!LeavingFlags() && !GameOver() && !v->topoFrame)
+            PrepareOrbitScreen(nullptr);
+        if (!LeavingFlags() && !GameOver() && v->topoFrame)
+            RunOrbitMenu();
+        if (v->topoFrame || g_orbitWorld)
+            FreeOrbitScreen();
         if (!LeavingFlags() && !GameOver()) {
-            // The orbit screen comes with the planet screens; until then the
-            // flagship returns to flight at once.
+            // Back to flight where the orbit started.
             SaveSolarSysLocation();
             StoreIpPosition();
             GlobData.ipPlanet = uint8_t(PlanetNumber(v, w) + 1);

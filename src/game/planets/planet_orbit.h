@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Frame;
+struct WorldRender;
 
 struct PlanetOrbit {
     Frame* sphereFrame;
@@ -13,4 +14,5 @@ struct PlanetOrbit {
     Frame* surfaceFrame;
     int32_t position;
     int32_t period;
+    WorldRender* render;  // the turning world's pictures and tables (world_render.h)
 };

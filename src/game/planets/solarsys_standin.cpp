@@ -12,12 +12,3 @@
 void FreeLanderGraphics(void) {}
 bool IsLanderOnPlanet(void) { return false; }
 
-int RunDevicesScreen(void) { return 0; }
-int RunCargoScreen(void) { return 0; }
-int RunRosterScreen(void) { return 0; }
-
-int UsePortalSpawner(void)
-{
-    PlayMenuEffect(2);  // no device can act yet
-    return 1;
-}

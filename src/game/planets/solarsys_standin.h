@@ -1,5 +1,4 @@
-// Stand-in for the planet screens until they exist: the lander, the
-// devices, cargo and roster screens.
+// Stand-in for the planet screens until they exist: the lander.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +14,3 @@ bool IsLanderOnPlanet(void);
 struct Frame;
 struct Rect;
 
-int RunDevicesScreen(void);
-int RunCargoScreen(void);
-int RunRosterScreen(void);
-int UsePortalSpawner(void);

@@ -12,6 +12,7 @@
 #include "core/text/string_table.h"
 #include "game/battle/velocity.h"
 #include "game/planets/ip_geometry.h"
+#include "game/planets/textured_worlds.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
@@ -303,6 +304,13 @@ void DrawOuterWorlds(void)
             continue;
         }
         WorldDesc& w = v->planets[i];
+        if (g_optTexturedPlanets && !IsSpecialObject(w) && TypeOf(w)) {
+            PrepareTexturedWorld(v, &w, false);
+            RotateSmallWorld(&w);
+            DrawTexturedWorld(&w);
+            i = w.drawNext;
+            continue;
+        }
         if (const PlanetType* t = TypeOf(w))
             ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
         StampFrame(w.image, w.displayPoint);
@@ -317,6 +325,22 @@ void DrawInnerWorlds(void)
     if (!p)
         return;
     const bool shielded = (p->type & 0x80) && (p->type & 127) <= 58;
+    if (g_optTexturedPlanets && !IsSpecialObject(*p) && TypeOf(*p)) {
+        PrepareTexturedWorld(v, p, false);
+        RotateSmallWorld(p);
+        DrawTexturedWorld(p);
+        for (int m = 0; m < p->moonCount && m < MAX_MOONS; ++m) {
+            WorldDesc& w = v->moons[m];
+            if (!(w.type & 0x80) && !IsSpecialObject(w) && TypeOf(w)) {
+                PrepareTexturedWorld(v, &w, true);
+                RotateSmallWorld(&w);
+                DrawTexturedWorld(&w);
+            } else {
+                StampFrame(w.image, w.displayPoint);
+            }
+        }
+        return;
+    }
     if (shielded && g_shieldedPlanetFrames) {
         StampFrame(GetFrameAt(g_shieldedPlanetFrames, uint16_t(((AngleFromDelta(p->x, p->y) + 2) >> 2) & 15)),
                    SpaceWindowCentre());

@@ -165,6 +165,9 @@ uint8_t RunEncounterAlert(void)
     }
     EndDrawBatch();
     CrossfadeScreen(g_optScrTransition, nullptr);
+    // Drawn: the backdrop is freed (the queued stamp keeps its image).
+    if (backdrop)
+        DeleteDrawable(GetOwningDrawable(backdrop));
 
     AlertMenu menu{};
     menu.base.inputFunc = EncounterAlertInput;

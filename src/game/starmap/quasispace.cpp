@@ -6,6 +6,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
+#include "game/planets/device_use.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/hyperspace_flight.h"

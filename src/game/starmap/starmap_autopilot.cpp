@@ -5,6 +5,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/utils.h"
+#include "game/planets/device_use.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/starmap_drawing.h"
 #include "game/starmap/starmap_view.h"

@@ -131,7 +131,7 @@ constexpr unsigned ESCORT_QUEUE_SIZE = 12;
 constexpr unsigned NPC_SHIP_QUEUE_SIZE = 14;
 constexpr unsigned IP_GROUP_QUEUE_SIZE = 32;
 constexpr unsigned ENCOUNTER_QUEUE_SIZE = 16;
-constexpr uint16_t IP_GROUP_LINK_SIZE = 32;
+constexpr uint16_t IP_GROUP_LINK_SIZE = 64;  // room for an IpGroup (ip_group.h)
 // Saved games store an encounter as 92 bytes; in memory its record holds
 // pointers and is larger.
 constexpr uint16_t ENCOUNTER_LINK_SIZE = 112;

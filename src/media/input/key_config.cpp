@@ -150,6 +150,13 @@ void KMX_SetInputVectors(ControlState* menu, int menuCount, ControlState* flight
     g_controls = controls;
 }
 
+ControlState* MenuControlCell(int control)
+{
+    if (!g_menuCells || control < 0 || control >= g_menuCount)
+        return nullptr;
+    return &g_menuCells[control];
+}
+
 void FillMenuControlTable(MenuControlEntry* table)
 {
     for (int i = 0; i < kMenuControlCount; ++i) {

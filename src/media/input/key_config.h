@@ -41,6 +41,9 @@ void KMX_SetInputVectors(ControlState* menu, int menuCount, ControlState* flight
 int initKeyConfig(void);
 void uninitKeyConfig(void);
 
+// The cell a menu control is bound to; null before the cells are registered
+// or for an index out of range.
+ControlState* MenuControlCell(int control);
 // Fills a table from the current "menu." keys.
 void FillMenuControlTable(MenuControlEntry* table);
 // Clears the press latch of every bound cell.

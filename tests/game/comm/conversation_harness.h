@@ -73,7 +73,7 @@ inline StringTable* MakePhraseTable(int count)
     const uint32_t c = static_cast<uint32_t>(count);
     fill(0, [](int n) { return "p" + std::to_string(n); });
     fill(c, [](int n) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "phrase%03d", n);
         return std::string(name);
     });

@@ -144,6 +144,14 @@ public:
         fakes::RunXdotool(display_, "key --window " + window_ + " " + name);
         std::this_thread::sleep_for(300ms);
     }
+    // Holds a key down for the given time (flying the flagship).
+    void holdFor(const std::string& name, std::chrono::milliseconds time)
+    {
+        key("");
+        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + name);
+        std::this_thread::sleep_for(time);
+        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + name);
+    }
     // Holds a key down for a moment, so that screens that watch it being
     // held (the pause) see it.
     void hold(const std::string& name)
@@ -216,6 +224,16 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     program.key("Return");
     if (!program.waitLog("New Game Seed Type", 30s))
         GTEST_SKIP() << "the adventure cannot be started from New Game yet, so no fleet can be met";
+    // The game starts in the Sol system, where no groups fly yet: navigate
+    // from the flagship menu, turn around and fly out into hyperspace.
+    if (program.waitLog("solarsys/flagship.ani", 30s)) {
+        std::this_thread::sleep_for(3s);
+        program.key("Up");
+        program.key("Return");
+        program.holdFor("Left", 4000ms);
+        program.holdFor("Up", 3000ms);
+        ASSERT_TRUE(program.waitLog("flagship/hyperspace.ani", 60s)) << program.log();
+    }
     // The flagship waits beside Sol: whether a group comes to meet it within
     // the test's time is up to the day's roll, so a quiet start is not a
     // failure of the dialogue screen.

@@ -261,3 +261,28 @@ TEST_F(IpFlight, InnerSystemEntryPointFacesAway)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilot)
+{
+    FreeSolarSysGraphics();
+    g_systemVisit = nullptr;
+    GlobData.shipFacing = 0;
+    GlobData.autopilotTargetX = 100;
+    GlobData.autopilotTargetY = 200;
+    SetActivityFlags(CHECK_ABORT);  // the flight ends at its first pass
+    ExploreSolarSys();
+    ClearActivityFlags(CHECK_ABORT);
+    EXPECT_EQ(g_systemVisit, nullptr);
+    const Point p = FlagshipIpPoint();
+    EXPECT_EQ(p.x, SpaceWindowCentre().x);
+    EXPECT_EQ(p.y, SpaceWindowHeight() - 2);
+    EXPECT_EQ(GlobData.autopilotTargetX, -1);
+    EXPECT_EQ(GlobData.autopilotTargetY, -1);
+    const int u = 16 << ResolutionFactor;
+    EXPECT_EQ(GlobData.sis.logX, star_.x * u);
+    EXPECT_EQ(GlobData.sis.logY, (9999 - star_.y) * u);
+}
+
+}  // namespace

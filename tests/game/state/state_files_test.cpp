@@ -10,7 +10,6 @@
 #include "game/state/state_files.h"
 #include "game/state/star_data.h"
 #include "game/starmap/starmap_seeding.h"
-#include "game/starmap/starmap_standin.h"
 
 namespace {
 

@@ -5,6 +5,14 @@ struct ConversationData;
 
 ConversationData* TemurakComm_init(void);
 ConversationData* OmberluxProbeComm_init(void);
+ConversationData* GostraneComm_init(void);
+ConversationData* DravviComm_init(void);
+ConversationData* RindakComm_init(void);
+ConversationData* OmberluxComm_init(void);
+ConversationData* QuendelComm_init(void);
+ConversationData* HarnaskComm_init(void);
+ConversationData* WezzetComm_init(void);
+ConversationData* PlimComm_init(void);
 // The conversations not built yet: each ends before it begins.
 ConversationData* FallbackComm_init(int id);
 

@@ -1,6 +1,6 @@
 // Stand-in for the dialogue scripts not built yet: meeting one of these
 // species ends the talk at once, in peace, without showing the dialogue
-// screen. Each species' entry goes when its script is built.
+// screen. Each species' entry goes (null) when its script is built.
 #include "core/runtime/log.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
@@ -9,9 +9,9 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    "QUENDEL",  "VYLLIX",  "starbase", "PLIM",      "DRAVVI",   "RINDAK",   "KESSIK",      "NUVARI",
-    "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  "HARNASK",  "GOSTRANE",    "WEZZET",
-    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", "OMBERLUX",
+    nullptr,    "VYLLIX",  "starbase", nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
+    "BROGMASH", "HOLLEK",  "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
+    "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
 };
 
@@ -20,7 +20,7 @@ const char* const kSpeciesOfConversation[] = {
 ConversationData* FallbackComm_init(int id)
 {
     const int count = static_cast<int>(sizeof kSpeciesOfConversation / sizeof kSpeciesOfConversation[0]);
-    const char* species = id >= 0 && id < count ? kSpeciesOfConversation[id] : "?";
+    const char* species = id >= 0 && id < count && kSpeciesOfConversation[id] ? kSpeciesOfConversation[id] : "?";
     LogMessage(log_Info, "The conversation with the %s (%d) is not available yet; it ends at once.", species, id);
     SetConversationSegue(SEGUE_PEACE);
     return nullptr;

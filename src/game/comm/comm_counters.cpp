@@ -1,0 +1,47 @@
+#include "game/comm/comm_counters.h"
+
+#include <cstring>
+
+#include "game/state/game_state.h"
+
+namespace {
+
+struct CounterWidth {
+    const char* name;
+    uint8_t bits;
+};
+
+// The counters the dialogue scripts step, with the bits a saved game gives
+// them.
+constexpr CounterWidth kCounters[] = {
+    {"QUENDEL_VISITS", 3},        {"QUENDEL_HOME_VISITS", 3}, {"NO_PORTAL_VISITS", 1}, {"QUENDEL_INFO", 2},
+    {"QUENDEL_HINTS", 2},         {"HARNASK_VISITS", 3},      {"HARNASK_HOME_VISITS", 3}, {"HARNASK_SALVAGE", 1},
+    {"HARNASK_SPACE_INFO", 2},    {"HARNASK_HOME_INFO", 2},   {"BOMB_VISITS", 3},      {"FRAGMENTS_BOUGHT", 2},
+    {"WEZZET_VISITS", 3},         {"WEZZET_HOME_VISITS", 3},  {"WEZZET_SUN_VISITS", 3}, {"WEZZET_RAMBLE", 5},
+    {"WEZZET_INFO", 4},           {"WEZZET_INSULTS", 3},      {"PLIM_VISITS", 3},      {"PLIM_HOME_VISITS", 3},
+    {"MEVVIK_VISITS", 3},         {"PLIM_GENERAL_INFO", 2},   {"PLIM_PERSONAL_INFO", 3}, {"TEMU_RAK_VISITS", 2},
+    {"TEMU_RAK_REASONS", 2},      {"TEMU_RAK_PLEAD", 2},      {"TEMU_RAK_INFO", 2},    {"OMBERLUX_PROBE_VISITS", 3},
+};
+
+}  // namespace
+
+uint32_t SavedCounterLimit(const char* name)
+{
+    for (const CounterWidth& c : kCounters)
+        if (std::strcmp(c.name, name) == 0)
+            return (1u << c.bits) - 1;
+    return 0xFFFFFFFFu;
+}
+
+void SetCounterState(const char* name, uint32_t value)
+{
+    const uint32_t limit = SavedCounterLimit(name);
+    setGameState(name, static_cast<int>(value < limit ? value : limit));
+}
+
+uint32_t StepCounterState(const char* name)
+{
+    const uint32_t now = getGameState(name);
+    SetCounterState(name, now + 1);
+    return getGameState(name);
+}

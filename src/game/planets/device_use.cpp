@@ -1,0 +1,156 @@
+#include "game/planets/device_use.h"
+
+#include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
+#include "game/planets/system_visit.h"
+#include "game/starmap/battle_groups.h"
+#include "game/starmap/hyperspace_flight.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
+#include "game/state/game_state.h"
+
+namespace {
+
+// The property that puts each device on board; null: never listed.
+constexpr const char* kDeviceProps[NUM_DEVICES] = {
+    "PORTAL_SPAWNER_ON_SHIP", "TALKING_PET_ON_SHIP", "HOLLEK_BOMB_ON_SHIP", "SUN_DEVICE_ON_SHIP",
+    "ROSY_SPHERE_ON_SHIP", "AQUA_HELIX_ON_SHIP", "CLEAR_SPINDLE_ON_SHIP", "QUARREX_CONDITION",
+    "QUARREX_CONDITION", "QUARREX_CONDITION", "QUARREX_CONDITION", "MAIDENS_ON_SHIP",
+    "ZIBBIT_BROADCASTERS_ON_SHIP", "QUOL_BROADCASTERS_ON_SHIP", nullptr, nullptr,
+    nullptr, "MEVVIK_PROTECTOR_ON_SHIP", "EGG_CASE0_ON_SHIP", "EGG_CASE1_ON_SHIP",
+    "EGG_CASE2_ON_SHIP", "LYSSANE_SHUTTLE_ON_SHIP", "GANZ_BEAST_ON_SHIP", nullptr,
+    "PORTAL_KEY_ON_SHIP", "TOVVELS_TRIDENT_ON_SHIP", "GLOWING_ROD_ON_SHIP", "MOONBASE_ON_SHIP",
+};
+
+bool OnBoard(unsigned n)
+{
+    if (!kDeviceProps[n])
+        return false;
+    const uint32_t v = getGameState(kDeviceProps[n]);
+    if (n >= 7 && n <= 10)
+        return v == n - 6;
+    return v != 0;
+}
+
+// The groups of the system are stored and let go before an encounter.
+void StoreGroupsForEncounter(void)
+{
+    if (GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head) {
+        setGameState("SHIP_TO_COMPEL", 1);
+        StoreSystemGroups(0, 255);
+        ReinitQueue(&GlobData.ipGroupQueue);
+    }
+}
+
+int UsePortalSpawnerDevice(void)
+{
+    const bool extended = GlobData.sis.extended != 0;
+    if (!(IsInHyperspace() || (extended && IsInQuasispace())))
+        return 0;
+    const uint8_t difficulty = GlobData.sis.difficulty;
+    const uint32_t cost = difficulty == 0 ? 1000 : difficulty == 1 ? 500 : 2000;
+    if (GlobData.sis.fuel < cost)
+        return 0;
+    if (!g_optInfiniteFuel)
+        GlobData.sis.fuel -= cost;
+    if (extended && IsInHyperspace()) {
+        const int32_t u = 16 << ResolutionFactor;
+        setGameState("LAST_LOCATION_X", int((GlobData.sis.logX + u / 2) / u));
+        setGameState("LAST_LOCATION_Y", int(9999 - (GlobData.sis.logY + u / 2) / u));
+    }
+    setGameState("PORTAL_COUNTER", 1);
+    return 1;
+}
+
+int UseTalkingPet(void)
+{
+    NextActivity.fetch_or(CHECK_LOAD);
+    SetActivityFlags(START_ENCOUNTER);
+    setGameState("GLOBAL_FLAGS_AND_DATA", 0);
+    if (IsInHyperOrQuasispace()) {
+        if (GlobData.encounterQueue.pool && GlobData.encounterQueue.head)
+            setGameState("SHIP_TO_COMPEL", 1);
+        ClearActivityFlags(IN_BATTLE);
+        SaveFlagshipFacing();
+    } else {
+        StoreGroupsForEncounter();
+    }
+    return 1;
+}
+
+int UseQuarrexPiece(uint8_t device)
+{
+    const uint32_t condition = getGameState("QUARREX_CONDITION");
+    if (condition == 0)
+        return 0;
+    setGameState("QUARREX_CONDITION", int(uint8_t(condition + 1)));
+    setGameState(kDeviceProps[device], 0);
+    setGameState("DISCUSSED_QUARREX", 0);
+    setGameState("NUVARI_QUARREX_HELP", 0);
+    return 1;
+}
+
+int UseBroadcasters(void)
+{
+    if (IsInHyperOrQuasispace()) {
+        if (getGameState("QUENDEL_SPACE_SIDE") > 1)
+            return 0;
+        setGameState("USED_BROADCASTER", 1);
+        return 1;
+    }
+    if (CurrentActivity() != ACTIVITY_SOLAR_SYSTEM || !IsInSystem())
+        return 0;
+    const IpGroup* first = GlobData.ipGroupQueue.head ? LinkAs<IpGroup>(GlobData.ipGroupQueue.head) : nullptr;
+    if (first && first->race == 14) {
+        NextActivity.fetch_or(CHECK_LOAD);
+        SetActivityFlags(START_ENCOUNTER);
+        StoreGroupsForEncounter();
+        setGameState("GLOBAL_FLAGS_AND_DATA", 32);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint16_t ListShipDevices(uint8_t* out, uint16_t max)
+{
+    uint16_t n = 0;
+    for (unsigned d = 0; d < NUM_DEVICES && n < max; ++d)
+        if (OnBoard(d))
+            out[n++] = uint8_t(d);
+    return n;
+}
+
+int UseDevice(uint8_t device)
+{
+    switch (device) {
+    case 0:
+        return UsePortalSpawnerDevice();
+    case 1:
+        return UseTalkingPet();
+    case 2:
+        setGameState("HOLLEK_BOMB", 0);
+        ClearActivityFlags(IN_BATTLE);
+        GlobData.sis.crewEnlisted = CREW_GAME_LOST;
+        return 1;
+    case 4:
+    case 5:
+    case 6:
+        return UseQuarrexPiece(device);
+    case 12:
+    case 13:
+        return UseBroadcasters();
+    default:
+        return 0;
+    }
+}
+
+int UsePortalSpawner(void)
+{
+    const int r = UseDevice(0);
+    PlayMenuEffect(r ? 3 : 2);
+    return r ? 0 : 1;
+}

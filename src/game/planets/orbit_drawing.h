@@ -1,0 +1,44 @@
+// Drawing the world in orbit: where the sphere sits in the space window,
+// the orbit and surface-map contexts, the turning sphere with its shield,
+// the surface map with the scan sweep, and the animation tick every orbit,
+// scan and lander screen calls.
+#pragma once
+
+#include "core/color.h"
+#include "graphics/frames/geometry.h"
+
+struct GraphicsContext;
+struct WorldRender;
+struct Stamp;
+
+// The render state of the world in orbit (null outside orbit).
+extern WorldRender* g_orbitWorld;
+// The orbit context: the space window less the surface-map panel.
+extern GraphicsContext* g_orbitContext;
+
+// The sphere's centre in the orbit view (orbit-context coordinates).
+Point OrbitPosition(void);
+// The orbit context's clip and the surface map's, on the screen.
+Rect OrbitViewRect(void);
+Rect SurfaceMapRect(int mapWidth);
+
+void CreateOrbitContext(void);
+void DestroyOrbitContext(void);
+GraphicsContext* GetSurfaceMapContext(void);
+void FreeSurfaceMapContext(void);
+
+// The sphere and its shield at (x, y) of the orbit context, with the
+// background behind them first when asked.
+void DrawOrbitingWorld(int x, int y, bool withBackground);
+void DrawOrbitingWorldInPlace(void);
+// The surface map: plain (opaque black), or swept in a scan colour down to
+// sweepRow.
+void DrawSurfaceMap(int sweepRow, Color colour);
+// Moves the rotation on when its time has come, redrawing every 14 ticks;
+// the game clock runs on the hard difficulty.
+void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
+// Renders the sphere again for its tint and draws it.
+void RedrawWorldRotation(void);
+void ApplyScanTintToSphere(void);
+// A rectangle of the current context from the extra screen, its y made even.
+void RestoreScreenRect(const Rect* rect);

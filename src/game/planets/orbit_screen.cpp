@@ -1,0 +1,437 @@
+#include "game/planets/orbit_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/log.h"
+#include "core/runtime/random.h"
+#include "core/runtime/timing.h"
+#include "core/startup/startup_globals.h"
+#include "game/battle/element.h"
+#include "game/menus/game_options_menu.h"
+#include "game/menus/menus_standin.h"
+#include "game/planets/cargo_screen.h"
+#include "game/planets/crew_roster.h"
+#include "game/planets/devices_screen.h"
+#include "game/planets/lander_standin.h"
+#include "game/planets/orbit_drawing.h"
+#include "game/planets/scan_screen.h"
+#include "game/planets/solarsys_standin.h"
+#include "game/planets/system_view.h"
+#include "game/planets/system_visit.h"
+#include "game/planets/world_render.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_data.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/panel_menus.h"
+#include "game/ui/screen_frame.h"
+#include "game/ui/sis_flashes.h"
+#include "game/ui/sis_title_box.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/draw_scale.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+struct OrbitMenuState {
+    MenuLoopState base;
+    uint8_t item;
+};
+
+int g_orbitItem = ORBIT_ITEM_SCAN;
+
+bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
+bool GameOver(void) { return GlobData.sis.crewEnlisted == CREW_GAME_LOST; }
+
+WorldDesc* NearWorld(void) { return g_systemVisit ? g_systemVisit->nearWorld : nullptr; }
+
+int GenerateNode(int kind, int n, SurfaceNodeInfo* out)
+{
+    SystemVisit* v = g_systemVisit;
+    WorldDesc* w = NearWorld();
+    if (!v || !w || !v->generators)
+        return 0;
+    SurfaceNode node{};
+    uint16_t r = 0;
+    const uint16_t which = n == 0xFFFF ? ALL_NODES : uint16_t(n);
+    SurfaceNode* target = n == 0xFFFF ? nullptr : &node;
+    switch (kind) {
+    case MINERAL_NODES: r = v->generators->makeMineralNodes(v, w, which, target); break;
+    case ENERGY_NODES: r = v->generators->makeEnergyNodes(v, w, which, target); break;
+    case LIFE_NODES: r = v->generators->makeLifeNodes(v, w, which, target); break;
+    default: return 0;
+    }
+    if (out && target)
+        *out = SurfaceNodeInfo{node.x, node.y, node.amountAndSize, node.kind};
+    return n == 0xFFFF ? r : 1;
+}
+
+int ElementCategory(int element)
+{
+    return g_elementCategories && element >= 0 && element < NUM_ELEMENTS ? g_elementCategories[element] : 0;
+}
+
+void RunLander(Point landingPoint) { RunPlanetSide(landingPoint); }
+
+// How hot a world is for the hazard colours: 0 mild to 5 deadly.
+int TemperatureClass(int t)
+{
+    if (t > 400)
+        return 5;
+    if (t > 200)
+        return 4;
+    if (t > 100)
+        return 3;
+    if (t < -150)
+        return 2;
+    return 0;
+}
+
+void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
+{
+    const WorldData& d = v->worldData;
+    ScanWorld& s = g_scanWorld;
+    s = ScanWorld{};
+    s.facts.orbitRadius = uint32_t(std::max<int32_t>(d.orbitRadius, 0));
+    s.facts.atmosphere = d.atmosphere;
+    s.facts.temperature = d.temperature;
+    s.facts.weather = d.weather;
+    s.facts.tectonics = d.tectonics;
+    s.facts.density = d.density;
+    s.facts.radius = d.radius;
+    s.facts.gravity = d.gravity;
+    s.facts.dayLength = d.dayLength;
+    s.facts.tilt = d.tilt;
+    s.facts.temperatureClass = TemperatureClass(d.temperature);
+    s.shielded = (w->type & SHIELDED_WORLD) != 0;
+    s.gasGiant = d.atmosphere == 65535;
+    s.typeName = FormatWorldTypeName(v, w);
+    for (int k = 0; k < 3; ++k)
+        s.takenMask[k] = d.takenMask[k];
+    s.generateNode = GenerateNode;
+    s.elementCategory = ElementCategory;
+    s.runLander = RunLander;
+}
+
+void DrawSpaceBackdrop(void)
+{
+    const Rect sw = SpaceWindowRect();
+    const Color old = SetForegroundColor(Color{0, 0, 0, 255});
+    DrawFilledRect(&sw);
+    if (g_systemBackdrop) {
+        SetForegroundColor(old);
+        SetSpaceWindowContext();
+        StampSystemBackdrop();
+        SetGraphicsContext(ScreenContext);
+        return;
+    }
+    // A few fixed stars behind the world.
+    SetForegroundColor(Color{150, 150, 170, 255});
+    uint32_t r = 0x2545F491u;
+    for (int i = 0; i < 60; ++i) {
+        r = r * 1103515245u + 12345u;
+        const int x = sw.corner.x + int((r >> 8) % uint32_t(sw.extent.width));
+        const int y = sw.corner.y + int((r >> 20) % uint32_t(std::max(1, sw.extent.height - (72 << ResolutionFactor))));
+        DrawFilledRectXYWH(x, y, 1 << ResolutionFactor, 1 << ResolutionFactor);
+    }
+    SetForegroundColor(old);
+}
+
+void DrawTitles(void)
+{
+    char name[64] = "";
+    if (g_currentStar)
+        FormatStarName(g_currentStar, name, int(sizeof name));
+    DrawSisTitle(name);
+    DrawSisMessage(GlobData.sis.planetName);
+}
+
+}  // namespace
+
+WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w)
+{
+    WorldLook look{};
+    const int type = std::min(w->type & 0x7F, NUM_PLANET_TYPES - 1);
+    const PlanetType& t = (g_planetTypes ? g_planetTypes : PlanetTypeTable)[type];
+    look.seed = w->seed;
+    look.type = SurfaceType{t.sizeTopoColumn, {t.surfaceParams[0], t.surfaceParams[1], t.surfaceParams[2],
+                                               t.surfaceParams[3]}};
+    look.colorTableKey = t.colorTableKey ? t.colorTableKey : "";
+    look.xlatTableKey = t.xlatTableKey ? t.xlatTableKey : "";
+    look.temperature = v->worldData.temperature;
+    look.tilt = v->worldData.tilt;
+    look.shielded = (w->type & SHIELDED_WORLD) != 0;
+    look.gasGiant = v->worldData.atmosphere == 65535;
+    const WorldDesc* placed = (w->parent && w->parent != &v->sun) ? w->parent : w;
+    look.sunX = placed->x;
+    look.sunY = placed->y;
+    look.predefined = nullptr;
+    return look;
+}
+
+std::string FormatWorldTypeName(const SystemVisit*, const WorldDesc* w)
+{
+    const int type = w->type & 0x7F;
+    auto str = [](int n) {
+        const char* s = GameString(n);
+        return std::string(s ? s : "");
+    };
+    if (type >= FIRST_GAS_GIANT) {
+        if (GlobData.sis.extended && type < 60)
+            return str(331 + type);
+        return str(380);
+    }
+    return str(329 + type) + " " + str(379);
+}
+
+void DrawOrbitPanelFrame(void)
+{
+    const int s = 1 << ResolutionFactor;
+    const Rect map = SurfaceMapRect(g_orbitWorld ? g_orbitWorld->W : 243 * s);
+    const Color old = GetForegroundColor();
+    const Rect sw = SpaceWindowRect();
+    const int top = map.corner.y - 5 * s;
+    SetForegroundColor(Color{0x42, 0x42, 0x42, 255});
+    DrawFilledRectXYWH(sw.corner.x, top, sw.extent.width, 5 * s);
+    SetForegroundColor(Color{0x84, 0x84, 0x84, 255});
+    DrawFilledRectXYWH(sw.corner.x, top, sw.extent.width, s);
+    SetForegroundColor(Color{0x52, 0x52, 0x52, 255});
+    DrawFilledRectXYWH(sw.corner.x, top + 4 * s, sw.extent.width, s);
+    SetForegroundColor(old);
+}
+
+void DrawOrbitEnterPicture(void)
+{
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource("graphics.orbitenter"));
+    if (!d)
+        return;
+    const char* text = GameString(526);
+    Frame* f = GetFrameAt(GetFirstFrame(d), uint16_t(text && *text && d->maxIndex >= 1 ? 1 : 0));
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    const int s = 1 << ResolutionFactor;
+    int x = WindowType == 1 ? -16 * s : 0;
+    if (g_optLanderStyle == 2)
+        x -= WindowType == 1 ? 21 * s : 16 * s;
+    Stamp st{Point{int16_t(x), 0}, f};
+    PutStamp(&st);
+    SetGraphicsContext(old);
+    DeleteDrawable(d);
+}
+
+void DrawOrbitScreen(int kind)
+{
+    GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    BeginDrawBatch();
+    if (kind == 2) {
+        DrawMenuItems(0, ORBIT_ITEM_SCAN);
+        DrawSurfaceMap(0, Color{0, 0, 0, 255});
+        DrawShownNodes();
+    } else {
+        DrawScreenFrame();
+        SetGraphicsContext(ScreenContext);
+        DrawTitles();
+        SetGraphicsContext(ScreenContext);
+        DrawSpaceBackdrop();
+        DrawOrbitPanelFrame();
+        // The extra screen keeps the space behind the world for the
+        // rotation's redraws.
+        const Rect sw = SpaceWindowRect();
+        SaveToExtraScreen(&sw);
+        if (kind == 1) {
+            DrawOrbitEnterPicture();
+        } else {
+            DrawOrbitingWorldInPlace();
+            DrawMenuItems(0, kind == 0 ? ORBIT_ITEM_SCAN : ORBIT_ITEM_STARMAP);
+            DrawSurfaceMap(0, Color{0, 0, 0, 255});
+            DrawShownNodes();
+        }
+    }
+    EndDrawBatch();
+    SetGraphicsContext(old);
+}
+
+void PrepareOrbitScreen(Frame* predefinedSurface)
+{
+    SystemVisit* v = g_systemVisit;
+    WorldDesc* w = NearWorld();
+    if (!v || !w)
+        return;
+    const uint16_t prior = GameActivity.load();
+    LogMessage(log_Info, "Entering orbit.");
+    CreateOrbitContext();
+    const TimeCount start = TimeCount_now();
+    const bool loading = (prior & CHECK_LOAD) != 0;
+    if (!loading)
+        DrawOrbitScreen(1);
+
+    if (!g_orbitWorld)
+        g_orbitWorld = new WorldRender;
+    WorldLook look = WorldLookOf(v, w);
+    Drawable* own = nullptr;
+    if (predefinedSurface)
+        look.predefined = own = GetOwningDrawable(predefinedSurface);
+    BuildWorldSurface(g_orbitWorld, look, 0, 0, CurrentOrbitViewOptions());
+    v->orbitRender.render = g_orbitWorld;
+    v->topoFrame = SurfaceFrame(g_orbitWorld);
+    FillScanWorld(v, w);
+    PlaceWorldNodes();
+
+    if (g_optScrTransition)
+        Thread_sleepUntil(start + 1008);
+    if (loading) {
+        DrawOrbitScreen(0);
+        return;
+    }
+    if (!g_optScrTransition || g_optSphereType == 1) {
+        // Zoom into orbit: the world grows to its full size.
+        const int f = ResolutionFactor;
+        const uint32_t frameTicks = std::max(1, 840 / (35 << f));
+        const int N = int(1008 / frameTicks);
+        GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+        const Point p = OrbitPosition();
+        const Rect view = OrbitViewRect();
+        const uint32_t corner = GlobalRandom();
+        const int sx = (corner & 1) ? -1 : 1, sy = (corner & 2) ? -1 : 1;
+        for (int i = 0; i <= N && !Leaving(); i += std::max(1, N / 24)) {
+            const TimeCount frameEnd = TimeCount_now() + frameTicks * std::max(1, N / 24);
+            const double s = OrbitZoomScale(i, N);
+            const int x = p.x + int((1 - s) * 0.6 * view.extent.width) * sx;
+            const int y = p.y + int((1 - s) * 0.6 * view.extent.height) * sy;
+            BeginDrawBatch();
+            const Rect all{Point{0, 0}, view.extent};
+            RestoreScreenRect(&all);
+            SetDrawScaleMode(2);
+            const int oldScale = SetDrawScale(int(s * 256));
+            DrawOrbitingWorld(x, y, false);
+            SetDrawScale(oldScale);
+            EndDrawBatch();
+            RenderWorldStep(g_orbitWorld);
+            Thread_sleepUntil(frameEnd);
+        }
+        SetGraphicsContext(old);
+    }
+    DrawOrbitScreen(0);
+    DrawOrbitScreen(2);
+    (void)own;
+}
+
+void OrbitLoopHook(void)
+{
+    if (!ActivityFlagsSet(CHECK_ABORT))
+        TickOrbitAnimation(false, nullptr);
+}
+
+int OrbitMenuInput(MenuLoopState* state)
+{
+    auto* m = reinterpret_cast<OrbitMenuState*>(state);
+    g_orbitItem = m->item;
+    if (Leaving() || GameOver())
+        return 0;
+    if (StepMenuSelection(&m->item, 0)) {
+        g_orbitItem = m->item;
+        return 1;
+    }
+    if (!RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)])
+        return 1;
+    SetSisFlashMenuBox(-3, 0);
+    bool redrawn = false;
+    switch (m->item) {
+    case ORBIT_ITEM_SCAN:
+        RunScanScreen();
+        if (ActivityFlagsSet(START_ENCOUNTER))
+            return 0;
+        if (ActivityFlagsSet(CHECK_ABORT))
+            return 1;
+        break;
+    case ORBIT_ITEM_STARMAP: {
+        void (*hook)(void) = SetInputLoopHook(nullptr);
+        DrawSpaceWindowBevel();
+        const bool destination = Hook_runStarMapScreen();
+        if (ActivityFlagsSet(CHECK_ABORT))
+            return 0;
+        SetInputLoopHook(hook);
+        if (destination)
+            return 0;  // the flagship leaves orbit for its destination
+        DrawOrbitScreen(3);
+        redrawn = true;
+        break;
+    }
+    case ORBIT_ITEM_DEVICES:
+    case ORBIT_ITEM_ROSTER: {
+        const int r = m->item == ORBIT_ITEM_DEVICES ? RunDevicesScreen() : RunRosterScreen();
+        if (m->item == ORBIT_ITEM_DEVICES && ActivityFlagsSet(START_ENCOUNTER))
+            return 0;
+        if (ActivityFlagsSet(CHECK_ABORT))
+            return 1;
+        if (!r) {
+            SetSisFlashMenuBox(-1, 0);
+            return 1;
+        }
+        break;
+    }
+    case ORBIT_ITEM_CARGO:
+        RunCargoScreen();
+        break;
+    case ORBIT_ITEM_GAME_MENU:
+        if (RunGameOptionsMenu() == 0)
+            return 0;
+        break;
+    default:
+        return 0;
+    }
+    if (ActivityFlagsSet(CHECK_ABORT))
+        return 1;
+    if (g_optTextMenu != 2)
+        m->item = ORBIT_ITEM_LEAVE;
+    if (!redrawn || g_optTextMenu != 2)
+        DrawMenuItems(0, m->item);
+    g_orbitItem = m->item;
+    SetSisFlashMenuBox(-1, 0);
+    return 1;
+}
+
+int RunOrbitMenu(void)
+{
+    SetSisFlashMenuBox(-1, 0);
+    OrbitMenuState menu{};
+    menu.base.inputFunc = OrbitMenuInput;
+    menu.item = ORBIT_ITEM_SCAN;
+    g_orbitItem = menu.item;
+    SetMenuSounds(15, 16);
+    void (*hook)(void) = SetInputLoopHook(OrbitLoopHook);
+    RunInputLoop(&menu.base, true);
+    SetInputLoopHook(hook);
+    SetSisFlashMenuBox(-3, 0);
+    if (!ActivityFlagsSet(CHECK_LOAD))
+        DrawMenuItems(1, -6);
+    return 0;
+}
+
+void FreeOrbitScreen(void)
+{
+    LogMessage(log_Info, "Leaving orbit.");
+    FreeScanScreen();
+    ResetDisplayList();
+    if (g_systemVisit) {
+        g_systemVisit->topoFrame = nullptr;
+        g_systemVisit->orbitRender.render = nullptr;
+    }
+    if (g_orbitWorld) {
+        FreeWorldRender(g_orbitWorld);
+        delete g_orbitWorld;
+        g_orbitWorld = nullptr;
+    }
+    SetSpaceWindowContext();
+    DestroyOrbitContext();
+    FreeSurfaceMapContext();
+    g_scanWorld = ScanWorld{};
+}
+
+int CurrentOrbitMenuItem(void) { return g_orbitItem; }

@@ -1,0 +1,45 @@
+// The orbit screen and its menu: the turning world above its surface map,
+// the planet's name and the orbit menu (scan, star map, devices, cargo,
+// roster, game options, leave orbit), with the world turning while the menu
+// waits.
+#pragma once
+
+#include <string>
+
+struct Frame;
+struct MenuLoopState;
+struct SystemVisit;
+struct WorldDesc;
+struct WorldLook;
+
+// Orbit menu items.
+enum : int {
+    ORBIT_ITEM_SCAN = 0,
+    ORBIT_ITEM_STARMAP = 1,
+    ORBIT_ITEM_DEVICES = 2,
+    ORBIT_ITEM_CARGO = 3,
+    ORBIT_ITEM_ROSTER = 4,
+    ORBIT_ITEM_GAME_MENU = 5,
+    ORBIT_ITEM_LEAVE = 6,
+};
+
+// What the surface build reads of a world of the visit.
+WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w);
+// The world's name as the planet data panel gives it.
+std::string FormatWorldTypeName(const SystemVisit* v, const WorldDesc* w);
+
+// Builds the orbit screen for the visit's nearWorld (a special system's
+// own surface, or null).
+void PrepareOrbitScreen(Frame* predefinedSurface);
+// 1: with the orbit-entry picture; 0 or 3: with the world; 2: the menu and
+// the surface map only.
+void DrawOrbitScreen(int kind);
+void DrawOrbitPanelFrame(void);
+void DrawOrbitEnterPicture(void);
+int RunOrbitMenu(void);
+int OrbitMenuInput(MenuLoopState* state);
+void OrbitLoopHook(void);
+void FreeOrbitScreen(void);
+
+// For tests: the orbit menu item the screen stands on.
+int CurrentOrbitMenuItem(void);

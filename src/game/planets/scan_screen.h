@@ -1,0 +1,57 @@
+// The planet scan screen: the scan menu (minerals, energy, life, all three,
+// the lander, leave), the sweep or tinted map, the nodes flashing in, the
+// planet data panel, and the blinking landing cursor that picks where the
+// lander goes down. The surface nodes are display elements from orbit entry
+// until the orbit ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/planets/planet_scan.h"
+#include "game/planets/surface_nodes.h"
+#include "graphics/frames/geometry.h"
+
+struct MenuLoopState;
+struct Frame;
+
+// What the scan screen needs of the world in orbit; the orbit screen fills
+// it when the flagship enters orbit.
+struct ScanWorld {
+    ScanWorldFacts facts;
+    bool shielded;
+    bool gasGiant;
+    std::string typeName;  // as the data panel names the world
+    uint32_t takenMask[3];
+    // Node n of a kind (0 minerals, 1 energy, 2 life); n = 0xFFFF gives the
+    // count. Returns the count, or nonzero when the node exists.
+    int (*generateNode)(int kind, int n, SurfaceNodeInfo* node);
+    // The category (0..7) of a mineral element.
+    int (*elementCategory)(int element);
+    // The lander's excursion from a landing point (lander coordinates).
+    void (*runLander)(Point landingPoint);
+};
+extern ScanWorld g_scanWorld;
+
+// The node elements of the world in orbit (the display list is emptied).
+void PlaceWorldNodes(void);
+// Frees the scan screen's pictures, the saved cursor area and the nodes'
+// life-form graphics; the orbit screen calls it when the orbit ends.
+void FreeScanScreen(void);
+
+void RunScanScreen(void);
+int HandleScanMenu(MenuLoopState* state);
+int ChooseLandingSite(MenuLoopState* state);
+
+// Marks and draws the nodes of a kind the sweep has passed (row in map
+// pixels); the shown nodes' icons once the sweep is 8 rows past.
+void DrawScannedNodes(int row, int kind);
+// The icons of every shown node (with the plain map).
+void DrawShownNodes(void);
+void DrawPlanetDataText(void);
+void SaveCursorBackground(void);
+void ShowLandingSite(const Point* landerPoint);
+
+// For tests: the landing cursor and the menu item the screen left on.
+LandingCursor& ScanLandingCursor(void);
+int LastScanMenuItem(void);

@@ -1,0 +1,125 @@
+#include "game/planets/textured_worlds.h"
+
+#include <cmath>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/random.h"
+#include "core/startup/startup_globals.h"
+#include "game/planets/orbit_screen.h"
+#include "game/planets/system_generation.h"
+#include "game/planets/system_visit.h"
+#include "game/planets/world_render.h"
+#include "game/state/game_clock.h"
+#include "graphics/drawing/draw_scale.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+bool IsMoonOf(const SystemVisit* v, const WorldDesc* w) { return w->parent && w->parent != &v->sun; }
+
+int SourceHeight(const WorldDesc* w, bool moon)
+{
+    if (!moon)
+        return 116;
+    return (w->type & 0x7F) < 29 ? 28 : 44;
+}
+
+}  // namespace
+
+void SmallWorldMapSize(const WorldDesc* w, bool moon, bool planetTexture, int* width, int* height)
+{
+    const bool small = (w->type & 0x7F) < 29;
+    if (moon) {
+        *width = planetTexture ? (small ? 6776 : 10648) / 75 : (small ? 5880 : 9240) / 67;
+        *height = small ? 28 : 44;
+    } else {
+        *width = planetTexture ? 374 : 363;
+        *height = 116;
+    }
+}
+
+void PrepareTexturedWorld(SystemVisit* v, WorldDesc* w, bool moon)
+{
+    if (!v || !w || w->rotation.render || (w->type & 0x7F) >= NUM_PLANET_TYPES)
+        return;
+    // The world's data on the side: the visit's own stays as it is, and so
+    // does the system generator's state.
+    const WorldData saved = v->worldData;
+    const uint32_t seed = g_systemRandom ? RandomGen_getSeed(g_systemRandom) : 0;
+    v->worldData = WorldData{};
+    GenerateWorldData(&v->worldData, w);
+    WorldLook look = WorldLookOf(v, w);
+    const int dayLength = v->worldData.dayLength;
+    v->worldData = saved;
+    if (g_systemRandom)
+        RandomGen_seed(g_systemRandom, seed);
+
+    int W, H;
+    SmallWorldMapSize(w, moon, g_optPlanetTexture != 0, &W, &H);
+    auto* render = new WorldRender;
+    OrbitViewOptions o = CurrentOrbitViewOptions();
+    o.inOrbit = false;
+    BuildWorldSurface(render, look, W, H, o);
+    w->rotation.render = render;
+    const int direction = RotationDirection(look.tilt);
+    w->spinSpeed = dayLength > 0 ? double(W) * direction * 240.0 / dayLength : 0.0;
+    w->spin[0] = 0;  // frame toggle
+    w->spin[1] = 0xFF;  // no column yet
+}
+
+void RotateSmallWorld(WorldDesc* w)
+{
+    WorldRender* r = w ? w->rotation.render : nullptr;
+    if (!r || r->W <= 0)
+        return;
+    double column = std::fmod(w->spinSpeed * double(GameClockDaysElapsed()), double(r->W));
+    if (column < 0)
+        column += r->W;
+    const int c = int(column) % r->W;
+    if (c == r->rot.column && w->spin[1] != 0xFF)
+        return;
+    w->spin[1] = 0;
+    r->rot.column = c;
+    r->rot.toggle ^= 1;
+    RenderWorldFrame(r);
+}
+
+void DrawTexturedWorld(WorldDesc* w)
+{
+    WorldRender* r = w ? w->rotation.render : nullptr;
+    if (!r)
+        return;
+    SystemVisit* v = g_systemVisit;
+    const bool moon = v && IsMoonOf(v, w);
+    static const int kSizes[7] = {0, 3, 4, 7, 11, 15, 29};
+    const int P = kSizes[w->sizeIndex < 7 ? w->sizeIndex : 6] << ResolutionFactor;
+    const int h = SourceHeight(w, moon);
+    const int oldMode = SetDrawScaleMode(2);
+    const int oldScale = SetDrawScale(std::max(1, P * 256 / h));
+    const Stamp s{w->displayPoint, SphereFrame(r)};
+    PutStamp(&s);
+    if (Frame* shield = ShieldFrame(r)) {
+        const Stamp t{w->displayPoint, shield};
+        PutStamp(&t);
+    }
+    SetDrawScale(oldScale);
+    SetDrawScaleMode(oldMode);
+}
+
+void FreeTexturedWorlds(SystemVisit* v)
+{
+    if (!v)
+        return;
+    auto release = [](WorldDesc& w) {
+        if (WorldRender* r = w.rotation.render) {
+            FreeWorldRender(r);
+            delete r;
+            w.rotation.render = nullptr;
+        }
+    };
+    for (WorldDesc& w : v->planets)
+        release(w);
+    for (WorldDesc& w : v->moons)
+        release(w);
+}

@@ -1,0 +1,127 @@
+// The setup menu as a player uses it, on an X server of the test's own
+// (Xvfb): from the main menu into Setup; the scaler changed on the graphics
+// screen, the music volume lowered, a second key for the menu's "down"
+// bound and saved, the seed type and a custom seed set for new games; then
+// Setup is left. The configuration files hold every change, and a second
+// start that reads them goes down the main menu with the new key and starts
+// a new game on the seed. Slow by nature (two starts of the program).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
+#include "fakes/x_program_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Waits for the setup screen of that name to be shown (the n-th time).
+bool Shown(fakes::XProgram& p, const std::string& screen, int times = 1)
+{
+    return p.waitForLog("Setup screen: " + screen + "\n", 20s, times);
+}
+
+TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << display.failure();
+    qiotest::TempDir dir;
+    {
+        fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
+        ASSERT_TRUE(program.waitForLog("Main menu shown.", 90s)) << program.log();
+        std::this_thread::sleep_for(1000ms);
+        // New game, load, fleet battle, setup.
+        program.keys({"Down", "Down", "Down", "Return"});
+        ASSERT_TRUE(Shown(program, "Main")) << program.log();
+
+        // Graphics: the seventh line is the scaler; one step right is
+        // bilinear.
+        program.keys({"Return"});
+        ASSERT_TRUE(Shown(program, "Graphics")) << program.log();
+        program.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
+        SDL_Surface* shot = program.screenshot();
+        ASSERT_NE(shot, nullptr);
+        SDL_FreeSurface(shot);
+        program.keys({"Escape"});
+        ASSERT_TRUE(Shown(program, "Main", 2)) << program.log();
+
+        // Sound: the music volume two steps down.
+        program.keys({"Down", "Down", "Down", "Return"});
+        ASSERT_TRUE(Shown(program, "Sound")) << program.log();
+        program.keys({"Left", "Left", "Escape"});
+        ASSERT_TRUE(Shown(program, "Main", 3)) << program.log();
+
+        // Controls, menu keys: "down" (the seventh entry), second column,
+        // takes K; then "Save menu keys", three lines up from the top.
+        program.keys({"Down", "Down", "Return"});
+        ASSERT_TRUE(Shown(program, "Controls")) << program.log();
+        program.keys({"Down", "Down", "Down", "Down", "Down", "Return"});
+        ASSERT_TRUE(Shown(program, "Menu keys")) << program.log();
+        program.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
+        std::this_thread::sleep_for(500ms);
+        program.keys({"k"});
+        std::this_thread::sleep_for(500ms);
+        for (int i = 0; i < 9; ++i)
+            program.keys({"Up"});
+        program.keys({"Return"});
+        ASSERT_TRUE(fakes::WaitFor(10s, [&] { return fs::exists(program.config() / "override.cfg"); }))
+            << program.log();
+        program.keys({"Escape"});  // back to the controls
+        ASSERT_TRUE(Shown(program, "Controls", 2)) << program.log();
+        program.keys({"Escape"});
+        ASSERT_TRUE(Shown(program, "Main", 4)) << program.log();
+
+        // New game: seed type MRQ, and a seed of our own.
+        program.keys({"Down", "Down", "Return"});
+        ASSERT_TRUE(Shown(program, "New game")) << program.log();
+        program.keys({"Down", "Down", "Down", "Down", "Down", "Right", "Right", "Return", "Down", "Down", "Return"});
+        std::this_thread::sleep_for(500ms);
+        program.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+        program.xdotool("type --delay 150 424242");
+        program.keys({"Return"});
+        std::this_thread::sleep_for(500ms);
+        program.keys({"Escape"});
+        ASSERT_TRUE(Shown(program, "Main", 5)) << program.log();
+        // Leave Setup: the files are written.
+        program.keys({"Escape"});
+        ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(program.config() / "brimhold.cfg"); }))
+            << program.log();
+    }
+    const fs::path config = fs::path(dir.path()) / "config";
+    const std::string vrn = fakes::ReadWholeFile(config / "vrn.cfg");
+    const std::string brimhold = fakes::ReadWholeFile(config / "brimhold.cfg");
+    const std::string overrides = fakes::ReadWholeFile(config / "override.cfg");
+    EXPECT_NE(vrn.find("scaler = STRING:bilinear"), std::string::npos) << vrn;
+    EXPECT_NE(vrn.find("musicvol = INT32:90"), std::string::npos) << vrn;
+    EXPECT_NE(brimhold.find("seedType = INT32:2"), std::string::npos) << brimhold;
+    EXPECT_NE(brimhold.find("customSeed = INT32:424242"), std::string::npos) << brimhold;
+    EXPECT_NE(overrides.find("down.2 = STRING:key k"), std::string::npos) << overrides;
+    EXPECT_NE(fakes::ReadWholeFile(config / "flight.cfg").find("version = STRING:0.8.5"), std::string::npos);
+
+    // The second start reads the files: K goes down the main menu to Setup,
+    // and a new game takes the seed.
+    fakes::XProgram again(display.name(), dir.path(), {"--skipintro"}, false);
+    ASSERT_TRUE(again.waitForLog("Main menu shown.", 90s)) << again.log();
+    std::this_thread::sleep_for(1000ms);
+    again.keys({"k", "k", "k", "Return"});
+    ASSERT_TRUE(Shown(again, "Main")) << again.log();
+    EXPECT_NE(again.log().find("ScreenWidth"), 0u);
+    again.keys({"Escape"});
+    std::this_thread::sleep_for(1500ms);
+    again.keys({"Up", "Up", "Up", "Return"});
+    std::this_thread::sleep_for(2000ms);
+    again.keys({"Return"});
+    ASSERT_TRUE(again.waitForLog("New Game Seed: 424242", 30s)) << again.log();
+    EXPECT_NE(again.log().find("New Game Seed Type: MRQ"), std::string::npos) << again.log();
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The flagship's panel screens driven through their input functions: the
+// cargo hold, the devices on board and their use, and the crew roster.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/options/option_globals.h"
+#include "game/game_fixture.h"
+#include "game/planets/cargo_screen.h"
+#include "game/planets/crew_roster.h"
+#include "game/planets/devices_screen.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_state.h"
+#include "game/ui/flagship_panel.h"
+
+namespace {
+
+class FlagshipScreens : public gametest::GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        StartGame();
+        savedInfiniteFuel_ = g_optInfiniteFuel;
+        g_optInfiniteFuel = 0;
+        ReleaseKeys();
+        ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    }
+    void TearDown() override
+    {
+        ReleaseKeys();
+        ReplaceActivityWord(ACTIVITY_NONE);
+        NextActivity = 0;
+        g_optInfiniteFuel = savedInfiniteFuel_;
+        GameTest::TearDown();
+    }
+    static void ReleaseKeys(void)
+    {
+        for (int k = 0; k < NUM_MENU_KEYS; ++k)
+            RepeatedInputState.cells[MenuCell(k)] = 0;
+    }
+    template <typename State>
+    static int Press(State* state, int key, int (*input)(MenuLoopState*))
+    {
+        ReleaseKeys();
+        RepeatedInputState.cells[MenuCell(key)] = 1;
+        const int r = input(&state->base);
+        ReleaseKeys();
+        return r;
+    }
+    int32_t savedInfiniteFuel_ = 0;
+};
+
+TEST_F(FlagshipScreens, CargoJettisonsOneUnitOfTheSelectedCategory)
+{
+    struct Case {
+        uint8_t row;
+        uint16_t amount;
+        uint16_t amountAfter;
+    };
+    GlobData.sis.moduleSlots[0] = 4;  // a storage bay: 500 units
+    for (const Case c : {Case{0, 3, 2}, Case{7, 1, 0}, Case{4, 0, 0}}) {
+        GlobData.sis.elementAmounts[c.row] = c.amount;
+        GlobData.sis.totalElementMass = uint16_t(c.amount + 10);
+        const int freeBefore = StorageBayCapacity() - GlobData.sis.totalElementMass;
+        CargoMenuState state{};
+        state.row = c.row;
+        EXPECT_EQ(Press(&state, KEY_MENU_SELECT, CargoInput), 1);
+        EXPECT_EQ(GlobData.sis.elementAmounts[c.row], c.amountAfter);
+        const int freeAfter = StorageBayCapacity() - GlobData.sis.totalElementMass;
+        EXPECT_EQ(freeAfter - freeBefore, c.amount - c.amountAfter);
+    }
+}
+
+TEST_F(FlagshipScreens, CargoSelectionWrapsAndCancelLeaves)
+{
+    struct Case {
+        uint8_t from;
+        int key;
+        uint8_t to;
+    };
+    for (const Case c : {Case{0, KEY_MENU_UP, 7}, Case{0, KEY_MENU_LEFT, 7}, Case{7, KEY_MENU_DOWN, 0},
+                         Case{3, KEY_MENU_RIGHT, 4}, Case{5, KEY_MENU_PAGE_UP, 5}}) {
+        CargoMenuState state{};
+        state.row = c.from;
+        EXPECT_EQ(Press(&state, c.key, CargoInput), 1);
+        EXPECT_EQ(state.row, c.to);
+    }
+    CargoMenuState state{};
+    EXPECT_EQ(Press(&state, KEY_MENU_CANCEL, CargoInput), 0);
+    SetActivityFlags(CHECK_ABORT);
+    EXPECT_EQ(CargoInput(&state.base), 0);
+}
+
+TEST_F(FlagshipScreens, DevicesOnBoardAreListedInOrder)
+{
+    uint8_t list[NUM_DEVICES];
+    EXPECT_EQ(ListShipDevices(list, NUM_DEVICES), 0u);
+    EXPECT_EQ(RunDevicesScreen(), 0);
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    setGameState("QUARREX_CONDITION", 3);
+    setGameState("MOONBASE_ON_SHIP", 1);
+    setGameState("EGG_CASE1_ON_SHIP", 1);
+    const uint16_t n = ListShipDevices(list, NUM_DEVICES);
+    EXPECT_EQ(std::vector<int>(list, list + n), (std::vector<int>{0, 9, 19, 27}));
+    EXPECT_EQ(ListShipDevices(list, 2), 2u);
+}
+
+TEST_F(FlagshipScreens, ThePortalSpawnerCostsFuelByDifficulty)
+{
+    struct Case {
+        uint8_t difficulty;
+        uint32_t fuel;
+        bool infinite;
+        int result;
+        uint32_t fuelAfter;
+    };
+    const Case cases[] = {
+        {0, 1000, false, 1, 0},    {0, 999, false, 0, 999},   {1, 500, false, 1, 0},  {1, 499, false, 0, 499},
+        {2, 2500, false, 1, 500},  {2, 1999, false, 0, 1999}, {0, 3000, true, 1, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.difficulty) << " " << c.fuel);
+        setGameState("PORTAL_COUNTER", 0);
+        GlobData.sis.difficulty = c.difficulty;
+        GlobData.sis.fuel = c.fuel;
+        g_optInfiniteFuel = c.infinite;
+        EXPECT_EQ(UseDevice(0), c.result);
+        EXPECT_EQ(GlobData.sis.fuel, c.fuelAfter);
+        EXPECT_EQ(getGameState("PORTAL_COUNTER"), uint32_t(c.result));
+        // The hot key answers 1 when nothing happened.
+        setGameState("PORTAL_COUNTER", 0);
+        GlobData.sis.fuel = c.fuel;
+        EXPECT_EQ(UsePortalSpawner(), c.result ? 0 : 1);
+    }
+    // Not in hyperspace (quasispace without the extended rules, or a system).
+    GlobData.sis.fuel = 5000;
+    GlobData.sis.difficulty = 0;
+    setGameState("PORTAL_COUNTER", 0);
+    setGameState("QUENDEL_SPACE_SIDE", 2);
+    EXPECT_EQ(UseDevice(0), 0);
+    GlobData.sis.extended = 1;
+    EXPECT_EQ(UseDevice(0), 1);
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    setGameState("PORTAL_COUNTER", 0);
+    EXPECT_EQ(UseDevice(0), 0);
+    EXPECT_EQ(getGameState("PORTAL_COUNTER"), 0u);
+}
+
+TEST_F(FlagshipScreens, TheQuarrexPiecesAdvanceTheCondition)
+{
+    EXPECT_EQ(UseDevice(4), 0);
+    setGameState("QUARREX_CONDITION", 1);
+    setGameState("AQUA_HELIX_ON_SHIP", 1);
+    setGameState("DISCUSSED_QUARREX", 1);
+    EXPECT_EQ(UseDevice(5), 1);
+    EXPECT_EQ(getGameState("QUARREX_CONDITION"), 2u);
+    EXPECT_EQ(getGameState("AQUA_HELIX_ON_SHIP"), 0u);
+    EXPECT_EQ(getGameState("DISCUSSED_QUARREX"), 0u);
+    // Devices without a use.
+    for (uint8_t d : {7, 11, 17, 24, 27, 99})
+        EXPECT_EQ(UseDevice(d), 0) << int(d);
+}
+
+TEST_F(FlagshipScreens, AFailedUseKeepsTheDevicesScreenOpenAndASuccessClosesIt)
+{
+    DevicesMenuState state{};
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    state.count = ListShipDevices(state.devices, NUM_DEVICES);
+    GlobData.sis.fuel = 0;
+    EXPECT_EQ(Press(&state, KEY_MENU_SELECT, DevicesInput), 1);
+    GlobData.sis.fuel = 1000;
+    EXPECT_EQ(Press(&state, KEY_MENU_SELECT, DevicesInput), 0);
+    EXPECT_NE(getGameState("PORTAL_COUNTER"), 0u);
+}
+
+TEST_F(FlagshipScreens, DevicesMoveWithinTheListAndByPages)
+{
+    for (const char* p : {"PORTAL_SPAWNER_ON_SHIP", "TALKING_PET_ON_SHIP", "SUN_DEVICE_ON_SHIP", "ROSY_SPHERE_ON_SHIP",
+                          "MAIDENS_ON_SHIP", "EGG_CASE0_ON_SHIP", "GANZ_BEAST_ON_SHIP", "MOONBASE_ON_SHIP"})
+        setGameState(p, 1);
+    DevicesMenuState state{};
+    state.count = ListShipDevices(state.devices, NUM_DEVICES);
+    ASSERT_EQ(state.count, 8u);
+    struct Step {
+        int key;
+        uint16_t selected, pageTop;
+    };
+    const Step steps[] = {
+        {KEY_MENU_UP, 0, 0},   {KEY_MENU_DOWN, 1, 0},      {KEY_MENU_PAGE_DOWN, 6, 5}, {KEY_MENU_DOWN, 7, 5},
+        {KEY_MENU_DOWN, 7, 5}, {KEY_MENU_LEFT, 6, 5},       {KEY_MENU_UP, 5, 5},        {KEY_MENU_UP, 4, 0},
+        {KEY_MENU_PAGE_UP, 0, 0}, {KEY_MENU_PAGE_DOWN, 5, 5}, {KEY_MENU_PAGE_DOWN, 7, 5},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(Press(&state, s.key, DevicesInput), 1);
+        EXPECT_EQ(state.selected, s.selected);
+        EXPECT_EQ(state.pageTop, s.pageTop);
+    }
+}
+
+TEST_F(FlagshipScreens, TheRosterNeedsEscortsAndWalksTwoColumns)
+{
+    ReinitQueue(&GlobData.escortQueue);  // a new game starts with one escort
+    RosterMenuState state;
+    EXPECT_FALSE(InitRosterState(&state));
+    EXPECT_EQ(RunRosterScreen(), 0);
+    ASSERT_EQ(AddEscortShips(3, 3), 3);
+    ASSERT_TRUE(InitRosterState(&state));
+    ASSERT_EQ(state.count, 3);
+    // Left column: (3, 62), (3, 78); right column: (45, 62).
+    EXPECT_EQ(state.points[0].x, 3);
+    EXPECT_EQ(state.points[1].y, 78);
+    EXPECT_EQ(state.points[2].x, 45);
+    struct Step {
+        uint8_t from;
+        int key;
+        uint8_t to;
+    };
+    for (const Step s : {Step{0, KEY_MENU_RIGHT, 2}, Step{1, KEY_MENU_LEFT, 2}, Step{1, KEY_MENU_DOWN, 0},
+                         Step{0, KEY_MENU_DOWN, 1}, Step{0, KEY_MENU_UP, 1}, Step{2, KEY_MENU_UP, 2},
+                         Step{2, KEY_MENU_RIGHT, 0}}) {
+        state.index = s.from;
+        state.selected = state.points[s.from];
+        EXPECT_EQ(Press(&state, s.key, RosterInput), 1);
+        EXPECT_EQ(state.index, s.to) << int(s.from) << " " << s.key;
+    }
+    EXPECT_EQ(Press(&state, KEY_MENU_CANCEL, RosterInput), 0);
+}
+
+TEST_F(FlagshipScreens, CrewMovesWithinTheEscortsAndTheFlagshipsLimits)
+{
+    ReinitQueue(&GlobData.escortQueue);
+    ASSERT_EQ(AddEscortShips(3, 1), 1);
+    ShipFragment* escort = LinkAs<ShipFragment>(GlobData.escortQueue.head);
+    RosterMenuState state;
+    ASSERT_TRUE(InitRosterState(&state));
+    const uint16_t maxCrew = escort->maxCrew ? escort->maxCrew : 10;
+    GlobData.sis.moduleSlots[0] = 3;  // a crew pod: room for 50 more
+    GlobData.sis.crewEnlisted = 20;
+
+    // The last crew member stays aboard.
+    escort->crew = 1;
+    EXPECT_EQ(ChangeShipCrew(&state, -1), 0);
+    EXPECT_EQ(escort->crew, 1);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 20);
+
+    // A full escort takes no more.
+    escort->crew = maxCrew;
+    EXPECT_EQ(ChangeShipCrew(&state, 1), 0);
+    EXPECT_EQ(escort->crew, maxCrew);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 20);
+
+    // Ten at a time, in transfer mode, stopping at the limits.
+    escort->crew = 1;
+    EXPECT_EQ(Press(&state, KEY_MENU_SELECT, RosterInput), 1);
+    ASSERT_TRUE(state.transfer);
+    EXPECT_EQ(Press(&state, KEY_MENU_ZOOM_IN, RosterInput), 1);
+    const int moved = std::min<int>(10, maxCrew - 1);
+    EXPECT_EQ(escort->crew, 1 + moved);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 20 - moved);
+    EXPECT_EQ(Press(&state, KEY_MENU_ZOOM_OUT, RosterInput), 1);
+    EXPECT_EQ(Press(&state, KEY_MENU_ZOOM_OUT, RosterInput), 1);
+    EXPECT_EQ(escort->crew, 1);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 20);
+    // The flagship's pods full: nothing comes back.
+    escort->crew = 5;
+    GlobData.sis.crewEnlisted = CrewPodCapacity();
+    ASSERT_GT(GlobData.sis.crewEnlisted, 0);
+    EXPECT_EQ(Press(&state, KEY_MENU_DOWN, RosterInput), 1);
+    EXPECT_EQ(escort->crew, 5);
+    // No crew left on the flagship: nothing goes out.
+    GlobData.sis.crewEnlisted = 0;
+    EXPECT_EQ(Press(&state, KEY_MENU_UP, RosterInput), 1);
+    EXPECT_EQ(escort->crew, 5);
+    // Cancel leaves transfer mode first, then the screen.
+    EXPECT_EQ(Press(&state, KEY_MENU_CANCEL, RosterInput), 1);
+    EXPECT_FALSE(state.transfer);
+    EXPECT_EQ(Press(&state, KEY_MENU_CANCEL, RosterInput), 0);
+}
+
+}  // namespace

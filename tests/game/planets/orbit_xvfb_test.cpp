@@ -1,0 +1,199 @@
+// Orbit as a player meets it, on an X server of the test's own: a new game
+// starts in the Sol system; turned one step right, the flagship flies into
+// the first planet's inner system and on into orbit. The sphere turns; the scan of all three kinds sweeps the map and
+// shows the nodes; the landing cursor runs off the map's left edge and comes
+// back on its right; leaving orbit returns to flight. The program's own
+// screenshot key records the moments (copied into the build directory as
+// orbit_xvfb_*.png). Slow by nature: the logo, the menu, the flight and
+// three scans.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
+#include "fakes/x_program_tools.h"
+#include "graphics/files/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Region {
+    double x0, y0, x1, y1;  // fractions of the picture
+};
+
+// In the 320 x 240 screen: the space window is x 6..248, y 9..235; the
+// surface map fills its bottom 67 rows, the sphere turns round (127, 86).
+constexpr Region kSphere{0.31, 0.23, 0.49, 0.49};
+constexpr Region kMap{0.02, 0.71, 0.77, 0.98};
+constexpr Region kMapLeftHalf{0.02, 0.71, 0.39, 0.98};
+constexpr Region kMapRightThird{0.55, 0.71, 0.77, 0.98};
+
+uint32_t Pixel(SDL_Surface* s, int x, int y)
+{
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    return *reinterpret_cast<const uint32_t*>(p);
+}
+
+int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
+{
+    if (!a || !b || a->w != b->w || a->h != b->h)
+        return -1;
+    int n = 0;
+    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
+        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x)
+            n += Pixel(a, x, y) != Pixel(b, x, y);
+    return n;
+}
+
+class OrbitWalk {
+public:
+    OrbitWalk(const std::string& display, const std::string& window, const fs::path& shots)
+        : display_(display), window_(window), shots_(shots)
+    {
+    }
+
+    void Key(const std::string& key) { fakes::RunXdotool(display_, "key --window " + window_ + " " + key); }
+    void Hold(const std::string& key, std::chrono::milliseconds time)
+    {
+        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + key);
+        std::this_thread::sleep_for(time);
+        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + key);
+    }
+
+    // Takes a screenshot with the program's key and reads it once whole.
+    SDL_Surface* Shot(const char* name)
+    {
+        auto count = [&] {
+            int k = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(shots_, ec))
+                k += e.path().extension() == ".png";
+            return k;
+        };
+        const int before = count();
+        Key("F12");
+        if (!fakes::WaitFor(60s, [&] { return count() > before; }))
+            return nullptr;
+        fs::path newest;
+        fs::file_time_type when = fs::file_time_type::min();
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(shots_, ec))
+            if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
+                when = e.last_write_time(ec);
+                newest = e.path();
+            }
+        SDL_Surface* picture = nullptr;
+        fakes::WaitFor(20s, [&] {
+            if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
+                picture = KMX_LoadPngFromStream(rw);
+                SDL_RWclose(rw);
+            }
+            return picture != nullptr;
+        });
+        if (picture)
+            fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / (std::string("orbit_xvfb_") + name + ".png"),
+                          fs::copy_options::overwrite_existing, ec);
+        return picture;
+    }
+
+private:
+    std::string display_, window_;
+    fs::path shots_;
+};
+
+TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    std::string window;
+    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+    OrbitWalk walk(display.name(), window, program.config() / "screenshots");
+
+    // New Game, the normal difficulty; from the flagship menu to flight,
+    // one facing to the right and ahead to the first planet.
+    walk.Key("Return");
+    std::this_thread::sleep_for(3s);
+    walk.Key("Return");
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    std::this_thread::sleep_for(3s);
+    walk.Key("Up");
+    std::this_thread::sleep_for(500ms);
+    walk.Key("Return");
+    std::this_thread::sleep_for(3s);  // flight has begun
+    walk.Hold("Right", 100ms);  // one facing
+    std::this_thread::sleep_for(300ms);
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
+    const bool entered = fakes::WaitFor(60s, [&] { return program.count("Entering orbit.") > 0; });
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    if (!entered)
+        SDL_FreeSurface(walk.Shot("not_in_orbit"));
+    ASSERT_TRUE(entered) << program.log();
+    std::this_thread::sleep_for(4s);  // the zoom into orbit
+
+    // The sphere turns; the map stands still.
+    SDL_Surface* first = walk.Shot("turning_1");
+    ASSERT_NE(first, nullptr) << program.log();
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* second = walk.Shot("turning_2");
+    ASSERT_NE(second, nullptr) << program.log();
+    EXPECT_GT(DifferingPixels(first, second, kSphere), 50) << "the world does not turn";
+    EXPECT_EQ(DifferingPixels(first, second, kMap), 0) << "the map moved without a scan";
+
+    // Scan, then all three scans: the nodes appear on the map.
+    walk.Key("Return");
+    std::this_thread::sleep_for(1500ms);
+    walk.Key("Return");
+    std::this_thread::sleep_for(1500ms);
+    SDL_Surface* sweeping = walk.Shot("sweep");
+    std::this_thread::sleep_for(14s);
+    SDL_Surface* scanned = walk.Shot("scanned");
+    ASSERT_NE(scanned, nullptr) << program.log();
+    EXPECT_GT(DifferingPixels(first, sweeping, kMap), 500) << "no sweep over the map";
+    EXPECT_GT(DifferingPixels(first, scanned, kMap), 20) << "no nodes on the map after the scans";
+
+    // The selection is on the lander now: the landing cursor starts in the
+    // map's middle and, held left, runs off its left edge onto its right.
+    walk.Key("Return");
+    std::this_thread::sleep_for(1500ms);
+    SDL_Surface* cursor = walk.Shot("cursor_middle");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_GT(DifferingPixels(scanned, cursor, kMapLeftHalf), 0) << "no cursor in the map's middle";
+    walk.Hold("Left", 4500ms);
+    std::this_thread::sleep_for(500ms);
+    SDL_Surface* wrapped = walk.Shot("cursor_wrapped");
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GT(DifferingPixels(scanned, wrapped, kMapRightThird), 0) << "the cursor did not wrap to the right";
+    EXPECT_EQ(DifferingPixels(scanned, cursor, kMapRightThird), 0) << "the cursor did not start in the middle";
+
+    // Cancel the landing, leave the scan, leave orbit: back in flight.
+    walk.Key("Escape");
+    std::this_thread::sleep_for(1s);
+    walk.Key("Escape");
+    std::this_thread::sleep_for(2s);
+    walk.Key("Up");
+    std::this_thread::sleep_for(500ms);
+    walk.Key("Return");
+    EXPECT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Leaving orbit.") > 0; })) << program.log();
+
+    for (SDL_Surface* s : {first, second, sweeping, scanned, cursor, wrapped})
+        if (s)
+            SDL_FreeSurface(s);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The default content holds what the orbit and scan screens read, and its
+// surfaces look like their planet types.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/resources/string_table_resources.h"
+#include "core/runtime/random.h"
+#include "core/text/string_table.h"
+#include "game/battle/battle_harness.h"
+#include "game/battle/space_bodies.h"
+#include "game/planets/planet_scan.h"
+#include "game/planets/planet_surface.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+class PlanetContentTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
+};
+
+int FrameCount(const char* key)
+{
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource(key));
+    if (!d)
+        return -1;
+    const int n = d->maxIndex + 1;
+    DeleteDrawable(d);
+    return n;
+}
+
+TEST_F(PlanetContentTest, PicturesHaveTheirFrames)
+{
+    struct Want {
+        const char* key;
+        int atLeast;
+    } wants[] = {{"graphics.miscdata", kLandingCursorFrame + 1}, {"graphics.orbitenter", 2},
+                 {"graphics.lifecan", 1},  {"graphics.3do.shade", 16},
+                 {"graphics.dos.shield", 1}, {"graphics.3do.shield", 1}};
+    for (const Want& w : wants)
+        EXPECT_GE(FrameCount(w.key), w.atLeast) << w.key;
+}
+
+TEST_F(PlanetContentTest, EveryCreatureKindHasPictures)
+{
+    for (int kind = 0; kind < kCreatureKinds; ++kind) {
+        Frame* f = LoadLifeFormFrames(kind);
+        ASSERT_NE(f, nullptr) << kind;
+        EXPECT_GE(CountFrames(f), 2) << kind;
+        DeleteDrawable(GetOwningDrawable(f));
+    }
+    EXPECT_EQ(LoadLifeFormFrames(kCreatureKinds), nullptr);
+}
+
+TEST_F(PlanetContentTest, OrbitAndScanStringsAreWritten)
+{
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* first = StringTable_firstEntry(table);
+    for (int n : {325, 326, 327, 329, 378, 379, 380, 389, 523, 620, 629, 638}) {
+        const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
+        EXPECT_FALSE(text.empty()) << n;
+        EXPECT_EQ(text.find("kelvast"), std::string::npos) << n << ": " << text;
+    }
+    StringTable_destroy(table);
+}
+
+// The mean colour of a generated surface of a type, through the content's
+// own tables for a temperate world.
+Color MeanSurfaceColour(const char* name, const SurfaceType& type)
+{
+    const std::string base = std::string("planet.") + name;
+    StringTable* colours = LoadStringTableResource((base + ".colortable").c_str());
+    StringTable* xlats = LoadStringTableResource((base + ".translatetable").c_str());
+    EXPECT_NE(colours, nullptr) << name;
+    EXPECT_NE(xlats, nullptr) << name;
+    if (!colours || !xlats)
+        return Color{};
+    const int entry = WorldColorEntry(20);
+    StringEntry* c = StrEntry_atIndex(StringTable_firstEntry(colours), entry);
+    StringEntry* x = StrEntry_atIndex(StringTable_firstEntry(xlats), entry);
+    const int W = 243, H = 67;
+    std::vector<int8_t> map(size_t(W) * H);
+    RandomGen* rng = RandomGen_newSeeded(1);
+    RandomGen_seed(rng, 4711);
+    GenerateTopography(TopographyJob{map.data(), W, H, SurfaceGridFor(false), false, rng}, type);
+    RandomGen_delete(rng);
+    std::vector<Color> img(map.size());
+    EXPECT_GE(StrEntry_length(x), 262);
+    const bool ok = ColorizeElevation(
+        img.data(), map.data(), W, H, false, type,
+        SurfacePalette{reinterpret_cast<const uint8_t*>(StrEntry_text(c)), StrEntry_length(c),
+                       reinterpret_cast<const uint8_t*>(StrEntry_text(x))},
+        false);
+    EXPECT_TRUE(ok);
+    long r = 0, g = 0, b = 0;
+    for (Color p : img)
+        r += p.r, g += p.g, b += p.b;
+    const long n = long(img.size());
+    StringTable_destroy(colours);
+    StringTable_destroy(xlats);
+    return Color{uint8_t(r / n), uint8_t(g / n), uint8_t(b / n), 255};
+}
+
+TEST_F(PlanetContentTest, SurfacesLookLikeTheirTypes)
+{
+    const SurfaceType rocky{0x84, {250, 2, 80, 200}};
+    const SurfaceType gas{0x0A, {10, 2, 8, 29}};
+    const Color water = MeanSurfaceColour("water", rocky);
+    EXPECT_GT(water.b, water.r + 40);
+    const Color crimson = MeanSurfaceColour("crimson", rocky);
+    EXPECT_GT(crimson.r, crimson.b + 40);
+    const Color green = MeanSurfaceColour("green", rocky);
+    EXPECT_GT(green.g, green.r + 40);
+    const Color yellowGas = MeanSurfaceColour("yellowgas", gas);
+    EXPECT_GT(yellowGas.r, yellowGas.b + 40);
+    EXPECT_GT(yellowGas.g, yellowGas.b + 40);
+}
+
+}  // namespace

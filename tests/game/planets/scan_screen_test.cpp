@@ -1,0 +1,159 @@
+// The scan screen's nodes: placed as display elements from the world's node
+// generator, shown by the sweep.
+#include "game/planets/scan_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/runtime/random.h"
+#include "game/battle/battle_harness.h"
+#include "game/battle/element.h"
+#include "game/state/game_globals.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+// Three minerals, two energy sources and two life forms (species 4, which
+// stays put, and 5, which roams).
+int FakeNodes(int kind, int n, SurfaceNodeInfo* node)
+{
+    const int counts[3] = {3, 2, 2};
+    if (n == 0xFFFF)
+        return counts[kind];
+    if (n >= counts[kind])
+        return 0;
+    node->x = int16_t(10 + 20 * n + kind);
+    node->y = int16_t(5 + 10 * n);
+    node->amountAndSize = uint16_t((7 << 8) | (n % 3));
+    node->kind = uint16_t(kind == 2 ? 4 + n : n);
+    return 1;
+}
+
+class ScanScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(battletest::OpenBattleContent());
+        ASSERT_TRUE(InitDisplayList());
+        g_scanWorld = ScanWorld{};
+        g_scanWorld.generateNode = FakeNodes;
+        savedDifficulty = GlobData.sis.difficulty;
+        savedRandom = g_randomState;
+    }
+    void TearDown() override
+    {
+        ResetDisplayList();
+        FreeScanScreen();
+        g_scanWorld = ScanWorld{};
+        GlobData.sis.difficulty = savedDifficulty;
+        g_randomState = savedRandom;
+    }
+    uint8_t savedDifficulty = 0;
+    uint32_t savedRandom = 0;
+};
+
+std::vector<Element*> Nodes(void)
+{
+    std::vector<Element*> out;
+    for (QueueLink* l = DisplayList.head; l; l = l->succ)
+        out.push_back(ElementOf(l));
+    return out;
+}
+
+TEST_F(ScanScreenTest, NodesArePlacedLifeFirstAndTakenOnesLeftOut)
+{
+    g_scanWorld.takenMask[0] = 0x2;  // mineral 1 was taken
+    PlaceWorldNodes();
+    const std::vector<Element*> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 6u);
+    const int kinds[6] = {2, 2, 1, 1, 0, 0};
+    const int numbers[6] = {1, 0, 1, 0, 2, 0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(NodeKind(nodes[i]), kinds[i]) << i;
+        EXPECT_EQ(NodeNumber(nodes[i]), numbers[i]) << i;
+        EXPECT_FALSE(NodeShown(nodes[i]));
+        EXPECT_EQ(nodes[i]->stateFlags & EF_NEW, 0);
+    }
+    // Mineral 2: amount 7, element 2, first frame by its category and
+    // the icon two frames (size class 2 plus one) further on.
+    Element* m2 = nodes[4];
+    EXPECT_EQ(NodeValue0(m2), 7);
+    EXPECT_EQ(NodeValue1(m2), 2);
+    EXPECT_EQ(NodeMapPoint(m2).x, 50);
+    EXPECT_EQ(NodeLanderPoint(m2).x, 200);
+    EXPECT_EQ(GetFrameNumber(NodeFirstFrame(m2)), MineralFirstFrame(2));
+    EXPECT_EQ(GetFrameNumber(NodeIconFrame(m2)), MineralFirstFrame(2) + 3);
+    // Energy: frames 0 to 3; life: 4 to 7, the species in value byte 0.
+    EXPECT_EQ(GetFrameNumber(NodeFirstFrame(nodes[2])), 0);
+    EXPECT_EQ(GetFrameNumber(NodeIconFrame(nodes[2])), 3);
+    EXPECT_EQ(NodeValue1(nodes[2]), 68);
+    EXPECT_EQ(GetFrameNumber(NodeFirstFrame(nodes[0])), 4);
+    EXPECT_EQ(NodeValue0(nodes[0]), 5);
+    EXPECT_EQ(NodeValue0(nodes[1]), 4);
+}
+
+TEST_F(ScanScreenTest, RoamingLifeStartsAtARandomPointAndStillLifeWhereItWasMade)
+{
+    SeedGlobalRandom(777);
+    PlaceWorldNodes();
+    const std::vector<Element*> nodes = Nodes();
+    ASSERT_GE(nodes.size(), 2u);
+    // Species 4 (byte 0 = 0x00) stays at its generated point.
+    EXPECT_EQ(NodeMapPoint(nodes[1]).x, 10 + 2);
+    EXPECT_EQ(NodeMapPoint(nodes[1]).y, 5);
+    // Species 5 (byte 0 = 0x12) roams: its point comes from the global
+    // generator, inside the map's 8-pixel margin.
+    SeedGlobalRandom(777);
+    int x, y;
+    LifeStartPoint(GlobalRandom(), 0, 243, 67, 0, &x, &y);
+    EXPECT_EQ(NodeMapPoint(nodes[0]).x, x);
+    EXPECT_EQ(NodeMapPoint(nodes[0]).y, y);
+}
+
+int ManyNodes(int kind, int n, SurfaceNodeInfo* node)
+{
+    if (n == 0xFFFF)
+        return kind == 1 ? 40 : 0;
+    node->x = int16_t(n);
+    node->y = 3;
+    node->kind = 0;
+    return 1;
+}
+
+TEST_F(ScanScreenTest, ShieldedWorldsGetNoNodesAndAKindHasAtMost32)
+{
+    g_scanWorld.shielded = true;
+    PlaceWorldNodes();
+    EXPECT_TRUE(Nodes().empty());
+
+    // The taken masks have one bit per node: a generator that claims more
+    // than 32 nodes of a kind gets 32 (and no shift past the mask's width).
+    g_scanWorld.shielded = false;
+    g_scanWorld.generateNode = ManyNodes;
+    g_scanWorld.takenMask[1] = 0x80000000u;
+    PlaceWorldNodes();
+    EXPECT_EQ(Nodes().size(), 31u);
+}
+
+TEST_F(ScanScreenTest, SweepShowsTheNodesItHasPassed)
+{
+    PlaceWorldNodes();
+    // Row 12: minerals at y 5 (c = 7) shown, the one at y 25 not yet.
+    DrawScannedNodes(12, 0);
+    int shown = 0;
+    for (Element* e : Nodes()) {
+        if (NodeKind(e) != 0) {
+            EXPECT_FALSE(NodeShown(e));
+            continue;
+        }
+        EXPECT_EQ(NodeShown(e), NodeMapPoint(e).y <= 12) << NodeMapPoint(e).y;
+        shown += NodeShown(e);
+    }
+    EXPECT_EQ(shown, 1);
+    DrawScannedNodes(200, 0);
+    for (Element* e : Nodes())
+        EXPECT_EQ(NodeShown(e), NodeKind(e) == 0);
+}
+
+}  // namespace

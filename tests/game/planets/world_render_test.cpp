@@ -1,0 +1,176 @@
+// The render state of a turning world, built over the default content.
+#include "game/planets/world_render.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/battle/battle_harness.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+class WorldRenderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(battletest::OpenBattleContent());
+        g_landerSurfaceRandom = 0x12345678u;
+    }
+    void TearDown() override
+    {
+        FreeWorldRender(&po);
+        g_landerSurfaceRandom = 0x12345678u;
+    }
+    WorldRender po;
+};
+
+OrbitViewOptions Options(SphereStyle style)
+{
+    OrbitViewOptions o{};
+    o.style = style;
+    o.planetTexture = true;
+    o.inOrbit = true;
+    return o;
+}
+
+WorldLook Look(const char* type, uint8_t classByte, bool shielded = false)
+{
+    WorldLook w{};
+    w.seed = 0xABCDEF;
+    w.type = SurfaceType{classByte, {30, 3, 12, 0}};
+    w.colorTableKey = std::string("planet.") + type + ".colortable";
+    w.xlatTableKey = std::string("planet.") + type + ".translatetable";
+    w.temperature = 20;
+    w.tilt = 12;
+    w.shielded = shielded;
+    w.gasGiant = classByte == 8;
+    w.sunX = 800;
+    w.sunY = -200;
+    return w;
+}
+
+std::vector<Color> Pixels(Frame* f)
+{
+    Rect r;
+    EXPECT_TRUE(GetFrameBounds(f, &r));
+    std::vector<Color> px(size_t(r.extent.width) * r.extent.height);
+    GetFrameColorBlock(f, reinterpret_cast<uint8_t*>(px.data()), r.extent.width, r.extent.height);
+    return px;
+}
+
+TEST_F(WorldRenderTest, OrbitViewHasSurfaceLanderSurfaceAndATurningSphere)
+{
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
+    EXPECT_EQ(po.W, 243);
+    EXPECT_EQ(po.H, 67);
+    EXPECT_EQ(po.R, 33);
+    Rect r;
+    ASSERT_TRUE(GetFrameBounds(SurfaceFrame(&po), &r));
+    EXPECT_EQ(r.extent.width, 243);
+    ASSERT_NE(po.landerSurface, nullptr);
+    ASSERT_TRUE(GetFrameBounds(GetFirstFrame(po.landerSurface), &r));
+    EXPECT_EQ(r.extent.width, 4 * 243);
+    EXPECT_EQ(r.extent.height, 4 * 67);
+    EXPECT_EQ(po.shield, nullptr);
+
+    Frame* first = SphereFrame(&po);
+    const std::vector<Color> a = Pixels(first);
+    const Color centre = a[33 * 67 + 33];
+    EXPECT_EQ(centre.a, 255);
+    EXPECT_GT(centre.b, centre.r);  // a water world is blue
+    EXPECT_EQ(a[0].a, 0);           // off the world
+    EXPECT_EQ(GetFrameHotSpot(first).x, 34);
+
+    const int column = po.rot.column;
+    RenderWorldStep(&po);
+    EXPECT_NE(SphereFrame(&po), first);  // the other frame of the pair
+    EXPECT_NE(po.rot.column, column);
+    EXPECT_NE(Pixels(SphereFrame(&po)), a);
+    RenderWorldStepBack(&po);
+    EXPECT_EQ(po.rot.column, column);
+    EXPECT_EQ(Pixels(SphereFrame(&po)), a);
+}
+
+TEST_F(WorldRenderTest, GasGiantsAndShieldedWorldsHaveNoLanderSurface)
+{
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("bluegas", 8), 0, 0, Options(SPHERE_OWN)));
+    EXPECT_EQ(po.landerSurface, nullptr);
+    for (int8_t h : po.elevation)
+        ASSERT_EQ(h, 0);  // no relief on a gas giant
+
+    OrbitViewOptions o = Options(SPHERE_OWN);
+    o.pulseShield = true;
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("crimson", 0, true), 0, 0, o));
+    EXPECT_EQ(po.landerSurface, nullptr);
+    ASSERT_NE(ShieldFrame(&po), nullptr);
+    EXPECT_NE(po.pulseSource, nullptr);
+    // The map under a shielded world is tinted red.
+    const std::vector<Color> map = Pixels(SurfaceFrame(&po));
+    EXPECT_EQ(map[500].r, 255);
+    // The shield pulses with the column.
+    const std::vector<Color> s1 = Pixels(ShieldFrame(&po));
+    for (int i = 0; i < 8; ++i)
+        RenderWorldStep(&po);
+    EXPECT_NE(Pixels(ShieldFrame(&po)), s1);
+}
+
+TEST_F(WorldRenderTest, SmallWorldsAndTheOtherStyles)
+{
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("green", 4), 40, 20, Options(SPHERE_3DO)));
+    EXPECT_EQ(po.R, 10);
+    EXPECT_EQ(po.opts.style, SPHERE_OWN);  // small worlds turn in the own style
+    EXPECT_EQ(po.landerSurface, nullptr);
+
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("green", 4), 0, 0, Options(SPHERE_3DO)));
+    EXPECT_EQ(po.opts.style, SPHERE_3DO);
+    const std::vector<Color> px = Pixels(SphereFrame(&po));
+    EXPECT_EQ(px[33 * 67 + 34].a, 255);
+    EXPECT_EQ(px[0].a, 0);
+
+    OrbitViewOptions pc = Options(SPHERE_OWN);
+    pc.scanPc = true;
+    pc.tintPc = true;
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("green", 4), 0, 0, pc));
+    for (Drawable* d : po.scanImages)
+        EXPECT_NE(d, nullptr);
+    const std::vector<Color> plain = Pixels(SphereFrame(&po));
+    po.tintKind = 0;
+    RenderWorldFrame(&po);
+    const std::vector<Color> red = Pixels(SphereFrame(&po));
+    const Color c = red[33 * 67 + 34], p = plain[33 * 67 + 34];
+    EXPECT_GT(c.r, 2 * c.g);  // the mineral scan picture is red
+    EXPECT_GT(p.g, p.r);      // the green world itself is not
+    po.tintKind = WorldRender::SCAN_KIND_NONE;
+    RenderWorldFrame(&po);
+    EXPECT_EQ(Pixels(SphereFrame(&po)), plain);
+}
+
+TEST_F(WorldRenderTest, SameSeedSameSurfaceAndMissingTablesLeaveItBlank)
+{
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
+    const std::vector<Color> first = Pixels(SurfaceFrame(&po));
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
+    EXPECT_EQ(Pixels(SurfaceFrame(&po)), first);
+
+    WorldLook none = Look("water", 4);
+    none.xlatTableKey = "planet.nosuch.translatetable";
+    EXPECT_FALSE(BuildWorldSurface(&po, none, 0, 0, Options(SPHERE_OWN)));
+    const std::vector<Color> blank = Pixels(SurfaceFrame(&po));
+    EXPECT_EQ(blank[100].a, 0);
+}
+
+TEST_F(WorldRenderTest, SweepTintAddsTheScanColour)
+{
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_OWN)));
+    const Color base = po.surfacePixels[1000];
+    MakeSweepTint(&po, Color{0, 255, 0, 255});
+    const std::vector<Color> px = Pixels(GetFirstFrame(po.sweepTint));
+    EXPECT_EQ(px[1000].g, std::min(255, base.g + 127));
+    EXPECT_EQ(px[1000].r, base.r);
+    EXPECT_EQ(po.sweepTintColor, (Color{0, 255, 0, 255}));
+    MakeSweepTint(&po, Color{255, 0, 0, 255});
+    EXPECT_EQ(Pixels(GetFirstFrame(po.sweepTint))[1000].r, std::min(255, base.r + 191));
+}
+
+}  // namespace

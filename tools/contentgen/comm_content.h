@@ -1,0 +1,49 @@
+// Pieces of the conversations' default content that every species uses:
+// portrait pieces, voiced phrase tables and a whole conversation's set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content_tree.h"
+#include "species_art.h"
+
+namespace commart {
+
+using shipart::Cel;
+
+constexpr int kPortraitW = 243;  // the dialogue window at resolution factor 0
+constexpr int kPortraitH = 107;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+using Painter = std::function<bool(int x, int y, Rgb* out)>;
+
+// A w x h piece placed at (px, py) of the portrait, drawn in portrait
+// coordinates.
+Cel Piece(int px, int py, int w, int h, const Painter& paint);
+bool InEllipse(int x, int y, double cx, double cy, double rx, double ry);
+// A round light of radius r at `level` (0..1) of its colour over `back`.
+Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back);
+
+struct Phrase {
+    std::string name;
+    std::string text;
+};
+std::vector<float> Voice(double pitch, double seconds, int seed);
+void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
+                    int* serial, bool clipEach);
+// Phrases "phrase001".. with the texts text(1)..text(count).
+std::vector<Phrase> Phrases(int count, std::string (*text)(int));
+// The portrait, colour table, music and voiced phrase table of a species.
+void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
+                     const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial);
+
+}  // namespace commart
+
+// The QUENDEL, HARNASK, WEZZET and PLIM conversations.
+void AddSpeciesCommContent(ContentTree* tree, int* serial);
