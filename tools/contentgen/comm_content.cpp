@@ -405,11 +405,6 @@ std::vector<float> Voice(double pitch, double seconds, int seed)
     return out;
 }
 
-struct Phrase {
-    std::string name;
-    std::string text;
-};
-
 std::string TemurakText(int n)
 {
     switch (n) {

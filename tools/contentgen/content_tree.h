@@ -46,7 +46,10 @@ void AddSpeciesAContent(ContentTree* tree);
 void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
+const char* SavesGameString(int index);
 const char* FlagshipScreensGameString(int index);
+// The status panel's and its menus' game strings (null for other numbers).
+const char* PanelGameString(int index);
 // The star map's game strings (cluster names, view titles, legend texts).
 const char* StarmapGameString(int index);
 // The star map's frames of "graphics.miscdata": a picture and hot spot for

@@ -98,12 +98,18 @@ TEST_F(DravviComm, AnAllianceThroughTheShipTalkGivesShipsWhenThereIsRoom)
     const Step steps[] = {
         {0, true, 4, {1, 19, 87, 89, 154, 156}},
         {2, true, 2, {1, 19, 87, 89, 154, 156}},
+        {0, false, 0, {1, 19, 87, 89, 154, 155}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(int(s.difficulty));
         ResetProps();
         ReinitQueue(&GlobData.escortQueue);
+        // The difficulty first: on hard, ships past the fleet's cost limit
+        // would go to the store and leave the escort room.
         GlobData.sis.difficulty = s.difficulty;
+        if (!s.room)
+            while (AddEscortShips(3, 1) > 0) {
+            }
         setGameState("GLOBAL_FLAGS_AND_DATA", 0x80);
         g_speech = commtest::SpeechLog{};
         Play(CONV_DRAVVI, 180, {86, 88});
