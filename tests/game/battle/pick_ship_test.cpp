@@ -34,6 +34,7 @@ protected:
         g_optInfiniteFuel = 0;
         g_gameOverFlag = false;
         GameActivity = ACTIVITY_ENCOUNTER;
+        RepeatedInputState = InputState{};  // no key left held by an earlier test
     }
     void TearDown() override
     {

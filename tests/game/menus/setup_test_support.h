@@ -72,6 +72,19 @@ inline void ResetOptionGlobals(OptionSet& options)
     std::memset(g_startUpgradeOptions, 0, sizeof g_startUpgradeOptions);
 }
 
+// The option globals as a test program starts with them (zero, the volume
+// scales whole), which is what the tests of other screens assume: the
+// catalogue's defaults differ (smooth zoom, the ship store, the movies).
+inline void ClearOptionGlobals()
+{
+    OptionSet zero{};
+    CopyOptionsToGlobals(zero);
+    g_addonList = nullptr;
+    g_musicVolumeScale = g_effectsVolumeScale = g_speechVolumeScale = 1.0f;
+    std::memset(g_startDeviceOptions, 0, sizeof g_startDeviceOptions);
+    std::memset(g_startUpgradeOptions, 0, sizeof g_startUpgradeOptions);
+}
+
 class SetupTest : public contenttest::ContentTest {
 protected:
     void SetUp() override
@@ -133,8 +146,7 @@ protected:
         g_reloadPending = false;
         g_restartRequested = false;
         g_gammaRange = GammaRange{};
-        OptionSet clean;
-        ResetOptionGlobals(clean);
+        ClearOptionGlobals();
         ContentTest::TearDown();
     }
 
