@@ -114,6 +114,7 @@ void EnterInnerSystem(SystemVisit* v, WorldDesc* w)
     GenerateMoons(v, w);
     v->nearWorld = w;
     v->shownWorlds = v->moons;
+    LogMessage(log_Info, "Entering the inner system of planet %d.", int(w - v->planets) + 1);
     Redraw(v);
 }
 
@@ -148,6 +149,7 @@ void Zoom(SystemVisit* v, int32_t start)
     if (next == View(v))
         return;
     v->sun.orbitRadius = next;
+    LogMessage(log_Info, "Viewing the system at radius %d.", int(next));
     SetFlagshipIpPoint(IpToScreen(FlagshipIpLocation(), next));
     Redraw(v);
 }

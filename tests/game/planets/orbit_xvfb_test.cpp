@@ -1,6 +1,7 @@
 // Orbit as a player meets it, on an X server of the test's own: a new game
-// starts in the Sol system; turned one step right, the flagship flies into
-// the first planet's inner system and on into orbit. The sphere turns; the scan of all three kinds sweeps the map and
+// starts in the home system; the flagship flies up towards the sun and, once
+// the view has closed in on the inner planets, turns one step right into
+// Mercury's inner system and on into orbit. The sphere turns; the scan of all three kinds sweeps the map and
 // shows the nodes; the landing cursor runs off the map's left edge and comes
 // back on its right; leaving orbit returns to flight. The program's own
 // screenshot key records the moments (copied into the build directory as
@@ -126,7 +127,9 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     OrbitWalk walk(display.name(), window, program.config() / "screenshots");
 
     // New Game, the normal difficulty; from the flagship menu to flight,
-    // one facing to the right and ahead to the first planet.
+    // straight up from the entry point at the window's bottom towards the
+    // sun. Mercury is the first world right of that line once the view shows
+    // the inner planets: one facing to the right there leads into it.
     walk.Key("Return");
     std::this_thread::sleep_for(3s);
     walk.Key("Return");
@@ -142,11 +145,18 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     std::this_thread::sleep_for(500ms);
     walk.Key("Return");
     std::this_thread::sleep_for(3s);  // flight has begun
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
+    const bool closeIn = program.waitForLog("Viewing the system at radius 1024.", 90s);
     walk.Hold("Right", 100ms);  // one facing
+    const bool inner = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
+    // The inner system begins with the flagship at rest: thrust anew.
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
     std::this_thread::sleep_for(300ms);
     fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool entered = fakes::WaitFor(60s, [&] { return program.count("Entering orbit.") > 0; });
+    const bool entered = inner && program.waitForLog("Entering orbit.", 60s);
     fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    EXPECT_TRUE(closeIn) << "the view did not close in on the inner planets";
+    EXPECT_TRUE(inner) << "the flagship missed Mercury";
     if (!entered)
         SDL_FreeSurface(walk.Shot("not_in_orbit"));
     ASSERT_TRUE(entered) << program.log();
