@@ -11,6 +11,7 @@
 #include "game/menus/setup_menu.h"
 #include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"
+#include "game/planets/planet_side_state.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
