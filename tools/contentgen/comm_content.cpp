@@ -405,34 +405,6 @@ std::vector<float> Voice(double pitch, double seconds, int seed)
     return out;
 }
 
-struct Phrase {
-    std::string name;
-    std::string text;
-};
-
-// Writes the phrase table with a clip per phrase (or the shared clip) and
-// its timestamps, and binds the key.
-void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
-                    int* serial, bool clipEach)
-{
-    const std::string dir = "comm/" + species + "/";
-    std::string table, stamps;
-    for (size_t i = 0; i < phrases.size(); ++i) {
-        const Phrase& p = phrases[i];
-        const double seconds = std::min(2.5, std::max(0.6, 0.045 * static_cast<double>(p.text.size())));
-        std::string clip = clipEach ? p.name + ".ogg" : "";
-        if (clipEach)
-            tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(pitch, seconds, static_cast<int>(i)), synth::kMusicRate,
-                                                          (*serial)++));
-        table += "#(" + p.name + ")" + (clip.empty() ? "" : " " + clip) + "\n" + p.text + "\n";
-        stamps += "#(" + p.name + ") " + std::to_string(static_cast<int>(seconds * 1000)) + "\n";
-    }
-    tree->addPackageFile(dir + species + ".txt", table);
-    tree->addPackageFile(dir + species + ".ts", stamps);
-    tree->define("comm." + species + ".dialogue",
-                 "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
-}
-
 std::string TemurakText(int n)
 {
     switch (n) {

@@ -47,12 +47,18 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 const char* FlagshipScreensGameString(int index);
+// The status panel's and its menus' game strings (null for other numbers).
+const char* PanelGameString(int index);
 // The star map's game strings (cluster names, view titles, legend texts).
 const char* StarmapGameString(int index);
 // The star map's frames of "graphics.miscdata": a picture and hot spot for
 // frames 48-67 and 106-109, false for the others.
 bool StarmapMiscFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddCommContent(ContentTree* tree);
+// The home starbase: its screens, the flagship's parts, the commander's
+// conversations; and its game strings (null for others).
+void AddStarbaseContent(ContentTree* tree);
+const char* StarbaseGameString(int index);
 void AddSetupContent(ContentTree* tree);
 // Planet surfaces, orbit and scan pictures; after the kernel content, whose
 // "graphics.miscdata" it extends.

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     AddSpeciesAContent(&tree);
     AddHyperspaceContent(&tree);
     AddCommContent(&tree);
+    AddStarbaseContent(&tree);
     AddSetupContent(&tree);
     AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);

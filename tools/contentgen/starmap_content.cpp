@@ -46,7 +46,7 @@ void Set(std::vector<uint8_t>& px, int w, int x, int y, Rgba c)
     p[3] = c.a;
 }
 
-// The cluster names 150..249 of the default map.
+// The cluster names 1..100 (clear of the flagship screens' texts from 149 on) of the default map.
 const char* const kClusters[100] = {
     "Aldrun",   "Brisk",    "Corvel",   "Dunmara",  "Émeraude", "Fenwick",  "Galdor",   "Hexa",     "Ilmen",    "Jorvik",
     "Kaldera",  "Lumen",    "Mirrak",   "Nessa",    "Østvang",  "Pyrra",    "Quillon",  "Rhodan",   "Sable",    "Tarvis",
@@ -64,8 +64,8 @@ const char* const kClusters[100] = {
 
 const char* StarmapGameString(int index)
 {
-    if (index >= 150 && index < 250)
-        return kClusters[index - 150];
+    if (index >= 1 && index <= 100)
+        return kClusters[index - 1];
     switch (index) {
     case 113: return "Tuskaris";
     case 129: return "Sol";

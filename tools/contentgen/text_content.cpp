@@ -63,6 +63,8 @@ std::string KelvastEntry(int index)
         return fleet;
     if (const char* hyper = HyperspaceGameString(index))
         return hyper;
+    if (const char* starbase = StarbaseGameString(index))
+        return starbase;
     if (const char* planet = PlanetGameString(index))
         return planet;
     if (const char* map = StarmapGameString(index))
@@ -71,6 +73,8 @@ std::string KelvastEntry(int index)
         return screens;
     if (const char* solar = SolarSystemGameString(index))
         return solar;
+    if (const char* panel = PanelGameString(index))
+        return panel;
     switch (index) {
     case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398: {
         // star-name prefixes: the rank of a star in its constellation
@@ -83,8 +87,7 @@ std::string KelvastEntry(int index)
         return "page %d/%d";  // control-entry widgets: page number and page count
     case 460: return "You said:";  // the dialogue's line over the player's words
     case 461: return "MORE";        // the conversation summary: more pages follow
-    case 468: return "Starbase";    // the dialogue at the starbase: the message box
-    case 469: return "HOME BASE";   // and the title box
+    case 468: return "Starbase";    // the starbase's message box (its title: 469)
     case 580: return "Really quit?";
     case 581: return "Yes";
     case 582: return "No";

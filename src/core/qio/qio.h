@@ -56,6 +56,8 @@ enum : int { qio_DIR_ROOT = 1 };
 // the configuration directory. Set by whoever creates it at start-up.
 extern qio_Repository* g_repository;
 
+// Counted: each qio_init is paired with one qio_uninit, and only the last
+// removes the file systems.
 void qio_init(void);
 void qio_uninit(void);
 

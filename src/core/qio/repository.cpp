@@ -7,8 +7,25 @@
 
 qio_Repository* g_repository;
 
-void qio_init(void) { qio_registerDefaultFileSystems(); }
-void qio_uninit(void) { qio_unregisterDefaultFileSystems(); }
+// Start-up and shutdown pair up: a part that starts the library while it
+// already runs (a tool, a test, the content loader again) and shuts it down
+// after itself leaves the file systems in place for those that started it
+// first; the last shutdown removes them.
+static int g_qioStarts;
+
+void qio_init(void)
+{
+    if (g_qioStarts++ == 0)
+        qio_registerDefaultFileSystems();
+}
+
+void qio_uninit(void)
+{
+    if (g_qioStarts == 0)
+        return;
+    if (--g_qioStarts == 0)
+        qio_unregisterDefaultFileSystems();
+}
 
 qio_Repository* qio_createRepository(int flags)
 {

@@ -28,6 +28,16 @@ int g_dittyPlaying = 0;
 
 namespace {
 
+// The ditty started by the last explosion. The wait after a death is for
+// this ditty alone: music that happens to stream (music left by the screen
+// before, or none at all with the music off) must not make the battle wait,
+// or the battle would depend on what played before it.
+MusicHandle* g_dittyMusic = nullptr;
+
+}  // namespace
+
+namespace {
+
 constexpr Color kIonTrailColors[12] = {
     {0xFF, 0xAD, 0x00, 0xFF}, {0xFF, 0x8C, 0x00, 0xFF}, {0xFF, 0x73, 0x00, 0xFF}, {0xFF, 0x52, 0x00, 0xFF},
     {0xFF, 0x39, 0x00, 0xFF}, {0xFF, 0x18, 0x00, 0xFF}, {0xFF, 0x00, 0x00, 0xFF}, {0xDE, 0x00, 0x00, 0xFF},
@@ -225,6 +235,7 @@ void ExplosionDeath(Element* e)
                 PlayGameMusic(q->descriptor->ditty, 0, 3);
             q->statusFlags &= uint16_t(~SHIP_PLAY_VICTORY_DITTY);
             g_dittyPlaying = 1;
+            g_dittyMusic = q->descriptor ? q->descriptor->ditty : nullptr;
             dittyStarted = true;
         }
     }
@@ -243,7 +254,7 @@ void NextShipDeath(Element* e)
     StarShip* s = e->owner;
     bool ready;
     if (g_dittyPlaying)
-        g_dittyPlaying = IsMusicStreamPlaying(MUSIC_ANY) ? 1 : 0;
+        g_dittyPlaying = g_dittyMusic && IsMusicStreamPlaying(g_dittyMusic) ? 1 : 0;
     if (g_dittyPlaying) {
         ready = false;
     } else {

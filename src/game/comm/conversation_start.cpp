@@ -96,7 +96,7 @@ ConversationData* GetConversationData(int id)
     case CONV_HARNASK: return HarnaskComm_init();
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
-    case CONV_STARBASE:
+    case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
     case CONV_BROGMASH:

@@ -167,6 +167,11 @@ void SetPickerOfPeers(uint32_t mask, ShipPickState* state, bool onlyConnected)
 
 void BuildBattleFleets(DuelvaneSetup* setup)
 {
+    // A conversation won outright ends the encounter battle that follows
+    // it at once. A fleet battle is no such battle: a flag left by an
+    // adventure that ended before its battle would end this one on this
+    // machine only, and the other machine of a netplay battle would fight on.
+    g_instantVictory = 0;
     InitSideShipQueues();
     for (int p = 0; p < 2; ++p) {
         const int t = PlayerOrderIndex(p);

@@ -5,16 +5,21 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
+#include "game/comm/conversation_start.h"
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/main_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/setup_menu.h"
 #include "game/menus/setup_settings.h"
+#include "game/menus/shipyard_trade.h"
+#include "game/menus/starbase_menu_state.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/planet_side_state.h"
+#include "game/planets/sol_system.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
+#include "game/planets/system_generation.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/starmap_services.h"
 #include "game/starmap/fleet_seeding.h"
@@ -83,4 +88,6 @@ void InstallGameHooks(void)
     SetContentReloader(ReloadContent);
     g_groupSystemServices.planetCount = SystemPlanetCount;
     g_groupSystemServices.planetIpLocation = PlanetIpLocation;
+    g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
+    SpecialGeneratorSets[0] = &SolGeneratorSet;  // plot 1: the home system
 }

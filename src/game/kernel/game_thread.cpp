@@ -26,6 +26,7 @@
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
 #include "game/menus/menus_standin.h"
+#include "game/menus/starbase_visit.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_flight.h"

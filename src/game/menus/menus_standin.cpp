@@ -12,17 +12,6 @@
 void QuickSave(void) {}
 bool QuickLoad(void) { return false; }
 void RequestQuickLoad(void) {}
-void VisitStarbase(void) {}
-void CompleteBombInstallation(void) {}
-bool FitsEscortCostLimit(const RaceFleet*) { return true; }
-
-uint32_t GetSpeciesShipValue(uint8_t raceIndex)
-{
-    // Races 25 and 26 are not species race + 1: ask the race queue.
-    const RaceFleet* race = GetRaceFleet(raceIndex);
-    const MasterShip* ship = race ? FindMasterShip(race->speciesId) : nullptr;
-    return ship ? ship->cost * 100u : 0;
-}
 
 bool IsSaveLoadMenuUp(void) { return false; }
 

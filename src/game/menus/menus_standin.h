@@ -1,5 +1,5 @@
 // Stand-in for the menus, starbase and saved games until they exist:
-// nothing is saved or loaded, and the fleet cost limit is off.
+// nothing is saved or loaded.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,6 @@ struct RaceFleet;
 void QuickSave(void);
 bool QuickLoad(void);
 void RequestQuickLoad(void);
-void VisitStarbase(void);
-void CompleteBombInstallation(void);
-bool FitsEscortCostLimit(const RaceFleet* race);
-uint32_t GetSpeciesShipValue(uint8_t raceIndex);
 bool IsSaveLoadMenuUp(void);
 int RunGameOptionsMenu(void);
 void ShowSaveFailedBox(void);

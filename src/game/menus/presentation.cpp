@@ -28,6 +28,7 @@
 #include "graphics/text/font.h"
 #include "graphics/text/typewriter_text.h"
 #include "media/sound/sound_resources.h"
+#include "game/menus/flagship_picture.h"
 #include "game/menus/video_presentation.h"
 
 namespace {
@@ -291,36 +292,37 @@ void DrawCommand(PresentationState* s, const char* args)
     sis = sis && word[3] == '\0';
     Frame* source = nullptr;
     int n;
+    const int sourceKind = sis ? 1 : 0;
     if (sis) {
-        // The flagship picture is composed from the outfit of a game; it is
-        // drawn once the flagship screens exist.
-        n = std::sscanf(args, "%*s %d %d %d %d", &v[1], &v[2], &v[3], &v[4]);
-        (void)n;
-        return;
+        std::sscanf(args, "%*s %d %d %d %d", &v[1], &v[2], &v[3], &v[4]);
+        if (!s->flagshipPicture)
+            s->flagshipPicture = ComposeFlagshipPicture();
+        source = s->flagshipPicture;
+    } else {
+        n = std::sscanf(args, "%d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4]);
+        if (n < 1) {
+            LogMessage(log_Warning, "Bad DRAW command '%s'", args);
+            s->frameDrawn = 0;
+            return;
+        }
+        source = AnimFrameAt(s, v[0]);
+        s->frameDrawn = 1;
+        s->lastDrawnIndex = static_cast<uint16_t>(v[0]);
     }
-    n = std::sscanf(args, "%d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4]);
-    if (n < 1) {
-        LogMessage(log_Warning, "Bad DRAW command '%s'", args);
-        s->frameDrawn = 0;
-        return;
-    }
-    source = AnimFrameAt(s, v[0]);
-    s->frameDrawn = 1;
-    s->lastDrawnIndex = static_cast<uint16_t>(v[0]);
     if (!source)
         return;
     if (v[4] != 0) {
-        if (s->rotatedSourceKind != 0 || s->rotatedAngle != v[4] || !s->rotatedFrame) {
+        if (s->rotatedSourceKind != sourceKind || s->rotatedAngle != v[4] || !s->rotatedFrame) {
             if (s->rotatedFrame)
                 DeleteDrawable(GetFrameParent(s->rotatedFrame));
             Drawable* r = MakeRotatedFrame(source, -v[4]);
             s->rotatedFrame = r ? GetFirstFrame(r) : nullptr;
-            s->rotatedSourceKind = 0;
+            s->rotatedSourceKind = sourceKind;
             s->rotatedAngle = v[4];
         }
         source = s->rotatedFrame ? s->rotatedFrame : source;
     }
-    const int oldMode = SetDrawScaleMode(2);
+    const int oldMode = SetDrawScaleMode(sis ? 1 : 2);
     const int oldScale = SetDrawScale(v[3]);
     StampAt(source, Scaled(v[1]), Scaled(v[2]));
     SetDrawScale(oldScale);
@@ -652,6 +654,9 @@ void Presentation_end(PresentationState* s)
     if (s->rotatedFrame)
         DeleteDrawable(GetFrameParent(s->rotatedFrame));
     s->rotatedFrame = nullptr;
+    if (s->flagshipPicture)
+        DeleteDrawable(GetFrameParent(s->flagshipPicture));
+    s->flagshipPicture = nullptr;
     FreeAnim(s);
     for (Font*& font : s->fonts) {
         if (font)

@@ -34,6 +34,7 @@ struct PresentationState {
     Frame* animFrame;
     MusicHandle* music;
     int batching;
+    Frame* flagshipPicture;  // of DRAW SIS, composed once
     Frame* rotatedFrame;
     int rotatedSourceKind;
     int rotatedAngle;

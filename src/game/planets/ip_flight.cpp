@@ -634,6 +634,10 @@ void ExploreSolarSys(void)
         DrawScreenFrame();
         DrawSisTitle(nullptr);
         StartIpView();
+        if (!Hook_testStarFlag(-1, "VISITED"))
+            Hook_toggleStarFlag(-1, "VISITED");
+        if (Hook_testStarFlag(-1, "PLYR_MARKER"))
+            Hook_toggleStarFlag(-1, "PLYR_MARKER");
         const uint16_t prior = LastActivity.load();
         if (prior == 0x3000 || (prior & 0x2000)) {
             RedrawIpView();

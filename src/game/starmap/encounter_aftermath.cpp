@@ -23,7 +23,7 @@
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_status_text.h"
 #include "game/ui/sis_title_box.h"
-#include "game/menus/menus_standin.h"
+#include "game/state/game_hooks.h"
 #include "game/starmap/encounter_battle.h"
 #include "game/starmap/hyperspace_flight.h"
 #include "game/state/star_data.h"
@@ -205,7 +205,7 @@ uint16_t TallyShipValue(uint16_t race)
 {
     if (race == 16)
         return 550;
-    uint32_t v = GetSpeciesShipValue(uint8_t(race)) / 8;
+    uint32_t v = Hook_speciesShipValue(uint8_t(race)) / 8;
     if (race == 12)
         v *= 2;
     return uint16_t(v);

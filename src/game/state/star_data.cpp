@@ -126,7 +126,7 @@ DefaultStars::DefaultStars()
         }
         hyper[i].type = static_cast<uint8_t>(hyper[i].type | (size << 3) | 7);
         hyper[i].namePrefix = static_cast<uint8_t>(i % 5 == 0 ? 0 : 1 + i % 8);
-        hyper[i].clusterName = static_cast<uint8_t>(150 + i % 100);
+        hyper[i].clusterName = static_cast<uint8_t>(1 + i % 100);
     }
     std::stable_sort(hyper, hyper + NUM_HYPER_STARS,
                      [](const StarRecord& a, const StarRecord& b) { return a.y < b.y; });

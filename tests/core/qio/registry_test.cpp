@@ -58,6 +58,32 @@ TEST_F(RegistryTest, InitSlotCanRefuseRegistration)
     EXPECT_EQ(qio_getFileSystemInfo(16), nullptr);
 }
 
+// A part that starts and stops the library while the program already runs it
+// (the team editor's tests, a tool) must not take the file systems away
+// from the content that is still mounted.
+TEST_F(RegistryTest, ANestedStartAndStopKeepsTheFileSystems)
+{
+    qio_init();
+    qio_uninit();
+    EXPECT_EQ(qio_getFileSystemHandler(qio_FSTYPE_STDIO), &stdio_fileSystemHandler);
+    EXPECT_NE(qio_getFileSystemInfo(qio_FSTYPE_ZIP), nullptr);
+}
+
+TEST(RegistryStarts, TheLastStopRemovesTheFileSystemsAndAnExtraStopIsHarmless)
+{
+    qio_init();
+    qio_init();
+    qio_uninit();
+    EXPECT_NE(qio_getFileSystemHandler(qio_FSTYPE_STDIO), nullptr);
+    qio_uninit();
+    EXPECT_EQ(qio_getFileSystemHandler(qio_FSTYPE_STDIO), nullptr);
+    qio_uninit();  // one too many: nothing to remove, no count below zero
+    qio_init();
+    EXPECT_NE(qio_getFileSystemHandler(qio_FSTYPE_STDIO), nullptr);
+    qio_uninit();
+    EXPECT_EQ(qio_getFileSystemHandler(qio_FSTYPE_STDIO), nullptr);
+}
+
 TEST(DirEntryPacking, NamesFromTheBackPointersFromTheFront)
 {
     alignas(char*) char buf[2048];

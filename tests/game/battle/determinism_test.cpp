@@ -87,3 +87,60 @@ TEST_F(BattleDeterminism, SecondProcessGivesTheSameHashes)
 }
 
 }  // namespace
+
+#include "game/battle/battle_loop.h"
+#include "game/state/game_sound.h"
+#include "media/sound/music_speech.h"
+#include "media/sound/sound_resources.h"
+
+namespace {
+
+// What an earlier screen or conversation of the same process may leave
+// behind, and how to take it away again.
+struct Leftover {
+    const char* name;
+    void (*leave)();
+    void (*undo)();
+};
+
+MusicHandle* g_leftMusic = nullptr;
+
+const Leftover kLeftovers[] = {
+    // Music still streaming from the screen before, which the battle does
+    // not stop with the music off: the wait after a ship's death is for the
+    // victory ditty only.
+    {"MusicStillStreamingFromTheScreenBefore",
+     [] {
+         g_leftMusic = AcquireMusic("music.battle");
+         StartMusicStream(g_leftMusic, true, 1);
+     },
+     [] {
+         HaltMusicStream(MUSIC_ANY);
+         ReleaseMusic(g_leftMusic);
+         g_leftMusic = nullptr;
+     }},
+};
+
+class BattleAfterLeftovers : public testing::TestWithParam<Leftover> {
+protected:
+    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
+};
+
+TEST_P(BattleAfterLeftovers, PlaysAsItDidBefore)
+{
+    // Short enough that ships die and the next ones come in.
+    BattleSetup s = ComputerBattle(31);
+    const BattleRun before = battletest::RunHeadlessBattle(s);
+    ASSERT_GT(before.frames, 100);
+    GetParam().leave();
+    const BattleRun after = battletest::RunHeadlessBattle(s);
+    GetParam().undo();
+    ASSERT_EQ(after.frames, before.frames);
+    for (size_t f = 0; f < before.hashes.size(); ++f)
+        ASSERT_EQ(after.hashes[f], before.hashes[f]) << "parted at frame " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Battle, BattleAfterLeftovers, testing::ValuesIn(kLeftovers),
+                         [](const testing::TestParamInfo<Leftover>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/battle/battle_loop.h"
+
 #include "core/text/string_table.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
@@ -102,6 +104,9 @@ protected:
             End();
         g_commSpeech = DefaultCommSpeechOps();
         GameActivity = savedActivity_;
+        // A script that ends in an outright victory leaves it for a battle
+        // that a test never runs.
+        g_instantVictory = 0;
         gametest::GameTest::TearDown();
     }
 

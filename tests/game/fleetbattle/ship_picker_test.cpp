@@ -211,6 +211,23 @@ TEST_F(ShipPickerTest, TeamsBecomeTheOtherSidesQueues)
     UninitQueue(&g_masterShipList);
 }
 
+// A conversation of the adventure won outright, whose battle never came,
+// must not end the next fleet battle before its first frame on this machine
+// alone: the fleet battle starts without it.
+TEST_F(ShipPickerTest, AFleetBattleDropsAnInstantVictoryLeftByAConversation)
+{
+    fleettest::FillMasterShipList(5);
+    DuelvaneSetup* setup = DuelvaneSetup_create();
+    DuelvaneSetup_putShip(setup, 0, 0, 2);
+    DuelvaneSetup_putShip(setup, 1, 0, 0);
+    g_instantVictory = 1;
+    BuildBattleFleets(setup);
+    EXPECT_EQ(g_instantVictory, 0);
+    g_instantVictory = 0;
+    DuelvaneSetup_destroy(setup);
+    UninitQueue(&g_masterShipList);
+}
+
 namespace {
 
 // The picker's selection sound plays out (on channel 0) before the battle

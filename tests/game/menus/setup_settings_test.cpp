@@ -402,9 +402,15 @@ TEST_F(SetupSettingsTest, KilledWriterNeverLeavesABrokenFile)
     // A child writes the settings again and again, switching a value; it is
     // killed at a moment of its own choosing. The file is always whole: one
     // of the two versions, never a mix or a cut.
-    ThroughMenu([] { SetupChoices[35].selected = 1; });
+    // Both keys the child switches are in the file from the start: every
+    // whole version has the same lines.
+    ThroughMenu([] {
+        SetupChoices[35].selected = 1;
+        SetupChoices[32].selected = 1;
+    });
     const std::string before = ConfigFile("brimhold.cfg");
     ASSERT_NE(before.find("nebulae = BOOLEAN:true"), std::string::npos);
+    ASSERT_NE(before.find("skipIntro = BOOLEAN:true"), std::string::npos);
     for (int round = 0; round < 5; ++round) {
         // The child tells when its first file is written, so that a loaded
         // machine cannot kill it before it has written anything.
@@ -437,8 +443,9 @@ TEST_F(SetupSettingsTest, KilledWriterNeverLeavesABrokenFile)
         EXPECT_EQ(after.back(), '\n');
         EXPECT_NE(after.find("nebulae = BOOLEAN:"), std::string::npos) << after;
         EXPECT_NE(after.find("deadZoneRightP2 = INT32:"), std::string::npos) << after;
+        EXPECT_NE(after.find("skipIntro = BOOLEAN:"), std::string::npos) << after;
         // Exactly as many lines as a whole file.
-        EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(before.begin(), before.end(), '\n') + 1)
+        EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(before.begin(), before.end(), '\n'))
             << after;
     }
 }

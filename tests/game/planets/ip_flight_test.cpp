@@ -15,7 +15,9 @@
 #include "game/planets/system_generation.h"
 #include "game/planets/system_view.h"
 #include "game/state/game_activity.h"
+#include "game/starmap/star_flags.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -271,9 +273,23 @@ TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilot)
     GlobData.shipFacing = 0;
     GlobData.autopilotTargetX = 100;
     GlobData.autopilotTargetY = 200;
+    // The star map's per-star flags: the star becomes visited and loses the
+    // player's marker.
+    const GameHooks savedHooks = g_gameHooks;
+    g_gameHooks.testStarFlag = TestStarFlag;
+    g_gameHooks.toggleStarFlag = ToggleStarFlag;
+    g_currentStar = &g_starArray[5];
+    star_ = g_starArray[5];
+    if (TestStarFlag(-1, STAR_FLAG_VISITED))
+        ToggleStarFlag(-1, STAR_FLAG_VISITED);
+    if (!TestStarFlag(-1, STAR_FLAG_MARKER))
+        ToggleStarFlag(-1, STAR_FLAG_MARKER);
     SetActivityFlags(CHECK_ABORT);  // the flight ends at its first pass
     ExploreSolarSys();
     ClearActivityFlags(CHECK_ABORT);
+    EXPECT_EQ(TestStarFlag(5, STAR_FLAG_VISITED), 1);
+    EXPECT_EQ(TestStarFlag(5, STAR_FLAG_MARKER), 0);
+    g_gameHooks = savedHooks;
     EXPECT_EQ(g_systemVisit, nullptr);
     const Point p = FlagshipIpPoint();
     EXPECT_EQ(p.x, SpaceWindowCentre().x);

@@ -128,7 +128,9 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     const Region sun{0.36, 0.45, 0.44, 0.57};       // the centre of the space window
     const Region bottom{0.34, 0.90, 0.46, 0.99};    // the flagship's entry point
     const Region space{0.02, 0.04, 0.78, 0.98};
-    EXPECT_GT(CountPixels(start, sun, SunColour), 20) << "no sun at the window's centre";
+    // The home system's four inner planets orbit within a few pixels of the
+    // sun at this scale and cover most of its disc.
+    EXPECT_GT(CountPixels(start, sun, SunColour), 10) << "no sun at the window's centre";
     EXPECT_GT(CountPixels(start, bottom, ShipColour), 5) << "no flagship at the window's bottom";
 
     key("Up");  // the flagship menu: navigate

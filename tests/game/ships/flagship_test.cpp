@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/ships/ship_modules.h"
+#include "game/state/game_state.h"
 #include "game/ships/ship_harness.h"
 
 namespace {
@@ -222,6 +223,9 @@ protected:
         FlagshipTest::SetUp();
         Fit({{}, 2, 0});
         ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+        // Hyperspace, not quasispace, whatever side of space an earlier test
+        // left in the game state.
+        setGameState("QUENDEL_SPACE_SIDE", 0);
         GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
         GlobData.sis.fuel = 500;
         Velocity_clear(&GlobData.ipVelocity);

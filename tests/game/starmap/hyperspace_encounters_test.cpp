@@ -297,6 +297,10 @@ TEST_F(Encounters, AGroupIsMetFoughtAndStoredBack)
         AddShipToQueue(met->ships[i].raceIndex, &GlobData.npcShipQueue, met->ships[i].crew);
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
     setGameState("BATTLE_SEGUE", 1);
+    // The flagship alone on the player's side, whatever escort the new game
+    // gave under the ship-store option an earlier test left: with an escort
+    // the player's pick-ship window would open and wait for keys.
+    ReinitQueue(&GlobData.escortQueue);
     BuildBattleSide(1);
     BuildBattleSide(0);
     EXPECT_EQ(int(CountLinks(&g_sideShipQueues[1])), ships);

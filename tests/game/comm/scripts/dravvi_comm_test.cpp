@@ -104,10 +104,12 @@ TEST_F(DravviComm, AnAllianceThroughTheShipTalkGivesShipsWhenThereIsRoom)
         SCOPED_TRACE(int(s.difficulty));
         ResetProps();
         ReinitQueue(&GlobData.escortQueue);
+        // The difficulty first: on hard, ships past the fleet's cost limit
+        // would go to the store and leave the escort room.
+        GlobData.sis.difficulty = s.difficulty;
         if (!s.room)
             while (AddEscortShips(3, 1) > 0) {
             }
-        GlobData.sis.difficulty = s.difficulty;
         setGameState("GLOBAL_FLAGS_AND_DATA", 0x80);
         g_speech = commtest::SpeechLog{};
         Play(CONV_DRAVVI, 180, {86, 88});

@@ -1,0 +1,13 @@
+// The restored starbase's conversation: the handlers its question tree
+// shares with the main menu.
+#pragma once
+
+#include <cstdint>
+
+void StarbaseMainMenu(uint16_t response);
+void StarbaseQuestionMenu(uint16_t response);
+// Clears the marks of the question tree (a new conversation).
+void ResetStarbaseQuestions(void);
+// Whether the date of the moon base's delivery, plus `days` and then
+// `months`, lies before today.
+bool StarbaseDatePassed(int months, int days);

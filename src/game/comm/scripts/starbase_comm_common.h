@@ -1,0 +1,16 @@
+// What the two starbase scripts share: the commander's subtitle place, the
+// colour maps of the commander's colour table and the change of music.
+#pragma once
+
+#include <cstdint>
+
+struct ConversationData;
+
+void SetStarbaseSubtitlePlacement(ConversationData* data);
+// Applies colour map `index` of the conversation's colour table at once, or
+// fades to it over `ticks`.
+void SetCommColorMap(int index);
+void FadeCommColorMap(int index, int ticks);
+// Replaces the conversation's music by the music of `key`, going on at the
+// position the old one had reached, faded to `volume` over `fadeTicks`.
+void SwitchCommMusic(const char* key, int volume, int fadeTicks);

@@ -1,0 +1,27 @@
+// The outfit screen at the starbase: the flagship picture with its slots,
+// the outfit menu, fuel trading and the placement of parts.
+#pragma once
+
+#include <cstdint>
+
+struct MenuLoopState;
+struct Drawable;
+struct StarbaseMenuState;
+
+int DoOutfit(MenuLoopState* state);
+void DoModulePlacement(MenuLoopState* state);
+int ModulePlacementInput(MenuLoopState* state);
+// A part or an empty slot at its place in the flagship picture; with
+// highlight its outline is filled instead (the cursor).
+void DrawFlagshipPart(Drawable* parts, int kind, int slot, bool highlight);
+void DrawLanderBay(StarbaseMenuState* state);
+void DrawPartInfo(StarbaseMenuState* state, int kind);
+void DrawPartList(void);
+void DrawPartListRow(int kind, int row, bool highlighted);
+void SelectPartListRow(int index);
+void RedrawOutfitShipName(void);
+// The tank pictures of the starbase screens at resolution factor 2.
+void LoadStarbaseFuelPicture(void);
+void FreeStarbaseFuelPicture(void);
+// Where slot `slot` of the row of `kind` sits in the flagship picture.
+void FlagshipPartPlace(int kind, int slot, int* x, int* y);

@@ -1,0 +1,514 @@
+// The default content of the home starbase: the starbase picture and its
+// menu, the outfit screen's flagship and parts, the shipyard's hangar and
+// blueprint, the flagship skeleton of the presentations, and the
+// commander's two conversations.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content_tree.h"
+#include "sound_synth.h"
+#include "species_art.h"
+
+namespace {
+
+using shipart::Cel;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// A w x h picture with its hot spot, painted pixel by pixel (false leaves
+// the pixel transparent).
+template <typename Paint>
+Cel Picture(int w, int h, int hotX, int hotY, Paint paint)
+{
+    Cel cel{RgbaPicture(w, h), hotX, hotY};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgb c{};
+            if (paint(x, y, &c))
+                cel.picture.set(x, y, c.r, c.g, c.b, 255);
+        }
+    return cel;
+}
+
+bool Ellipse(int x, int y, double cx, double cy, double rx, double ry)
+{
+    const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+bool Frame(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
+
+// --- the starbase: a ring station over the home planet, a light panel for
+// the menu captions, and blinking lights as the animation ---
+
+bool StarbaseScene(int x, int y, Rgb* c)
+{
+    *c = Rgb{0, 0, uint8_t(10 + y / 12)};
+    if ((x * 7 + y * 13) % 97 == 0)
+        *c = Rgb{200, 200, 220};
+    if (Ellipse(x, y, 250, 300, 190, 120))
+        *c = Rgb{20, uint8_t(60 + (y - 180) / 2), 120};
+    const double dx = x - 220.0, dy = (y - 95.0) * 1.6;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    if (r > 52 && r < 64)
+        *c = Rgb{150, 150, 165};
+    if (std::abs(x - 220) < 6 && std::abs(y - 95) < 36)
+        *c = Rgb{120, 120, 135};
+    if (Ellipse(x, y, 220, 95, 16, 11))
+        *c = Rgb{180, 180, 200};
+    // the menu panel: a light plate with a frame
+    if (x >= 14 && x < 124 && y >= 118 && y < 200) {
+        *c = (x < 16 || x >= 122 || y < 120 || y >= 198) ? Rgb{90, 90, 110} : Rgb{170, 170, 190};
+    }
+    return true;
+}
+
+std::vector<Cel> StarbaseFrames(void)
+{
+    std::vector<Cel> frames;
+    frames.push_back(Picture(320, 240, 0, 0, StarbaseScene));
+    // Four animation frames: the ring's lights going round.
+    for (int f = 0; f < 4; ++f) {
+        frames.push_back(Picture(140, 90, -150, -50, [f](int x, int y, Rgb* c) {
+            Rgb base{};
+            StarbaseScene(x + 150, y + 50, &base);
+            *c = base;
+            for (int k = 0; k < 8; ++k) {
+                const double a = (k + f * 0.5) * 3.14159265358979 / 4;
+                const int lx = 70 + static_cast<int>(std::lround(58 * std::cos(a)));
+                const int ly = 45 + static_cast<int>(std::lround(58 * std::sin(a) / 1.6));
+                if (std::abs(x - lx) <= 1 && std::abs(y - ly) <= 1)
+                    *c = (k + f) % 2 ? Rgb{255, 60, 60} : Rgb{255, 255, 120};
+            }
+            return true;
+        }));
+    }
+    return frames;
+}
+
+// --- parts of the flagship, each looking like what it is ---
+
+Rgb PartColour(int kind)
+{
+    static const Rgb kColours[20] = {
+        {200, 200, 200}, {255, 140, 40}, {80, 200, 255}, {60, 200, 60},  {160, 120, 60},
+        {220, 60, 60},   {255, 90, 160}, {255, 255, 80}, {255, 220, 0},  {255, 60, 0},
+        {200, 0, 255},   {0, 255, 200},  {120, 120, 255}, {180, 180, 180}, {255, 255, 255},
+        {0, 160, 255},   {255, 0, 120},  {120, 255, 0},  {255, 160, 255}, {0, 255, 255},
+    };
+    return kColours[kind % 20];
+}
+
+// The part pictures of "graphics.outfitmodules" and the presentations: frame
+// k - 1 draws kind k (19 to 21 the empty slots), 22 a lander, 23 its
+// outline, 51 to 54 the lander shields, 55 the bomb.
+std::vector<Cel> PartFrames(void)
+{
+    std::vector<Cel> frames;
+    for (int kind = 1; kind <= 22; ++kind) {
+        const bool drive = kind == 1 || kind == 20;
+        const bool jet = kind == 2 || kind == 21;
+        const bool empty = kind >= 20;
+        const int w = 11;
+        const int h = drive || jet ? 8 : 21;
+        // Hot spots put the pictures' corners on the slot outlines.
+        const int hotX = drive ? 2 : jet ? -1 : 0;
+        const int hotY = drive ? 30 : jet ? 46 : 103;
+        const Rgb col = empty ? Rgb{40, 40, 60} : PartColour(kind);
+        frames.push_back(Picture(w, h, hotX, hotY, [=](int x, int y, Rgb* c) {
+            if (empty) {
+                *c = col;
+                return Frame(x, y, w, h);
+            }
+            *c = Frame(x, y, w, h) ? Rgb{uint8_t(col.r / 2), uint8_t(col.g / 2), uint8_t(col.b / 2)} : col;
+            switch (kind) {
+            case 1:  // a thruster: a nozzle with its flame
+                return y < 5 ? (x > 1 && x < 9) : std::abs(x - 5) < 8 - y;
+            case 2:  // a turning jet: a small side nozzle
+                return std::abs(y - 4) <= 2 || (x < 3);
+            case 3:  // a crew pod: a row of windows
+                if (!Frame(x, y, w, h) && (y % 5 == 2) && (x % 3 == 1))
+                    *c = Rgb{255, 255, 200};
+                return true;
+            case 4:  // a storage bay: crates
+                if (y % 7 == 0 || x == 5)
+                    *c = Rgb{90, 60, 30};
+                return true;
+            case 5:
+            case 6:  // fuel tanks: rounded cylinders
+                return Ellipse(x, y, 5.5, 10.5, 5.5, kind == 6 ? 10.5 : 8.5);
+            default:
+                if (kind >= 9 && kind <= 11) {  // weapons: a barrel
+                    return std::abs(x - 5) <= 1 + (y > 12 ? 3 : 0);
+                }
+                // other modules: a box with a symbol of its kind
+                if (!Frame(x, y, w, h) && std::abs(y - 10) == kind % 7)
+                    *c = Rgb{255, 255, 255};
+                return true;
+            }
+        }));
+    }
+    // 22: a lander; 23: its empty place.
+    frames.push_back(Picture(12, 10, 0, 0, [](int x, int y, Rgb* c) {
+        *c = y > 6 ? Rgb{120, 120, 120} : Rgb{220, 220, 220};
+        return Ellipse(x, y, 6, 5, 6, 5) || (y >= 7 && (x < 2 || x > 9));
+    }));
+    frames.push_back(Picture(12, 10, 0, 0, [](int x, int y, Rgb* c) {
+        *c = Rgb{50, 50, 60};
+        const bool in = Ellipse(x, y, 6, 5, 6, 5);
+        return in && !Ellipse(x, y, 6, 5, 5, 4);
+    }));
+    // 24 to 50: unused.
+    while (frames.size() < 51)
+        frames.push_back(Picture(1, 1, 0, 0, [](int, int, Rgb*) { return false; }));
+    // 51 to 54: the lander shields, a ring each in its colour.
+    const Rgb shields[4] = {{255, 80, 80}, {80, 160, 255}, {255, 200, 60}, {160, 255, 120}};
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(Picture(8, 8, -(24 + 140 + 2), -(60 + i * 9), [&, i](int x, int y, Rgb* c) {
+            *c = shields[i];
+            return Ellipse(x, y, 4, 4, 4, 4) && !Ellipse(x, y, 4, 4, 2.5, 2.5);
+        }));
+    // 55: the bomb.
+    frames.push_back(Picture(150, 14, -24, -64, [](int x, int y, Rgb* c) {
+        *c = (x / 6) % 2 ? Rgb{255, 220, 0} : Rgb{30, 30, 30};
+        return Ellipse(x, y, 75, 7, 75, 7);
+    }));
+    return frames;
+}
+
+// The parts menu's pictures: one 24 x 24 picture per kind 0-19.
+std::vector<Cel> ModulesMenuFrames(void)
+{
+    std::vector<Cel> frames;
+    for (int kind = 0; kind < 20; ++kind) {
+        const Rgb col = PartColour(kind);
+        frames.push_back(Picture(24, 24, 0, 0, [&](int x, int y, Rgb* c) {
+            *c = Rgb{10, 10, 30};
+            if (Frame(x, y, 24, 24))
+                *c = Rgb{80, 80, 120};
+            else if (kind == 0 ? Ellipse(x, y, 12, 11, 9, 7) : Ellipse(x, y, 12, 12, 8, 10))
+                *c = col;
+            return true;
+        }));
+    }
+    return frames;
+}
+
+// The flagship's hull as the outfit screen shows it (frame 1 in red).
+std::vector<Cel> OutfitFrames(void)
+{
+    std::vector<Cel> frames;
+    for (int red = 0; red < 2; ++red)
+        frames.push_back(Picture(243, 120, 0, 0, [red](int x, int y, Rgb* c) {
+            *c = red ? Rgb{90, 20, 20} : Rgb{30, 40, 90};
+            const bool hull = y >= 10 && y < 80 && x >= 8 && x < 235 && std::abs(y - 45) < 35 - std::max(0, x - 200);
+            const bool edge = hull && (std::abs(y - 45) >= 33 - std::max(0, x - 200) || x < 10);
+            if (edge)
+                *c = red ? Rgb{220, 80, 80} : Rgb{120, 150, 230};
+            return hull;
+        }));
+    return frames;
+}
+
+std::vector<Cel> FuelFrames(void)
+{
+    std::vector<Cel> frames;
+    for (int high : {1, 0})
+        frames.push_back(Picture(9, high ? 20 : 16, 0, 0, [](int x, int y, Rgb* c) {
+            *c = Rgb{uint8_t(200 + (y % 3) * 20), 90, 0};
+            return x > 0 && x < 8;
+        }));
+    return frames;
+}
+
+// The hangar: frame 0 the whole window with its bays, 28 the ceiling
+// lights (the colour maps of "colortable.hangar" make them pulse).
+std::vector<Cel> ShipyardFrames(void)
+{
+    std::vector<Cel> frames;
+    frames.push_back(Picture(243, 227, 0, 0, [](int x, int y, Rgb* c) {
+        *c = Rgb{25, 25, 35};
+        if (y >= 80 && (y - 80) % 84 < 56) {
+            static const int kCols[6] = {0, 38, 76, 131, 169, 207};
+            for (int col : kCols)
+                if (x >= col && x < col + 34 && (y - 88) % 84 < 40 && y >= 88)
+                    *c = Rgb{45, 45, 65};
+        }
+        if (y < 80)
+            *c = Rgb{15, 15, 30};
+        return true;
+    }));
+    while (frames.size() < 28)
+        frames.push_back(Picture(1, 1, 0, 0, [](int, int, Rgb*) { return false; }));
+    frames.push_back(Picture(243, 4, 0, -82, [](int x, int, Rgb* c) {
+        *c = Rgb{255, 255, 200};
+        return x % 20 < 6;
+    }));
+    return frames;
+}
+
+std::vector<Cel> BlueprintFrames(void)
+{
+    return {Picture(243, 80, 0, 0, [](int x, int y, Rgb* c) {
+        *c = Rgb{255, 255, 255};
+        return y >= 10 && y < 80 && x >= 8 && x < 235 && std::abs(y - 45) < 35 - std::max(0, x - 200) &&
+               (std::abs(y - 45) >= 33 - std::max(0, x - 200) || x < 10 || (x % 12 == 5 && y % 4 == 0));
+    })};
+}
+
+// The presentations' flagship skeleton (frame 1 in red).
+std::vector<Cel> SkeletonFrames(void)
+{
+    std::vector<Cel> frames;
+    for (int red = 0; red < 2; ++red)
+        frames.push_back(Picture(243, 60, 0, 0, [red](int x, int y, Rgb* c) {
+            *c = red ? Rgb{200, 60, 60} : Rgb{100, 130, 220};
+            return x >= 8 && x < 235 && std::abs(y - 30) < 28 - std::max(0, x - 205) &&
+                   (std::abs(y - 30) >= 26 - std::max(0, x - 205) || x < 10);
+        }));
+    return frames;
+}
+
+void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out->push_back(uint8_t(v >> s));
+}
+
+// A colour table whose entries each set colour map `mapIndex` (256
+// colours) to a brightness of a tint, so that stepping through them pulses.
+std::vector<uint8_t> RampColorTable(int maps, Rgb tint, uint8_t mapIndex)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (int m = 0; m < maps; ++m) {
+        std::vector<uint8_t> e{mapIndex, mapIndex};
+        const double k = 0.4 + 0.6 * (maps > 1 ? std::abs(1.0 - 2.0 * m / (maps - 1)) : 1.0);
+        for (int i = 0; i < 256; ++i)
+            e.insert(e.end(), {uint8_t(tint.r * k * i / 255), uint8_t(tint.g * k * i / 255),
+                               uint8_t(tint.b * k * i / 255)});
+        entries.push_back(e);
+    }
+    std::vector<uint8_t> file;
+    PutBigEndian(&file, 0xFFFFFFFF);
+    PutBigEndian(&file, uint32_t(entries.size()));
+    PutBigEndian(&file, 0);
+    for (const auto& e : entries)
+        PutBigEndian(&file, uint32_t(e.size()));
+    for (const auto& e : entries)
+        file.insert(file.end(), e.begin(), e.end());
+    return file;
+}
+
+// --- the commander: a uniformed face before a console ---
+
+bool CommanderBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{20, 24, uint8_t(40 + y / 5)};
+    if (y > 80)
+        *c = Rgb{50, 55, 70};  // the console
+    if (Ellipse(x, y, 121, 50, 26, 32))
+        *c = Rgb{220, 180, 150};
+    if (Ellipse(x, y, 121, 100, 48, 22) && y > 78)
+        *c = Rgb{40, 70, 150};  // the uniform
+    if (Ellipse(x, y, 121, 24, 27, 12) && y < 28)
+        *c = Rgb{90, 70, 50};  // hair
+    if (Ellipse(x, y, 111, 46, 4, 3) || Ellipse(x, y, 131, 46, 4, 3))
+        *c = Rgb{30, 30, 60};
+    if (Ellipse(x, y, 121, 66, 9, 2))
+        *c = Rgb{150, 60, 60};
+    return true;
+}
+
+std::vector<Cel> CommanderFrames(void)
+{
+    std::vector<Cel> frames;
+    frames.push_back(Picture(243, 107, 0, 0, CommanderBase));
+    // 1-3: the eyes closing.
+    for (int f = 1; f <= 3; ++f)
+        frames.push_back(Picture(34, 10, -104, -41, [f](int x, int y, Rgb* c) {
+            CommanderBase(104 + x, 41 + y, c);
+            if (std::abs(y - 5) < f && (std::abs(x - 7) < 5 || std::abs(x - 27) < 5))
+                *c = Rgb{200, 160, 130};
+            return true;
+        }));
+    // 4-9: the mouth opening.
+    for (int f = 0; f < 6; ++f)
+        frames.push_back(Picture(24, 12, -109, -60, [f](int x, int y, Rgb* c) {
+            CommanderBase(109 + x, 60 + y, c);
+            if (Ellipse(x, y, 12, 6, 9, 1 + f * 0.9))
+                *c = Rgb{90, 20, 20};
+            return true;
+        }));
+    // 10-95: the console's lights, each frame another pattern.
+    for (int f = 10; f <= 95; ++f)
+        frames.push_back(Picture(200, 10, -21, -92, [f](int x, int y, Rgb* c) {
+            CommanderBase(21 + x, 92 + y, c);
+            if (y >= 3 && y < 7 && x % 10 < 4) {
+                const int light = x / 10;
+                const bool on = ((light * 7 + f * 3) % 5) < 2;
+                *c = on ? Rgb{uint8_t(light % 2 ? 255 : 60), 255, 80} : Rgb{30, 50, 30};
+            }
+            return true;
+        }));
+    return frames;
+}
+
+std::string CommanderText(int n)
+{
+    switch (n) {
+    case 1: return "COMMANDER: Come back when you have the radioactives.";
+    case 2: return "COMMANDER: Here is some fuel. Use it well.";
+    case 3: return "COMMANDER: More fuel, then. It is all we can spare.";
+    case 4: return "COMMANDER: Captain! The base runs on emergency power. We need radioactives.";
+    case 5: return "COMMANDER: Welcome back, Captain. Do you have the radioactives?";
+    case 6: return "COMMANDER: Another lander. Try to bring this one back.";
+    case 11: return "COMMANDER: Take a lander from our stores.";
+    case 12: return "COMMANDER: Now, what shall we call our alliance?";
+    case 13: return "COMMANDER: The New Alliance of Free Stars it is.";
+    case 14: return "COMMANDER: The Concordance of Free Species it is.";
+    case 15: return "COMMANDER: The Alliance of Free Stars it is.";
+    case 16: return "COMMANDER: A name of your own, then.";
+    case 17: return "COMMANDER: Radioactives! Power is coming back!";
+    case 18: return "COMMANDER: The base is ours again. Ask me anything.";
+    case 34: return "COMMANDER: That probe is gone. The base is restored.";
+    case 48: return "COMMANDER: So be it. The starbase is yours, Captain.";
+    case 49: case 50: case 51: return "I have news about the probe. (" + std::to_string(n) + ")";
+    case 52: return "What happened here?";
+    case 53: return "Goodbye, Commander.";
+    case 54: return "Here are the radioactives.";
+    case 55: case 56: return "Tell me more first. (" + std::to_string(n) + ")";
+    case 57: return "Who are you?";
+    case 58: return "What do you need?";
+    case 59: return "Why the emergency?";
+    case 80: return "The New Alliance of Free Stars.";
+    case 81: return "The Concordance of Free Species.";
+    case 82: return "The Alliance of Free Stars.";
+    case 83: return "Something else.";
+    case 84: case 85: return "We need a lander.";
+    case 86: case 87: case 88: return "We need fuel.";
+    default:
+        if (n >= 60 && n <= 93)
+            return "Captain: question " + std::to_string(n) + ".";
+        return "COMMANDER line " + std::to_string(n) + ".";
+    }
+}
+
+std::string StarbaseText(int n)
+{
+    if (n >= 1 && n <= 7) return "COMMANDER: News from the front, Captain.";
+    if (n >= 8 && n <= 15) return "COMMANDER: Welcome home, Captain! The base is at your service.";
+    if (n == 16) return "COMMANDER: No news since your last visit.";
+    if (n >= 17 && n <= 24) return "COMMANDER: Good luck out there, Captain.";
+    if (n >= 25 && n <= 46) return "COMMANDER: A fine load of minerals. (" + std::to_string(n) + ")";
+    if (n == 47) return "COMMANDER: The moon base! Its stores are worth 2500 units.";
+    if (n >= 48 && n <= 102) return "COMMANDER: answer " + std::to_string(n) + ".";
+    if (n >= 104 && n <= 127) return "COMMANDER bulletin " + std::to_string(n) + ".";
+    if (n >= 128 && n <= 153) return "COMMANDER on the artifact " + std::to_string(n) + ".";
+    if (n >= 154 && n <= 193) return "COMMANDER readiness " + std::to_string(n) + ".";
+    switch (n) {
+    case 194: return "We have minerals to unload.";
+    case 195: return "Goodbye, Commander.";
+    case 196: return "Tell me the news again.";
+    case 197: return "I have some questions.";
+    case 201: return "Back to business.";
+    case 251: return "What do you make of these artifacts?";
+    case 253: return "Are we ready for the final battle?";
+    case 254: return "COMMANDER: Let's see what you brought.";
+    case 255: return "and";
+    case 256: return "We have";
+    case 257: return "units of";
+    case 258: return "common elements";
+    case 259: return "corrosives";
+    case 260: return "base metals";
+    case 261: return "noble gases";
+    case 262: return "rare earths";
+    case 263: return "precious metals";
+    case 264: return "radioactives";
+    case 265: return "exotics";
+    case 266: return "worth";
+    case 267: return "units.";
+    default: return "Captain: question " + std::to_string(n) + ".";
+    }
+}
+
+void AddDialogue(ContentTree* tree, const std::string& species, int count, std::string (*text)(int), double pitch,
+                 int* serial)
+{
+    const std::string dir = "comm/" + species + "/";
+    constexpr int kClips = 4;
+    for (int k = 0; k < kClips; ++k) {
+        std::vector<float> clip = synth::MusicLoop(pitch * (1 + 0.1 * k), 8.0, k, 1.6);
+        tree->addPackageFile(dir + "voice" + std::to_string(k) + ".ogg", synth::EncodeOgg(clip, synth::kMusicRate, (*serial)++));
+    }
+    std::string table, stamps;
+    for (int n = 1; n <= count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "phrase%03d", n);
+        table += std::string("#(") + name + ") voice" + std::to_string(n % kClips) + ".ogg\n" + text(n) + "\n";
+        stamps += std::string("#(") + name + ") 1600\n";
+    }
+    tree->addPackageFile(dir + species + ".txt", table);
+    tree->addPackageFile(dir + species + ".ts", stamps);
+    tree->define("comm." + species + ".dialogue", "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
+}
+
+void AddMusic(ContentTree* tree, const std::string& key, const std::string& file, double root, int pattern, int serial)
+{
+    tree->addPackageFile(file, synth::EncodeOgg(synth::MusicLoop(root, 1.5, pattern, 12.0), synth::kMusicRate, serial));
+    tree->define(key, "MUSICRES:" + file);
+}
+
+}  // namespace
+
+const char* StarbaseGameString(int index)
+{
+    static const char* const kStrings[] = {
+        "Commander", "Outfit", "Shipyard", "Leave",  // 469-472: the starbase menu
+        "empty",  // 473: a bay's ship without crew
+        "Crew left:", "none",  // 474-475
+        "Fleet points:",  // 476
+        "Flagship crew",  // 477: the crew place of the shipyard
+        "Ships",  // 478: the shipyard list
+        "Parts",  // 479: the parts list
+        "Lander", "Thruster", "Turning Jet", "Crew Pod", "Storage Bay", "Fuel Tank", "Hi-Eff Fuel Tank",
+        "Dynamo Unit", "Shiva Furnace", "Ion Bolt Gun", "Fusion Blaster", "Hellbore Cannon", "Tracking System",
+        "Point Defense",  // 480-493: part names
+        "Lander\nfor\nplanets", "Thruster\nfor\nspeed", "Jet\nfor\nturning", "Pod\nfor\n50 crew",
+        "Bay\nfor\n500 cargo", "Tank\nfor\n50 fuel", "Tank\nfor\n100 fuel", "Dynamo\nfor\nenergy",
+        "Furnace\nfor\nenergy", "Gun\nfor\nbattle", "Blaster\nfor\nbattle", "Cannon\nfor\nbattle",
+        "Tracking\nfor\naiming", "Defense\nfor\nshots",  // 494-507: descriptions
+        "THE BOMB", "IS ABOARD",  // 508-509: the bomb caption
+    };
+    static_assert(sizeof kStrings / sizeof *kStrings == 509 - 469 + 1);
+    if (index >= 469 && index <= 509)
+        return kStrings[index - 469];
+    return nullptr;
+}
+
+void AddStarbaseContent(ContentTree* tree)
+{
+    shipart::AddAnimation(tree, "graphics.starbase", "starbase", "starbase", StarbaseFrames());
+    shipart::AddAnimation(tree, "graphics.fuel", "starbase", "fuel", FuelFrames());
+    shipart::AddAnimation(tree, "graphics.modulesmenu", "starbase", "modulesmenu", ModulesMenuFrames());
+    shipart::AddAnimation(tree, "graphics.outfitmodules", "starbase", "outfitmodules", PartFrames());
+    shipart::AddAnimation(tree, "graphics.outfit", "starbase", "outfit", OutfitFrames());
+    shipart::AddAnimation(tree, "graphics.shipyard", "starbase", "shipyard", ShipyardFrames());
+    shipart::AddAnimation(tree, "graphics.blueprints", "starbase", "blueprints", BlueprintFrames());
+    shipart::AddAnimation(tree, "graphics.flagshipskeleton", "starbase", "skeleton", SkeletonFrames());
+    // The hangar's lights use a colour map of their own.
+    tree->addPackageFile("colors/hangar.ct", RampColorTable(8, Rgb{255, 255, 200}, 200));
+    tree->define("colortable.hangar", "BINTAB:colors/hangar.ct");
+
+    int serial = 7000;
+    shipart::AddAnimation(tree, "comm.commander.graphics", "comm/commander", "commander", CommanderFrames());
+    tree->define("comm.commander.colortable", "BINTAB:colors/main.ct");
+    AddMusic(tree, "comm.commander.music", "comm/commander/commandermusic.ogg", 196.0, 1, serial++);
+    AddMusic(tree, "comm.commander.lowpower.music", "comm/commander/lowpowermusic.ogg", 98.0, 3, serial++);
+    AddMusic(tree, "comm.starbase.music", "comm/starbase/starbasemusic.ogg", 220.0, 2, serial++);
+    AddDialogue(tree, "commander", 93, CommanderText, 180.0, &serial);
+    AddDialogue(tree, "starbase", 267, StarbaseText, 180.0, &serial);
+}
