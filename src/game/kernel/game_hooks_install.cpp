@@ -21,6 +21,7 @@
 #include "game/menus/shipyard_trade.h"
 #include "game/menus/starbase_menu_state.h"
 #include "game/menus/slide_shows.h"
+#include "game/planets/planet_side_state.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_visit.h"

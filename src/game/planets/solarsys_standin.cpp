@@ -10,5 +10,3 @@
 #include "game/ui/screen_frame.h"
 
 void FreeLanderGraphics(void) {}
-bool IsLanderOnPlanet(void) { return false; }
-

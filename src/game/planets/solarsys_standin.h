@@ -9,8 +9,6 @@
 #include "game/planets/system_visit.h"
 
 void FreeLanderGraphics(void);
-bool IsLanderOnPlanet(void);
 
 struct Frame;
 struct Rect;
-
