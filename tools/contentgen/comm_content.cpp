@@ -524,4 +524,5 @@ void AddCommContent(ContentTree* tree)
     AddRobotVoice(tree, &serial);
     AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
     AddSpeciesCommContent(tree, &serial);
+    AddHomeworldCommContent(tree, &serial);
 }

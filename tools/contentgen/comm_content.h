@@ -47,3 +47,6 @@ void AddConversation(ContentTree* tree, const std::string& species, const std::v
 
 // The QUENDEL, HARNASK, WEZZET and PLIM conversations.
 void AddSpeciesCommContent(ContentTree* tree, int* serial);
+
+// The conversations of the species at their homeworlds and special sites.
+void AddHomeworldCommContent(ContentTree* tree, int* serial);

@@ -21,6 +21,7 @@ constexpr CounterWidth kCounters[] = {
     {"WEZZET_INFO", 4},           {"WEZZET_INSULTS", 3},      {"PLIM_VISITS", 3},      {"PLIM_HOME_VISITS", 3},
     {"MEVVIK_VISITS", 3},         {"PLIM_GENERAL_INFO", 2},   {"PLIM_PERSONAL_INFO", 3}, {"TEMU_RAK_VISITS", 2},
     {"TEMU_RAK_REASONS", 2},      {"TEMU_RAK_PLEAD", 2},      {"TEMU_RAK_INFO", 2},    {"OMBERLUX_PROBE_VISITS", 3},
+    {"HOLLEK_VISITS", 3},         {"HOLLEK_HOME_VISITS", 3},
 };
 
 }  // namespace

@@ -96,11 +96,11 @@ ConversationData* GetConversationData(int id)
     case CONV_HARNASK: return HarnaskComm_init();
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
+    case CONV_HOLLEK: return HollekComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
-    case CONV_HOLLEK:
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:

@@ -13,6 +13,7 @@ ConversationData* QuendelComm_init(void);
 ConversationData* HarnaskComm_init(void);
 ConversationData* WezzetComm_init(void);
 ConversationData* PlimComm_init(void);
+ConversationData* HollekComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);
