@@ -12,6 +12,7 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/queue/draw_queue.h"
 #include "graphics/frames/color_map.h"
+#include "graphics/frames/screen_fade.h"
 #include "graphics/queue/command_ring.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/queue/dirty_box.h"
@@ -122,6 +123,9 @@ protected:
         madeColorMaps_ = ColorMapsLock() == nullptr;
         if (madeColorMaps_)
             InitColorMaps();
+        madeFade_ = !ScreenFadeReady();
+        if (madeFade_)
+            InitScreenFade();
         savedBackend_ = KMX_CurrentBackend;
         KMX_CurrentBackend = &kSilentBackend;
         context_ = CreateGraphicsContext();
@@ -139,6 +143,8 @@ protected:
         DestroyGraphicsContext(context_);
         DeleteDrawable(screen_);
         KMX_CurrentBackend = savedBackend_;
+        if (madeFade_)
+            UninitScreenFade();
         if (madeColorMaps_)
             UninitColorMaps();
         if (openedQueue_)
@@ -159,6 +165,7 @@ protected:
     SDL_Surface* savedSurfaces_[std::size(KMX_ScreenSurfaces)] = {};
     bool openedQueue_ = false;
     bool madeColorMaps_ = false;
+    bool madeFade_ = false;
     const KMX_RenderBackend* savedBackend_ = nullptr;
     static constexpr KMX_RenderBackend kSilentBackend = {
         [](int, int, int) {}, [](int) {}, [](const SDL_Rect*) {}, [](int, uint8_t, const SDL_Rect*) {},
