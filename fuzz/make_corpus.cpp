@@ -29,6 +29,8 @@
 #include "game/fleetbattle/netplay/packet_send.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/team_files.h"
+#include "game/saves/save_bytes.h"
+#include "game/saves/save_image.h"
 #include "game/state/game_globals.h"
 #include "game/state/state_files.h"
 
@@ -247,6 +249,58 @@ void SavedStateSeeds()
     StateFile_delete(STARINFO_FILE);
 }
 
+// Saved games as the writer encodes them: a small game in hyperspace, one
+// with every queue and the scan records, and one with the system's groups.
+void SavedGameSeeds()
+{
+    SaveImage image;
+    image.summary.sis.resUnits = 500;
+    image.summary.sis.gameSeed = 16807;
+    std::snprintf(image.summary.sis.shipName, sizeof image.summary.sis.shipName, "%s", "Seed Ship");
+    std::snprintf(image.summary.name, sizeof image.summary.name, "%s", "seed");
+    image.summary.year = 2155;
+    image.summary.month = 2;
+    image.summary.day = 17;
+    image.globals.activity = 3;
+    image.globals.day = 17;
+    image.globals.month = 2;
+    image.globals.year = 2155;
+    image.globals.fuelCost = 20;
+    for (const GameStateField* f = GameStateFields; f->name || f->bits; ++f)
+        if (f->name)
+            image.state.push_back(GameStateValue{f->name, f->bits == 1 ? 1u : 2u});
+    image.hasStar = true;
+    SaveWriter small;
+    EncodeSaveImage(image, &small);
+    Seed("saved_game_fuzz", "hyperspace.sav", Bytes(small.bytes.begin(), small.bytes.end()));
+
+    for (uint16_t i = 0; i < 27; ++i)
+        image.races.push_back(SavedRace{i, 2, 0, 0, 10, 10, 1, 4, 100, 200, 300, 0, 0, 0, 0, 255, 0, 0});
+    image.escorts.push_back(SavedShip{4, 6, 4, 0, 10, 20, 5, 8});
+    image.storedShips = image.escorts;
+    image.events.push_back(SavedEvent{1, 3, 2156, 8});
+    SavedEncounter e{};
+    e.race = 6;
+    e.shipCount = 2;
+    e.ships[0].race = e.ships[1].race = 6;
+    image.encounters.push_back(e);
+    image.hasStarInfo = true;
+    image.starInfo.assign(64, 1);
+    image.globals.activity = 0x0403;
+    image.npcShips = image.escorts;
+    SaveWriter full;
+    EncodeSaveImage(image, &full);
+    Seed("saved_game_fuzz", "encounter.sav", Bytes(full.bytes.begin(), full.bytes.end()));
+
+    image.globals.activity = 4;
+    image.npcShips.clear();
+    image.npcShipsAreIpGroups = true;
+    image.ipGroups.push_back(SavedIpGroup{{1, 0, 6, 1, 2, 1, 3, 0, 1, 10, 0, 20, 0}});
+    SaveWriter system;
+    EncodeSaveImage(image, &system);
+    Seed("saved_game_fuzz", "system.sav", Bytes(system.bytes.begin(), system.bytes.end()));
+}
+
 // Team files and the fleet battle settings file, written by the game.
 void TeamSeeds()
 {
@@ -294,6 +348,7 @@ int main(int argc, char** argv)
     SetLogStream(std::fopen("/dev/null", "w"));
     qio_init();
 
+    SavedGameSeeds();
     FromContent(content, "anim_file_fuzz", {".ani"}, 40);
     Seed("anim_file_fuzz", "two_images", "a.png 0 -1 0 0\nb.png -1 2 3 4\n");
     Seed("anim_file_fuzz", "zipped", StoredZip({{"x.ani", "a.png 0 -1 1 1\nb.png -1 -1 2 2\n"}}));

@@ -120,9 +120,10 @@ public:
         }
     }
 
-    // A new game begins in the Sol system: from the flagship menu, turn the
-    // flagship around and fly out through the bottom of the window until
-    // hyperspace shows. False when hyperspace did not come.
+    // A new game begins in the Sol system, asking for the captain's and the
+    // flagship's names: the offered names are taken; then from the flagship
+    // menu, turn the flagship around and fly out through the bottom of the
+    // window until hyperspace shows. False when hyperspace did not come.
     bool flyOutOfSol()
     {
         using namespace std::chrono_literals;
@@ -131,6 +132,10 @@ public:
         std::this_thread::sleep_for(3s);
         const std::string w = window();
         const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+        for (int name = 0; name < 2; ++name) {
+            xdotool("key" + at + "Return");
+            std::this_thread::sleep_for(1s);
+        }
         xdotool("key" + at + "Up");
         std::this_thread::sleep_for(500ms);
         xdotool("key" + at + "Return");

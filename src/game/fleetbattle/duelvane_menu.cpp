@@ -37,6 +37,7 @@
 #include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
 #include "game/menus/menus_standin.h"
+#include "game/saves/save_notices.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
@@ -122,8 +123,11 @@ bool WriteTeamFile(DuelvaneMenuState* state)
 {
     char saved[256];
     state->browserTop = state->browserCursor = 0;
+    NoticeCapture covered{};
+    DrawSaveLoadNotice(&covered);
     const bool ok = g_teamsDir && SaveTeamFile(g_teamsDir, DuelvaneSetup_team(state->setup, state->teamIndex), saved,
                                                sizeof saved);
+    RestoreNoticeArea(&covered);
     if (!ok) {
         LogMessage(log_Warning, "Warning: the team could not be saved.");
         PlayMenuEffect(2);

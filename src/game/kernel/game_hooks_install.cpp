@@ -9,6 +9,13 @@
 #include "game/kernel/kernel_content.h"
 #include "game/kernel/main_menu.h"
 #include "game/menus/menus_standin.h"
+#include "game/saves/quick_save.h"
+#include "game/saves/save_load_screen.h"
+#include "game/saves/save_services.h"
+#include "game/kernel/game_start.h"
+#include "game/starmap/starmap_seeding.h"
+#include "game/state/game_events.h"
+#include "game/state/lua_glue.h"
 #include "game/menus/setup_menu.h"
 #include "game/menus/setup_settings.h"
 #include "game/menus/shipyard_trade.h"
@@ -38,6 +45,17 @@ void SetupFadeToBlack(uint32_t ticks) { Thread_sleepUntil(StartScreenFade(FadeTo
 
 void DrawStatusText(void) { DrawSisStatusText(); }
 
+// A loaded game's scripts start afresh: the game's Lua state is made anew
+// with the game events.
+void RecreateGameScripts(void)
+{
+    UninitGameEvents();
+    luaVrn_reinitState();
+    InitGameEvents();
+}
+
+void ReloadMasterShips(void) { ReloadMasterShipListIfSeedChanged(nullptr); }
+
 unsigned SystemPlanetCount(void) { return g_systemVisit ? g_systemVisit->sun.moonCount : 0; }
 void SetPendingCallback(void (*callback)(void)) { PendingGameCallback = callback; }
 
@@ -66,7 +84,7 @@ void InstallGameHooks(void)
     g_gameHooks.isSetupMenuOpen = IsSetupMenuOpen;
     g_gameHooks.isLanderOnPlanet = IsLanderOnPlanet;
     g_gameHooks.isConversationRunning = IsConversationRunning;
-    g_gameHooks.quickSave = QuickSave;
+    g_gameHooks.quickSave = [] { QuickSave(); };
     g_gameHooks.requestQuickLoad = RequestQuickLoad;
     g_gameHooks.currentWorld = CurrentWorldPlace;
     g_gameHooks.spawnHyperspaceEncounters = SpawnHyperspaceEncounters;
@@ -79,6 +97,8 @@ void InstallGameHooks(void)
     g_gameHooks.toggleStarFlag = ToggleStarFlag;
     g_gameHooks.drawClippedOval = DrawOval;
     g_battleServices.stepLoadingBar = StepLoadingBar;
+    g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
+                                          GenerateStarmap};
     SetupPlatform setup = SetupPlatform_current();
     setup.startMainMenuMusic = StartMainMenuMusic;
     setup.stopMainMenuMusic = StopMainMenuMusic;

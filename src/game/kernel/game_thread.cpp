@@ -25,8 +25,11 @@
 #include "game/ui/sis_status_text.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
+#include "game/menus/game_options_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/menus/starbase_visit.h"
+#include "game/saves/quick_save.h"
+#include "game/ui/screen_frame.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/starmap/hyperspace_flight.h"
@@ -241,8 +244,6 @@ int Kelvast2Main(void*)
     LogMessage(log_Info, "Set Nomad: %s\n\n", NomadName(g_optNomad));
 
     while (RunMainMenu()) {
-        if (!PlayGameStandin())
-            continue;  // the game's screens are not built yet: back to the menu
         if (!SetPlayerInputAll()) {
             LogMessage(log_Fatal, "Could not set player input.");
             std::exit(1);
@@ -261,7 +262,16 @@ int Kelvast2Main(void*)
             LogMessage(log_Info, "New Game Extended: %s\n", s.extended ? "True" : "False");
             LogMessage(log_Info, "New Game Nomad: %s\n\n", NomadName(s.nomad));
         }
-        RunActivityLoop();
+        if (LastActivity == CHECK_LOAD) {
+            // The main menu's "load" choice: the load screen comes first. It
+            // loads a game (the load flag) or asks to go back (abort).
+            RunGameOptionsMenu();
+            LastActivity = 0;
+            if (ActivityFlagsSet(CHECK_LOAD))
+                DrawScreenFrame();  // the loaded game's screen around the space window
+        }
+        if (!ActivityFlagsSet(CHECK_ABORT))
+            RunActivityLoop();
         StopAllEffectChannels();
         UninitGameEvents();
         UninitGameClock();

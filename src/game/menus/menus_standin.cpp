@@ -9,16 +9,6 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/screen_fade.h"
 
-void QuickSave(void) {}
-bool QuickLoad(void) { return false; }
-void RequestQuickLoad(void) {}
-
-bool IsSaveLoadMenuUp(void) { return false; }
-
-
-int RunGameOptionsMenu(void) { return 1; }
-void ShowSaveFailedBox(void) {}
-
 void ShowNotAvailable(const char* text, bool blankFirst)
 {
     if (blankFirst && ScreenContext) {
@@ -34,11 +24,3 @@ void ShowNotAvailable(const char* text, bool blankFirst)
 }
 
 void ShowCredits(bool) {}
-
-bool PlayGameStandin(void)
-{
-    if (LastActivity.load() & CHECK_RESTART)
-        return true;  // a new game starts
-    ShowNotAvailable("Loading games is not available yet.", true);
-    return false;
-}

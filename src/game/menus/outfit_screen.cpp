@@ -6,7 +6,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
-#include "game/menus/menus_standin.h"
+#include "game/menus/game_options_menu.h"
 #include "game/menus/outfit_trade.h"
 #include "game/menus/starbase_menu_state.h"
 #include "game/state/game_activity.h"

@@ -7,7 +7,7 @@
 #include "core/resources/string_table_resources.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/menus/menus_standin.h"
+#include "game/menus/game_options_menu.h"
 #include "game/menus/outfit_screen.h"
 #include "game/menus/outfit_trade.h"
 #include "game/menus/shipyard_trade.h"

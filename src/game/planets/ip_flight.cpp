@@ -9,7 +9,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
 #include "game/menus/menus_standin.h"
-#include "game/menus/settings_menu_standin.h"
+#include "game/menus/game_options_menu.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
@@ -565,10 +565,10 @@ int DoIpFlight(SystemVisit* v)
             g_nextIpFrame = now + kFrameTicks;
         }
         if (g_namingPending) {
-            g_namingPending = false;
+            // The settings menu's naming pass clears the flag.
             g_flightInputActive = 0;
             SetMenuSounds(15, 16);
-            RunSettingsMenu(0);
+            RunSettingsMenu(false);
             DoIpMenu();
             SetMenuSounds(0, 0);
         }

@@ -10,6 +10,7 @@
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
+#include "game/menus/game_options_menu.h"
 #include "game/menus/menus_standin.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"

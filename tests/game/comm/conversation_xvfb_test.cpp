@@ -228,6 +228,11 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     // from the flagship menu, turn around and fly out into hyperspace.
     if (program.waitLog("solarsys/flagship.ani", 30s)) {
         std::this_thread::sleep_for(3s);
+        // The offered names of the captain and the flagship are taken.
+        program.key("Return");
+        std::this_thread::sleep_for(1s);
+        program.key("Return");
+        std::this_thread::sleep_for(1s);
         program.key("Up");
         program.key("Return");
         program.holdFor("Left", 4000ms);

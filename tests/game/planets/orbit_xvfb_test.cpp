@@ -132,6 +132,12 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     walk.Key("Return");
     ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
     std::this_thread::sleep_for(3s);
+    // The new game asks for the captain's and the flagship's names: the
+    // offered ones are taken.
+    walk.Key("Return");
+    std::this_thread::sleep_for(1s);
+    walk.Key("Return");
+    std::this_thread::sleep_for(1s);
     walk.Key("Up");
     std::this_thread::sleep_for(500ms);
     walk.Key("Return");

@@ -112,6 +112,12 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     // The game starts in the Sol system with the flagship menu open.
     ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
     std::this_thread::sleep_for(3s);
+    // The new game asks for the captain's and the flagship's names: the
+    // offered ones are taken.
+    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
+    std::this_thread::sleep_for(1s);
+    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
+    std::this_thread::sleep_for(1s);
     SDL_Surface* flight = Screenshot(display.name(), window, shots, 0);
     ASSERT_NE(flight, nullptr) << program.log();
 

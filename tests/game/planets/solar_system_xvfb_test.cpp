@@ -133,6 +133,12 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     EXPECT_GT(CountPixels(start, sun, SunColour), 10) << "no sun at the window's centre";
     EXPECT_GT(CountPixels(start, bottom, ShipColour), 5) << "no flagship at the window's bottom";
 
+    // The new game asks for the captain's and the flagship's names: the
+    // offered ones are taken.
+    key("Return");
+    std::this_thread::sleep_for(1s);
+    key("Return");
+    std::this_thread::sleep_for(1s);
     key("Up");  // the flagship menu: navigate
     std::this_thread::sleep_for(500ms);
     key("Return");

@@ -134,10 +134,15 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
     std::this_thread::sleep_for(3s);
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    // The game starts in the Sol system: navigate from the flagship menu,
-    // turn around and fly out through the bottom of the window.
+    // The game starts in the Sol system: take the offered names of the
+    // captain and the flagship, navigate from the flagship menu, turn around
+    // and fly out through the bottom of the window.
     ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
     std::this_thread::sleep_for(3s);
+    for (int name = 0; name < 2; ++name) {
+        fakes::RunXdotool(display.name(), "key --window " + window + " Return");
+        std::this_thread::sleep_for(1s);
+    }
     fakes::RunXdotool(display.name(), "key --window " + window + " Up");
     std::this_thread::sleep_for(500ms);
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");

@@ -168,10 +168,11 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     EXPECT_GT(Differing(moved.s, typed.s, kTitle), 0) << "the title did not show the search";
     p->keys({"Return"});
     std::this_thread::sleep_for(1s);
-    // Back at zoom 0, move off Sol's system so the line shows, then select.
+    // Back at zoom 0, move off Sol's system so the line shows, but stay
+    // within the new game's fuel, so that the fuel left at the destination
+    // draws its circle; then select.
     p->keys({"KP_Subtract"});
-    p->keys({"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Up", "Up",
-             "Up", "Return"});
+    p->keys({"Right", "Right", "Up", "Return"});
     std::this_thread::sleep_for(1s);
     Surface chosen(Shot(*p, "destination"));
     ASSERT_NE(chosen.s, nullptr);

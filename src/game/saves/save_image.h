@@ -1,0 +1,180 @@
+// A saved game held apart from the running one: the writer fills it from the
+// running game and encodes it; the loader decodes a file into it, checking
+// every count, index and size, and only a whole, checked image replaces the
+// running game. One group of functions per topic (capture from the game,
+// write its chunk, read its chunk, apply to the game).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/saves/game_state_fields.h"
+#include "game/saves/save_summary.h"
+
+struct SaveWriter;
+struct SaveReader;
+
+// The pools the loaded queues must fit.
+constexpr unsigned SAVE_MAX_EVENTS = 18;
+constexpr unsigned SAVE_MAX_ENCOUNTERS = 16;
+constexpr unsigned SAVE_MAX_NPC_SHIPS = 14;
+constexpr unsigned SAVE_MAX_ESCORTS = 12;
+constexpr unsigned SAVE_MAX_STORED_SHIPS = 200;
+constexpr unsigned SAVE_MAX_IP_GROUPS = 32;
+constexpr unsigned SAVE_LAST_RACE = 26;
+constexpr unsigned SAVE_LAST_BATTLE_GROUP = 14;
+constexpr unsigned SAVE_LAST_EVENT_ID = 17;
+constexpr uint32_t SAVE_MAX_FILE_SIZE = 64u << 20;
+
+struct SavedGlobals {
+    uint8_t soundFlags;
+    uint8_t crewCost;
+    uint8_t fuelCost;
+    uint8_t moduleCost[20];
+    uint8_t elementWorth[8];
+    uint16_t activity;
+    uint8_t day, month;
+    uint16_t year;
+    uint16_t ticksLeft, ticksPerDay;
+    int16_t autopilotX, autopilotY;
+    uint32_t ipLocation;
+    int16_t ipX, ipY;  // resolution factor 0
+    uint16_t facing;
+    uint8_t resumePlanet;
+    uint8_t resumeOrbit;
+    uint16_t travelAngle;
+    int16_t velocity[8];  // resolution factor 0 unless the activity is 4
+};
+
+struct SavedRace {
+    uint16_t index;
+    uint16_t allianceState;
+    uint8_t daysLeft, growthRate;
+    uint16_t crew, maxCrew;
+    int8_t growth;
+    uint8_t maxEnergy;
+    int16_t locationX, locationY;
+    uint16_t strength, known;
+    int16_t knownX, knownY;
+    uint8_t growthError, arrivalEvent;
+    int16_t destinationX, destinationY;
+};
+
+struct SavedShip {
+    uint16_t race;
+    uint8_t captainIndex, raceIndex, slot;
+    uint16_t crew, maxCrew;
+    uint8_t energy, maxEnergy;
+};
+
+struct SavedEvent {
+    uint8_t day, month;
+    uint16_t year;
+    uint8_t id;
+};
+
+struct SavedEncounterShip {
+    uint8_t race;
+    uint16_t crew, maxCrew;
+    uint8_t maxEnergy;
+};
+
+struct SavedEncounter {
+    int16_t appearCounter;
+    int16_t originX, originY;
+    uint16_t radius;
+    int16_t x, y;
+    uint8_t race, shipCount, flags;
+    SavedEncounterShip ships[7];
+    int32_t logX, logY;  // resolution factor 0
+};
+
+// An interplanetary group as the file holds it (the system's groups).
+struct SavedIpGroup {
+    uint8_t bytes[13];
+};
+
+struct SavedStar {
+    int16_t x, y;
+    uint8_t type, plotId, namePrefix, clusterName;
+};
+
+struct SaveImage {
+    SaveSummary summary;
+    bool predecessor = false;
+    SavedGlobals globals{};
+    int stateRevision = GAME_STATE_REVISION;
+    std::vector<GameStateValue> state;
+    std::vector<SavedRace> races;
+    bool npcShipsAreIpGroups = false;
+    std::vector<SavedShip> npcShips, escorts, storedShips;
+    std::vector<SavedIpGroup> ipGroups;
+    std::vector<SavedEvent> events;
+    std::vector<SavedEncounter> encounters;
+    bool hasStarInfo = false;
+    std::vector<uint8_t> starInfo;
+    bool hasStar = false;
+    SavedStar star{};
+    // A fixed-layout save: its group files whole, the battle group the
+    // player was at, and (second layout) encounter positions in the
+    // predecessor's units.
+    bool legacy = false;
+    bool legacySecondLayout = false;
+    std::vector<uint8_t> defGroups, randGroups;
+    uint32_t battleGroupRef = 0;
+};
+
+// Capturing the running game (after the place was brought up to date).
+void CaptureGlobals(SavedGlobals* g);
+void CaptureGameState(SaveImage* image);
+void CaptureQueues(SaveImage* image);
+void CaptureStarInfo(SaveImage* image);
+void CaptureStar(SaveImage* image);
+
+// Chunk writers; each writes nothing for an empty topic.
+void WriteGlobalsChunk(const SavedGlobals& g, SaveWriter* out);
+void WriteGameStateChunk(const SaveImage& image, SaveWriter* out);
+void WriteRaceChunk(const std::vector<SavedRace>& races, SaveWriter* out);
+void WriteShipQueueChunk(SaveWriter* out, const std::vector<SavedShip>& ships, const char tag[4]);
+void WriteIpGroupChunk(const std::vector<SavedIpGroup>& groups, SaveWriter* out);
+void WriteEventChunk(const std::vector<SavedEvent>& events, SaveWriter* out);
+void WriteEncounterChunk(const std::vector<SavedEncounter>& encounters, SaveWriter* out);
+void WriteStarInfoChunk(const SaveImage& image, SaveWriter* out);
+void WriteGroupChunks(SaveWriter* out);
+void WriteStarChunk(const SavedStar& star, SaveWriter* out);
+
+// Chunk readers over a chunk's payload: false, with a log line, when the
+// payload is malformed or names something outside its pool.
+bool ReadGlobalsChunk(SaveReader* in, SavedGlobals* g);
+bool ReadGameStateChunk(SaveReader* in, SaveImage* image);
+bool ReadRaceChunk(SaveReader* in, SaveImage* image);
+bool ReadShipQueueChunk(SaveReader* in, std::vector<SavedShip>* ships, unsigned pool, const char* what);
+bool ReadIpGroupChunk(SaveReader* in, SaveImage* image);
+bool ReadEventChunk(SaveReader* in, SaveImage* image);
+// An event the cleansing cheat removes (the victory of the Temu-Rak in 2158).
+bool IsCleansedEvent(const SavedEvent& e);
+bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
+bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
+bool ReadGroupChunk(SaveReader* in, const char tag[4]);
+bool ReadStarChunk(SaveReader* in, SaveImage* image);
+
+// Applying a checked image to the running game.
+void ApplyGlobals(const SavedGlobals& g);
+void ApplyQueues(const SaveImage& image);
+void ApplyStarInfo(const SaveImage& image);
+// Replaces a state file's content (at most its size limit).
+void WriteStateFile(unsigned index, const std::vector<uint8_t>& bytes);
+
+// Encodes a whole file (magic and every chunk).
+void EncodeSaveImage(const SaveImage& image, SaveWriter* out);
+// Decodes a file into an image: false (the image unusable) on any fault.
+// With `summaryOnly` it stops after the summary.
+bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly);
+// Decodes a fixed-layout save (summary uncompressed, the rest one LZH
+// stream) in the given layout; false on any fault, and `layoutWrong` set
+// when the layout does not fit the file.
+bool DecodeLegacyImage(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly, bool secondLayout,
+                       bool* layoutWrong);
+// Replaces the running game by the image.
+void CommitSaveImage(const SaveImage& image);

@@ -1,0 +1,530 @@
+#include "game/saves/save_load_screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/log.h"
+#include "core/runtime/timing.h"
+#include "core/startup/startup_globals.h"
+#include "core/text/utf8.h"
+#include "game/saves/save_notices.h"
+#include "game/saves/save_slots.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_data.h"
+#include "game/ui/bevel_box.h"
+#include "game/ui/flagship_panel.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/screen_frame.h"
+#include "game/ui/sis_flashes.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sis_title_box.h"
+#include "game/ui/text_entry.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/frames/screen_fade.h"
+#include "graphics/text/font.h"
+#include "media/sound/sound_effects.h"
+
+uint16_t g_lastSaveSlot = 0;
+
+namespace {
+
+bool g_screenUp = false;
+
+const char* Str(int n)
+{
+    const char* s = GameString(n);
+    return s ? s : "";
+}
+
+constexpr Color kRowCursor = Rgb(222, 0, 222);
+constexpr Color kRowPlain = Rgb(0, 0, 165);
+constexpr Color kLabel = Rgb(132, 0, 132);
+constexpr Color kLocation = Rgb(222, 0, 222);
+constexpr Color kCaption = Rgb(186, 0, 186);
+constexpr Color kElementColours[8] = {Rgb(16, 115, 156), Rgb(206, 0, 0),   Rgb(132, 132, 132), Rgb(24, 41, 247),
+                                      Rgb(0, 198, 0),    Rgb(222, 222, 0), Rgb(247, 107, 0),   Rgb(165, 0, 165)};
+constexpr Color kBio = Rgb(123, 0, 206);
+
+struct ScreenState {
+    MenuInputFunc inputFunc;
+    bool save;
+    uint16_t cursor;
+    bool chosen;
+    SaveSummary summaries[NUM_SAVE_SLOTS];
+};
+
+ScreenState* g_screen = nullptr;
+
+uint16_t LastSlot(bool save) { return save ? QUICK_SAVE_SLOT - 1 : QUICK_SAVE_SLOT; }
+
+int U(void) { return PanelUnit(); }
+
+Font* ListFont(void) { return KernelFonts[FONT_TINY]; }
+
+int MeasureListText(const char* text) { return TextWidth(ListFont(), text); }
+
+void ReadSummaries(ScreenState* s)
+{
+    for (uint16_t slot = 0; slot < NUM_SAVE_SLOTS; ++slot) {
+        SaveSummary& summary = s->summaries[slot];
+        if (!LoadGame(slot, &summary))
+            std::memset(&summary, 0, sizeof summary);  // year 0: empty
+    }
+}
+
+// The space window's rectangle on the screen.
+Rect Area(void) { return SpaceWindowRect(); }
+
+int RowY(int row) { return (160 + 13 * row) * U(); }
+
+void DrawCaptionBar(int x, int y, int width, int stringNumber)
+{
+    const char* caption = Str(stringNumber);
+    const int u = U();
+    FillRectIn(Rgb(6, 12, 186), x, y, width, u);
+    FillRectIn(Rgb(5, 10, 155), x, y + 2 * u, width, u);
+    FillRectIn(Rgb(3, 6, 93), x, y + 4 * u, width, u);
+    TextAt(ListFont(), kCaption, x + width / 2, y + 5 * u + 5 * u, 1, caption);
+}
+
+// The slot's row text: the date and the name.
+void RowText(const SaveSummary& s, char* out, size_t size)
+{
+    if (s.year == 0) {
+        std::snprintf(out, size, "%s", Str(563));
+        return;
+    }
+    char date[40];
+    FormatGameDate(date, sizeof date, s.month, s.day, s.year);
+    const char* name = s.legacyMarker[0] ? s.legacyName : s.name[0] ? s.name : Str(564);
+    std::snprintf(out, size, "%s: %s", date, name);
+}
+
+void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText, int cursorIndex)
+{
+    const int u = U();
+    const Rect area = Area();
+    const int x = area.corner.x + 8 * u, y = area.corner.y + RowY(row);
+    const int width = area.extent.width - 16 * u;
+    const bool current = slot == s->cursor;
+    FillRectIn(current ? Rgb(40, 0, 40) : kBlack, x, y, width, 11 * u);
+    char number[8];
+    if (slot == QUICK_SAVE_SLOT)
+        std::snprintf(number, sizeof number, "QS");
+    else
+        std::snprintf(number, sizeof number, "%02u", unsigned(slot));
+    const Color colour = current ? kRowCursor : kRowPlain;
+    TextAt(ListFont(), colour, x + 2 * u, y + 8 * u, 0, number);
+    char text[160];
+    if (editText) {
+        char date[40];
+        FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
+        std::snprintf(text, sizeof text, "%s: %s", date, editText);
+        TextAt(ListFont(), kRowCursor, x + 22 * u, y + 8 * u, 0, text);
+        // The cursor: a bar behind the characters before it.
+        char before[160];
+        std::snprintf(before, sizeof before, "%s: %s", date, editText);
+        const char* p = before + std::strlen(date) + 2;
+        for (int i = 0; i < cursorIndex && *p; ++i) {
+            const char* next = p;
+            Utf8_decodeNext(&next);
+            p = next > p ? next : p + 1;
+        }
+        before[p - before] = '\0';
+        FillRectIn(kRowCursor, x + 22 * u + MeasureListText(before), y + 2 * u, u, 8 * u);
+        return;
+    }
+    RowText(s->summaries[slot], text, sizeof text);
+    FitTextToWidth(text, sizeof text, width - 24 * u, false, MeasureListText);
+    TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
+}
+
+void DrawSlotList(const ScreenState* s)
+{
+    const int rows = SaveSlotRowsPerPage();
+    const int first = s->cursor / rows * rows;
+    const Rect area = Area();
+    const int u = U();
+    const char* heading = Str(s->save ? 805 : 806);
+    FillRectIn(kBlack, area.corner.x + 8 * u, area.corner.y + 147 * u, area.extent.width - 16 * u, 12 * u);
+    TextAt(KernelFonts[FONT_KELVAST], kCaption, area.corner.x + area.extent.width / 2, area.corner.y + 157 * u, 1,
+           heading);
+    for (int row = 0; row < rows; ++row) {
+        const int slot = first + row;
+        if (slot > LastSlot(s->save))
+            FillRectIn(kBlack, area.corner.x + 8 * u, area.corner.y + RowY(row), area.extent.width - 16 * u, 11 * u);
+        else
+            DrawRow(s, uint16_t(slot), row, nullptr, 0);
+    }
+}
+
+// Puts the running game's flagship record back whatever happens while a
+// summary's record stands in its place.
+class SummaryInstall {
+public:
+    explicit SummaryInstall(const SaveSummary& s) : saved_(GlobData.sis)
+    {
+        GlobData.sis = s.sis;
+        g_drawingSaveSummary = true;
+    }
+    ~SummaryInstall()
+    {
+        GlobData.sis = saved_;
+        g_drawingSaveSummary = false;
+    }
+    SummaryInstall(const SummaryInstall&) = delete;
+    SummaryInstall& operator=(const SummaryInstall&) = delete;
+
+private:
+    DurUruru saved_;
+};
+
+void DrawSaveSummary(const ScreenState* s)
+{
+    const SaveSummary& summary = s->summaries[s->cursor];
+    const Rect area = Area();
+    const int u = U();
+    const int x0 = area.corner.x + 8 * u, y0 = area.corner.y + 4 * u;
+    const int w = area.extent.width - 16 * u;
+    FillRectIn(kBlack, x0, y0, w, 140 * u);
+    DrawRectOutlineXYWH(x0, y0, w, 140 * u, false);
+    Font* font = KernelFonts[FONT_TINY];
+    if (summary.year == 0) {
+        TextAt(KernelFonts[FONT_KELVAST], kCaption, x0 + w / 2, y0 + 70 * u, 1, Str(804));
+        return;
+    }
+    SummaryInstall install(summary);
+    DrawSummarySeedInfo(&summary.sis);
+    char line[96];
+    char date[40];
+    FormatGameDate(date, sizeof date, summary.month, summary.day, summary.year);
+    DrawCaptionBar(x0 + 4 * u, y0 + 2 * u, w / 2 - 8 * u, 807);
+    TextAt(font, kLocation, x0 + 8 * u, y0 + 22 * u, 0, summary.sis.shipName);
+    TextAt(font, kLocation, x0 + 8 * u, y0 + 30 * u, 0, summary.sis.captainName);
+    TextAt(font, kLocation, x0 + 8 * u, y0 + 38 * u, 0, date);
+    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.crewEnlisted));
+    TextAt(font, kLabel, x0 + 8 * u, y0 + 48 * u, 0, line);
+    std::snprintf(line, sizeof line, "%u.%02u", unsigned(summary.sis.fuel / 100), unsigned(summary.sis.fuel % 100));
+    TextAt(font, kLabel, x0 + 40 * u, y0 + 48 * u, 0, line);
+    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.resUnits));
+    TextAt(font, kLabel, x0 + 8 * u, y0 + 58 * u, 0, line);
+    std::snprintf(line, sizeof line, "%u", unsigned(summary.sorvaneCredit[0] | summary.sorvaneCredit[1] << 8));
+    TextAt(font, kLabel, x0 + 40 * u, y0 + 58 * u, 0, line);
+
+    DrawCaptionBar(x0 + w / 2 + 4 * u, y0 + 2 * u, w / 2 - 8 * u, 809);
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.elementAmounts[i]));
+        TextAt(font, kElementColours[i], x0 + w / 2 + (10 + 30 * (i / 4)) * u, y0 + (22 + 9 * (i % 4)) * u, 0, line);
+    }
+    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.totalBioMass));
+    TextAt(font, kBio, x0 + w / 2 + 10 * u, y0 + 60 * u, 0, line);
+    // Escorts: one small box per ship, in the species' order.
+    for (int i = 0; i < summary.escortCount; ++i)
+        FillRectIn(Rgb(0, 132, 0), x0 + 8 * u + (i % 6) * 9 * u, y0 + 68 * u + (i / 6) * 9 * u, 7 * u, 7 * u);
+
+    DrawCaptionBar(x0 + 4 * u, y0 + 92 * u, w - 8 * u, 811);
+    char line1[64], line2[64];
+    FormatSummaryLocation(summary, line1, sizeof line1, line2, sizeof line2);
+    TextAt(font, kLocation, x0 + w / 2, y0 + 112 * u, 1, line1);
+    TextAt(font, kLocation, x0 + w / 2, y0 + 122 * u, 1, line2);
+}
+
+void DrawSaveSlot(const ScreenState* s)
+{
+    if (!ScreenContext)
+        return;
+    ContextScope scope(ScreenContext);
+    BatchScope batch;
+    const Rect area = Area();
+    FillRectIn(kBlack, area);
+    DrawSaveSummary(s);
+    DrawSlotList(s);
+}
+
+int SaveLoadInput(MenuLoopState* base)
+{
+    auto* s = reinterpret_cast<ScreenState*>(base);
+    const TimeCount began = TimeCount_now();
+    auto pulsed = [](int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; };
+    int result = 1;
+    if (ActivityFlagsSet(CHECK_ABORT) || pulsed(KEY_MENU_CANCEL)) {
+        result = 0;
+    } else if (pulsed(KEY_MENU_SELECT)) {
+        if (!s->save && s->summaries[s->cursor].year == 0 && s->cursor != QUICK_SAVE_SLOT) {
+            PlayMenuEffect(2);
+        } else {
+            if (g_optInfiniteRU)
+                GlobData.sis.resUnits = g_keptResUnits;
+            if (g_optInfiniteFuel) {
+                const uint32_t capacity = FuelTankCapacity();
+                GlobData.sis.fuel = g_keptFuel < capacity ? g_keptFuel : capacity;
+                if (g_keptFuel > capacity)
+                    GlobData.sis.resUnits += GlobData.fuelCost * (g_keptFuel / 100 - capacity / 100);
+            }
+            PlayMenuEffect(1);
+            s->chosen = true;
+            result = 0;
+        }
+    } else {
+        SlotMove move;
+        bool moved = true;
+        if (pulsed(KEY_MENU_LEFT) || pulsed(KEY_MENU_PAGE_UP))
+            move = SLOT_PAGE_UP;
+        else if (pulsed(KEY_MENU_RIGHT) || pulsed(KEY_MENU_PAGE_DOWN))
+            move = SLOT_PAGE_DOWN;
+        else if (pulsed(KEY_MENU_UP))
+            move = SLOT_UP;
+        else if (pulsed(KEY_MENU_DOWN))
+            move = SLOT_DOWN;
+        else
+            moved = false;
+        if (moved) {
+            const uint16_t next = MoveSlotCursor(s->cursor, move, s->save, SaveSlotRowsPerPage());
+            if (next != s->cursor) {
+                s->cursor = next;
+                DrawSaveSlot(s);
+            }
+        }
+    }
+    Thread_sleepUntil(began + 28);
+    return result;
+}
+
+int RedrawNameRow(TextEntryState* entry)
+{
+    if (!g_screen || !ScreenContext)
+        return 1;
+    // A name that would reach the row's end is refused.
+    const int u = U();
+    char date[40], text[160];
+    FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
+    std::snprintf(text, sizeof text, "%s: %s", date, entry->text);
+    if (MeasureListText(text) >= Area().extent.width - 40 * u)
+        return 0;
+    ContextScope scope(ScreenContext);
+    BatchScope batch;
+    const int rows = SaveSlotRowsPerPage();
+    DrawRow(g_screen, g_screen->cursor, g_screen->cursor % rows, entry->text, entry->cursorIndex);
+    return 1;
+}
+
+int NameRowFrame(TextEntryState* entry)
+{
+    static int lastCursor = -1;
+    if (entry->cursorIndex != lastCursor) {
+        lastCursor = entry->cursorIndex;
+        RedrawNameRow(entry);
+    }
+    return 1;
+}
+
+// The name typed for the slot; false when the editor was cancelled.
+bool AskSaveName(ScreenState* s, char name[SAVE_NAME_MAX + 1])
+{
+    char start[SAVE_NAME_MAX + 1];
+    std::snprintf(start, sizeof start, "%s", s->summaries[s->cursor].year ? s->summaries[s->cursor].name : "");
+    FitTextToWidth(start, sizeof start, Area().extent.width - 104 * U(), true, MeasureListText);
+    char buffer[SAVE_NAME_MAX + 1];
+    std::snprintf(buffer, sizeof buffer, "%s", start);
+    TextEntryState entry{};
+    entry.text = buffer;
+    entry.bufferSize = int(sizeof buffer);
+    entry.charCount = int(Utf8_charCount(buffer));
+    entry.changeCallback = RedrawNameRow;
+    entry.frameCallback = NameRowFrame;
+    RedrawNameRow(&entry);
+    const bool accepted = DoTextEntry(&entry) != 0;
+    ClearCursorFlashRect();
+    SetMenuSounds(15, 16);
+    if (accepted)
+        std::snprintf(name, SAVE_NAME_MAX + 1, "%s", buffer);
+    return accepted;
+}
+
+const char* SeedTypeName(int n)
+{
+    static const char* const kNames[] = {"None", "Planet", "MRQ", "Pallamund"};
+    return n >= 0 && n <= 3 ? kNames[n] : "???";
+}
+
+const char* DifficultyName(int n) { return n == 0 ? "Normal" : n == 1 ? "Easy" : n == 2 ? "Hard" : "CYO"; }
+
+void LogChoice(bool save, uint16_t slot, const SaveSummary& s)
+{
+    LogMessage(log_Info, "%s", save ? "Saving > " : "Loading > ");
+    LogMessage(log_Info, "Name: %s\n", s.name);
+    LogMessage(log_Info, "Slot: %d\n", int(slot));
+    LogMessage(log_Info, "Seed Type: %s\n", SeedTypeName(g_optSeedType));
+    LogMessage(log_Info, "Seed: %d\n", int(GlobData.sis.gameSeed));
+    LogMessage(log_Info, "Difficulty: %s\n", DifficultyName(GlobData.sis.difficulty));
+    LogMessage(log_Info, "Extended: %s\n", GlobData.sis.extended ? "True" : "False");
+    LogMessage(log_Info, "Nomad: %s\n\n", GlobData.sis.nomad ? "Easy" : "Off");
+}
+
+}  // namespace
+
+bool IsSaveLoadMenuUp(void) { return g_screenUp; }
+
+int SaveSlotRowsPerPage(void) { return WindowType < 2 ? 2 : 5; }
+
+uint16_t MoveSlotCursor(uint16_t cursor, SlotMove move, bool save, int rows)
+{
+    const int last = LastSlot(save);
+    const int c = cursor;
+    switch (move) {
+    case SLOT_UP: return uint16_t(c == 0 ? last : c - 1);
+    case SLOT_DOWN: return uint16_t(c >= last ? 0 : c + 1);
+    case SLOT_PAGE_UP: return uint16_t(c == 0 ? last : c - rows < 0 ? 0 : c - rows);
+    case SLOT_PAGE_DOWN: return uint16_t(c >= last ? 0 : c + rows > last ? last : c + rows);
+    }
+    return cursor;
+}
+
+void FitTextToWidth(char* text, size_t size, int width, bool dropEllipsis, int (*measure)(const char* text))
+{
+    if (!text || size < 4 || measure(text) <= width)
+        return;
+    size_t len = std::strlen(text);
+    while (len > 0 && measure(text) > width) {
+        --len;
+        // Whole characters only: step back over continuation bytes.
+        while (len > 0 && (uint8_t(text[len]) & 0xC0) == 0x80)
+            --len;
+        if (len + 4 > size)
+            continue;
+        std::memcpy(text + len, "...", 4);
+    }
+    if (dropEllipsis)
+        text[len] = '\0';
+}
+
+void FormatSummaryLocation(const SaveSummary& s, char* line1, size_t size1, char* line2, size_t size2)
+{
+    const int64_t W = int64_t(16 << ResolutionFactor) * 625;
+    int x = int((int64_t(s.sis.logX) * 625 + W / 2) / W);
+    int y = int(9999 - (int64_t(s.sis.logY) * 625 + W / 2) / W);
+    line1[0] = line2[0] = '\0';
+    switch (s.activity) {
+    case ACTIVITY_FINAL_BATTLE:
+    case ACTIVITY_SOLAR_SYSTEM:
+    case SUMMARY_IN_ORBIT:
+    case SUMMARY_STARBASE: {
+        const uint32_t side = getGameState("QUENDEL_SPACE_SIDE");
+        setGameState("QUENDEL_SPACE_SIDE", 0);
+        const Point at{int16_t(x), int16_t(y)};
+        StarRecord* star = FindNextStarInArea(nullptr, &at, 1, 1);
+        setGameState("QUENDEL_SPACE_SIDE", int(side));
+        if (star) {
+            char name[64];
+            FormatStarName(star, name, int(sizeof name));
+            std::snprintf(line1, size1, "%s", name);
+            x = star->x;
+            y = star->y;
+        }
+        break;
+    }
+    case ACTIVITY_HYPERSPACE: std::snprintf(line1, size1, "%s", Str(518)); break;
+    case SUMMARY_QUASISPACE: std::snprintf(line1, size1, "%s", Str(519)); break;
+    default: break;
+    }
+    if (s.activity == SUMMARY_IN_ORBIT)
+        std::snprintf(line2, size2, "%s", s.sis.planetName);
+    else if (s.activity == SUMMARY_STARBASE)
+        std::snprintf(line2, size2, "%s", Str(468));
+    else if (s.activity == ACTIVITY_FINAL_BATTLE)
+        std::snprintf(line2, size2, "%s", Str(437));
+    else
+        std::snprintf(line2, size2, "%03u.%01u : %03u.%01u", unsigned(x / 10), unsigned(x % 10), unsigned(y / 10),
+                      unsigned(y % 10));
+    if (g_optTextGradients == 1) {
+        ReplaceCharInString(line1, ' ', '\t');
+        ReplaceCharInString(line2, ' ', '\t');
+    }
+}
+
+int RunSaveLoadScreen(bool save, bool fromMainMenu)
+{
+    g_screenUp = true;
+    void (*oldHook)(void) = SetInputLoopHook(nullptr);
+    PauseGameMusic();
+    StopAllEffectChannels();
+
+    static ScreenState state;
+    ScreenState* s = &state;
+    *s = ScreenState{};
+    s->inputFunc = SaveLoadInput;
+    s->save = save;
+    s->cursor = g_lastSaveSlot > LastSlot(save) ? 0 : g_lastSaveSlot;
+    g_screen = s;
+    ReadSummaries(s);
+
+    Frame* captured = nullptr;
+    if (ScreenContext) {
+        ContextScope scope(ScreenContext);
+        const Rect whole = MakeRect(0, 0, ScreenWidth, ScreenHeight);
+        captured = CaptureScreenRect(&whole);
+    }
+    DrawSaveSlot(s);
+    if (fromMainMenu)
+        StartScreenFade(FadeToNormal, 420);
+    SetMenuSounds(399, 0);
+
+    int result = 0;
+    for (;;) {
+        s->chosen = false;
+        RunInputLoop(reinterpret_cast<MenuLoopState*>(s), true);
+        if (!s->chosen)
+            break;
+        if (save) {
+            char name[SAVE_NAME_MAX + 1] = "";
+            if (!AskSaveName(s, name)) {
+                DrawSaveSlot(s);
+                continue;
+            }
+            PlayMenuEffect(1);
+            NoticeCapture covered{};
+            DrawSaveLoadNotice(&covered);
+            result = SaveGame(s->cursor, &s->summaries[s->cursor], name);
+            RestoreNoticeArea(&covered);
+        } else {
+            DrawSaveLoadNotice(nullptr);
+            result = LoadGame(s->cursor, nullptr);
+        }
+        if (result)
+            break;
+        if (save)
+            ShowSaveFailedBox();
+        ReadSummaries(s);
+        DrawSaveSlot(s);
+    }
+    SetMenuSounds(15, 16);
+
+    if (result) {
+        if (!save)
+            SetActivityFlags(CHECK_LOAD);
+        LogChoice(save, s->cursor, s->summaries[s->cursor]);
+        g_lastSaveSlot = s->cursor == QUICK_SAVE_SLOT ? 0 : s->cursor;
+    }
+    if (!ActivityFlagsSet(CHECK_ABORT) && (save || (!fromMainMenu && !result)) && captured && ScreenContext) {
+        ContextScope scope(ScreenContext);
+        Stamp back{{0, 0}, captured};
+        PutStamp(&back);
+        UpdateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
+    }
+    if (captured)
+        DeleteDrawable(GetFrameParent(captured));
+    g_screen = nullptr;
+    ResumeGameMusic();
+    SetInputLoopHook(oldHook);
+    g_screenUp = false;
+    return result;
+}

@@ -1,0 +1,31 @@
+// The save/load screen: the slots with their dates and names over the space
+// window, the summary of the slot under the cursor, naming a save, and
+// saving or loading the chosen slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/saves/save_summary.h"
+
+// 1 when a slot was saved or loaded. `fromMainMenu` fades in from black
+// and leaves the screen as it is after a load.
+int RunSaveLoadScreen(bool save, bool fromMainMenu);
+bool IsSaveLoadMenuUp(void);
+
+// The slot the cursor starts on (the quick-save slot is kept as 0).
+extern uint16_t g_lastSaveSlot;
+
+// Rows per page of the slot list for the window type.
+int SaveSlotRowsPerPage(void);
+// The slot a key moves the cursor to (the last slot is 50 in load mode, 49
+// in save mode); returns `cursor` when the key does not move it.
+enum SlotMove { SLOT_UP, SLOT_DOWN, SLOT_PAGE_UP, SLOT_PAGE_DOWN };
+uint16_t MoveSlotCursor(uint16_t cursor, SlotMove move, bool save, int rowsPerPage);
+
+// Shortens text in place until its width in the font is at most `width`,
+// replacing its end by "..." (dropped again with `dropEllipsis`).
+void FitTextToWidth(char* text, size_t size, int width, bool dropEllipsis, int (*measure)(const char* text));
+
+// The two lines of a summary's location (for the screen and its tests).
+void FormatSummaryLocation(const SaveSummary& summary, char* line1, size_t size1, char* line2, size_t size2);

@@ -1,0 +1,18 @@
+// The two small boxes of saving and loading: the notice that a game is being
+// saved or loaded, and the box that tells a save failed.
+#pragma once
+
+struct Frame;
+
+// What a notice covered, to be put back with RestoreNoticeArea.
+struct NoticeCapture {
+    Frame* frame;
+    int x, y;
+};
+
+// The saving notice (with a capture record: the covered area is kept in
+// it) or, with null, the loading notice.
+void DrawSaveLoadNotice(NoticeCapture* capture);
+void RestoreNoticeArea(NoticeCapture* capture);
+// The save-failed box in the space window until any key.
+void ShowSaveFailedBox(void);

@@ -1,0 +1,134 @@
+#include "game/saves/game_state_fields.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fakes/log_capture.h"
+#include "game/state/game_state.h"
+#include "game/state/lua_state_fixture.h"
+
+namespace {
+
+TEST(GameStateFieldsTest, EveryRevisionHasItsByteSizeAndNoOtherSizeHasOne)
+{
+    const uint32_t sizes[] = {155, 157, 229, 297, 305, 309};
+    for (int rev = 0; rev <= GAME_STATE_REVISION; ++rev) {
+        EXPECT_EQ((CountGameStateBits(GameStateFields, rev) + 7) / 8, sizes[rev]) << rev;
+        EXPECT_EQ(FindGameStateRevision(GameStateFields, sizes[rev]), rev) << rev;
+    }
+    EXPECT_EQ(CountGameStateBits(GameStateFields, 0), 1238u);
+    EXPECT_EQ(CountGameStateBits(GameStateFields, 5), 2465u);
+    for (uint32_t bad : {0u, 1u, 154u, 156u, 158u, 230u, 308u, 310u, 400u})
+        EXPECT_EQ(FindGameStateRevision(GameStateFields, bad), -1) << bad;
+    EXPECT_EQ(FindGameStateRevision(nullptr, 0), 0);
+    EXPECT_EQ(FindGameStateRevision(nullptr, 3), -1);
+    EXPECT_EQ(CountGameStateBits(nullptr, 5), 0u);
+}
+
+TEST(GameStateFieldsTest, LegacyTableHoldsTheOldRowsWithTheGroupOffsetsAtTheirOldPlaces)
+{
+    const GameStateField* legacy = LegacyGameStateFields();
+    std::vector<std::string> names;
+    for (const GameStateField* f = legacy; f->name || f->bits; ++f)
+        if (f->name)
+            names.emplace_back(f->name);
+    ASSERT_EQ(names.size(), 404u);
+    EXPECT_EQ(CountGameStateBits(legacy, 1), 1255u);
+    EXPECT_EQ(FindGameStateRevision(legacy, 157), 1);
+    EXPECT_EQ(FindGameStateRevision(legacy, 155), 0);
+    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_EQ(at("RINDAK_GRPOFFS"), at("LANDER_SHIELDS") + 1);
+    EXPECT_EQ(at("SORVANE8_GRPOFFS"), at("LANDER_SHIELDS") + 11);
+    EXPECT_EQ(at("MET_SORVANE"), at("LANDER_SHIELDS") + 12);
+    EXPECT_EQ(at("XANDREL_PROBE_GRPOFFS"), at("SORVANE_HATE_COUNT") + 1);
+    EXPECT_EQ(at("COLONY_GRPOFFS"), at("XANDREL_PROTECTING_VALDECOR") + 1);
+    EXPECT_EQ(at("VALDECOR_GRPOFFS"), at("GOSTRANE_FIGHT_BROGMASH") + 1);
+    EXPECT_EQ(names.back(), "KNOW_QS_PORTAL");
+}
+
+// The first rows' bits, least significant first, crossing bytes.
+TEST(GameStateFieldsTest, PackingFillsLowBitsFirstAndCrossesBytes)
+{
+    std::vector<uint32_t> values(453, 0);
+    values[0] = 5;  // RINDAK_VISITS 3 bits
+    values[1] = 2;  // RINDAK_STACK1 2 bits
+    values[2] = 7;  // RINDAK_STACK2 3 bits: bits 5-7
+    values[3] = 3;  // RINDAK_STACK3 2 bits: byte 1 bits 0-1
+    std::vector<uint8_t> out;
+    PackGameState(GameStateFields, values, &out);
+    ASSERT_EQ(out.size(), GAME_STATE_BYTES);
+    EXPECT_EQ(out[0], 0xF5);  // 101 | 10 << 3 | 111 << 5
+    EXPECT_EQ(out[1], 0x03);
+}
+
+class GameStateStreamTest : public gametest::LuaStateTest {};
+
+TEST_F(GameStateStreamTest, ValuesComeBackExactlyAtEveryWidthAndOffset)
+{
+    // Every row holds a value of its full width, so 32-bit rows straddle
+    // bytes at odd offsets.
+    uint32_t seed = 12345;
+    std::vector<std::pair<const char*, uint32_t>> expected;
+    for (const GameStateField* f = GameStateFields; f->name || f->bits; ++f) {
+        if (!f->name)
+            continue;
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t v = f->bits == 32 ? seed : seed % (1u << f->bits);
+        setGameState(f->name, static_cast<int>(v));
+        expected.emplace_back(f->name, v);
+    }
+    uint8_t* buf = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(serialiseGameState(GameStateFields, &buf, &size), 1);
+    ASSERT_EQ(size, GAME_STATE_BYTES);
+    for (auto& e : expected)
+        setGameState(e.first, 0);
+    ASSERT_EQ(deserialiseGameState(GameStateFields, buf, size, GAME_STATE_REVISION), 1);
+    std::free(buf);
+    for (auto& e : expected)
+        EXPECT_EQ(getGameState(e.first), e.second) << e.first;
+}
+
+TEST_F(GameStateStreamTest, TooWideValueIsTruncatedWithAWarningAndThirtyTwoBitsNeverWarn)
+{
+    LogCapture log;
+    setGameState("RINDAK_KIA", 2);  // 1 bit
+    setGameState("STARBASE_BULLETS", -1);  // 32 bits
+    uint8_t* buf = nullptr;
+    uint32_t size = 0;
+    serialiseGameState(GameStateFields, &buf, &size);
+    ASSERT_EQ(deserialiseGameState(GameStateFields, buf, size, 5), 1);
+    std::free(buf);
+    EXPECT_EQ(getGameState("RINDAK_KIA"), 0u);
+    EXPECT_EQ(getGameState("STARBASE_BULLETS"), 0xFFFFFFFFu);
+    EXPECT_EQ(log.count("does not fit"), 1u);
+    EXPECT_TRUE(log.contains("'RINDAK_KIA' (2)"));
+}
+
+TEST_F(GameStateStreamTest, OlderRevisionZeroesTheRowsItLacksAndShortStreamChangesNothing)
+{
+    setGameState("SYS_VISITED_00", 77);
+    setGameState("REV_5_PAD", 1);
+    std::vector<uint8_t> stream(157, 0);
+    // AUTOPILOT_OK is bit 1238, KNOW_QS_PORTAL bits 1239-1254.
+    stream[1238 / 8] |= 1 << (1238 % 8);
+    stream[1239 / 8] |= 1 << (1239 % 8);  // KNOW_QS_PORTAL = 1
+    ASSERT_EQ(deserialiseGameState(GameStateFields, stream.data(), 157, 1), 1);
+    EXPECT_EQ(getGameState("AUTOPILOT_OK"), 1u);
+    EXPECT_EQ(getGameState("KNOW_QS_PORTAL"), 1u);
+    EXPECT_EQ(getGameState("SYS_VISITED_00"), 0u);
+    EXPECT_EQ(getGameState("REV_5_PAD"), 0u);
+
+    setGameState("RINDAK_VISITS", 3);
+    LogCapture log;
+    EXPECT_EQ(deserialiseGameState(GameStateFields, stream.data(), 156, 1), 0);
+    EXPECT_EQ(getGameState("RINDAK_VISITS"), 3u);
+    EXPECT_TRUE(log.contains("less bytes available than expected"));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/resources/lzh.h"
+#include "fakes/log_capture.h"
+#include "game/saves/save_fixture.h"
+#include "game/saves/save_image.h"
+#include "game/planets/ip_flight.h"
+
+namespace savetest {
+namespace {
+
+// A test-only writer of the fixed-layout saves, over the project's LZH
+// encoder.
+struct Bytes {
+    std::string b;
+    void u8(uint32_t v) { b += char(v); }
+    void u16(uint32_t v) { u8(v), u8(v >> 8); }
+    void u32(uint32_t v) { u16(v), u16(v >> 16); }
+    void zeros(size_t n) { b.append(n, '\0'); }
+    void text(const char* s, size_t width)
+    {
+        std::string t(s);
+        t.resize(width, '\0');
+        b += t;
+    }
+};
+
+struct LegacyGame {
+    bool named = true;
+    bool secondLayout = false;
+    int32_t x = 1200, y = 3400;
+    uint16_t year = 2160;
+    uint16_t activity = ACTIVITY_HYPERSPACE;
+    uint8_t fuelPrice = 20;
+    uint32_t rindakGroupOffset = 0x01020304;  // a row the old table keeps elsewhere
+    uint8_t escortRace = 4;
+    uint16_t escortCount = 2;
+    uint8_t eventId = 8;
+};
+
+std::string Compress(const std::string& raw)
+{
+    std::vector<uint8_t> out(raw.size() * 2 + 64);
+    LzhStream* z = LzhStream_openMemory(out.data(), out.size(), LZH_WRITE);
+    LzhStream_write(raw.data(), 1, raw.size(), z);
+    const uint32_t n = LzhStream_close(z);
+    return std::string(reinterpret_cast<char*>(out.data()), n);
+}
+
+std::string WriteLegacy(const LegacyGame& g)
+{
+    Bytes f;
+    if (g.named) {
+        f.b.append("cobaltfinderX !", 15);
+        f.u8(0);
+        f.text("Leaving the Hub", 32);
+    }
+    f.u32(uint32_t(g.x));
+    f.u32(uint32_t(g.y));
+    f.u32(900);  // resource units
+    f.u32(5000);  // fuel
+    f.u16(31), f.u16(12), f.u16(3);
+    f.zeros(16 + 11 + 8);
+    f.u8(1);
+    for (int i = 0; i < 8; ++i)
+        f.u16(10 + i);
+    f.text("Old Vessel", 16), f.text("Old Captain", 16), f.text("", 16);
+    f.zeros(2);
+    f.u8(g.activity & 0xFF), f.u8(0), f.u8(3), f.u8(4);
+    f.u16(g.year);
+    f.u8(0), f.u8(0), f.u8(uint8_t(g.escortCount)), f.u8(0);
+    f.zeros(12 + 16);
+    f.u8(0);
+    f.zeros(g.secondLayout ? 1 : 2);
+
+    Bytes z;
+    z.zeros(1);
+    z.u8(0x19), z.u8(3), z.u8(g.fuelPrice);
+    z.zeros(20 + 8 + 4);
+    z.u16(g.activity);
+    z.zeros(2);
+    z.u8(3), z.u8(4), z.u16(g.year);
+    z.u16(50), z.u16(120);
+    z.zeros(12 + 24);
+    z.u16(uint16_t(-1)), z.u16(uint16_t(-1));  // autopilot
+    z.u16(0), z.u16(0);  // system location
+    z.u16(100), z.u16(200);  // interplanetary point
+    z.u16(5), z.u8(0), z.u8(0);
+    z.u16(64);
+    z.zeros(16 + 2);
+    z.u32(0);  // battle group
+    z.zeros(4 * 24);
+    // The game state: only the old place of "RINDAK_GRPOFFS" is set.
+    const GameStateField* t = LegacyGameStateFields();
+    const int rev = g.secondLayout ? 0 : 1;
+    std::vector<uint32_t> values;
+    for (const GameStateField* r = t; r->name || r->bits; ++r)
+        if (r->name)
+            values.push_back(std::strcmp(r->name, "RINDAK_GRPOFFS") == 0 ? g.rindakGroupOffset : 0);
+    std::vector<uint8_t> state;
+    PackGameState(t, values, &state);
+    state.resize((CountGameStateBits(t, rev) + 7) / 8);
+    z.b.append(reinterpret_cast<char*>(state.data()), state.size());
+    z.zeros(1);
+    z.u16(1);  // one race fleet
+    z.u16(3), z.u16(1), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u16(77), z.u16(88);
+    z.u16(300), z.u16(0), z.u16(0), z.u16(0), z.u8(0), z.u8(255), z.u16(0), z.u16(0), z.zeros(2);
+    if (!(g.activity & (START_INTERPLANETARY | START_ENCOUNTER)))
+        z.u16(0);  // no NPC ships
+    z.u16(g.escortCount);
+    for (unsigned i = 0; i < g.escortCount; ++i) {
+        z.u16(g.escortRace), z.zeros(2), z.u8(6), z.zeros(3), z.u8(g.escortRace), z.u8(uint8_t(i)), z.u8(9),
+            z.u8(20), z.u8(4), z.u8(8), z.zeros(4);
+    }
+    z.u16(1);  // one event
+    z.zeros(8), z.u8(1), z.u8(2), z.u16(2161), z.u8(g.eventId), z.zeros(3);
+    z.u16(1);  // one encounter
+    z.zeros(12), z.u16(5), z.u16(10), z.u16(20), z.u16(900), z.u16(30), z.u16(40), z.u8(6), z.u8(0x42);
+    z.zeros(2);
+    for (int s = 0; s < 7; ++s)
+        z.zeros(2), z.u8(6), z.zeros(1), z.u8(10), z.u8(12), z.zeros(1), z.u8(8), z.zeros(16);
+    z.u32(4992), z.u32(800);
+    z.u32(8), z.u32(0xAABBCCDD), z.u32(7);  // STARINFO
+    z.u32(0);  // DEFGRPINFO
+    z.u32(0);  // RANDGRPINFO
+    z.u16(uint16_t(g_starArray[5].x)), z.u16(uint16_t(g_starArray[5].y)), z.zeros(4);
+    return f.b + Compress(z.b);
+}
+
+class LegacySaveTest : public SaveTest {
+protected:
+    int Load(const LegacyGame& g, SaveSummary* s = nullptr)
+    {
+        const std::string bytes = WriteLegacy(g);
+        return LoadLegacyGameFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s);
+    }
+};
+
+TEST_F(LegacySaveTest, NamedSaveLoadsWithItsPositionNameStateAndQueues)
+{
+    LegacyGame g;
+    SaveSummary s{};
+    ASSERT_EQ(Load(g, &s), 1);
+    EXPECT_STREQ(s.legacyName, "Leaving the Hub");
+    EXPECT_EQ(s.name[0], '\0');
+    EXPECT_EQ(s.sis.logX, 1200);
+
+    ASSERT_EQ(Load(g), 1);
+    EXPECT_EQ(GlobData.sis.logX, 1200);
+    EXPECT_EQ(GlobData.sis.resUnits, 900u);
+    EXPECT_STREQ(GlobData.sis.shipName, "Old Vessel");
+    EXPECT_EQ(GlobData.clock.year, 2160);
+    EXPECT_EQ(getGameState("RINDAK_GRPOFFS"), 0x01020304u);
+    EXPECT_EQ(getGameState("MET_SORVANE"), 0u);
+    EXPECT_EQ(getGameState("LAST_LOCATION_X"), 0xFFFFFFFFu);
+    EXPECT_EQ(GlobData.SoundFlags, 2);
+    EXPECT_EQ(GlobData.sis.gameSeed, 16807u);
+    EXPECT_EQ(getGameState("SEED_TYPE"), 0u);
+    EXPECT_TRUE(g_ipFullSpeed);
+    EXPECT_EQ(CountLinks(&GlobData.escortQueue), 2u);
+    EXPECT_EQ(LinkAs<ShipFragment>(GlobData.escortQueue.head)->crew, 9);
+    EXPECT_EQ(LinkAs<ClockEvent>(GlobData.clock.events.head)->eventId, 8);
+    ASSERT_EQ(CountLinks(&GlobData.encounterQueue), 1u);
+    const Encounter* e = EncounterOf(GlobData.encounterQueue.head);
+    EXPECT_EQ(e->shipCount, 2);
+    EXPECT_EQ(e->encounterFlags, 4);
+    EXPECT_EQ(e->logX, 4992);  // first layout: logical units kept
+    EXPECT_EQ(GetRaceFleet(3)->strength, 300);
+    EXPECT_EQ(StateFile_get(STARINFO_FILE)->length, 8u);
+    EXPECT_EQ(g_currentStar, &g_starArray[5]);
+    EXPECT_EQ(NextActivity.load(), ACTIVITY_HYPERSPACE);
+}
+
+TEST_F(LegacySaveTest, UnnamedSaveHasItsPositionConverted)
+{
+    LegacyGame g;
+    g.named = false;
+    g.x = 4992;
+    SaveSummary s{};
+    ASSERT_EQ(Load(g, &s), 1);
+    EXPECT_EQ(s.sis.logX, 5008);
+    EXPECT_EQ(s.legacyMarker[0], '\0');
+}
+
+TEST_F(LegacySaveTest, SecondLayoutLoadsThroughTheRetryWithEncounterUnitsConverted)
+{
+    LegacyGame g;
+    g.secondLayout = true;
+    ASSERT_EQ(Load(g), 1);
+    EXPECT_EQ(GlobData.clock.year, 2160);
+    EXPECT_EQ(getGameState("RINDAK_GRPOFFS"), 0x01020304u);
+    EXPECT_EQ(EncounterOf(GlobData.encounterQueue.head)->logX, 5008);
+}
+
+TEST_F(LegacySaveTest, BadSavesAreRefusedAndTheRunningGameStaysAsItWas)
+{
+    struct Case {
+        const char* name;
+        void (*mutate)(LegacyGame&);
+    } cases[] = {
+        {"year 2186", [](LegacyGame& g) { g.year = 2186; }},
+        {"year 2154", [](LegacyGame& g) { g.year = 2154; }},
+        {"fuel price not 20 in either layout", [](LegacyGame& g) { g.fuelPrice = 21; }},
+        {"escort of race 27", [](LegacyGame& g) { g.escortRace = 27; }},
+        {"thirteen escorts", [](LegacyGame& g) { g.escortCount = 13; }},
+        {"unknown event", [](LegacyGame& g) { g.eventId = 18; }},
+    };
+    GlobData.sis.resUnits = 4242;
+    const uint64_t running = GameDigest();
+    for (const Case& c : cases) {
+        LegacyGame g;
+        c.mutate(g);
+        LogCapture log;
+        EXPECT_EQ(Load(g), 0) << c.name;
+        EXPECT_EQ(GameDigest(), running) << c.name;
+    }
+    // Cut anywhere after the summary (the stream's last bytes may be ones the
+    // decoder only read ahead).
+    const std::string whole = WriteLegacy(LegacyGame{});
+    for (size_t cut = 64; cut + 4 < whole.size(); ++cut)
+        ASSERT_EQ(LoadLegacyGameFromBytes(reinterpret_cast<const uint8_t*>(whole.data()), cut, nullptr), 0) << cut << " of " << whole.size();
+    EXPECT_EQ(GameDigest(), running);
+}
+
+TEST_F(LegacySaveTest, YearPastTheEndLoadsWithTheCleansingCheat)
+{
+    LegacyGame g;
+    g.year = 2186;
+    const int32_t old = g_optDeCleansing;
+    g_optDeCleansing = 1;
+    EXPECT_EQ(Load(g), 1);
+    g_optDeCleansing = old;
+}
+
+TEST_F(LegacySaveTest, SlotWithoutAChunkedFileFallsBackToTheFixedLayout)
+{
+    dir.write("kelvast2.07", WriteLegacy(LegacyGame{}));
+    SaveSummary s{};
+    ASSERT_EQ(LoadGame(7, &s), 1);
+    EXPECT_STREQ(s.legacyName, "Leaving the Hub");
+    ASSERT_EQ(LoadGame(7, nullptr), 1);
+    EXPECT_EQ(GlobData.sis.resUnits, 900u);
+}
+
+}  // namespace
+}  // namespace savetest

@@ -1,0 +1,579 @@
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fakes/log_capture.h"
+#include "game/saves/save_fixture.h"
+#include "game/saves/save_image.h"
+
+namespace savetest {
+namespace {
+
+enum class Place { Hyperspace, Quasispace, SystemFlight, PlanetOrbit, MoonOrbit, Starbase, PendingEncounter };
+
+// A game with something in every saved field; `full` fills every queue.
+void FillGame(Place place, bool full, uint32_t seed = 7)
+{
+    auto next = [&seed](uint32_t mod) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % mod;
+    };
+    DurUruru& s = GlobData.sis;
+    s.logX = 4000 + int32_t(next(1000)) * 4;
+    s.logY = 8000 + int32_t(next(1000)) * 4;
+    s.resUnits = 12345;
+    s.fuel = 4321;
+    s.crewEnlisted = 17;
+    s.totalElementMass = 40;
+    s.totalBioMass = 9;
+    for (int i = 0; i < 16; ++i)
+        s.moduleSlots[i] = uint8_t(next(23));
+    s.numLanders = 2;
+    for (auto& a : s.elementAmounts)
+        a = uint16_t(next(500));
+    std::snprintf(s.shipName, sizeof s.shipName, "Brimhold Wanderer");
+    std::snprintf(s.captainName, sizeof s.captainName, "Tallis Venn");
+    std::snprintf(s.planetName, sizeof s.planetName, "%s", place >= Place::SystemFlight ? "Quorra IV-b" : "");
+    s.difficulty = 2;
+    s.extended = 1;
+    s.nomad = 1;
+    s.gameSeed = 16807;
+    GlobData.SoundFlags = 0x25;
+    GlobData.crewCost = 4;
+    GlobData.fuelCost = 20;
+    for (auto& m : GlobData.moduleCost)
+        m = uint8_t(next(200));
+    GlobData.clock.day = 14;
+    GlobData.clock.month = 9;
+    GlobData.clock.year = 2157;
+    GlobData.clock.tickCount = 33;
+    GlobData.clock.dayInTicks = 120;
+    GlobData.autopilotTargetX = -1;
+    GlobData.autopilotTargetY = 4444;
+    GlobData.ipLocationX = 5;
+    GlobData.ipLocationY = 6;
+    GlobData.ipShipPointX = 400;
+    GlobData.ipShipPointY = -800;
+    GlobData.shipFacing = 7;
+    GlobData.ipVelocity = Velocity{12, -64, 128, 4, 8, 12, 16, -4, 0, 4, 0};
+
+    for (const GameStateField* f = GameStateFields; f->name || f->bits; ++f)
+        if (f->name)
+            setGameState(f->name, static_cast<int>(f->bits == 32 ? next(1u << 30) * 3 : next(1u << f->bits)));
+    setGameState("GLOBAL_FLAGS_AND_DATA", 0);
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    setGameState("SEED_TYPE", 0);
+
+    uint16_t word = ACTIVITY_HYPERSPACE;
+    switch (place) {
+    case Place::Hyperspace: break;
+    case Place::Quasispace: setGameState("QUENDEL_SPACE_SIDE", 2); break;
+    case Place::SystemFlight: word = ACTIVITY_SOLAR_SYSTEM; break;
+    case Place::PlanetOrbit:
+    case Place::MoonOrbit:
+        word = ACTIVITY_SOLAR_SYSTEM;
+        GlobData.ipPlanet = 3;
+        GlobData.inOrbit = place == Place::PlanetOrbit ? 1 : 3;
+        g_fakeInOrbit = true;
+        break;
+    case Place::Starbase:
+        word = ACTIVITY_SOLAR_SYSTEM | START_ENCOUNTER;
+        setGameState("GLOBAL_FLAGS_AND_DATA", 255);
+        break;
+    case Place::PendingEncounter: word = ACTIVITY_HYPERSPACE | START_ENCOUNTER; break;
+    }
+    g_fakeInSystem = (word & 0xFF) == ACTIVITY_SOLAR_SYSTEM;
+    GameActivity = word;
+
+    RaceFleet* r = GetRaceFleet(7);
+    r->allianceState = 1;
+    r->strength = 444;
+    r->locationX = 1234;
+    r->destinationY = -5;
+    r->arrivalEvent = 4;
+
+    const unsigned escorts = full ? SAVE_MAX_ESCORTS : 3, stored = full ? SAVE_MAX_STORED_SHIPS : 2;
+    for (unsigned i = 0; i < escorts; ++i)
+        if (ShipFragment* f = AddShipToQueue(uint16_t(i % 20), &GlobData.escortQueue, 0))
+            f->slot = uint8_t(i), f->crew = uint16_t(i + 1);
+    for (unsigned i = 0; i < stored; ++i)
+        AddShipToQueue(uint16_t(i % 25), &GlobData.shipStoreQueue, 0);
+    if (place == Place::PendingEncounter)
+        for (unsigned i = 0; i < (full ? SAVE_MAX_NPC_SHIPS : 2u); ++i)
+            AddShipToQueue(uint16_t(i % 26), &GlobData.npcShipQueue, 0);
+
+    ReinitQueue(&GlobData.clock.events);
+    for (unsigned i = 0; i < (full ? SAVE_MAX_EVENTS : 4u); ++i) {
+        QueueLink* l = AllocLink(&GlobData.clock.events);
+        ClockEvent* e = LinkAs<ClockEvent>(l);
+        e->day = uint8_t(1 + i), e->month = uint8_t(1 + i % 12), e->year = uint16_t(2158 + i), e->eventId = uint8_t(i % 18);
+        AppendLink(&GlobData.clock.events, l);
+    }
+    ReinitQueue(&GlobData.encounterQueue);
+    for (unsigned i = 0; i < (full ? SAVE_MAX_ENCOUNTERS : 2u); ++i) {
+        QueueLink* l = AllocLink(&GlobData.encounterQueue);
+        Encounter* e = EncounterOf(l);
+        std::memset(reinterpret_cast<uint8_t*>(e) + sizeof(QueueLink), 0, sizeof(Encounter) - sizeof(QueueLink));
+        e->appearCounter = int16_t(i) - 3;
+        e->sphereX = int16_t(100 * i), e->sphereY = int16_t(50 * i), e->sphereRadius = 900;
+        e->x = int16_t(i * 7), e->y = int16_t(i * 9);
+        e->raceIndex = uint8_t(i % 26), e->shipCount = uint8_t(1 + i % 7), e->encounterFlags = 0x40;
+        for (int k = 0; k < e->shipCount; ++k)
+            e->ships[k] = EncounterShip{uint8_t(i % 26), uint16_t(k + 3), 20, 10};
+        e->logX = -400 * int32_t(i), e->logY = 800 * int32_t(i);
+        AppendLink(&GlobData.encounterQueue, l);
+    }
+    StateFile* f = StateFile_open(STARINFO_FILE, "wb");
+    for (uint32_t i = 0; i < (full ? 4000u : 40u); ++i) {
+        const uint32_t w = i * 2654435761u;
+        StateFile_write(&w, 4, 1, f);
+    }
+    StateFile_close(f);
+    g_currentStar = place == Place::Quasispace ? &g_starArray[QUASI_STAR_BASE + 2] : &g_starArray[5];
+}
+
+// Some other game, so that a load has something to replace.
+void ScrambleGame(void)
+{
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    GlobData.sis.resUnits = 1;
+    GlobData.clock.year = 2170;
+    GlobData.inOrbit = 0;
+    setGameState("RINDAK_VISITS", 1);
+    setGameState("STARBASE_BULLETS", 99);
+    ReinitQueue(&GlobData.escortQueue);
+    ReinitQueue(&GlobData.shipStoreQueue);
+    ReinitQueue(&GlobData.encounterQueue);
+    ReinitQueue(&GlobData.clock.events);
+    StateFile_delete(STARINFO_FILE);
+    g_currentStar = &g_starArray[9];
+}
+
+struct Chunk {
+    std::string tag;
+    std::string payload;
+    uint32_t size;  // as the file states it
+};
+
+uint32_t Le32(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+std::string Le32s(uint32_t v)
+{
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+// Splits a file into its chunks. The summary's size field is not its
+// payload length: its payload is the fixed 217 bytes plus the name.
+std::vector<Chunk> Split(const std::string& file)
+{
+    std::vector<Chunk> out;
+    size_t at = 4;
+    while (at + 8 <= file.size()) {
+        Chunk c{file.substr(at, 4), "", Le32(file, at + 4)};
+        const size_t len = c.tag == "Summ" ? SUMMARY_FIXED_BYTES + (c.size - SUMMARY_SIZE_BASE) : c.size;
+        c.payload = file.substr(at + 8, len);
+        at += 8 + len;
+        out.push_back(c);
+    }
+    EXPECT_EQ(at, file.size());
+    return out;
+}
+
+std::string Join(const std::vector<Chunk>& chunks, bool keepSizes = false)
+{
+    std::string out = "QZV4";
+    for (const Chunk& c : chunks)
+        out += c.tag +
+               Le32s(keepSizes || c.tag == "Summ" ? c.size : static_cast<uint32_t>(c.payload.size())) + c.payload;
+    return out;
+}
+
+Chunk* Find(std::vector<Chunk>& chunks, const char* tag)
+{
+    for (Chunk& c : chunks)
+        if (c.tag == tag)
+            return &c;
+    return nullptr;
+}
+
+int LoadBytes(const std::string& b, SaveSummary* s = nullptr)
+{
+    return LoadGameFromBytes(reinterpret_cast<const uint8_t*>(b.data()), b.size(), s);
+}
+
+struct RoundTripCase {
+    const char* name;
+    Place place;
+    bool full;
+    uint8_t summaryActivity;
+};
+
+class SaveRoundTripTest : public SaveTest, public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SaveRoundTripTest, LoadGivesBackTheSavedGameAndSavesTheSameBytes)
+{
+    const RoundTripCase& c = GetParam();
+    FillGame(c.place, c.full);
+    const uint16_t word = GameActivity.load();
+    const uint8_t orbit = GlobData.inOrbit;
+    const uint64_t before = GameDigest();
+    SaveSummary written{};
+    ASSERT_EQ(SaveGame(3, &written, "Before the storm"), 1);
+    EXPECT_EQ(written.activity, c.summaryActivity);
+    EXPECT_STREQ(written.name, "Before the storm");
+    const std::string first = SlotBytes(3);
+
+    ScrambleGame();
+    ASSERT_NE(GameDigest(), before);
+    ASSERT_EQ(LoadGame(3, nullptr), 1);
+    EXPECT_EQ(GameDigest(), before);
+    EXPECT_EQ(GlobData.inOrbit, orbit);
+    const uint16_t expectedPending = (word & 0x04FF) == ACTIVITY_SOLAR_SYSTEM ? word | START_INTERPLANETARY : word;
+    EXPECT_EQ(NextActivity.load(), expectedPending);
+
+    GameActivity = word;
+    ASSERT_EQ(SaveGame(4, nullptr, "Before the storm"), 1);
+    EXPECT_TRUE(SlotBytes(4) == first) << "the second save differs from the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SaveRoundTripTest,
+    testing::Values(RoundTripCase{"Hyperspace", Place::Hyperspace, false, 3},
+                    RoundTripCase{"Quasispace", Place::Quasispace, false, SUMMARY_QUASISPACE},
+                    RoundTripCase{"SystemFlight", Place::SystemFlight, false, 4},
+                    RoundTripCase{"PlanetOrbit", Place::PlanetOrbit, false, SUMMARY_IN_ORBIT},
+                    RoundTripCase{"MoonOrbit", Place::MoonOrbit, false, SUMMARY_IN_ORBIT},
+                    RoundTripCase{"Starbase", Place::Starbase, false, SUMMARY_STARBASE},
+                    RoundTripCase{"PendingEncounterFullQueues", Place::PendingEncounter, true, 3},
+                    RoundTripCase{"HyperspaceFullQueues", Place::Hyperspace, true, 3}),
+    [](const testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveTest, GameSavedAtFactorTwoLoadsInLogicalUnitsAtFactorZero)
+{
+    ResolutionFactor = 2;
+    FillGame(Place::Hyperspace, false);
+    GlobData.sis.logX = 4000;
+    GlobData.sis.logY = 8000;
+    GlobData.ipShipPointX = 400;
+    EncounterOf(GlobData.encounterQueue.head->succ)->logX = -400;
+    ASSERT_EQ(SaveGame(1, nullptr, "scaled"), 1);
+    const std::string bytes = SlotBytes(1);
+    std::vector<Chunk> chunks = Split(bytes);
+    EXPECT_EQ(Le32(chunks[0].payload, 0), 1000u);  // the summary's x, in factor-0 units
+    EXPECT_EQ(uint8_t(chunks[0].payload[216]), 2);  // the resolution factor at saving
+
+    ResolutionFactor = 0;
+    ScrambleGame();
+    ASSERT_EQ(LoadGame(1, nullptr), 1);
+    EXPECT_EQ(GlobData.sis.logX, 1000);
+    EXPECT_EQ(GlobData.sis.logY, 2000);
+    EXPECT_EQ(GlobData.ipShipPointX, 100);
+    EXPECT_EQ(GlobData.ipVelocity.vectorX, -16);
+    EXPECT_EQ(EncounterOf(GlobData.encounterQueue.head->succ)->logX, -100);
+}
+
+TEST_F(SaveTest, SummarySizeIsTheBaseAndTheNameAndLongNamesAreCut)
+{
+    FillGame(Place::Hyperspace, false);
+    const std::string longName(70, 'n');
+    SaveSummary s{};
+    ASSERT_EQ(SaveGame(2, &s, longName.c_str()), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(2));
+    ASSERT_EQ(chunks[0].tag, "Summ");
+    EXPECT_EQ(chunks[0].size, 223u);
+    EXPECT_EQ(chunks[0].payload.size(), 217u + 63u);
+    EXPECT_EQ(std::string(s.name), longName.substr(0, 63));
+    EXPECT_EQ(chunks[1].tag, "GlSt");
+    EXPECT_EQ(chunks[1].size, 75u);
+    EXPECT_EQ(chunks[2].tag, "GmSt");
+    EXPECT_EQ(chunks[2].size, 309u);
+    EXPECT_EQ(chunks.back().tag, "Star");
+
+    // A name field of 230 bytes: 63 kept, 7 dropped, and the file reads on.
+    chunks[0].size = 230;
+    chunks[0].payload = chunks[0].payload.substr(0, 217) + std::string(70, 'x');
+    SaveSummary read{};
+    ASSERT_EQ(LoadBytes(Join(chunks), &read), 1);
+    EXPECT_EQ(std::string(read.name), std::string(63, 'x'));
+    ASSERT_EQ(LoadBytes(Join(chunks)), 1);
+}
+
+TEST_F(SaveTest, EmptyQueuesWriteNoChunks)
+{
+    FillGame(Place::Hyperspace, false);
+    ReinitQueue(&GlobData.escortQueue);
+    ReinitQueue(&GlobData.clock.events);
+    ASSERT_EQ(SaveGame(2, nullptr, "x"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(2));
+    EXPECT_EQ(Find(chunks, "ShpQ"), nullptr);
+    EXPECT_EQ(Find(chunks, "Evts"), nullptr);
+    EXPECT_EQ(Find(chunks, "NpcQ"), nullptr);
+    EXPECT_NE(Find(chunks, "StwQ"), nullptr);
+}
+
+// Writes that stop after `g_budget` bytes, as on a full disk.
+size_t g_budget = 0;
+size_t BudgetWrite(const void* buf, size_t size, qio_Stream* stream)
+{
+    const size_t n = size < g_budget ? size : g_budget;
+    g_budget -= n;
+    return n ? DefaultSaveFileIo().write(buf, n, stream) : 0;
+}
+
+TEST_F(SaveTest, SaveFailingAtEveryByteKeepsTheOldSlotAndLeavesNoTemporaryFile)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(5, nullptr, "old game"), 1);
+    const std::string old = SlotBytes(5);
+    GlobData.sis.resUnits = 777;
+    std::vector<uint8_t> next;
+    EncodeRunningGame("new game", &next);
+    ASSERT_GT(next.size(), 300u);
+    g_saveFileIo.write = BudgetWrite;
+    for (size_t budget = 0; budget < next.size(); ++budget) {
+        g_budget = budget;
+        ASSERT_EQ(SaveGame(5, nullptr, "new game"), 0) << budget;
+        ASSERT_TRUE(SlotBytes(5) == old) << "slot changed at byte " << budget;
+        ASSERT_FALSE(FileExistsInDir(g_contentDir, "vrnsave.05.tmp")) << budget;
+    }
+    g_budget = next.size();
+    ASSERT_EQ(SaveGame(5, nullptr, "new game"), 1);
+    SaveSummary s{};
+    ASSERT_EQ(LoadGame(5, &s), 1);
+    EXPECT_STREQ(s.name, "new game");
+    EXPECT_FALSE(FileExistsInDir(g_contentDir, "vrnsave.05.old"));
+}
+
+TEST_F(SaveTest, FileCutAnywhereIsRefusedAndTheRunningGameStaysAsItWas)
+{
+    FillGame(Place::PendingEncounter, false);
+    ASSERT_EQ(SaveGame(6, nullptr, "whole"), 1);
+    const std::string whole = SlotBytes(6);
+    ScrambleGame();
+    const uint64_t running = GameDigest();
+    const uint16_t pending = NextActivity.load();
+    // Every chunk boundary and every byte between them.
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        ASSERT_EQ(LoadBytes(whole.substr(0, cut)), 0) << cut;
+    }
+    EXPECT_EQ(GameDigest(), running);
+    EXPECT_EQ(NextActivity.load(), pending);
+    ASSERT_EQ(LoadBytes(whole), 1);
+}
+
+struct HostileCase {
+    const char* name;
+    void (*mutate)(std::vector<Chunk>& chunks);
+};
+
+std::string Ships(unsigned count, uint8_t race = 1)
+{
+    std::string s;
+    for (unsigned i = 0; i < count; ++i)
+        s += std::string{char(race), 0, 5, char(race), char(i), 3, 0, 3, 0, 1, 1};
+    return s;
+}
+
+void SetOrAdd(std::vector<Chunk>& c, const char* tag, const std::string& payload)
+{
+    Chunk* at = Find(c, tag);
+    if (!at) {
+        c.insert(c.end() - 1, Chunk{tag, payload, 0});
+        return;
+    }
+    at->payload = payload;
+}
+
+const HostileCase kHostile[] = {
+    {"RaceIndexPastTheQueue", [](std::vector<Chunk>& c) { Find(c, "RacQ")->payload[0] = 27; }},
+    {"ThirteenEscorts", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(13)); }},
+    {"TwoHundredAndOneStoredShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "StwQ", Ships(201)); }},
+    {"FifteenNpcShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "NpcQ", Ships(15)); }},
+    {"ShipOfRace27", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(1, 27)); }},
+    {"ShipChunkNotWholeShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(2) + "x"); }},
+    {"NineteenEvents", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", std::string(19 * 5, '\1')); }},
+    {"UnknownEvent", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", std::string{1, 1, char(0x6E), 8, 18}); }},
+    {"SeventeenEncounters", [](std::vector<Chunk>& c) { SetOrAdd(c, "Enct", std::string(17 * 65, '\0')); }},
+    {"EncounterRace27",
+     [](std::vector<Chunk>& c) {
+         std::string e(65, '\0');
+         e[12] = 27;
+         SetOrAdd(c, "Enct", e);
+     }},
+    {"EncounterOfEightShips",
+     [](std::vector<Chunk>& c) {
+         std::string e(65, '\0');
+         e[13] = 8;
+         SetOrAdd(c, "Enct", e);
+     }},
+    {"EncounterShipRace27",
+     [](std::vector<Chunk>& c) {
+         std::string e(65, '\0');
+         e[13] = 1;
+         e[15] = 27;
+         SetOrAdd(c, "Enct", e);
+     }},
+    {"GlobalRecordOf74Bytes", [](std::vector<Chunk>& c) { Find(c, "GlSt")->payload.resize(74); }},
+    {"MonthThirteen", [](std::vector<Chunk>& c) { Find(c, "GlSt")->payload[34] = 13; }},
+    {"ResumePlanetOutsideTheSystem", [](std::vector<Chunk>& c) { Find(c, "GlSt")->payload[55] = 17; }},
+    {"GameStateOf156Bytes", [](std::vector<Chunk>& c) { Find(c, "GmSt")->payload.resize(156); }},
+    {"GameStateOf400Bytes", [](std::vector<Chunk>& c) { Find(c, "GmSt")->payload.resize(400); }},
+    {"GameStateOf312Bytes", [](std::vector<Chunk>& c) { Find(c, "GmSt")->payload.resize(312); }},
+    {"NoGlobalRecord", [](std::vector<Chunk>& c) { c.erase(c.begin() + 1); }},
+    {"ScanNotWholeWords", [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", "123456"); }},
+    {"SummarySizeBelowItsBase", [](std::vector<Chunk>& c) { c[0].size = 159; }},
+    {"BattleGroupOfRace27",
+     [](std::vector<Chunk>& c) {
+         SetOrAdd(c, "BtGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 1, 27, 0});
+     }},
+};
+
+class SaveHostileTest : public SaveTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(SaveHostileTest, BadFileIsRefusedAndTheRunningGameStaysAsItWas)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(7, nullptr, "good"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(7));
+    GetParam().mutate(chunks);
+    ScrambleGame();
+    const uint64_t running = GameDigest();
+    LogCapture log;
+    WriteSlot(8, Join(chunks));
+    EXPECT_EQ(LoadGame(8, nullptr), 0);
+    EXPECT_EQ(GameDigest(), running);
+    EXPECT_NE(log.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveHostileTest, testing::ValuesIn(kHostile),
+                         [](const testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveTest, ChunksLargerThanSixteenBitsStayInStep)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(9, nullptr, "big"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(9));
+    std::string scan(70000, '\0');
+    for (size_t i = 0; i < scan.size(); ++i)
+        scan[i] = char(i * 7);
+    SetOrAdd(chunks, "Scan", scan);
+    chunks.insert(chunks.end() - 1, Chunk{"Xtra", std::string(70001, 'q'), 0});
+    LogCapture log;
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(Join(chunks)), 1);
+    StateFile* f = StateFile_get(STARINFO_FILE);
+    ASSERT_EQ(f->length, 70000u);
+    EXPECT_EQ(std::memcmp(f->data, scan.data(), scan.size()), 0);
+    EXPECT_EQ(g_currentStar, &g_starArray[5]);  // the star chunk after them was read
+}
+
+TEST_F(SaveTest, OlderRevisionsLoadWithTheirFixUps)
+{
+    FillGame(Place::Hyperspace, false);
+    setGameState("AUTOPILOT_OK", 1);
+    ASSERT_EQ(SaveGame(10, nullptr, "rev"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(10));
+    Find(chunks, "GmSt")->payload.resize(157);  // revision 1
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(Join(chunks)), 1);
+    EXPECT_EQ(getGameState("LAST_LOCATION_X"), 0xFFFFFFFFu);
+    EXPECT_EQ(getGameState("ADV_AUTOPILOT_QUASI_Y"), 0xFFFFFFFFu);
+    EXPECT_EQ(getGameState("SYS_VISITED_03"), 0u);
+    EXPECT_EQ(getGameState("AUTOPILOT_OK"), 1u);
+    EXPECT_EQ(GlobData.SoundFlags, 2);
+
+    // A current state with extra bytes is not a state of any revision.
+    Find(chunks, "GmSt")->payload.resize(310);
+    EXPECT_EQ(LoadBytes(Join(chunks)), 0);
+}
+
+TEST_F(SaveTest, OlderMagicsAndThePredecessorSummaryAreRead)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(11, nullptr, "magic"), 1);
+    const std::string bytes = SlotBytes(11);
+    std::vector<Chunk> chunks = Split(bytes);
+
+    // "QZV3": the same summary without the ship-shuffle byte.
+    std::string qzv3 = Join(chunks);
+    qzv3.replace(0, 4, "QZV3");
+    const size_t shuffleAt = 4 + 8 + 4 * 4 + 3 * 2 + 16 + 11 + 8 + 1 + 16 + 96 + 3 + 4;
+    qzv3.erase(shuffleAt, 1);
+    SaveSummary s{};
+    ASSERT_EQ(LoadBytes(qzv3, &s), 1);
+    EXPECT_EQ(s.sis.gameSeed, 16807u);
+    EXPECT_EQ(s.year, 2157);
+
+    // The predecessor: 16-byte names, no seed fields, units converted.
+    std::string pred = "VMS\1";
+    std::string summ;
+    auto le32 = [](int32_t v) { return Le32s(static_cast<uint32_t>(v)); };
+    summ += le32(4992) + le32(0) + le32(10) + le32(20);
+    summ += std::string(6, '\0') + std::string(16 + 11 + 8 + 1, '\0') + std::string(16, '\0');
+    summ += std::string("Old Ship") + std::string(8, '\0') + std::string(32, '\0');
+    summ += std::string{3, 0, 5, 6, char(0x6D), 8, 0, 0, 0, 0} + std::string(28, '\0');
+    pred += "Summ" + Le32s(160) + summ;
+    SaveSummary p{};
+    ASSERT_EQ(LoadBytes(pred, &p), 1);
+    EXPECT_EQ(p.sis.logX, ((4992 * 6250 + 49920) / 99840) * 16);
+    EXPECT_EQ(p.sis.logX, 5008);
+    EXPECT_STREQ(p.sis.shipName, "Old Ship");
+    EXPECT_EQ(p.year, 2157);
+}
+
+TEST_F(SaveTest, SummaryModeChangesNothingAndEmptySlotHasNoSummary)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(12, nullptr, "peek"), 1);
+    ScrambleGame();
+    const uint64_t running = GameDigest();
+    SaveSummary s{};
+    ASSERT_EQ(LoadGame(12, &s), 1);
+    EXPECT_EQ(GameDigest(), running);
+    EXPECT_EQ(s.sis.resUnits, 12345u);
+    EXPECT_EQ(LoadGame(13, &s), 0);
+}
+
+TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)
+{
+    FillGame(Place::Hyperspace, true);
+    ASSERT_EQ(SaveGame(14, nullptr, "A"), 1);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                SaveGame(14, nullptr, i % 2 ? "A" : "B");
+        }
+        usleep(useconds_t(2000 + round * 1700));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // The file system keeps a picture of the directory per process: see
+        // what the child left with a fresh one, as a new program run would.
+        qio_closeDir(g_contentDir);
+        qio_destroyRepository(g_repository);
+        g_repository = qio_createRepository(0);
+        ASSERT_NE(qio_mountDir(g_repository, "/", qio_FSTYPE_STDIO, nullptr, nullptr, dir.path().c_str(), nullptr,
+                               qio_MOUNT_TOP, nullptr),
+                  nullptr);
+        g_contentDir = qio_openDir(g_repository, "/", 0);
+        SetSaveDirectory(g_contentDir);
+        SaveSummary s{};
+        ASSERT_EQ(LoadGame(14, &s), 1) << round;
+        EXPECT_TRUE(std::string(s.name) == "A" || std::string(s.name) == "B") << s.name;
+        // A save the kill interrupted between its renames leaves the old
+        // game aside; the next save puts things right.
+    }
+}
+
+}  // namespace
+}  // namespace savetest

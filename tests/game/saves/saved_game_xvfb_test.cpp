@@ -1,0 +1,250 @@
+// Saving and loading as a player does it, on an X server of the test's own.
+// A new game begins in the Sol system with the naming of the captain and
+// the flagship: the offered names are taken. The game is saved from the
+// game menu under a typed name; the flagship is renamed in the settings
+// menu, the game is quit to the main menu and loaded again through Load
+// Game: the Sol system is back with the saved name of the flagship. Then a
+// quick save, another rename, and a quick load bring the quick save's name
+// back. The changes are made in the menus and the system, where no alien
+// group closes in. The program's own screenshot key records each moment
+// (copied into the build directory as saved_game_xvfb_*.png). Slow by
+// nature: menus, typing and two loads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
+#include "fakes/x_program_tools.h"
+#include "graphics/files/png_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Region {
+    double x0, y0, x1, y1;  // fractions of the picture
+};
+
+// The pixels of a region that differ between two pictures of the same size.
+int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
+{
+    if (a->w != b->w || a->h != b->h)
+        return -1;
+    int n = 0;
+    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
+        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
+            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
+            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
+            if (*reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb))
+                ++n;
+        }
+    return n;
+}
+
+// The hyperspace coordinates in the message box, and the flagship's name at
+// the top of the status panel.
+const Region kCoordinates{0.60, 0.0, 0.78, 0.035};
+const Region kShipName{0.80, 0.075, 0.995, 0.115};
+
+class Player {
+public:
+    Player(const std::string& display, const fs::path& shots) : display_(display), shots_(shots) {}
+    void find()
+    {
+        fakes::RunXdotool(display_, "search --onlyvisible --name .", &window_);
+        window_ = window_.substr(0, window_.find('\n'));
+    }
+    bool found() const { return !window_.empty(); }
+    // A key pressed and released as a person does, then a pause.
+    void key(const std::string& k, std::chrono::milliseconds after = 800ms)
+    {
+        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + k);
+        std::this_thread::sleep_for(200ms);
+        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + k);
+        std::this_thread::sleep_for(after);
+    }
+    void hold(const std::string& k, std::chrono::milliseconds time)
+    {
+        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + k);
+        std::this_thread::sleep_for(time);
+        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + k);
+        std::this_thread::sleep_for(500ms);
+    }
+    void type(const std::string& text)
+    {
+        fakes::RunXdotool(display_, "type --window " + window_ + " --delay 150 '" + text + "'");
+        std::this_thread::sleep_for(800ms);
+    }
+    // A screenshot with the program's key, read once it is whole.
+    SDL_Surface* shot(const std::string& name)
+    {
+        auto count = [&] {
+            int k = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(shots_, ec))
+                k += e.path().extension() == ".png";
+            return k;
+        };
+        const int before = count();
+        fakes::RunXdotool(display_, "key --window " + window_ + " F12");
+        if (!fakes::WaitFor(60s, [&] { return count() > before; }))
+            return nullptr;
+        fs::path newest;
+        fs::file_time_type when = fs::file_time_type::min();
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(shots_, ec))
+            if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
+                when = e.last_write_time(ec);
+                newest = e.path();
+            }
+        SDL_Surface* picture = nullptr;
+        fakes::WaitFor(20s, [&] {
+            if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
+                picture = KMX_LoadPngFromStream(rw);
+                SDL_RWclose(rw);
+            }
+            return picture != nullptr;
+        });
+        if (picture)
+            fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / ("saved_game_xvfb_" + name + ".png"),
+                          fs::copy_options::overwrite_existing, ec);
+        return picture;
+    }
+    // In a solar system's flight: the flagship's menu (the cancel key opens
+    // it), then its game menu item.
+    void openGameMenu()
+    {
+        key("Escape", 1500ms);
+        for (int i = 0; i < 4; ++i)
+            key("Down");
+        key("Return", 1500ms);
+    }
+
+private:
+    std::string display_;
+    fs::path shots_;
+    std::string window_;
+};
+
+struct Shots {
+    SDL_Surface* pictures[6] = {};
+    ~Shots()
+    {
+        for (SDL_Surface* s : pictures)
+            if (s)
+                SDL_FreeSurface(s);
+    }
+};
+
+// In the game menu: the settings menu, the flagship's name typed anew,
+// back to the game menu.
+void RenameFlagship(Player& p, const std::string& name)
+{
+    for (int i = 0; i < 3; ++i)
+        p.key("Down");
+    p.key("Return", 1500ms);  // settings
+    p.key("Up");
+    p.key("Up");  // the flagship's name
+    p.key("Return", 1s);
+    for (int i = 0; i < 12; ++i)
+        p.key("BackSpace", 200ms);
+    p.type(name);
+    p.key("Return", 1s);
+    p.key("Escape", 1s);  // back to the game menu, on its settings item
+}
+
+TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    Player p(display.name(), program.config() / "screenshots");
+    p.find();
+    ASSERT_TRUE(p.found());
+    const fs::path saves = program.config() / "save";
+    Shots s;
+
+    // New Game at the normal difficulty: the Sol system, the names taken as
+    // offered; the flagship's menu opens.
+    p.key("Return", 3s);
+    p.key("Return");
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    std::this_thread::sleep_for(3s);
+    p.key("Return", 1s);
+    p.key("Return", 1500ms);
+
+    // Save from the game menu into slot 0 as "In Sol".
+    for (int i = 0; i < 4; ++i)
+        p.key("Down");
+    p.key("Return", 1500ms);  // the game menu
+    p.key("Return", 2s);  // save: the save screen
+    s.pictures[0] = p.shot("save_screen");
+    ASSERT_NE(s.pictures[0], nullptr) << program.log();
+    p.key("Return", 1s);  // slot 0: name it
+    p.type("In Sol");
+    p.key("Return", 2s);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: In Sol") > 0; })) << program.log();
+    EXPECT_TRUE(fs::exists(saves / "vrnsave.00"));
+    EXPECT_FALSE(fs::exists(saves / "vrnsave.00.tmp"));
+    s.pictures[1] = p.shot("saved");
+    ASSERT_NE(s.pictures[1], nullptr);
+
+    // Back in the flagship's menu, which stands on "navigate": one item up
+    // is the game menu again. Rename the flagship, then quit to the main
+    // menu.
+    p.key("Up");
+    p.key("Return", 1500ms);
+    RenameFlagship(p, "Ardent");
+    s.pictures[2] = p.shot("renamed");
+    ASSERT_NE(s.pictures[2], nullptr);
+    EXPECT_GT(DifferingPixels(s.pictures[1], s.pictures[2], kShipName), 0) << "the name did not change";
+    p.key("Up");  // quit
+    p.key("Return", 1500ms);
+    p.key("Left");  // "Yes"
+    p.key("Return", 5s);
+    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.count("Entering the main menu.") > 1; })) << program.log();
+
+    // Load Game, slot 0: the Sol system again, with the saved name.
+    p.key("Down");
+    p.key("Return", 4s);
+    s.pictures[3] = p.shot("load_screen");
+    p.key("Return", 6s);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Loading > ") > 0; })) << program.log();
+    s.pictures[4] = p.shot("loaded");
+    ASSERT_NE(s.pictures[4], nullptr);
+    EXPECT_EQ(DifferingPixels(s.pictures[1], s.pictures[4], kShipName), 0) << "not the saved flagship's name";
+
+    // Quick save, rename, quick load: the quick save's name is back.
+    p.key("F5", 2s);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(saves / "vrnsave.50"); }));
+    SDL_Surface* quickSaved = p.shot("quick_saved");
+    ASSERT_NE(quickSaved, nullptr);
+    p.openGameMenu();
+    RenameFlagship(p, "Bold");
+    SDL_Surface* renamed = p.shot("quick_renamed");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_GT(DifferingPixels(quickSaved, renamed, kShipName), 0) << "the name did not change";
+    SDL_FreeSurface(renamed);
+    p.key("Escape", 1500ms);  // leave the game menu
+    p.key("F6", 5s);
+    s.pictures[5] = p.shot("quick_loaded");
+    ASSERT_NE(s.pictures[5], nullptr);
+    EXPECT_EQ(DifferingPixels(quickSaved, s.pictures[5], kShipName), 0) << "not the quick save's name";
+    SDL_FreeSurface(quickSaved);
+    EXPECT_EQ(program.count("QuickLoad: Failed"), 0);
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+}
+
+}  // namespace

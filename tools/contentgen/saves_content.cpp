@@ -1,0 +1,41 @@
+// The game strings of saving and loading: the notices, the save/load
+// screen's headings, captions and slot texts, and the settings menu.
+#include "content_tree.h"
+
+const char* SavesGameString(int index)
+{
+    switch (index) {
+    case 527: return "Type a new name";
+    case 529: return "Vindicator";  // the flagship's name when none was typed
+    case 530: return "Tallis";      // the captain's name when none was typed
+    case 534: return "Type\ta\tnew\tname";
+    case 560: return "SAVING . . .";
+    case 561: return "LOADING . . .";
+    case 562: return "SAVE FAILED!";
+    case 563: return "Empty Slot";
+    case 564: return "(no name)";
+    case 568: return "Quick Save";
+    case 569: return "No quick save found.";
+    case 570: return "Sound:";
+    case 571: return "Music:";
+    case 572: return "Extras:";
+    case 573: return "off";
+    case 574: return "on";
+    case 575: return "Subtitles: slowest";
+    case 576: return "Subtitles: slow";
+    case 577: return "Subtitles: normal";
+    case 578: return "Subtitles: fast";
+    case 579: return "Subtitles: fastest";
+    case 803: return "BOMB ON BOARD";
+    case 804: return "EMPTY SLOT";
+    case 805: return "SAVE GAME";
+    case 806: return "LOAD GAME";
+    case 807: return "FLAGSHIP";
+    case 808: return "ESCORTS";
+    case 809: return "CARGO";
+    case 810: return "DEVICES";
+    case 811: return "LOCATION";
+    case 812: return "The bomb is armed.";
+    default: return nullptr;
+    }
+}
