@@ -1,6 +1,7 @@
 #include "game/battle/battle_panel_hooks.h"
 
 #include "core/startup/startup_globals.h"
+#include "game/battle/status_panels.h"
 
 BattlePanelOps g_battlePanel{};
 
@@ -14,14 +15,23 @@ int16_t StatusBlockTopOf(int side)
     return int16_t(side == 1 ? 0 : ScreenHeight / 2);
 }
 
+// A panel's slots step the captain's state as they draw; with none
+// installed the state steps all the same, so that a battle computes alike
+// with and without a panel.
 void AnimateCaptain(Element* element)
 {
-    if (g_battlePanel.animateCaptain)
+    if (g_battlePanel.animateCaptain) {
         g_battlePanel.animateCaptain(element);
+        return;
+    }
+    CaptainStamp stamps[16];
+    StepCaptainOf(element, stamps, 16);
 }
 
 void UpdateCaptainStatus(Element* element)
 {
     if (g_battlePanel.updateCaptainStatus)
         g_battlePanel.updateCaptainStatus(element);
+    else
+        SettleCaptainStatus(element);
 }

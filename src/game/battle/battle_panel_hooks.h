@@ -1,6 +1,7 @@
 // The status panel's drawing as the battle engine calls it: a table that
 // the status panels fill at start-up. Empty slots draw nothing, so battles
-// run headless and before the panels exist.
+// run headless and before the panels exist; the captain's state (animation
+// bytes, last frame's flags) steps alike either way.
 #pragma once
 
 #include <cstdint>

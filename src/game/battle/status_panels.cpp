@@ -544,16 +544,33 @@ int StepCaptainAnimation(uint8_t a[5], uint16_t oldFlags, uint16_t s, CaptainSta
     return n;
 }
 
-void DrawCaptainAnimation(Element* element)
+int StepCaptainOf(Element* element, CaptainStamp* out, int capacity)
+{
+    StarShip* ship = element ? element->owner : nullptr;
+    if (!ship || !ship->descriptor || IsPlatform(ship))
+        return 0;
+    return StepCaptainAnimation(ship->descriptor->captainAnimation, ship->oldStatusFlags, ship->statusFlags, out,
+                                capacity);
+}
+
+void SettleCaptainStatus(Element* element)
 {
     StarShip* ship = element ? element->owner : nullptr;
     if (!ship || !ship->descriptor || IsPlatform(ship))
         return;
-    ShipDescriptor* d = ship->descriptor;
+    if (element->hitPoints == 0)
+        ship->statusFlags &= uint16_t(~SHIP_INPUT_MASK);
+    ship->oldStatusFlags = ship->statusFlags;
+}
+
+void DrawCaptainAnimation(Element* element)
+{
     CaptainStamp stamps[16];
-    const int n = StepCaptainAnimation(d->captainAnimation, ship->oldStatusFlags, ship->statusFlags, stamps, 16);
+    const int n = StepCaptainOf(element, stamps, 16);
     if (n == 0 || !StatusContext)
         return;
+    StarShip* ship = element->owner;
+    ShipDescriptor* d = ship->descriptor;
     const int u = PanelUnit();
     const int yC = CaptainPictureTop(StatusBlockTop[ship->side & 1]);
     Frame* bases[4] = {d->captainTurnFrame, d->captainThrustFrame, d->captainWeaponFrame, d->captainSpecialFrame};
@@ -573,16 +590,13 @@ void DrawCaptainStatus(Element* element)
     const int t = StatusBlockTop[ship->side & 1];
     ContextScope scope(StatusContext ? StatusContext : nullptr);
     const bool draw = StatusContext != nullptr;
-    if (element->hitPoints == 0) {
-        ship->statusFlags &= uint16_t(~SHIP_INPUT_MASK);
-        if (d->crew == 0 && (element->stateFlags & EF_TIMED) && draw) {
-            BatchScope batch;
-            DrawSwitchOff(element->lifeSpan, CaptainPictureTop(t));
-        }
+    if (element->hitPoints == 0 && d->crew == 0 && (element->stateFlags & EF_TIMED) && draw) {
+        BatchScope batch;
+        DrawSwitchOff(element->lifeSpan, CaptainPictureTop(t));
     }
     if (((ship->oldStatusFlags ^ ship->statusFlags) & SHIP_LOW_ENERGY) && draw) {
         BatchScope batch;
         DrawCrewEnergyLabels(t, (ship->statusFlags & SHIP_LOW_ENERGY) ? -1 : 1);
     }
-    ship->oldStatusFlags = ship->statusFlags;
+    SettleCaptainStatus(element);
 }

@@ -63,6 +63,13 @@ struct CaptainStamp {
     int8_t offset;
 };
 int StepCaptainAnimation(uint8_t animation[5], uint16_t oldFlags, uint16_t flags, CaptainStamp* out, int capacity);
+// The captain window's ship state, kept alike whether or not a panel draws
+// it (the ship modules read both, and a battle's two machines must agree):
+// one animation step of the element's ship (0 for a platform or no ship),
+// and the end of its frame's status, which forgets a dead ship's controls
+// and remembers the flags as the last frame's.
+int StepCaptainOf(Element* element, CaptainStamp* out, int capacity);
+void SettleCaptainStatus(Element* element);
 
 constexpr Color kCrewGreen = Color{0x00, 0xA5, 0x00, 0xFF};
 constexpr Color kEnergyRed = Color{0xA5, 0x00, 0x00, 0xFF};

@@ -91,6 +91,11 @@ void Capture(FlashContext* f)
     Drawable* d = CaptureContextRect(&f->rect);
     f->background = d ? GetFirstFrame(d) : nullptr;
     SetGraphicsContext(old);
+    // A copy of the screen is made by the renderer, in the order of the draw
+    // queue; the steps are rendered from it at once, so it must hold what
+    // was drawn before (the menu's labels) by then.
+    if (d && (d->flags & DRAWABLE_SCREEN_COPY))
+        WaitForDrawQueue();
 }
 
 void StampOver(FlashContext* f, Frame* frame)

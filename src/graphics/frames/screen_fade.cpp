@@ -24,6 +24,8 @@ void UninitScreenFade(void)
     g_fadeLock = nullptr;
 }
 
+bool ScreenFadeReady(void) { return g_fadeLock != nullptr; }
+
 TimeCount StartScreenFade(int kind, int duration)
 {
     const TimeCount now = TimeCount_now();

@@ -15,6 +15,8 @@ enum : int {
 
 void InitScreenFade(void);
 void UninitScreenFade(void);
+// Whether InitScreenFade ran and UninitScreenFade has not since.
+bool ScreenFadeReady(void);
 // The tick at which the fade ends (now for kinds outside 250-255).
 TimeCount StartScreenFade(int kind, int duration);
 int GetScreenFadeAmount(void);

@@ -1,9 +1,24 @@
 // Flash effects: phase timing, the steps drawn and the brightness factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
 #include "game/ui/flash_effect.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/queue/draw_queue.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/screen_fade.h"
+#include "graphics/queue/command_ring.h"
+#include "graphics/video/render_backend.h"
+#include "graphics/queue/dirty_box.h"
+#include "graphics/queue/renderer.h"
+#include "graphics/video/video_driver.h"
+#include "fakes/thread_system_fixture.h"
 
 namespace {
 
@@ -74,6 +89,115 @@ TEST(FlashEffect, StartingTwiceWarnsAndKeepsRunning)
     Flash_start(f);
     EXPECT_NE(log.text().find("Flash_start() called on already started FlashContext."), std::string::npos);
     EXPECT_EQ(f->phase, FLASH_ON);
+    Flash_terminate(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A flash over the screen, whose drawing goes through the draw-command
+// queue: the queue runs only when someone waits on it, as it does when the
+// renderer is behind. The first step must come from a copy that holds what
+// was drawn before the flash started.
+class FlashOnTheScreen : public fakes::ThreadSystemTest {
+protected:
+    void SetUp() override
+    {
+        fakes::ThreadSystemTest::SetUp();
+        savedWidth_ = ScreenWidth;
+        savedHeight_ = ScreenHeight;
+        std::copy(std::begin(KMX_ScreenSurfaces), std::end(KMX_ScreenSurfaces), savedSurfaces_);
+        ScreenWidth = 32;
+        ScreenHeight = 24;
+        for (SDL_Surface*& s : KMX_ScreenSurfaces)
+            s = nullptr;
+        for (int i = 0; i < 3; ++i)
+            KMX_ScreenSurfaces[i] =
+                SDL_CreateRGBSurface(0, ScreenWidth, ScreenHeight, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0);
+        // The queue of the process, emptied, with this thread its consumer.
+        openedQueue_ = !KMX_DCQ_IsOpen();
+        KMX_DCQ_Init();
+        // The renderer's fades and presenting: colour maps if the process
+        // has none yet, and a back end that shows nothing.
+        madeColorMaps_ = ColorMapsLock() == nullptr;
+        if (madeColorMaps_)
+            InitColorMaps();
+        madeFade_ = !ScreenFadeReady();
+        if (madeFade_)
+            InitScreenFade();
+        savedBackend_ = KMX_CurrentBackend;
+        KMX_CurrentBackend = &kSilentBackend;
+        context_ = CreateGraphicsContext();
+        SetGraphicsContext(context_);
+        int16_t w = 0, h = 0;
+        screen_ = CreateScreenDrawable(0, &w, &h);
+        SetForegroundFrame(GetFirstFrame(screen_));
+        SetClipRect(nullptr);
+    }
+    void TearDown() override
+    {
+        KMX_DiscardDrawQueue();
+        SetGraphicsContext(nullptr);
+        ForgetForegroundFrame();
+        DestroyGraphicsContext(context_);
+        DeleteDrawable(screen_);
+        KMX_CurrentBackend = savedBackend_;
+        if (madeFade_)
+            UninitScreenFade();
+        if (madeColorMaps_)
+            UninitColorMaps();
+        if (openedQueue_)
+            KMX_DCQ_Uninit();
+        for (int i = 0; i < 3; ++i)
+            SDL_FreeSurface(KMX_ScreenSurfaces[i]);
+        std::copy(std::begin(savedSurfaces_), std::end(savedSurfaces_), KMX_ScreenSurfaces);
+        ScreenWidth = savedWidth_;
+        ScreenHeight = savedHeight_;
+        KMX_DirtyBox_SetLimits(ScreenWidth, ScreenHeight);
+        KMX_DirtyBox_Reset();
+        fakes::ThreadSystemTest::TearDown();
+    }
+    SDL_Surface* screen(int n) { return KMX_ScreenSurfaces[n]; }
+    GraphicsContext* context_ = nullptr;
+    Drawable* screen_ = nullptr;
+    int savedWidth_ = 0, savedHeight_ = 0;
+    SDL_Surface* savedSurfaces_[std::size(KMX_ScreenSurfaces)] = {};
+    bool openedQueue_ = false;
+    bool madeColorMaps_ = false;
+    bool madeFade_ = false;
+    const KMX_RenderBackend* savedBackend_ = nullptr;
+    static constexpr KMX_RenderBackend kSilentBackend = {
+        [](int, int, int) {}, [](int) {}, [](const SDL_Rect*) {}, [](int, uint8_t, const SDL_Rect*) {},
+        [](uint8_t, uint8_t, uint8_t, uint8_t, const SDL_Rect*) {}};
+};
+
+TEST_F(FlashOnTheScreen, TheFirstStepShowsWhatWasDrawnBeforeTheStart)
+{
+    fakes::ManualClock clock(0);
+    // A label, queued and not yet on the screen.
+    SetForegroundColor(BuildColor(0xFF, 0xFF, 0xFF, 0xFF));
+    DrawFilledRectXYWH(4, 4, 6, 2);
+    const Rect box{{2, 2}, {12, 8}};
+    FlashContext* f = Flash_createOverlay(context_, &box);
+    Flash_setMergeFactors(f, 1, 1, 1);  // every step the copy as it is
+    Flash_start(f);
+    ASSERT_NE(f->background, nullptr);
+    ASSERT_NE(f->stepCache, nullptr);
+    ASSERT_NE(f->stepCache[0], nullptr);
+    // (5, 4) of the screen is (3, 2) of the flash's rectangle; (1, 1) is
+    // outside the label.
+    for (Frame* frame : {f->background, f->stepCache[0]}) {
+        EXPECT_EQ(ColorToWord(ReadFramePixel(frame, Point{3, 2})), ColorToWord(BuildColor(0xFF, 0xFF, 0xFF, 0xFF)));
+        EXPECT_EQ(ColorToWord(ReadFramePixel(frame, Point{1, 1})), ColorToWord(BuildColor(0, 0, 0, 0xFF)));
+    }
+    // On the screen, the first step shows the label too.
+    KMX_ProcessDrawQueue();
+    SDL_Surface* s = screen(0);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<uint32_t*>(s->pixels)[4 * s->w + 5], s->format, &r, &g, &b);
+    EXPECT_EQ(r, 0xFF);
+    EXPECT_EQ(g, 0xFF);
     Flash_terminate(f);
 }
 

@@ -10,6 +10,8 @@
 
 #include "fakes/log_capture.h"
 #include "fakes/net_test_support.h"
+#include "game/battle/battle_panel_hooks.h"
+#include "game/battle/status_panels.h"
 #include "game/fleetbattle/netplay/lockstep_end.h"
 
 namespace {
@@ -109,6 +111,39 @@ INSTANTIATE_TEST_SUITE_P(Fleets, TwoEngineBattle,
                                                 {SPECIES_QUENDEL, SPECIES_HARNASK},
                                                 {SPECIES_TESSARINE, SPECIES_GOSTRANE}}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The status panels installed in this process only (as loading the kernel in
+// an earlier test leaves them) while the other end runs without any: the
+// captain window's ship state, which the ship modules read (a Temu-Rak fires
+// only on a weapon held since the last frame), must step alike on both.
+TEST(TwoEngineBattleOnePanel, AnEndWithTheStatusPanelsInstalledComputesLikeOneWithout)
+{
+    if (lockstep::IsPeerProcess())
+        lockstep::RunPeerProcess();
+    ASSERT_TRUE(lockstep::OpenContent());
+    const BattlePanelOps saved = g_battlePanel;
+    InstallBattlePanels();
+    lockstep::Match match;
+    match.delay = 1;
+    match.connectingDelay = 2;
+    match.seed = 4242;
+    match.fleets[0] = {SPECIES_TESSARINE, SPECIES_QUENDEL, SPECIES_EARTHLING};
+    match.fleets[1] = {SPECIES_VYLLIX, SPECIES_TEMURAK};
+    lockstep::EndResult host, guest;
+    const bool played = PlayBothEnds(match, &host, &guest);
+    g_battlePanel = saved;
+    ASSERT_TRUE(played);
+    EXPECT_EQ(host.resets, 0u);
+    EXPECT_EQ(guest.resets, 0u);
+    ASSERT_EQ(host.checksums.size(), guest.checksums.size());
+    for (size_t f = 0; f < host.checksums.size(); ++f)
+        ASSERT_EQ(host.checksums[f], guest.checksums[f]) << "the ends parted at frame " << f;
+    EXPECT_EQ(host.endFrame, guest.endFrame);
+}
 
 }  // namespace
 
