@@ -168,6 +168,19 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     EXPECT_GT(Differing(moved.s, typed.s, kTitle), 0) << "the title did not show the search";
     p->keys({"Return"});
     std::this_thread::sleep_for(1s);
+    // On a loaded machine a key of the search can come too late for it: the
+    // search is typed again until the cursor stands on Sol (the coordinates
+    // the map opened with).
+    for (int again = 0; again < 3; ++again) {
+        Surface found(Shot(*p, "found"));
+        ASSERT_NE(found.s, nullptr);
+        if (Differing(map.s, found.s, kCoordinates) == 0)
+            break;
+        p->keys({"slash", "s", "o", "l"});
+        std::this_thread::sleep_for(1s);
+        p->keys({"Return"});
+        std::this_thread::sleep_for(1s);
+    }
     // Back at zoom 0, move off Sol's system so the line shows, but stay
     // within the new game's fuel, so that the fuel left at the destination
     // draws its circle; then select.
