@@ -1,15 +1,24 @@
 // The default content writes every game string the flagship panel, the
 // flight menu and the key legend show: none of them is a numbered
-// placeholder.
+// placeholder; nor is any item text or help line of the panel's menus, in
+// either layout, nor a text of the title box, the statistics band or the
+// orbit's caption.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/panel_menus.h"
 #include "game/battle/battle_harness.h"
 
 namespace {
+
+bool IsPlaceholder(const std::string& text) { return text.empty() || text.rfind("kelvast ", 0) == 0; }
 
 TEST(PanelStrings, TheFlightPanelAndItsMenuShowWordsNotNumbers)
 {
@@ -40,6 +49,82 @@ TEST(PanelStrings, TheFlightPanelAndItsMenuShowWordsNotNumbers)
     const char* const items[] = {"Starmap", "Devices", "Cargo", "Roster", "Game Menu", "Navigate"};
     for (int i = 0; i < 6; ++i)
         EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 640 + i)), items[i]) << "item " << i + 1;
+    StringTable_destroy(table);
+}
+
+// Every text the menus of the status panel ask for, through the menus' own
+// look-ups: the item texts of the text layout (items 0-58; 21 and 25 carry
+// their prices) and the help lines (items 0-43).
+TEST(PanelStrings, EveryMenuItemAndHelpLineIsWritten)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* const saved = GameStrings;
+    GameStrings = StringTable_firstEntry(table);
+    for (int item = 0; item <= 58; ++item) {
+        char text[256] = "";
+        MenuItemText(text, sizeof text, item);
+        // Items 35 and 37 are settings lines, which have no text layout:
+        // their numbers hold the setup menu's notice and page line.
+        if (item != 35 && item != 37) {
+            EXPECT_FALSE(IsPlaceholder(text)) << "item " << item << ": " << text;
+            EXPECT_EQ(std::string(text).find('\n'), std::string::npos) << "item " << item;
+        }
+    }
+    for (int item = 0; item <= 43; ++item) {
+        const char* help = MenuHelpText(item);
+        ASSERT_NE(help, nullptr) << "item " << item;
+        EXPECT_FALSE(IsPlaceholder(help)) << "item " << item << ": " << help;
+    }
+    const auto prices = std::make_pair(GlobData.fuelCost, GlobData.crewCost);
+    GlobData.fuelCost = 20;
+    GlobData.crewCost = 3;
+    char fuel[256], crew[256];
+    MenuItemText(fuel, sizeof fuel, 21);
+    MenuItemText(crew, sizeof crew, 25);
+    EXPECT_STREQ(fuel, "Fuel(20)");
+    EXPECT_STREQ(crew, "Crew(3)");
+    std::tie(GlobData.fuelCost, GlobData.crewCost) = prices;
+    GameStrings = saved;
+    StringTable_destroy(table);
+}
+
+// The other screens' texts by number: the title box's autopilot label and
+// seed line, the statistics band, the orbit's caption, the quendel world's
+// title, and every other single number a screen names.
+TEST(PanelStrings, TheTitleBoxTheBandAndTheOrbitShowWordsNotNumbers)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* first = StringTable_firstEntry(table);
+    struct Range {
+        int from, to;
+        const char* what;
+    } const ranges[] = {
+        {132, 132, "unknown portal"},
+        {148, 148, "the quendel world's title"},
+        {437, 447, "location words"},
+        {460, 461, "dialogue lines"},
+        {468, 479, "starbase"},
+        {510, 530, "alert, aftermath, autopilot label, orbit caption, names"},
+        {533, 533, "the new game's names"},
+        {564, 567, "seed types"},
+        {580, 582, "quit box"},
+        {584, 590, "pause, units"},
+        {592, 604, "key legend, cargo lines"},
+        {607, 619, "statistics band"},
+        {694, 712, "setting line, difficulties, main menu"},
+    };
+    for (const Range& r : ranges)
+        for (int n = r.from; n <= r.to; ++n) {
+            const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
+            EXPECT_FALSE(IsPlaceholder(text)) << n << " (" << r.what << "): " << text;
+        }
+    // The autopilot's label reads "Autopilot to Sol - 12.3".
+    EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 521)), "Autopilot");
+    EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 524)), "to");
     StringTable_destroy(table);
 }
 
