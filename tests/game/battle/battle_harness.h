@@ -196,6 +196,12 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     const uint8_t shipShuffle = GlobData.sis.shipShuffle;
     g_optShipSeed = 0;
     GlobData.sis.shipShuffle = 0;
+    // The step zoom a test program starts with, whatever a setup menu test
+    // chose: the world's coordinates follow the view, which the zoom mode
+    // steers, so that the same battle in the smooth zoom hashes otherwise
+    // while one ship is alone.
+    const int32_t zoom = g_optSmoothMelee;
+    g_optSmoothMelee = 0;
     g_battleSpeed = 0xFF00;
     SeedGlobalRandom(setup.seed);
     InitSideShipQueues();
@@ -233,6 +239,7 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     GlobData.SoundFlags = soundFlags;
     g_optShipSeed = shipSeed;
     GlobData.sis.shipShuffle = shipShuffle;
+    g_optSmoothMelee = zoom;
     return run;
 }
 

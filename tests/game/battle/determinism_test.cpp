@@ -88,6 +88,7 @@ TEST_F(BattleDeterminism, SecondProcessGivesTheSameHashes)
 
 }  // namespace
 
+#include "core/options/option_globals.h"
 #include "game/battle/battle_loop.h"
 #include "game/state/game_sound.h"
 #include "media/sound/music_speech.h"
@@ -104,6 +105,7 @@ struct Leftover {
 };
 
 MusicHandle* g_leftMusic = nullptr;
+int32_t g_keptZoom = 0;
 
 const Leftover kLeftovers[] = {
     // Music still streaming from the screen before, which the battle does
@@ -119,6 +121,15 @@ const Leftover kLeftovers[] = {
          ReleaseMusic(g_leftMusic);
          g_leftMusic = nullptr;
      }},
+    // The setup menu's smooth battle zoom (its catalogue default), which
+    // its tests used to leave set: the battle then hashed otherwise from
+    // frame 132 on while one ship was alone.
+    {"SmoothZoomChosenInTheSetupMenu",
+     [] {
+         g_keptZoom = g_optSmoothMelee;
+         g_optSmoothMelee = 3;
+     },
+     [] { g_optSmoothMelee = g_keptZoom; }},
 };
 
 class BattleAfterLeftovers : public testing::TestWithParam<Leftover> {
