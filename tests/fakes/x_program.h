@@ -203,4 +203,18 @@ private:
     int status_ = -1;
 };
 
+// The program's next screenshot (XProgram::screenshot), also copied into
+// the build directory as `copy` for a person to look at; null when none
+// came. The caller frees it.
+inline SDL_Surface* KeepScreenshot(XProgram& program, const std::string& copy)
+{
+    std::filesystem::path where;
+    SDL_Surface* picture = program.screenshot(&where);
+    std::error_code ec;
+    if (picture)
+        std::filesystem::copy_file(where, std::filesystem::path(VRN_BINARY_DIR) / copy,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    return picture;
+}
+
 }  // namespace fakes

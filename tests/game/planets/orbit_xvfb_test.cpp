@@ -55,8 +55,8 @@ int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
 
 class OrbitWalk {
 public:
-    OrbitWalk(const std::string& display, const std::string& window, const fs::path& shots)
-        : display_(display), window_(window), shots_(shots)
+    OrbitWalk(const std::string& display, const std::string& window, fakes::XProgram& program)
+        : display_(display), window_(window), program_(program)
     {
     }
 
@@ -71,42 +71,12 @@ public:
     // Takes a screenshot with the program's key and reads it once whole.
     SDL_Surface* Shot(const char* name)
     {
-        auto count = [&] {
-            int k = 0;
-            std::error_code ec;
-            for (const auto& e : fs::directory_iterator(shots_, ec))
-                k += e.path().extension() == ".png";
-            return k;
-        };
-        const int before = count();
-        Key("F12");
-        if (!fakes::WaitFor(60s, [&] { return count() > before; }))
-            return nullptr;
-        fs::path newest;
-        fs::file_time_type when = fs::file_time_type::min();
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(shots_, ec))
-            if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
-                when = e.last_write_time(ec);
-                newest = e.path();
-            }
-        SDL_Surface* picture = nullptr;
-        fakes::WaitFor(20s, [&] {
-            if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
-                picture = KMX_LoadPngFromStream(rw);
-                SDL_RWclose(rw);
-            }
-            return picture != nullptr;
-        });
-        if (picture)
-            fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / (std::string("orbit_xvfb_") + name + ".png"),
-                          fs::copy_options::overwrite_existing, ec);
-        return picture;
+        return fakes::KeepScreenshot(program_, std::string("orbit_xvfb_") + name + ".png");
     }
 
 private:
     std::string display_, window_;
-    fs::path shots_;
+    fakes::XProgram& program_;
 };
 
 TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
@@ -124,7 +94,7 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty());
-    OrbitWalk walk(display.name(), window, program.config() / "screenshots");
+    OrbitWalk walk(display.name(), window, program);
 
     // New Game, the normal difficulty; from the flagship menu to flight,
     // straight up from the entry point at the window's bottom towards the

@@ -51,39 +51,9 @@ int DifferingPanelPixels(SDL_Surface* a, SDL_Surface* b)
     return n;
 }
 
-SDL_Surface* Screenshot(const std::string& display, const std::string& window, const fs::path& dir, int n)
+SDL_Surface* Screenshot(fakes::XProgram& program, int n)
 {
-    auto count = [&] {
-        int k = 0;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            k += e.path().extension() == ".png";
-        return k;
-    };
-    const int before = count();
-    fakes::RunXdotool(display, "key --window " + window + " F12");
-    if (!fakes::WaitFor(60s, [&] { return count() > before; }))
-        return nullptr;
-    fs::path newest;
-    fs::file_time_type when = fs::file_time_type::min();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
-            when = e.last_write_time(ec);
-            newest = e.path();
-        }
-    SDL_Surface* picture = nullptr;
-    fakes::WaitFor(20s, [&] {
-        if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
-            picture = KMX_LoadPngFromStream(rw);
-            SDL_RWclose(rw);
-        }
-        return picture != nullptr;
-    });
-    if (picture)
-        fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / ("ship_groups_xvfb_" + std::to_string(n) + ".png"),
-                      fs::copy_options::overwrite_existing, ec);
-    return picture;
+    return fakes::KeepScreenshot(program, "ship_groups_xvfb_" + std::to_string(n) + ".png");
 }
 
 TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
@@ -94,7 +64,6 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
-    const fs::path shots = program.config() / "screenshots";
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
     std::this_thread::sleep_for(1500ms);
@@ -118,7 +87,7 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     std::this_thread::sleep_for(1s);
     fakes::RunXdotool(display.name(), "key --window " + window + " Return");
     std::this_thread::sleep_for(1s);
-    SDL_Surface* flight = Screenshot(display.name(), window, shots, 0);
+    SDL_Surface* flight = Screenshot(program, 0);
     ASSERT_NE(flight, nullptr) << program.log();
 
     // The menu (text layout): star map, ship status, game menu, navigate.
@@ -128,7 +97,7 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     key("Return");
     key("Return", 1500ms);
     key("Return");
-    SDL_Surface* cargo = Screenshot(display.name(), window, shots, 1);
+    SDL_Surface* cargo = Screenshot(program, 1);
     ASSERT_NE(cargo, nullptr) << program.log();
     EXPECT_GT(PanelBluePixels(cargo), PanelBluePixels(flight) + 1000) << "no cargo rows in the panel";
 
@@ -141,11 +110,11 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     key("Down");
     key("Down");
     key("Return", 1500ms);
-    SDL_Surface* roster = Screenshot(display.name(), window, shots, 2);
+    SDL_Surface* roster = Screenshot(program, 2);
     ASSERT_NE(roster, nullptr) << program.log();
     key("Return");
     key("Up", 1000ms);
-    SDL_Surface* moved = Screenshot(display.name(), window, shots, 3);
+    SDL_Surface* moved = Screenshot(program, 3);
     ASSERT_NE(moved, nullptr) << program.log();
     EXPECT_GT(DifferingPanelPixels(roster, moved), 0) << "moving crew changed nothing in the panel";
     key("Escape");

@@ -17,7 +17,6 @@
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
-#include "graphics/files/png_file.h"
 
 namespace {
 
@@ -57,40 +56,6 @@ int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
     return n;
 }
 
-SDL_Surface* Screenshot(const std::string& display, const std::string& window, const fs::path& dir, const char* copy)
-{
-    auto count = [&] {
-        int k = 0;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            k += e.path().extension() == ".png";
-        return k;
-    };
-    const int before = count();
-    fakes::RunXdotool(display, "key --window " + window + " F12");
-    if (!fakes::WaitFor(60s, [&] { return count() > before; }))
-        return nullptr;
-    fs::path newest;
-    fs::file_time_type when = fs::file_time_type::min();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
-            when = e.last_write_time(ec);
-            newest = e.path();
-        }
-    SDL_Surface* picture = nullptr;
-    fakes::WaitFor(20s, [&] {
-        if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
-            picture = KMX_LoadPngFromStream(rw);
-            SDL_RWclose(rw);
-        }
-        return picture != nullptr;
-    });
-    if (picture)
-        fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / copy, fs::copy_options::overwrite_existing, ec);
-    return picture;
-}
-
 // The sun's yellow core and glow; the flagship's pale hull.
 bool SunColour(int r, int g, int b) { return r > 200 && g > 160 && b < 150; }
 bool ShipColour(int r, int g, int b) { return r > 150 && g > 160 && b > 200; }
@@ -122,8 +87,7 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     key("Return");  // the normal difficulty
     ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
     std::this_thread::sleep_for(3s);
-    const fs::path shots = program.config() / "screenshots";
-    SDL_Surface* start = Screenshot(display.name(), window, shots, "solar_system_xvfb_start.png");
+    SDL_Surface* start = fakes::KeepScreenshot(program, "solar_system_xvfb_start.png");
     ASSERT_NE(start, nullptr) << program.log();
     const Region sun{0.36, 0.45, 0.44, 0.57};       // the centre of the space window
     const Region bottom{0.34, 0.90, 0.46, 0.99};    // the flagship's entry point
@@ -146,7 +110,7 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     key("Return");
     std::this_thread::sleep_for(1s);
     hold("Up", 6s);
-    SDL_Surface* flown = Screenshot(display.name(), window, shots, "solar_system_xvfb_flown.png");
+    SDL_Surface* flown = fakes::KeepScreenshot(program, "solar_system_xvfb_flown.png");
     ASSERT_NE(flown, nullptr) << program.log();
     EXPECT_LT(CountPixels(flown, bottom, ShipColour), 5) << "the flagship is still where it entered";
     EXPECT_GT(DifferingPixels(start, flown, space), 40) << "the view did not change";
@@ -160,7 +124,7 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
     ASSERT_TRUE(left) << program.log();
     std::this_thread::sleep_for(3s);
-    SDL_Surface* out = Screenshot(display.name(), window, shots, "solar_system_xvfb_left.png");
+    SDL_Surface* out = fakes::KeepScreenshot(program, "solar_system_xvfb_left.png");
     ASSERT_NE(out, nullptr) << program.log();
     EXPECT_LT(CountPixels(out, sun, SunColour), 20) << "the sun is still shown in hyperspace";
     SDL_FreeSurface(start);

@@ -20,7 +20,6 @@
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
-#include "graphics/files/png_file.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ const Region kShipName{0.80, 0.075, 0.995, 0.115};
 
 class Player {
 public:
-    Player(const std::string& display, const fs::path& shots) : display_(display), shots_(shots) {}
+    Player(const std::string& display, fakes::XProgram& program) : display_(display), program_(program) {}
     void find()
     {
         fakes::RunXdotool(display_, "search --onlyvisible --name .", &window_);
@@ -81,40 +80,11 @@ public:
         fakes::RunXdotool(display_, "type --window " + window_ + " --delay 150 '" + text + "'");
         std::this_thread::sleep_for(800ms);
     }
-    // A screenshot with the program's key, read once it is whole.
+    // A screenshot with the program's key, also copied into the build
+    // directory.
     SDL_Surface* shot(const std::string& name)
     {
-        auto count = [&] {
-            int k = 0;
-            std::error_code ec;
-            for (const auto& e : fs::directory_iterator(shots_, ec))
-                k += e.path().extension() == ".png";
-            return k;
-        };
-        const int before = count();
-        fakes::RunXdotool(display_, "key --window " + window_ + " F12");
-        if (!fakes::WaitFor(60s, [&] { return count() > before; }))
-            return nullptr;
-        fs::path newest;
-        fs::file_time_type when = fs::file_time_type::min();
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(shots_, ec))
-            if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
-                when = e.last_write_time(ec);
-                newest = e.path();
-            }
-        SDL_Surface* picture = nullptr;
-        fakes::WaitFor(20s, [&] {
-            if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
-                picture = KMX_LoadPngFromStream(rw);
-                SDL_RWclose(rw);
-            }
-            return picture != nullptr;
-        });
-        if (picture)
-            fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / ("saved_game_xvfb_" + name + ".png"),
-                          fs::copy_options::overwrite_existing, ec);
-        return picture;
+        return fakes::KeepScreenshot(program_, "saved_game_xvfb_" + name + ".png");
     }
     // In a solar system's flight: the flagship's menu (the cancel key opens
     // it), then its game menu item.
@@ -128,7 +98,7 @@ public:
 
 private:
     std::string display_;
-    fs::path shots_;
+    fakes::XProgram& program_;
     std::string window_;
 };
 
@@ -170,7 +140,7 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
     std::this_thread::sleep_for(1500ms);
-    Player p(display.name(), program.config() / "screenshots");
+    Player p(display.name(), program);
     p.find();
     ASSERT_TRUE(p.found());
     const fs::path saves = program.config() / "save";
