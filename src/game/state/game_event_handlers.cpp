@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/log.h"
 #include "core/runtime/utils.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -165,6 +166,7 @@ uint8_t DaysForDistance(uint32_t distance)
 int quendel_entrance_event(void)
 {
     setGameState("QUENDEL_SPACE", 1);
+    LogMessage(log_Info, "The natural portal to quasispace opens.");
     QueueIn(0, 3, 0, QUENDEL_EXIT_EVENT);
     return 0;
 }
@@ -172,6 +174,7 @@ int quendel_entrance_event(void)
 int quendel_exit_event(void)
 {
     setGameState("QUENDEL_SPACE", 0);
+    LogMessage(log_Info, "The natural portal to quasispace closes.");
     int month = GlobData.clock.month + 1;
     int year = GlobData.clock.year;
     if (month > 12) {

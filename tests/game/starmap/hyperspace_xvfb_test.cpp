@@ -2,10 +2,14 @@
 // main menu's New Game and the difficulty choice lead into the Sol system,
 // and flying out of it into hyperspace beside Sol; turning and holding the
 // thrust key flies the flagship, so that the coordinates in the message box
-// change and the fuel number drops. The
-// program's own screenshot key records both moments (copied into the build
-// directory as hyperspace_xvfb_before.png and hyperspace_xvfb_after.png).
-// Slow by nature: the logo, the menu and ten seconds of flight.
+// change and the fuel number drops. A probe group meets the flagship on its
+// first day there: the red alert, the talk, the battle it ends in, and the
+// aftermath's tally. With the warp cheat the flagship waits at the natural
+// portal's place until the portal opens on its date, flies into it, comes
+// out in quasispace, and leaves again by the centre exit. The program's own
+// screenshot key records each moment (copied into the build directory as
+// hyperspace_xvfb_*.png). Slow by nature: the logo, the menu, the flights,
+// a battle and a month of game time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,8 +17,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
@@ -77,40 +83,51 @@ int AlertPixels(SDL_Surface* s)
     return CountPixels(s, Region{0.2, 0.03, 0.6, 0.14}, [](int cr, int cg, int cb) { return cr > 150 && cg < 90 && cb < 90; });
 }
 
-// Takes a screenshot with the program's key and reads it once it is whole.
-SDL_Surface* Screenshot(const std::string& display, const std::string& window, const fs::path& dir, int n)
+// A screenshot with the program's own key, copied into the build directory
+// as hyperspace_xvfb_<name>.png. Shots are named by the second: one second
+// apart, each has a name of its own.
+SDL_Surface* Shot(fakes::XProgram& program, const char* name)
 {
-    auto count = [&] {
-        int k = 0;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir, ec))
-            k += e.path().extension() == ".png";
-        return k;
-    };
-    const int before = count();
-    fakes::RunXdotool(display, "key --window " + window + " F12");
-    if (!fakes::WaitFor(60s, [&] { return count() > before; }))
-        return nullptr;
-    fs::path newest;
-    fs::file_time_type when = fs::file_time_type::min();
+    std::this_thread::sleep_for(1100ms);
+    fs::path where;
+    SDL_Surface* picture = program.screenshot(&where);
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".png" && e.last_write_time(ec) >= when) {
-            when = e.last_write_time(ec);
-            newest = e.path();
-        }
-    SDL_Surface* picture = nullptr;
-    fakes::WaitFor(20s, [&] {
-        if (SDL_RWops* rw = SDL_RWFromFile(newest.c_str(), "rb")) {
-            picture = KMX_LoadPngFromStream(rw);
-            SDL_RWclose(rw);
-        }
-        return picture != nullptr;
-    });
     if (picture)
-        fs::copy_file(newest, fs::path(VRN_BINARY_DIR) / (n == 0 ? "hyperspace_xvfb_before.png" : "hyperspace_xvfb_after.png"),
+        fs::copy_file(where, fs::path(VRN_BINARY_DIR) / (std::string("hyperspace_xvfb_") + name + ".png"),
                       fs::copy_options::overwrite_existing, ec);
     return picture;
+}
+
+// Holds a key down while `until` is false, up to `limit`.
+template <typename Pred>
+bool HoldWhile(fakes::XProgram& program, const std::string& key, std::chrono::seconds limit, Pred until)
+{
+    const std::string w = program.window();
+    const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+    program.xdotool("keydown" + at + key);
+    const bool done = fakes::WaitFor(limit, until);
+    program.xdotool("keyup" + at + key);
+    return done;
+}
+
+// A new game from the main menu, out of the Sol system into hyperspace
+// beside it; null when hyperspace did not come.
+std::unique_ptr<fakes::XProgram> StartInHyperspace(const fakes::VirtualDisplay& display, const fs::path& dir,
+                                                   std::vector<std::string> args)
+{
+    args.insert(args.begin(), "--skipintro");
+    auto p = std::make_unique<fakes::XProgram>(display.name(), dir, args);
+    if (!p->started() || !p->waitForLog("Entering the main menu.", 120s))
+        return nullptr;
+    std::this_thread::sleep_for(1500ms);
+    // New Game, then the normal difficulty.
+    p->keys({"Return"});
+    std::this_thread::sleep_for(3s);
+    p->keys({"Return"});
+    if (!p->flyOutOfSol())
+        return nullptr;
+    std::this_thread::sleep_for(4s);  // the flagship's arrival
+    return p;
 }
 
 TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
@@ -120,55 +137,16 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
-    const fs::path config = program.config();
-    ASSERT_TRUE(program.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    std::string window;
-    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty());
+    auto program = StartInHyperspace(display, dir.path(), {});
+    ASSERT_NE(program, nullptr) << (program ? program->log() : "");
 
-    // New Game, then the normal difficulty.
-    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    std::this_thread::sleep_for(3s);
-    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    // The game starts in the Sol system: take the offered names of the
-    // captain and the flagship, navigate from the flagship menu, turn around
-    // and fly out through the bottom of the window.
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(3s);
-    for (int name = 0; name < 2; ++name) {
-        fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-        std::this_thread::sleep_for(1s);
-    }
-    fakes::RunXdotool(display.name(), "key --window " + window + " Up");
-    std::this_thread::sleep_for(500ms);
-    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    std::this_thread::sleep_for(1s);
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Left");
-    std::this_thread::sleep_for(4s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Left");
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool left = fakes::WaitFor(60s, [&] { return program.count("flagship/hyperspace.ani") > 0; });
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    ASSERT_TRUE(left) << program.log();
-    std::this_thread::sleep_for(4s);  // the flagship's arrival
-
-    const fs::path shots = config / "screenshots";
-    SDL_Surface* before = Screenshot(display.name(), window, shots, 0);
-    ASSERT_NE(before, nullptr) << program.log();
+    SDL_Surface* before = Shot(*program, "before");
+    ASSERT_NE(before, nullptr) << program->log();
     // Sol lies straight ahead: turn off its way first.
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Right");
-    std::this_thread::sleep_for(1500ms);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Right");
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    std::this_thread::sleep_for(10s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    std::this_thread::sleep_for(500ms);
-    SDL_Surface* after = Screenshot(display.name(), window, shots, 1);
-    ASSERT_NE(after, nullptr) << program.log();
+    HoldWhile(*program, "Right", 2s, [] { return false; });
+    HoldWhile(*program, "Up", 10s, [] { return false; });
+    SDL_Surface* after = Shot(*program, "after");
+    ASSERT_NE(after, nullptr) << program->log();
 
     const Region coordinates{0.60, 0.0, 0.78, 0.035};
     const Region fuel{0.86, 0.15, 0.94, 0.185};  // the upper number of the panel
@@ -183,6 +161,149 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     }
     SDL_FreeSurface(before);
     SDL_FreeSurface(after);
+}
+
+// The probe group that meets the flagship on its first day in hyperspace:
+// the red alert's first item talks, the probe's second answer ends the talk
+// in battle, the escort cruiser (the first place of the ship picker; its
+// missiles home) fights with the unlimited energy of the first god mode,
+// and once the probe is destroyed the aftermath shows the salvage.
+TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    auto program = StartInHyperspace(display, dir.path(), {"--infinitefuel", "--precursormode", "1"});
+    ASSERT_NE(program, nullptr);
+    fakes::XProgram& p = *program;
+
+    ASSERT_TRUE(p.waitForLog("music/redalert", 120s)) << p.log();
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* alert = Shot(p, "alert");
+    ASSERT_NE(alert, nullptr) << p.log();
+    EXPECT_GT(AlertPixels(alert), 20) << "no red alert";
+    SDL_FreeSurface(alert);
+    // Talk; Return is typed again until the talk is up, as a key of a loaded
+    // machine may come before the alert's menu.
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] {
+        if (p.count("the dialogue screen is up") > 0)
+            return true;
+        p.keys({"Return"});
+        return p.waitForLog("the dialogue screen is up", 3s);
+    })) << p.log();
+    ASSERT_TRUE(p.waitForLog("Conversation 16: the dialogue screen is up.", 1s)) << p.log();
+    ASSERT_TRUE(fakes::WaitFor(90s, [&] {
+        if (p.count("responses offered.") > 0)
+            return true;
+        p.keys({"Right"});
+        return p.waitForLog("responses offered.", 1s);
+    })) << p.log();
+    std::this_thread::sleep_for(1s);
+    p.keys({"Down"});
+    std::this_thread::sleep_for(600ms);
+    p.keys({"Return"});
+    ASSERT_TRUE(p.waitForLog("Conversation 16 ended: segue 1.", 60s)) << p.log();
+
+    // The ship picker: the cruiser stands left of the flagship.
+    ASSERT_TRUE(p.waitForLog("panels/pickship.ani", 60s)) << p.log();
+    std::this_thread::sleep_for(3s);
+    p.keys({"Left", "Left", "Left"});
+    SDL_Surface* pick = Shot(p, "pick");
+    ASSERT_NE(pick, nullptr) << p.log();
+    SDL_FreeSurface(pick);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(3s);
+    SDL_Surface* battle = Shot(p, "battle");
+    ASSERT_NE(battle, nullptr) << p.log();
+    SDL_FreeSurface(battle);
+    // Fire until one side's victory tune has played.
+    HoldWhile(p, "Return", 240s, [&] { return p.count("finished playing music/ditty-") > 0; });
+    ASSERT_GT(p.count("finished playing music/ditty-earthling"), 0) << p.log();
+
+    // The aftermath: the tally's red total in its box beside the ship
+    // picture, and the program goes on.
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* tally = Shot(p, "aftermath");
+    ASSERT_NE(tally, nullptr) << p.log();
+    EXPECT_GT(CountPixels(tally, Region{0.45, 0.55, 0.65, 0.66},
+                          [](int cr, int cg, int cb) { return cr > 150 && cg < 60 && cb < 60; }),
+              20)
+        << "no salvage total";
+    SDL_FreeSurface(tally);
+    EXPECT_FALSE(p.ended()) << p.log();
+}
+
+// The natural portal opens on the 17th of each month at the place of the
+// quendel's plot. The warp cheat puts the flagship just south of it (the
+// star map's search takes coordinates); when the portal opens, thrust flies
+// the flagship through it into quasispace, where it appears on the centre
+// exit. The warp puts it a step south of the exit, and thrust flies it
+// back out into hyperspace at the portal's place.
+TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    auto program = StartInHyperspace(display, dir.path(), {"--infinitefuel", "--bubblewarp", "--nohqencounters"});
+    ASSERT_NE(program, nullptr);
+    fakes::XProgram& p = *program;
+
+    // The hyperspace menu's first item is the star map; the search takes
+    // "043.81:636.21", ten units south of the portal's place; select warps
+    // there. The flagship still faces north, as it left Sol.
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(3s);
+    // On a loaded machine the first key of the search can come too late
+    // for it: a leading zero may be lost without changing the place.
+    p.keys({"slash"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"0", "4", "3", "period", "8", "1", "colon", "6", "3", "6", "period", "2", "1", "Return"});
+    std::this_thread::sleep_for(1s);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* waiting = Shot(p, "portal_place");
+    ASSERT_NE(waiting, nullptr) << p.log();
+    SDL_FreeSurface(waiting);
+
+    // A month of game time: five seconds a day at the frame rate.
+    ASSERT_TRUE(p.waitForLog("The natural portal to quasispace opens.", 400s)) << p.log();
+    // Once it is wide open (a shot shows it ahead), thrust flies the
+    // flagship north into it.
+    std::this_thread::sleep_for(1s);
+    SDL_Surface* open = Shot(p, "portal_open");
+    ASSERT_NE(open, nullptr) << p.log();
+    SDL_FreeSurface(open);
+    const bool in = HoldWhile(p, "Up", 20s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
+    if (!in)
+        SDL_FreeSurface(Shot(p, "portal_missed"));
+    ASSERT_TRUE(in) << p.log();
+    std::this_thread::sleep_for(2s);  // the arrival
+
+    // Back out before the portal closes (three days, fifteen seconds of
+    // flight): the map (the flight waits while it is open; it shows
+    // quasispace), a step south of the exit, warp, and thrust north.
+    const int hyperBefore = p.count("hyperspace/hyperstars.ani");
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* quasi = Shot(p, "quasispace_map");
+    ASSERT_NE(quasi, nullptr) << p.log();
+    SDL_FreeSurface(quasi);
+    p.keys({"Down", "Return"});
+    std::this_thread::sleep_for(1s);
+    const bool out = HoldWhile(p, "Up", 20s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
+    ASSERT_TRUE(out) << p.log();
+    std::this_thread::sleep_for(3s);
+    SDL_Surface* back = Shot(p, "back_from_quasispace");
+    ASSERT_NE(back, nullptr) << p.log();
+    SDL_FreeSurface(back);
 }
 
 }  // namespace
