@@ -136,7 +136,10 @@ protected:
 TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
 {
     qiotest::TempDir dir;
-    auto p = StartGame(dir.path(), {"--fuelrange", "3"});
+    // No group may meet the flagship while the autopilot flies: a probe
+    // comes on the first day in hyperspace, and its red alert stops the
+    // flight.
+    auto p = StartGame(dir.path(), {"--fuelrange", "3", "--nohqencounters"});
     ASSERT_NE(p, nullptr);
     Surface flight(Shot(*p, "flight"));
     ASSERT_NE(flight.s, nullptr) << p->log();
