@@ -102,3 +102,9 @@ void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacin
     if (g_gameHooks.drawClippedOval)
         g_gameHooks.drawClippedOval(x, y, w, h, spacing, thick);
 }
+
+void Hook_startConversation(int conversationId)
+{
+    if (g_gameHooks.startConversation)
+        g_gameHooks.startConversation(conversationId);
+}

@@ -53,6 +53,9 @@ struct GameHooks {
     int (*testStarFlag)(int starIndex, const char* flagName);
     void (*toggleStarFlag)(int starIndex, const char* flagName);
     void (*drawClippedOval)(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick);
+    // Runs the conversation of the id with the captains the NPC ship queue
+    // holds (empty: none takes place).
+    void (*startConversation)(int conversationId);
 };
 extern GameHooks g_gameHooks;
 
@@ -78,3 +81,4 @@ bool Hook_runStarMapScreen(void);
 int Hook_testStarFlag(int starIndex, const char* flagName);
 void Hook_toggleStarFlag(int starIndex, const char* flagName);
 void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick);
+void Hook_startConversation(int conversationId);

@@ -1,0 +1,24 @@
+// The generator sets of the special systems, and the table that gives each
+// plot its set.
+#pragma once
+
+#include <cstdint>
+
+#include "game/planets/system_visit.h"
+
+extern const SystemGeneratorSet RindakGeneratorSet;
+extern const SystemGeneratorSet GanzGeneratorSet;
+extern const SystemGeneratorSet ColonyGeneratorSet;
+extern const SystemGeneratorSet KessikGeneratorSet;
+extern const SystemGeneratorSet FenlimbopGeneratorSet;
+extern const SystemGeneratorSet FenlimbopScoutGeneratorSet;
+extern const SystemGeneratorSet ZibbitGeneratorSet;
+extern const SystemGeneratorSet VyllixGeneratorSet;
+
+// The fuel after the hypnotised flight of `distance` to the XANDREL: less
+// the flight and 50, unless fuel is infinite; below 500 it becomes 500,
+// 600, 700, 800 or 900 by the random value.
+uint32_t FuelAfterHypnosis(uint32_t fuel, uint32_t distance, bool infiniteFuel, uint32_t random);
+
+// Fills the table of special generator sets by plot id.
+void RegisterSpecialGeneratorSets(void);
