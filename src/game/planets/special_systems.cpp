@@ -307,3 +307,14 @@ uint32_t StoreDefinedGroup(const char* offsetKey, uint16_t race, uint16_t crew, 
     setGameState(offsetKey, offset);
     return offset;
 }
+
+bool ArriveAtRuinedHome(SystemVisit* v, uint16_t race, const char* textKey, const char* readKey)
+{
+    if (StartRaceTracking(race)) {
+        RunGuardEncounter(v, GuardEncounter{race, 0, true, true, AT_HOMEWORLD, int(race)});
+        v->noOrbit = 1;
+        return false;
+    }
+    PrepareRuins(v, textKey, readKey && getGameState(readKey) ? 1 : 0);
+    return true;
+}

@@ -112,5 +112,11 @@ void SendFirstGroupAway(uint16_t race);
 // returns the offset. `captain` other than 0 names the first ship's captain.
 uint32_t StoreDefinedGroup(const char* offsetKey, uint16_t race, uint16_t crew, uint8_t captain);
 
+// A homeworld that the race guards while it lives or is known (guard
+// encounter (race, race): no orbit) and that shows its ruins once the race
+// is gone, from page 1 when `readKey` is set. False when the guards met the
+// flagship.
+bool ArriveAtRuinedHome(SystemVisit* v, uint16_t race, const char* textKey, const char* readKey);
+
 // Lowers the world's hazards unless the difficulty is hard.
 void SoftenHazards(SystemVisit* v, uint16_t tectonics, uint16_t weather);

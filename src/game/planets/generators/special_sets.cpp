@@ -17,6 +17,10 @@ const PlotSet kPlotSets[] = {
     {6, &FenlimbopGeneratorSet},   {63, &FenlimbopGeneratorSet}, {64, &FenlimbopGeneratorSet},
     {65, &FenlimbopGeneratorSet},  {66, &FenlimbopGeneratorSet}, {30, &FenlimbopScoutGeneratorSet},
     {16, &ZibbitGeneratorSet},     {17, &VyllixGeneratorSet},    {62, &VyllixGeneratorSet},
+    {18, &LyssaneGeneratorSet},    {19, &QuolvaneseGeneratorSet}, {20, &OmberluxGeneratorSet},
+    {21, &HarnaskGeneratorSet},    {35, &DravviGeneratorSet},    {37, &NuvariGeneratorSet},
+    {38, &CorvathGeneratorSet},    {52, &GostraneGeneratorSet},  {53, &TessarineGeneratorSet},
+    {69, &TessarineGeneratorSet},
 };
 
 }  // namespace

@@ -14,6 +14,15 @@ extern const SystemGeneratorSet FenlimbopGeneratorSet;
 extern const SystemGeneratorSet FenlimbopScoutGeneratorSet;
 extern const SystemGeneratorSet ZibbitGeneratorSet;
 extern const SystemGeneratorSet VyllixGeneratorSet;
+extern const SystemGeneratorSet LyssaneGeneratorSet;
+extern const SystemGeneratorSet QuolvaneseGeneratorSet;
+extern const SystemGeneratorSet OmberluxGeneratorSet;
+extern const SystemGeneratorSet HarnaskGeneratorSet;
+extern const SystemGeneratorSet DravviGeneratorSet;
+extern const SystemGeneratorSet NuvariGeneratorSet;
+extern const SystemGeneratorSet CorvathGeneratorSet;
+extern const SystemGeneratorSet GostraneGeneratorSet;
+extern const SystemGeneratorSet TessarineGeneratorSet;
 
 // The fuel after the hypnotised flight of `distance` to the XANDREL: less
 // the flight and 50, unless fuel is infinite; below 500 it becomes 500,
