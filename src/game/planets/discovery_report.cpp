@@ -308,7 +308,7 @@ void TypeReportText(StringEntry* clickSound, const char* text, size_t length)
                 continue;
             if (clickSound)
                 PlaySoundEffect(clickSound, NoSoundPosition(), nullptr, 2);
-            const bool fast = CurrentInputState.cells[MenuCell(KEY_MENU_RIGHT)] != 0;
+            const bool fast = HeldInputState.cells[MenuCell(KEY_MENU_RIGHT)] != 0;
             deadline += fast ? c.fastDelay : c.delay;
             if (AwaitActionInputUntil(true, deadline, false) && !ActivityFlagsSet(CHECK_ABORT)) {
                 typing = false;  // the rest of the page at once

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/runtime/alarms.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
 #include "game/planets/discovery_report.h"
+#include "game/state/game_activity.h"
 #include "game/state/lua_state_fixture.h"
+#include "game/ui/input_loop.h"
 
 namespace {
 
@@ -182,5 +187,78 @@ TEST_F(ReportInterpolation, AnEndlessExpressionIsStoppedAndTheRestIsTyped)
     EXPECT_STREQ(out, "before  after");
     std::free(out);
 }
+
+// Typing on the manual clock with scripted keys: the typist waits for a key
+// at each page's end, types four times faster while "right" is held, and
+// stops at once on an abort. No screen: the drawing calls draw nothing.
+namespace typing {
+
+using fakes::InputStep;
+constexpr int kSelect = MenuCell(KEY_MENU_SELECT);
+constexpr int kRight = MenuCell(KEY_MENU_RIGHT);
+
+class ReportTyping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = GameActivity.load();
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        ResetMenuRepeatDelay();
+        ResetInputSnapshots();
+    }
+    void TearDown() override { GameActivity = saved_; }
+    // Types the text with the keys; gives the clock's time when it ends.
+    uint32_t Type(const std::string& text, const std::vector<InputStep>& steps, uint32_t abortAtMs = 0)
+    {
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add(steps);
+        if (abortAtMs)
+            Alarm_addAt(abortAtMs, [](void*) { SetActivityFlags(CHECK_ABORT); }, nullptr);
+        TypeReportText(nullptr, text.c_str(), text.size());
+        return clock.nowMs();
+    }
+    uint16_t saved_ = 0;
+};
+
+std::string TwoPages(void)
+{
+    std::string text;
+    for (int i = 0; i < 13; ++i)
+        text += "row\n";
+    return text;
+}
+
+TEST_F(ReportTyping, EachPageWaitsForAKeyAndAbortEndsAtOnce)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<InputStep> steps;
+        uint32_t abortAt;
+        uint32_t endsFrom, endsBefore;
+    } kCases[] = {
+        {"one page waits for its key", "Hi.", {{5000, kSelect, true}}, 0, 5000, 5200},
+        {"two pages need two keys", TwoPages(),
+         {{5000, kSelect, true}, {5100, kSelect, false}, {9000, kSelect, true}}, 0, 9000, 9200},
+        {"held right types four times faster", "Hi there.",
+         {{1000, kRight, true}, {1300, kRight, false}, {1450, kSelect, true}, {1500, kSelect, false},
+          {9000, kSelect, true}},
+         0, 1450,
+         1650},
+        {"without it the same key only ends the typing", "Hi there.",
+         {{1450, kSelect, true}, {1500, kSelect, false}, {9000, kSelect, true}}, 0, 9000, 9200},
+        {"abort while typing", TwoPages(), {{9000, kSelect, true}}, 1200, 1200, 1400},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        const uint32_t end = Type(c.text, c.steps, c.abortAt);
+        EXPECT_GE(end, c.endsFrom);
+        EXPECT_LT(end, c.endsBefore);
+    }
+}
+
+}  // namespace typing
 
 }  // namespace
