@@ -80,6 +80,12 @@ const std::vector<Report>& Reports(void)
           "TESSARINE RUINS, PAGE 2.\nThey built cities of glass and song.",
           "TESSARINE RUINS, PAGE 3.\nThey fought the VYLLIX and lost.",
           "TESSARINE RUINS, PAGE 4.\nNo TESSARINE is left alive."}},
+        {"text.earthbase", "earthbase",
+         {"EARTH STARBASE.\nThe starbase is dark and empty. Nomads find no friends here."}},
+        {"text.bimble", "bimble",
+         {"RESCUE REPORT.\nThe lander has found a KESSIK captive in an ice cave, alive! She is now aboard."}},
+        {"text.moonbase", "moonbase",
+         {"MOON BASE REPORT.\nThe old moon base is overrun, but its core still works. It is now aboard."}},
         {"text.excavationsite", "excavationsite",
          {"EXCAVATION REPORT.\nSomeone has been digging here, and not long ago.",
           "EXCAVATION REPORT, PAGE 2.\nThe diggers found nothing. Or they took it with them."}},
@@ -159,6 +165,8 @@ void AddSpecialSystemsContent(ContentTree* tree)
         {"graphics.motherark", "motherark", {150, 90, 220, 255}, 2},
         {"graphics.quolvancaster", "quolvancaster", {90, 255, 140, 255}, 5},
         {"graphics.excavationsite", "excavationsite", {200, 140, 80, 255}, 6},
+        {"graphics.bimble", "bimble", {120, 230, 255, 255}, 2},
+        {"graphics.moonbase", "moonbase", {220, 220, 230, 255}, 4},
     };
     for (const Pic& p : kPictures)
         shipart::AddAnimation(tree, p.key, "planets/special", p.name, {Artifact(p.colour, p.points)});

@@ -413,6 +413,35 @@ TEST_F(SpecialSystems, TheFenlimbopColoniesOfTheExtendedGameHoldRuins)
     }
 }
 
+TEST_F(SpecialSystems, TheHomeSystemsMoonBaseAndTheNomadsStarbaseGiveTheirReports)
+{
+    for (const bool nomad : {false, true}) {
+        SCOPED_TRACE(nomad);
+        GlobData.sis.nomad = nomad;
+        setGameState("MOONBASE_DESTROYED", 0);
+        setGameState("MOONBASE_ON_SHIP", 0);
+        g_pagesShown.clear();
+        Visit(1);
+        GenerateMoons(&visit_, &visit_.planets[2]);
+        WorldDesc* moonBase = &visit_.moons[1];
+        Arrive(moonBase);
+        ASSERT_NE(visit_.reportText, nullptr);
+        EXPECT_EQ(Touch(moonBase, 1, 0), nomad ? 0 : 1);
+        EXPECT_EQ(TookOff(), !nomad);
+        EXPECT_EQ(getGameState("MOONBASE_ON_SHIP"), nomad ? 0u : 1u);
+        EXPECT_EQ(g_pagesShown, std::vector<std::string>{"text.moonbase 0"});
+
+        g_pagesShown.clear();
+        g_talks.clear();
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        Arrive(&visit_.moons[0]);  // the starbase
+        EXPECT_EQ(visit_.noOrbit != 0, nomad);
+        EXPECT_EQ(ActivityFlagsSet(START_ENCOUNTER), !nomad) << "the starbase visit follows";
+        EXPECT_EQ(g_pagesShown, nomad ? std::vector<std::string>{"text.earthbase 0"} : std::vector<std::string>{});
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    }
+}
+
 TEST(HypnotisedFlight, FuelIsComparedSignedAfterTheFlight)
 {
     const struct {
