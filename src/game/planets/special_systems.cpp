@@ -27,8 +27,6 @@
 
 namespace {
 
-bool g_guardShipsLeft = false;
-
 void FreeFrameOf(Frame** frame)
 {
     if (*frame) {
@@ -113,17 +111,14 @@ GuardOutcome RunGuardEncounter(SystemVisit*, const GuardEncounter& g)
     SetActivityFlags(START_INTERPLANETARY);
     setGameState("GLOBAL_FLAGS_AND_DATA", g.where);
     Hook_startConversation(g.conversation);
-    g_guardShipsLeft = false;
     if (ActivityFlagsSet(CHECK_LOAD | CHECK_ABORT))
         return GUARDS_STOPPED_US;
-    g_guardShipsLeft = GlobData.npcShipQueue.head != nullptr;
+    const bool shipsLeft = GlobData.npcShipQueue.head != nullptr;
     ClearActivityFlags(START_INTERPLANETARY);
     ReinitQueue(&GlobData.npcShipQueue);
     LoadSystemGroups(0, 0);
-    return g_guardShipsLeft ? GUARDS_STOPPED_US : GUARDS_DEFEATED;
+    return shipsLeft ? GUARDS_STOPPED_US : GUARDS_DEFEATED;
 }
-
-bool GuardShipsLeft(void) { return g_guardShipsLeft; }
 
 void LoadLanderFont(SystemVisit* v)
 {

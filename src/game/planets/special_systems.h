@@ -64,8 +64,6 @@ enum GuardOutcome : uint8_t {
     GUARDS_DEFEATED,  // no ships left: the world may be visited
 };
 GuardOutcome RunGuardEncounter(SystemVisit* v, const GuardEncounter& g);
-// Whether the last guard encounter left ships in the NPC ship queue.
-bool GuardShipsLeft(void);
 
 // Reports. The lander font and its effect picture go into the visit first.
 void LoadLanderFont(SystemVisit* v);
