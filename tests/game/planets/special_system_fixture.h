@@ -149,6 +149,7 @@ protected:
         DeleteGroupFiles();
         ReinitQueue(&GlobData.npcShipQueue);
         ReinitQueue(&GlobData.ipGroupQueue);
+        ReinitQueue(&GlobData.encounterQueue);
         GlobData.battleGroupRef = 0;
         g_currentStar = savedStar_;
         WindowType = savedWindowType_;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/planets/special_system_fixture.h"
+#include "game/starmap/fleet_seeding.h"
+#include "game/starmap/hyperspace_encounters.h"
+#include "game/state/game_clock.h"
 
 namespace {
 
@@ -438,6 +441,44 @@ TEST_F(SpecialSystems, TheHomeSystemsMoonBaseAndTheNomadsStarbaseGiveTheirReport
         EXPECT_EQ(visit_.noOrbit != 0, nomad);
         EXPECT_EQ(ActivityFlagsSet(START_ENCOUNTER), !nomad) << "the starbase visit follows";
         EXPECT_EQ(g_pagesShown, nomad ? std::vector<std::string>{"text.earthbase 0"} : std::vector<std::string>{});
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    }
+}
+
+TEST_F(SpecialSystems, AHypnotisedCaptainWakesInHyperspaceBeforeTheXandrel)
+{
+    Visit(16);
+    const uint32_t place = SeedFleetLocation(GetRaceFleet(RACE_ZIBBIT), g_plotMap, 29);
+    ASSERT_NE(place, NO_FLEET_LOCATION);
+    const int32_t x = int32_t(place & 0xFFFF), y = int32_t(place >> 16);
+    const struct {
+        uint32_t fuel;
+        bool lowAfter;  // raised to 500..900
+    } kCases[] = {{100, true}, {1000000, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fuel);
+        ReinitQueue(&GlobData.encounterQueue);
+        GlobData.sis.fuel = c.fuel;
+        const long double before = GameClockDaysElapsed();
+        CarryHypnotisedFlagshipOff();
+        EXPECT_NEAR(double(GameClockDaysElapsed() - before), 15.0, 0.01);
+        EXPECT_EQ(GameActivity.load(), 0x0403);
+        ASSERT_NE(GlobData.encounterQueue.head, nullptr);
+        const Encounter* e = EncounterOf(GlobData.encounterQueue.head);
+        EXPECT_EQ(e->raceIndex, RACE_XANDREL);
+        EXPECT_EQ(e->encounterFlags, 0x80);
+        EXPECT_EQ(e->logX, x * 16);
+        EXPECT_EQ(e->logY, (9999 - y) * 16);
+        EXPECT_EQ(GlobData.sis.logX, x * 16);
+        EXPECT_EQ(GlobData.sis.logY, (9999 - y) * 16);
+        EXPECT_EQ(GlobData.shipFacing, 6);
+        if (c.lowAfter) {
+            EXPECT_GE(GlobData.sis.fuel, 500u);
+            EXPECT_LE(GlobData.sis.fuel, 900u);
+            EXPECT_EQ(GlobData.sis.fuel % 100, 0u);
+        } else {
+            EXPECT_LT(GlobData.sis.fuel, c.fuel - 50);
+        }
         GameActivity = ACTIVITY_SOLAR_SYSTEM;
     }
 }

@@ -29,5 +29,11 @@ extern const SystemGeneratorSet TessarineGeneratorSet;
 // 600, 700, 800 or 900 by the random value.
 uint32_t FuelAfterHypnosis(uint32_t fuel, uint32_t distance, bool infiniteFuel, uint32_t random);
 
+// The hypnotised captain's flagship wakes in hyperspace at the place of the
+// ZIBBIT fleet, a forced XANDREL encounter at the head of the encounter
+// queue, fifteen days later, the flight's fuel spent (the fade before and
+// the title after are the caller's).
+void CarryHypnotisedFlagshipOff(void);
+
 // Fills the table of special generator sets by plot id.
 void RegisterSpecialGeneratorSets(void);

@@ -72,52 +72,6 @@ uint32_t IntegerRoot(uint64_t n)
     return uint32_t(r);
 }
 
-// The captain wakes in hyperspace before a XANDREL group, half a month and
-// a long flight later.
-void CarryOffToXandrel(void)
-{
-    LinkQueue* q = &GlobData.encounterQueue;
-    QueueLink* link = q->freeList ? AllocLink(q) : nullptr;
-    if (!link && q->head) {
-        link = q->head;  // no free entry: the first is reused
-        RemoveLink(q, link);
-    }
-    if (!link)
-        return;
-    Encounter* e = EncounterOf(link);
-    std::memset(reinterpret_cast<char*>(e) + sizeof(QueueLink), 0, sizeof(Encounter) - sizeof(QueueLink));
-    e->raceIndex = RACE_XANDREL;
-    e->encounterFlags = ENCOUNTER_ONE_SHOT;
-    InsertLink(q, link, q->head);
-
-    const uint32_t place = SeedFleetLocation(GetRaceFleet(RACE_ZIBBIT), g_plotMap, kZibbitPlot);
-    const int32_t x = place == NO_FLEET_LOCATION ? 0 : int32_t(place & 0xFFFF);
-    const int32_t y = place == NO_FLEET_LOCATION ? 0 : int32_t(place >> 16);
-    const int32_t unit = 16 << ResolutionFactor;
-    e->x = int16_t(x);
-    e->y = int16_t(y);
-    e->logX = x * unit;
-    e->logY = (9999 - y) * unit;
-    GlobData.sis.logX = e->logX;
-    GlobData.sis.logY = e->logY;
-
-    Thread_sleepUntil(StartScreenFade(FadeToBlack, kHypnosisFadeTicks));
-    MoveGameClockDays(kHypnosisDays);
-    GameActivity = uint16_t(START_ENCOUNTER | ACTIVITY_HYPERSPACE);
-    PickBattlePlanet();
-    int64_t dx = 0, dy = 0;
-    if (g_currentStar) {
-        dx = int64_t(g_currentStar->x) - x;
-        dy = int64_t(g_currentStar->y) - y;
-    }
-    const uint32_t d = IntegerRoot(uint64_t(dx * dx + dy * dy));
-    GlobData.sis.fuel = FuelAfterHypnosis(GlobData.sis.fuel, d, g_optInfiniteFuel != 0, GlobalRandom());
-    DrawSisTitle(nullptr);
-    GlobData.shipFacing = 6;
-    GlobData.ipShipPointX = int16_t(x);
-    GlobData.ipShipPointY = int16_t(y);
-}
-
 int ZibbitMakeWorldData(SystemVisit* v, WorldDesc* world)
 {
     if (!AtSpecialPlanet(v, world))
@@ -150,7 +104,11 @@ int ZibbitMakeWorldData(SystemVisit* v, WorldDesc* world)
     }
     ClearActivityFlags(START_INTERPLANETARY);
     if (Has("PLAYER_HYPNOTIZED")) {
-        CarryOffToXandrel();
+        // The captain wakes in hyperspace before a XANDREL group, half a
+        // month and a long flight later.
+        Thread_sleepUntil(StartScreenFade(FadeToBlack, kHypnosisFadeTicks));
+        CarryHypnotisedFlagshipOff();
+        DrawSisTitle(nullptr);
     } else if ((zombies && !GlobData.npcShipQueue.head) || !tracked) {
         Hook_startConversation(CONVERSATION_TALKING_PET);
     }
@@ -170,6 +128,50 @@ int ZibbitTakeEnergy(SystemVisit* v, WorldDesc* world, uint16_t)
 }
 
 }  // namespace
+
+void CarryHypnotisedFlagshipOff(void)
+{
+    const uint32_t place = SeedFleetLocation(GetRaceFleet(RACE_ZIBBIT), g_plotMap, kZibbitPlot);
+    const int32_t x = place == NO_FLEET_LOCATION ? 0 : int32_t(place & 0xFFFF);
+    const int32_t y = place == NO_FLEET_LOCATION ? 0 : int32_t(place >> 16);
+    const int32_t unit = 16 << ResolutionFactor;
+    GlobData.sis.logX = x * unit;
+    GlobData.sis.logY = (9999 - y) * unit;
+
+    // The XANDREL wait there: a new entry at the head of the encounter
+    // queue (the first one reused when the pool is spent; none without any).
+    LinkQueue* q = &GlobData.encounterQueue;
+    QueueLink* link = q->freeList ? AllocLink(q) : nullptr;
+    if (!link && q->head) {
+        link = q->head;
+        RemoveLink(q, link);
+    }
+    if (link) {
+        Encounter* e = EncounterOf(link);
+        std::memset(reinterpret_cast<char*>(e) + sizeof(QueueLink), 0, sizeof(Encounter) - sizeof(QueueLink));
+        e->raceIndex = RACE_XANDREL;
+        e->encounterFlags = ENCOUNTER_ONE_SHOT;
+        e->x = int16_t(x);
+        e->y = int16_t(y);
+        e->logX = GlobData.sis.logX;
+        e->logY = GlobData.sis.logY;
+        InsertLink(q, link, q->head);
+    }
+
+    MoveGameClockDays(kHypnosisDays);
+    GameActivity = uint16_t(START_ENCOUNTER | ACTIVITY_HYPERSPACE);
+    PickBattlePlanet();
+    int64_t dx = 0, dy = 0;
+    if (g_currentStar) {
+        dx = int64_t(g_currentStar->x) - x;
+        dy = int64_t(g_currentStar->y) - y;
+    }
+    const uint32_t d = IntegerRoot(uint64_t(dx * dx + dy * dy));
+    GlobData.sis.fuel = FuelAfterHypnosis(GlobData.sis.fuel, d, g_optInfiniteFuel != 0, GlobalRandom());
+    GlobData.shipFacing = 6;
+    GlobData.ipShipPointX = int16_t(x);
+    GlobData.ipShipPointY = int16_t(y);
+}
 
 uint32_t FuelAfterHypnosis(uint32_t fuel, uint32_t distance, bool infiniteFuel, uint32_t random)
 {
