@@ -223,6 +223,49 @@ TEST_F(SpecialSystems, ZibbitZombiesComeTenStrong)
     EXPECT_EQ(g_talks[0].ships.size(), 10u);
 }
 
+TEST_F(SpecialSystems, OnceTheZibbitAreGoneThePetSpeaksOrTheirRuinsOpen)
+{
+    KillRace(RACE_ZIBBIT);
+    for (const bool petTaken : {false, true}) {
+        SCOPED_TRACE(petTaken);
+        setGameState("TALKING_PET", petTaken);
+        g_talks.clear();
+        Visit(16);
+        WorldDesc* home = SpecialPlanet();
+        Arrive(home);
+        if (petTaken) {
+            EXPECT_TRUE(g_talks.empty());
+            EXPECT_FALSE(visit_.noOrbit);
+            EXPECT_EQ(visit_.worldData.weather, 0);
+            EXPECT_EQ(EnergyNodes(home), 16);
+            EXPECT_NE(visit_.reportText, nullptr);
+        } else {
+            ASSERT_EQ(g_talks.size(), 1u);
+            EXPECT_EQ(g_talks[0].id, 22);
+            EXPECT_TRUE(g_talks[0].ships.empty());
+            EXPECT_TRUE(visit_.noOrbit);
+        }
+    }
+}
+
+TEST_F(SpecialSystems, DeceivedGostraneOnTheHardDifficultyComeFourteenStrong)
+{
+    GlobData.sis.difficulty = 2;
+    setGameState("SUN_DEVICE_ON_SHIP", 1);
+    setGameState("GOSTRANE_DECEIVED", 1);
+    setGameState("HM_ENCOUNTERS", 0);
+    g_guardsWin = true;
+    Visit(17);
+    Arrive(SpecialPlanet());
+    ASSERT_EQ(g_talks.size(), 1u);
+    EXPECT_EQ(g_talks[0].id, 14);
+    EXPECT_EQ(g_talks[0].where, 64u);
+    EXPECT_EQ(g_talks[0].ships.size(), 14u);
+    EXPECT_NE(g_talks[0].ships[0].second, 0xFFFF);
+    EXPECT_TRUE(visit_.noOrbit);
+    EXPECT_EQ(getGameState("HM_ENCOUNTERS") & 1, 0u);
+}
+
 TEST_F(SpecialSystems, NorkKilledInTheConversationOpensHisColony)
 {
     specialtest::g_duringTalk = [](int) { setGameState("NORK_IS_DEAD", 1); };
