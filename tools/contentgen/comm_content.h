@@ -50,3 +50,6 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial);
 
 // The conversations of the species at their homeworlds and special sites.
 void AddHomeworldCommContent(ContentTree* tree, int* serial);
+
+// The VYLLIX, KESSIK and KESSIK council conversations.
+void AddVyllixKessikCommContent(ContentTree* tree);

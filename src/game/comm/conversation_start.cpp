@@ -111,7 +111,7 @@ ConversationData* GetConversationData(int id)
     case CONV_LYSSANE:
     case CONV_TALKING_PET:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
-    default: return FallbackComm_init(CONV_VYLLIX);
+    default: return VyllixComm_init();
     }
 }
 

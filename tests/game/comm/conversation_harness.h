@@ -120,6 +120,9 @@ protected:
         table_ = MakePhraseTable(count);
         CurrentConversation.phraseTable = StringTable_firstEntry(table_);
         CommSession_begin(&session_);
+        // The speech is recorded, never played: a script's wait for it to be
+        // played out returns at once, as it does once it was.
+        g_commTalkDone = true;
         running_ = true;
         if (CurrentConversation.intro)
             CurrentConversation.intro();
@@ -152,6 +155,7 @@ protected:
         if (CurrentConversation.uninit)
             CurrentConversation.uninit();
         CommSession_end();
+        g_commTalkDone = false;
         CurrentConversation.phraseTable = nullptr;
         StringTable_destroy(table_);
         table_ = nullptr;
