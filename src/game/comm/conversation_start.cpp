@@ -99,6 +99,7 @@ ConversationData* GetConversationData(int id)
     case CONV_HOLLEK: return HollekComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
+        return (getGameState("GLOBAL_FLAGS_AND_DATA") & 0x80) ? HushwardComm_init() : KessikComm_init();
     case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_GANZ:

@@ -16,6 +16,9 @@ ConversationData* PlimComm_init(void);
 ConversationData* HollekComm_init(void);
 // The VYLLIX, and every fleet without a conversation of its own.
 ConversationData* VyllixComm_init(void);
+// KESSIK captains and the castaway; the KESSIK council at their home world.
+ConversationData* KessikComm_init(void);
+ConversationData* HushwardComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);
