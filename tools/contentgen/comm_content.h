@@ -50,3 +50,6 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial);
 
 // The conversations of the species at their homeworlds and special sites.
 void AddHomeworldCommContent(ContentTree* tree, int* serial);
+
+// The SORVANE, NUVARI, BROGMASH and CORVATH conversations.
+void AddNeighbourCommContent(ContentTree* tree, int* serial);

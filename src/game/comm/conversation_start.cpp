@@ -97,13 +97,13 @@ ConversationData* GetConversationData(int id)
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
     case CONV_HOLLEK: return HollekComm_init();
+    case CONV_SORVANE: return SorvaneComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_GANZ:
     case CONV_CORVATH:
-    case CONV_SORVANE:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:
