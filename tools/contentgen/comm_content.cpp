@@ -526,4 +526,5 @@ void AddCommContent(ContentTree* tree)
     AddSpeciesCommContent(tree, &serial);
     AddHomeworldCommContent(tree, &serial);
     AddVyllixKessikCommContent(tree);
+    AddNeighbourCommContent(tree, &serial);
 }

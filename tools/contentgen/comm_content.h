@@ -53,3 +53,5 @@ void AddHomeworldCommContent(ContentTree* tree, int* serial);
 
 // The VYLLIX, KESSIK and KESSIK council conversations.
 void AddVyllixKessikCommContent(ContentTree* tree);
+// The SORVANE, NUVARI, BROGMASH and CORVATH conversations.
+void AddNeighbourCommContent(ContentTree* tree, int* serial);

@@ -19,6 +19,7 @@ ConversationData* VyllixComm_init(void);
 // KESSIK captains and the castaway; the KESSIK council at their home world.
 ConversationData* KessikComm_init(void);
 ConversationData* HushwardComm_init(void);
+ConversationData* SorvaneComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

@@ -10,7 +10,7 @@ namespace {
 
 const char* const kSpeciesOfConversation[] = {
     nullptr,    nullptr,   nullptr,    nullptr,     nullptr,    nullptr,    nullptr,       "NUVARI",
-    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
+    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   nullptr,    nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
 };
