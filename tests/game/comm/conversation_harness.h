@@ -114,6 +114,9 @@ protected:
     // phrases.
     void Start(int id, int count)
     {
+        // A talk begins with no alternates asked for: the last one's session
+        // cleared them.
+        g_commResourceFlags = 0;
         ConversationData* data = GetConversationData(id);
         ASSERT_NE(data, nullptr);
         CurrentConversation = *data;

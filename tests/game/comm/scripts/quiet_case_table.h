@@ -18,6 +18,7 @@ protected:
     // Start, with the speech taken as played.
     void StartQuiet(int id, int count)
     {
+        g_commResourceFlags = 0;
         ConversationData* data = GetConversationData(id);
         ASSERT_NE(data, nullptr);
         CurrentConversation = *data;
