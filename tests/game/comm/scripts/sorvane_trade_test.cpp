@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/comm/scripts/quiet_case_table.h"
 #include "game/comm/scripts/sorvane_comm.h"
@@ -415,6 +416,64 @@ TEST_F(SorvaneRescue, TheDealTakesOnlyWhatTheShipCanSpare)
     EXPECT_EQ(taken, 2);
     EXPECT_EQ(sis.fuel, 200u);
     End();
+}
+
+}  // namespace
+
+namespace {
+
+// Phrase 267 comes before the highest class taken only when that class was
+// not the first one taken. What is taken is worked out here from the same
+// seed the deal draws from: a lander on draws v & 3 = 0 while one is left, a
+// module (every slot holds one) on v & 3 = 3, until two are taken.
+TEST_F(SorvaneRescue, TheHighestClassIsAnnouncedOnlyWhenItCameLater)
+{
+    DurUruru& sis = GlobData.sis;
+    GlobData.moduleCost[0] = 1;
+    GlobData.moduleCost[7] = 1;
+    int seen[2] = {0, 0};
+    for (int x = 100; x < 9900 && (seen[0] == 0 || seen[1] == 0); x += 100) {
+        SCOPED_TRACE(x);
+        g_plotMap[1].x = static_cast<int16_t>(x);
+        PlaceShip(x, 1450);
+        sis.numLanders = 1;
+        std::memset(sis.moduleSlots, 7, sizeof sis.moduleSlots);
+        // Slots 1, 4, 7 and 10, the lander, and the position.
+        const uint32_t seed = 4u * 7 + 1 + static_cast<uint32_t>(x / 100) + 1013u * (1450 / 100);
+        RandomGen* gen = RandomGen_new();
+        RandomGen_seed(gen, seed);
+        int firstClass = -1, landers = 0, modules = 0;
+        for (int draw = 0; draw < 255 && landers + modules < 2; ++draw) {
+            const uint32_t v = RandomGen_next(gen);
+            int k = -1;
+            if ((v & 3) == 0 && landers == 0)
+                k = 0, ++landers;
+            else if ((v & 3) == 3)
+                k = 7, ++modules;
+            if (firstClass < 0)
+                firstClass = k;
+        }
+        RandomGen_delete(gen);
+        ASSERT_EQ(landers + modules, 2);
+
+        Clear();
+        SetAll(Stranded());
+        PlayQuiet(CONV_SORVANE, kPhrases, {67});
+        std::vector<int> expected = {31, 57, 66, 69, 71};
+        if (landers)
+            expected.insert(expected.end(), {251, 235});
+        if (modules) {
+            if (firstClass != 7)
+                expected.push_back(267);
+            expected.insert(expected.end(), {250 + modules, 240});
+        }
+        EXPECT_EQ(g_speech.phrases, expected);
+        if (landers && modules)
+            ++seen[firstClass == 7];
+        End();
+    }
+    EXPECT_GT(seen[0], 0) << "a lander taken first";
+    EXPECT_GT(seen[1], 0) << "a module taken first";
 }
 
 }  // namespace
