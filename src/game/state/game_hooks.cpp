@@ -108,3 +108,15 @@ void Hook_startConversation(int conversationId)
     if (g_gameHooks.startConversation)
         g_gameHooks.startConversation(conversationId);
 }
+
+void Hook_drawCargoPanel(uint8_t oldRow, uint8_t newRow)
+{
+    if (g_gameHooks.drawCargoPanel)
+        g_gameHooks.drawCargoPanel(oldRow, newRow);
+}
+
+void Hook_drawRainbowSalePanel(uint16_t amount)
+{
+    if (g_gameHooks.drawRainbowSalePanel)
+        g_gameHooks.drawRainbowSalePanel(amount);
+}

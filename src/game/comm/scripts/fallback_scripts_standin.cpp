@@ -9,8 +9,8 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
-    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
+    nullptr,    nullptr,   nullptr,    nullptr,     nullptr,    nullptr,    nullptr,       "NUVARI",
+    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   nullptr,    nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
 };

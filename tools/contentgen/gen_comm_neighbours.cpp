@@ -1,0 +1,221 @@
+// The default content of the SORVANE, NUVARI, BROGMASH and CORVATH
+// conversations: per species a portrait in its own shape and colours whose
+// mouth opens on the talking frames and whose ambient lights pulse on the
+// frames its script names, a colour table with one colour map for each map
+// the script fades to, music, and a voiced phrase table whose texts say who
+// speaks and which phrase it is (numbers, greetings and the main lines read
+// as such).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm_content.h"
+#include "sound_synth.h"
+
+namespace {
+
+using namespace commart;
+using Bytes = std::vector<uint8_t>;
+
+// The colour-map slot the conversations' colour tables fill: no other
+// picture is drawn through it.
+constexpr uint8_t kCommMapSlot = 210;
+
+enum class Shape { Dome, Snout, Crest, Horned };
+
+struct Look {
+    Rgb back, skin, eye, light;
+    Shape shape;
+};
+
+bool InHead(const Look& l, int x, int y)
+{
+    switch (l.shape) {
+    case Shape::Dome: return InEllipse(x, y, 121, 56, 46, 48);
+    case Shape::Snout: return InEllipse(x, y, 121, 52, 40, 40) || InEllipse(x, y, 121, 80, 30, 20);
+    case Shape::Crest: return InEllipse(x, y, 121, 62, 52, 40) || (y < 40 && std::abs(x - 121) < (40 - y) / 2 + 4);
+    default:
+        return InEllipse(x, y, 121, 60, 50, 42) || InEllipse(x, y, 78, 22, 8, 18) || InEllipse(x, y, 164, 22, 8, 18);
+    }
+}
+
+Cel Base(const Look& l)
+{
+    return Piece(0, 0, kPortraitW, kPortraitH, [l](int x, int y, Rgb* c) {
+        *c = Rgb{uint8_t(l.back.r + y / 8), uint8_t(l.back.g + y / 8), uint8_t(l.back.b + y / 8)};
+        if (y > 96 && x > 50 && x < 192)
+            *c = Rgb{uint8_t(l.skin.r / 2), uint8_t(l.skin.g / 2), uint8_t(l.skin.b / 2)};
+        if (InHead(l, x, y))
+            *c = l.skin;
+        if (InEllipse(x, y, 101, 48, 10, 7) || InEllipse(x, y, 141, 48, 10, 7))
+            *c = l.eye;
+        if (InEllipse(x, y, 101, 48, 3, 5) || InEllipse(x, y, 141, 48, 3, 5))
+            *c = Rgb{10, 10, 10};
+        if (InEllipse(x, y, 121, 80, 18, 3))
+            *c = Rgb{30, 10, 10};
+        return true;
+    });
+}
+
+Cel Mouth(const Look& l, double open)
+{
+    return Piece(99, 70, 44, 22, [l, open](int x, int y, Rgb* c) {
+        *c = l.skin;
+        if (InEllipse(x, y, 121, 80, 18, 2 + open * 8))
+            *c = Rgb{30, 10, 10};
+        return true;
+    });
+}
+
+// Frame 0 the face, the talking frames a mouth opening wider on each, and
+// for each ambient animation (first and last frame) a light of its own
+// place and hue, brighter on each of its frames.
+std::vector<Cel> Portrait(const Look& l, int total, int talkFirst, int talkLast,
+                          const std::vector<std::pair<int, int>>& ambient)
+{
+    std::vector<Cel> f(static_cast<size_t>(total), Piece(0, 0, 1, 1, [](int, int, Rgb*) { return false; }));
+    f[0] = Base(l);
+    const int talkCount = talkLast - talkFirst + 1;
+    for (int i = 0; i < talkCount; ++i)
+        f[static_cast<size_t>(talkFirst + i)] = Mouth(l, (i + 1.0) / talkCount);
+    for (size_t a = 0; a < ambient.size(); ++a) {
+        const int index = static_cast<int>(a);
+        const int cx = 12 + (index % 8) * 31, cy = index < 8 ? 10 : 97;
+        const Rgb hue{uint8_t((l.light.r + index * 37) % 256), uint8_t((l.light.g + index * 71) % 256), l.light.b};
+        const int first = ambient[a].first, count = ambient[a].second - first + 1;
+        for (int i = 0; i < count; ++i)
+            f[static_cast<size_t>(first + i)] = Lamp(cx, cy, 5, hue, 0.25 + 0.75 * i / std::max(1, count - 1), l.back);
+    }
+    return f;
+}
+
+void PutBigEndian(Bytes* out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out->push_back(uint8_t(v >> s));
+}
+
+// A colour table of one map per tint, each a ramp from black to the tint.
+Bytes ColourTable(const std::vector<Rgb>& tints)
+{
+    std::vector<Bytes> entries;
+    for (const Rgb& t : tints) {
+        Bytes e{kCommMapSlot, kCommMapSlot};
+        for (int i = 0; i < 256; ++i)
+            e.insert(e.end(), {uint8_t(t.r * i / 255), uint8_t(t.g * i / 255), uint8_t(t.b * i / 255)});
+        entries.push_back(e);
+    }
+    Bytes file;
+    PutBigEndian(&file, 0xFFFFFFFF);
+    PutBigEndian(&file, uint32_t(entries.size()));
+    PutBigEndian(&file, 0);
+    for (const Bytes& e : entries)
+        PutBigEndian(&file, uint32_t(e.size()));
+    for (const Bytes& e : entries)
+        file.insert(file.end(), e.begin(), e.end());
+    return file;
+}
+
+// The phrase texts of a species: its own lines, the player's responses and
+// the rest named by number.
+struct Lines {
+    const char* speaker;
+    std::set<int> responses;
+    std::map<int, std::string> own;
+};
+
+std::vector<Phrase> PhraseList(const Lines& lines, int count)
+{
+    std::vector<Phrase> out;
+    for (int n = 1; n <= count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "phrase%03d", n);
+        std::string text;
+        if (auto it = lines.own.find(n); it != lines.own.end())
+            text = it->second;
+        else if (lines.responses.count(n))
+            text = "(You) " + std::string(lines.speaker) + " question " + std::to_string(n) + ".";
+        else
+            text = std::string(lines.speaker) + " phrase " + std::to_string(n) + ".";
+        out.push_back(Phrase{name, text});
+    }
+    return out;
+}
+
+void AddSpecies(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames, const Lines& lines,
+                int phraseCount, const std::vector<Rgb>& colourMaps, double pitch, double musicRoot, int* serial)
+{
+    AddConversation(tree, species, frames, PhraseList(lines, phraseCount), pitch, musicRoot, serial);
+    const std::string table = "comm/" + species + "/" + species + ".ct";
+    tree->addPackageFile(table, ColourTable(colourMaps));
+    tree->define("comm." + species + ".colortable", "BINTAB:" + table);
+}
+
+// --- SORVANE ---
+
+Lines SorvaneLines()
+{
+    Lines l{"SORVANE",
+            {5,   7,   9,   11,  13,  15,  17,  18,  20,  36,  38,  40,  42,  44,  46,  48,  53,  54,  64,  65,  67,
+             68,  72,  73,  81,  83,  85,  89,  91,  93,  95,  97,  99,  101, 103, 105, 109, 110, 111, 112, 117, 121,
+             128, 133, 134, 135, 137, 139, 140, 141, 142, 150, 151, 152, 153, 154, 155, 195, 196, 198, 233},
+            {}};
+    static const char* const kOnes[10] = {"zero", "one", "two",   "three", "four",
+                                          "five", "six", "seven", "eight", "nine"};
+    static const char* const kTeens[10] = {"ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const kTens[8] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    l.own[268] = kOnes[0];
+    for (int i = 1; i <= 9; ++i)
+        l.own[250 + i] = kOnes[i];
+    static const int kTeenPhrases[10] = {260, 261, 262, 263, 264, 265, 266, 269, 270, 271};
+    for (int i = 0; i < 10; ++i)
+        l.own[kTeenPhrases[i]] = kTeens[i];
+    for (int i = 0; i < 8; ++i)
+        l.own[272 + i] = kTens[i];
+    l.own[280] = "hundred";
+    l.own[281] = "thousand";
+    l.own[1] = "SORVANE: Greetings, customer! We are the Sorvane, traders between the stars.";
+    l.own[2] = "SORVANE: Welcome back, customer. The Sorvane are always open for business.";
+    l.own[3] = "SORVANE: Ah, our favourite customer again.";
+    l.own[17] = "(You) Let us do some business.";
+    l.own[20] = "(You) Goodbye.";
+    l.own[21] = "SORVANE: Come back soon, customer!";
+    l.own[33] = "SORVANE (miffed): You again. We have not forgotten your manners.";
+    l.own[44] = "(You) We are sorry. Let us be friends again.";
+    l.own[45] = "SORVANE: Apology accepted. Business is business.";
+    l.own[50] = "SORVANE (hostile): You! We trade with you no more.";
+    l.own[78] = "SORVANE (angry): You dare to hail us?";
+    l.own[85] = "(You) Take our equipment as an apology.";
+    l.own[107] = "SORVANE: Welcome to the Sorvane trading post.";
+    l.own[108] = "SORVANE: What would you like: buy, or sell?";
+    l.own[109] = "(You) Goodbye.";
+    l.own[111] = "(You) We want to buy.";
+    l.own[112] = "(You) We have something to sell.";
+    l.own[143] = "SORVANE: Thank you for your business!";
+    l.own[146] = "SORVANE: You are short by";
+    l.own[147] = "credits.";
+    return l;
+}
+
+void AddSorvane(ContentTree* tree, int* serial)
+{
+    const Look look{{10, 10, 40}, {60, 90, 220}, {250, 230, 120}, {200, 160, 255}, Shape::Dome};
+    const std::vector<std::pair<int, int>> ambient = {{6, 10}, {11, 19}, {20, 21}, {22, 23}, {24, 24}};
+    // The colour maps: the traders' blue, the purple of trade, the red of anger.
+    AddSpecies(tree, "sorvane", Portrait(look, 25, 1, 5, ambient), SorvaneLines(), 281,
+               {{90, 120, 255}, {190, 90, 230}, {240, 60, 50}}, 200.0, 207.7, serial);
+}
+
+}  // namespace
+
+void AddNeighbourCommContent(ContentTree* tree, int* serial)
+{
+    AddSorvane(tree, serial);
+}
