@@ -213,9 +213,41 @@ void AddSorvane(ContentTree* tree, int* serial)
                {{90, 120, 255}, {190, 90, 230}, {240, 60, 50}}, 200.0, 207.7, serial);
 }
 
+
+// --- NUVARI ---
+
+Lines NuvariLines()
+{
+    Lines l{"NUVARI",
+            {11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41,
+             43, 45, 54, 57, 59, 61, 64, 66, 68, 69, 73, 76, 79, 83, 85, 87},
+            {}};
+    l.own[1] = "NUVARI: Hail, strangers. We are the Nuvari. Speak your business.";
+    l.own[3] = "NUVARI: You have found our homeworld. Tread softly here.";
+    l.own[5] = "NUVARI: You insulted us. We have nothing to say to you.";
+    l.own[7] = "NUVARI: Welcome to our homeworld, friends!";
+    l.own[31] = "(You) We have found a strange device. Is it the Quarrex?";
+    l.own[35] = "(You) Your Quarrex is junk, and so are you.";
+    l.own[45] = "(You) Farewell.";
+    l.own[79] = "(You) Could you spare some ships for our fleet?";
+    l.own[82] = "NUVARI: Take these ships, friends, and use them well.";
+    l.own[87] = "(You) Farewell, friends.";
+    l.own[93] = "NUVARI outtake: Are we still recording?";
+    return l;
+}
+
+void AddNuvari(ContentTree* tree, int* serial)
+{
+    const Look look{{5, 30, 30}, {80, 200, 180}, {255, 120, 60}, {120, 255, 220}, Shape::Snout};
+    const std::vector<std::pair<int, int>> ambient = {{4, 8}, {9, 18}, {19, 28}, {29, 41}};
+    AddSpecies(tree, "nuvari", Portrait(look, 42, 1, 3, ambient), NuvariLines(), 93, {{120, 255, 220}}, 160.0,
+               185.0, serial);
+}
+
 }  // namespace
 
 void AddNeighbourCommContent(ContentTree* tree, int* serial)
 {
     AddSorvane(tree, serial);
+    AddNuvari(tree, serial);
 }

@@ -98,9 +98,9 @@ ConversationData* GetConversationData(int id)
     case CONV_PLIM: return PlimComm_init();
     case CONV_HOLLEK: return HollekComm_init();
     case CONV_SORVANE: return SorvaneComm_init();
+    case CONV_NUVARI: return NuvariComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
-    case CONV_NUVARI:
     case CONV_BROGMASH:
     case CONV_GANZ:
     case CONV_CORVATH:

@@ -9,7 +9,7 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
+    nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      nullptr,
     "BROGMASH", nullptr,   "GANZ",     "CORVATH",   nullptr,  nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", "CORVATH rebels",
