@@ -244,10 +244,46 @@ void AddNuvari(ContentTree* tree, int* serial)
                185.0, serial);
 }
 
+
+// --- BROGMASH ---
+
+Lines BrogmashLines()
+{
+    Lines l{"BROGMASH",
+            {9,  10, 15, 17, 19, 21, 23, 33, 35, 37,  39,  41,  43,  45,  47,  49,  51,  53,  55,
+             57, 59, 88, 90, 92, 94, 100, 102, 104, 107, 109, 118, 123, 125, 127, 129, 135, 137, 139},
+            {}};
+    l.own[1] = "BROGMASH: Puny ship! Prepare to be crushed by the Brogmash!";
+    l.own[31] = "BROGMASH: This post is guarded. Turn back or die.";
+    l.own[45] = "(You) Goodbye.";
+    l.own[61] = "BROGMASH: Thieves! You took the helix!";
+    l.own[63] = "BROGMASH: Enough! You fight well. The Brogmash will follow you.";
+    l.own[66] = "BROGMASH: Hail, mighty captain!";
+    l.own[99] = "BROGMASH: And how shall we behave towards others?";
+    l.own[106] = "BROGMASH: It shall be so.";
+    l.own[118] = "(You) Farewell.";
+    l.own[141] = "BROGMASH: We crush our enemies, as is our way.";
+    l.own[142] = "BROGMASH: We sing the great songs, as is our way.";
+    l.own[143] = "BROGMASH: We serve our captain, as is our way.";
+    l.own[150] = "BROGMASH: We are at war with the Gostrane. Out of our way!";
+    l.own[152] = "BROGMASH outtake: Can we crush the camera now?";
+    return l;
+}
+
+void AddBrogmash(ContentTree* tree, int* serial)
+{
+    const Look look{{35, 15, 5}, {170, 110, 60}, {255, 40, 20}, {255, 180, 80}, Shape::Horned};
+    const std::vector<std::pair<int, int>> ambient = {{8, 11},  {12, 20}, {21, 26}, {27, 29},
+                                                      {30, 41}, {42, 46}, {47, 51}, {52, 55}};
+    AddSpecies(tree, "brogmash", Portrait(look, 56, 1, 7, ambient), BrogmashLines(), 152, {{255, 180, 80}}, 95.0,
+               130.8, serial);
+}
+
 }  // namespace
 
 void AddNeighbourCommContent(ContentTree* tree, int* serial)
 {
     AddSorvane(tree, serial);
     AddNuvari(tree, serial);
+    AddBrogmash(tree, serial);
 }

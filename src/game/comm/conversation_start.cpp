@@ -99,9 +99,9 @@ ConversationData* GetConversationData(int id)
     case CONV_HOLLEK: return HollekComm_init();
     case CONV_SORVANE: return SorvaneComm_init();
     case CONV_NUVARI: return NuvariComm_init();
+    case CONV_BROGMASH: return BrogmashComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
-    case CONV_BROGMASH:
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_ZIBBIT:

@@ -16,6 +16,7 @@ ConversationData* PlimComm_init(void);
 ConversationData* HollekComm_init(void);
 ConversationData* SorvaneComm_init(void);
 ConversationData* NuvariComm_init(void);
+ConversationData* BrogmashComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);
