@@ -279,6 +279,52 @@ void AddBrogmash(ContentTree* tree, int* serial)
                130.8, serial);
 }
 
+
+// --- CORVATH royalists and rebels ---
+
+Lines CorvathLines()
+{
+    Lines l{"CORVATH",
+            {3, 6, 8, 10, 12, 15, 21, 23, 25, 27, 29, 31, 33, 35, 40, 43, 44, 47, 48, 51, 57, 60, 62}, {}};
+    l.own[1] = "CORVATH: You approach the throne world of the Corvath. State your business.";
+    l.own[17] = "CORVATH: Alien vessel, you are in Corvath space. Explain yourselves.";
+    l.own[40] = "(You) Goodbye.";
+    l.own[51] = "(You) The Rindak captain with us says your rebels are ready. Rise up!";
+    l.own[52] = "CORVATH: Then the civil war begins today!";
+    l.own[53] = "CORVATH: The war against the pretenders goes on. What do you want?";
+    l.own[68] = "CORVATH outtake: Long live the... what was the line?";
+    return l;
+}
+
+Lines CorvathRebelLines()
+{
+    Lines l{"CORVATH REBEL", {5, 10, 15, 17, 19, 21, 23, 25, 27, 29, 32}, {}};
+    l.own[1] = "CORVATH REBEL: Friends! The rebellion greets you.";
+    l.own[10] = "(You) Could you spare some ships?";
+    l.own[12] = "CORVATH REBEL: Take these ships, friends.";
+    l.own[13] = "CORVATH REBEL: This is all your fleet has room for.";
+    l.own[14] = "CORVATH REBEL: We have no ships to spare yet. Come back later.";
+    l.own[29] = "(You) Goodbye.";
+    l.own[31] = "CORVATH REBEL: We join the final battle! Rebels and Dravvi, to the flagship!";
+    return l;
+}
+
+void AddCorvath(ContentTree* tree, int* serial)
+{
+    const Look look{{30, 5, 10}, {150, 30, 40}, {255, 220, 80}, {255, 90, 90}, Shape::Crest};
+    const std::vector<std::pair<int, int>> ambient = {{4, 6},   {7, 9},   {10, 12}, {13, 15}, {16, 20},
+                                                      {21, 25}, {26, 27}, {28, 29}, {30, 32}, {33, 35},
+                                                      {36, 38}, {39, 41}, {42, 44}, {45, 47}, {48, 51}};
+    AddSpecies(tree, "corvath", Portrait(look, 52, 1, 3, ambient), CorvathLines(), 68, {{255, 90, 90}}, 130.0,
+               155.6, serial);
+    // The rebels speak through the same portrait with their own voice and
+    // music.
+    AddPhraseTable(tree, "corvath.rebel", PhraseList(CorvathRebelLines(), 34), 150.0, serial, true);
+    const std::string music = "comm/corvath/rebelmusic.ogg";
+    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(174.6, 1.5, 3, 4.0), synth::kMusicRate, (*serial)++));
+    tree->define("comm.corvath.rebel.music", "MUSICRES:" + music);
+}
+
 }  // namespace
 
 void AddNeighbourCommContent(ContentTree* tree, int* serial)
@@ -286,4 +332,5 @@ void AddNeighbourCommContent(ContentTree* tree, int* serial)
     AddSorvane(tree, serial);
     AddNuvari(tree, serial);
     AddBrogmash(tree, serial);
+    AddCorvath(tree, serial);
 }

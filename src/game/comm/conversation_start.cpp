@@ -100,6 +100,7 @@ ConversationData* GetConversationData(int id)
     case CONV_SORVANE: return SorvaneComm_init();
     case CONV_NUVARI: return NuvariComm_init();
     case CONV_BROGMASH: return BrogmashComm_init();
+    case CONV_CORVATH_REBEL: return CorvathRebelComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_GANZ:
@@ -109,8 +110,7 @@ ConversationData* GetConversationData(int id)
     case CONV_XANDREL_ALIAS:
     case CONV_FENLIMBOP:
     case CONV_LYSSANE:
-    case CONV_TALKING_PET:
-    case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
+    case CONV_TALKING_PET: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);
     }
 }

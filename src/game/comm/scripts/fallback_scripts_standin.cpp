@@ -12,7 +12,7 @@ const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      nullptr,
     nullptr,    nullptr,   "GANZ",     "CORVATH",   nullptr,  nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
-    "XANDREL", "CORVATH rebels",
+    "XANDREL", nullptr,
 };
 
 }  // namespace
