@@ -101,10 +101,10 @@ ConversationData* GetConversationData(int id)
     case CONV_NUVARI: return NuvariComm_init();
     case CONV_BROGMASH: return BrogmashComm_init();
     case CONV_CORVATH_REBEL: return CorvathRebelComm_init();
+    case CONV_CORVATH: return CorvathComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_GANZ:
-    case CONV_CORVATH:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:

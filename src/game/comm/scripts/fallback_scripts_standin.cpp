@@ -10,7 +10,7 @@ namespace {
 
 const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      nullptr,
-    nullptr,    nullptr,   "GANZ",     "CORVATH",   nullptr,  nullptr,    nullptr,       nullptr,
+    nullptr,    nullptr,   "GANZ",     nullptr,    nullptr,  nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
     "XANDREL", nullptr,
 };
