@@ -15,6 +15,7 @@
 #include "fakes/log_capture.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -108,6 +109,42 @@ TEST_F(NeighbourCommContentTest, EveryFramePhraseAndColourMapTheScriptsNameIsThe
     }
     UninitColorMaps();
     EXPECT_FALSE(log.contains("Couldn't")) << log.text();
+}
+
+// The SORVANE's face is drawn through the colour maps its script fades to:
+// the skin turns from the traders' blue to the purple of trade and the red
+// of anger, and the background stays.
+TEST_F(NeighbourCommContentTest, TheSorvaneMoodsShowInTheSkin)
+{
+    InitColorMaps();
+    Drawable* portrait = static_cast<Drawable*>(LoadGfxResource("comm.sorvane.graphics"));
+    ASSERT_NE(portrait, nullptr);
+    StringTable* colours = LoadStringTableResource("comm.sorvane.colortable");
+    ASSERT_NE(colours, nullptr);
+    Drawable* target = NewDrawable(0, 243, 107, 1);
+    ASSERT_NE(target, nullptr);
+    const Color skins[3] = {BuildColor(60, 90, 220, 255), BuildColor(160, 70, 210, 255), BuildColor(220, 50, 40, 255)};
+    Color background{};
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        StringEntry* e = StrEntry_atIndex(StringTable_firstEntry(colours), m);
+        auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(e)));
+        const ColorMapData data = GetColorMapData(bytes, StrEntry_length(e));
+        ASSERT_EQ(SetColorMap(data), 1);
+        ColorMap* map = get_colormap(GetColorMapFirstIndex(data));
+        ASSERT_NE(map, nullptr);
+        KMX_DrawImage_Image(portrait->frames[0].image, 0, 0, 256, 1, map, DRAWMODE_DEFAULT, target->frames[0].image);
+        const Color skin = ReadFramePixel(&target->frames[0], Point{121, 70});
+        EXPECT_EQ(ColorToWord(skin), ColorToWord(skins[m]));
+        const Color back = ReadFramePixel(&target->frames[0], Point{4, 60});
+        if (m == 0)
+            background = back;
+        EXPECT_EQ(ColorToWord(back), ColorToWord(background));
+    }
+    DeleteDrawable(target);
+    StringTable_destroy(colours);
+    DeleteDrawable(portrait);
+    UninitColorMaps();
 }
 
 }  // namespace
