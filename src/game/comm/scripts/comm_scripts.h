@@ -20,6 +20,10 @@ ConversationData* VyllixComm_init(void);
 ConversationData* KessikComm_init(void);
 ConversationData* HushwardComm_init(void);
 ConversationData* SorvaneComm_init(void);
+ConversationData* NuvariComm_init(void);
+ConversationData* BrogmashComm_init(void);
+ConversationData* CorvathRebelComm_init(void);
+ConversationData* CorvathComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

@@ -9,10 +9,10 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    nullptr,    nullptr,   nullptr,    nullptr,     nullptr,    nullptr,    nullptr,       "NUVARI",
-    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   nullptr,    nullptr,    nullptr,       nullptr,
+    nullptr,    nullptr,   nullptr,    nullptr,     nullptr,    nullptr,    nullptr,       nullptr,
+    nullptr,    nullptr,   "GANZ",     nullptr,     nullptr,    nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
-    "XANDREL", "CORVATH rebels",
+    "XANDREL", nullptr,
 };
 
 }  // namespace

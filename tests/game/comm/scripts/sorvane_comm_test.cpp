@@ -177,6 +177,25 @@ TEST_F(SorvaneComm, AStrandedShipIsOfferedARescue)
                {23, 107, 108}, {111, 112, 109}, SEGUE_PEACE, {{"SORVANE_RESCUE_COUNT", 0}}}});
 }
 
+// The trade takes the purchase or the sale out of the hub when there is no
+// credit or nothing left to sell; the next conversation offers them again.
+TEST_F(SorvaneComm, TheHubDropsWhatTheTradeClosed)
+{
+    Clear();
+    setGameState("MET_SORVANE", 1);
+    setGameState("SORVANE_YACK_STACK2", 6);
+    setGameState("SORVANE_CREDIT0", 5);
+    setGameState("TRADED_WITH_SORVANE", 1);
+    StartQuiet(CONV_SORVANE, kPhrases);
+    g_sorvaneTalk.noCredit = true;
+    DisablePhrase(112);
+    Choose(110);
+    EXPECT_EQ(Offered(), (std::vector<int>{109}));
+    End();
+    StartQuiet(CONV_SORVANE, kPhrases);
+    EXPECT_EQ(Offered(), (std::vector<int>{111, 112, 109}));
+}
+
 // The sales pitch: ten hub entries speak phrases 22 to 31, and every later
 // one phrase 31; the pitch's counter stops at 14.
 TEST_F(SorvaneComm, TheSalesPitchRunsOnceThrough)
