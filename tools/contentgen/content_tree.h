@@ -73,3 +73,7 @@ std::vector<shipart::Cel> OmberluxPortraitFrames(void);
 std::string OmberluxPhraseText(int n);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);
+// The lander's pictures and sounds; its game strings (mineral and creature
+// names), null for others.
+void AddLanderContent(ContentTree* tree);
+const char* LanderGameString(int index);
