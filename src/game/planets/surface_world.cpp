@@ -153,10 +153,8 @@ void AnimateHazard(SurfaceWorld* w, SurfaceObject* o)
         return;
     switch (o->role) {
     case SURFACE_EXPLOSION:
-        if (w->explosionCounter >= 10)
-            return;
         ++w->explosionCounter;
-        if (o->image + 1 < o->images)
+        if (w->explosionCounter < 10 && o->image + 1 < o->images)
             ++o->image;
         w->frameFlags |= FRAME_FLAG_ON_TOP;
         return;
