@@ -160,7 +160,14 @@ int HookCategory(int element)
     return g_elementCategories && element >= 0 && element < NUM_ELEMENTS ? g_elementCategories[element] : 0;
 }
 
-void HookSound(void*, int index, int priority) { PlayLanderSound(index, priority); }
+void HookSound(void*, int index, int priority)
+{
+    PlayLanderSound(index, priority);
+    if (index == LANDER_SOUND_SHOT_HIT)
+        LogMessage(log_Info, "A shot hits a creature.");
+    else if (index == LANDER_SOUND_CREW_LOST)
+        LogMessage(log_Info, "A crew member of the lander is lost.");
+}
 
 void DrawCrewSlot(int slot, bool filled)
 {
@@ -178,8 +185,10 @@ void DrawCrewSlot(int slot, bool filled)
 
 void HookCrew(void*, int delta, int slot) { DrawCrewSlot(slot, delta > 0); }
 
-void HookPickedUp(void*, int, int, bool, int, int)
+void HookPickedUp(void*, int take, int string, bool, int, int)
 {
+    const char* name = GameString(string);
+    LogMessage(log_Info, "The lander picks up %d units of %s.", take, name ? name : "?");
     g_excursion.messageAt = Point{int16_t(g_excursion.world.lander.x), int16_t(g_excursion.world.lander.y)};
 }
 
@@ -678,6 +687,8 @@ void RunPlanetSide(Point point)
         }
         ReturnNodesToDisplayList(w);
         DrawOrbitScreen(0);
+        // The map under the lander's marker is the map as it is now.
+        SaveCursorBackground();
     }
 
     g_planetSideState = nullptr;
