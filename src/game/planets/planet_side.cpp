@@ -355,6 +355,34 @@ void LoadCrew(SurfaceWorld* w)
     PlayLanderSound(LANDER_SOUND_LAUNCH, 2);
 }
 
+// The lander leaving or entering the flagship over the world in orbit, one
+// picture every 38 ticks, the space behind it restored before each.
+void PlayLanderShipAnimation(int drawable, bool)
+{
+    const int n = LanderFrameCount(drawable);
+    if (n <= 0 || !g_orbitContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    const Point at = OrbitPosition();
+    Rect last{};
+    bool drawn = false;
+    for (int i = 0; i < n && !Leaving(); ++i) {
+        Frame* f = LanderFrame(drawable, i);
+        if (!f)
+            continue;
+        if (drawn)
+            RestoreScreenRect(&last);
+        Stamp st{at, f};
+        PutStamp(&st);
+        last = Rect{Point{int16_t(at.x - f->hotSpot.x), int16_t(at.y - f->hotSpot.y)}, f->extent};
+        drawn = true;
+        WaitTurning(38);
+    }
+    if (drawn)
+        RestoreScreenRect(&last);
+    SetGraphicsContext(old);
+}
+
 void FreePictures(void)
 {
     for (Frame*& f : g_excursion.life) {
@@ -634,6 +662,7 @@ void RunPlanetSide(Point point)
     LogMessage(log_Info, "The lander goes down.");
 
     LoadCrew(w);
+    PlayLanderShipAnimation(LAUNCH_DRAWABLE, true);
     const uint32_t r1 = GlobalRandom(), r2 = GlobalRandom();
     const SurfacePoint spot = LandingSpot(SurfacePoint{point.x, point.y}, f, rules.width, rules.height, r1, r2);
     LanderDrive_init(&w->lander, spot.x, spot.y, facing);
@@ -657,6 +686,8 @@ void RunPlanetSide(Point point)
             w->state.inTransit = 1;
             PlayLanderSound(LANDER_SOUND_TAKEOFF, 2);
             AnimateLanderDescent(false);
+            DrawOrbitScreen(0);
+            PlayLanderShipAnimation(RETURN_DRAWABLE, false);
             if (g_optSubmenu) {
                 const int crew = GlobData.sis.crewEnlisted + w->crew;
                 const int cap = CrewPodCapacity();

@@ -108,6 +108,16 @@ int MapPixels(SDL_Surface* s, const Rgb (&colours)[N])
     return n;
 }
 
+// Pixels of one colour in the surface view.
+int ViewPixels(SDL_Surface* s, Rgb colour)
+{
+    int n = 0;
+    for (int y = kViewTop; y < kViewBottom; ++y)
+        for (int x = kViewLeft; x < kViewRight; ++x)
+            n += Is(PixelAt(s, x, y), colour);
+    return n;
+}
+
 class LanderWalk {
 public:
     LanderWalk(fakes::XProgram* program, const std::string& display) : p_(program), display_(display)
@@ -227,9 +237,15 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
                                      "The lander picks up", 1);
     SDL_FreeSurface(walk.Shot("picked_up"));
     walk.Down("Return");
-    std::this_thread::sleep_for(300ms);
-    SDL_FreeSurface(walk.Shot("firing"));
+    bool shots = false;
+    for (int i = 0; i < 8 && !shots; ++i) {
+        std::this_thread::sleep_for(100ms);
+        SDL_Surface* firing = walk.Shot("firing");
+        shots = firing && ViewPixels(firing, {255, 255, 120}) > 0;
+        SDL_FreeSurface(firing);
+    }
     walk.Up("Return");
+    EXPECT_TRUE(shots) << "no shot seen while the weapon key was held";
     walk.Key("Escape");
     ASSERT_TRUE(program.waitForLog("The lander is back aboard", 30s)) << program.log();
     ASSERT_TRUE(picked) << program.log();
