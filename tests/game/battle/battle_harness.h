@@ -42,9 +42,13 @@ namespace battletest {
 
 inline void CloseBattleContent(void)
 {
-    UninitDriverSources();
-    SoundDecoder_Uninit();
-    mixer_Uninit();
+    // A test that stopped the audio driver has closed the sound set-up
+    // already (the sources have no stream locks then).
+    if (g_audioSources[0].streamMutex != nullptr) {
+        UninitDriverSources();
+        SoundDecoder_Uninit();
+        mixer_Uninit();
+    }
     Res_uninit();
     UninitColorMaps();
     CloseStartupDirs();

@@ -15,6 +15,7 @@
 #include "fakes/net_test_support.h"
 #include "core/runtime/alarms.h"
 #include "core/options/netplay_settings.h"
+#include "core/startup/startup_globals.h"
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_harness.h"
 #include "fakes/recording_audio_driver.h"
@@ -49,6 +50,10 @@ protected:
         state.loop.inputFunc = DuelvaneMenuInput;
         g_duelvaneMenu = &state;
         g_netplayPeers[0] = g_netplayPeers[1] = nullptr;
+        QuitRequested = 0;
+        // No key left held by an earlier test: a held cancel or direction
+        // would take the confirmation back before the battle.
+        RepeatedInputState = InputState{};
         savedControl[0] = g_playerControl[0];
         savedControl[1] = g_playerControl[1];
         ShowStatusText("");
@@ -260,5 +265,8 @@ TEST_F(MeleeMenuTest, ABattleBeginsOnceTheSoundsHaveEnded)
     SetActivityFlags(CHECK_ABORT);  // the battle ends at once
     BattleConfirmInput(&state.loop);
     ClearActivityFlags(CHECK_ABORT);
-    EXPECT_FALSE(driver.source(2).playing);
+    // The sound ran out by itself: its state was read until it ended. (The
+    // battle may play sounds of its own on the channel afterwards, when an
+    // earlier test left the sound effects loaded.)
+    EXPECT_EQ(driver.source(2).playsFor, -1) << "the battle began before the sound ended";
 }
