@@ -234,7 +234,9 @@ TEST_F(StarMapOnXvfb, ASeededUniverseIsTheSameAfterARestart)
 TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
 {
     qiotest::TempDir dir;
-    auto p = StartGame(dir.path(), {"--bubblewarp"});
+    // No hyperspace encounter: one closing in after the jump would move the
+    // flagship on, as the autopilot would.
+    auto p = StartGame(dir.path(), {"--bubblewarp", "--nohqencounters"});
     ASSERT_NE(p, nullptr);
     Surface before(Shot(*p, "warp_before"));
     ASSERT_NE(before.s, nullptr);
