@@ -31,5 +31,6 @@ int main(int argc, char** argv)
     AddPlanetContent(&tree);
     AddDosSphereContent(&tree);
     AddSolarSystemContent(&tree);
+    AddSpecialSystemsContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
