@@ -226,8 +226,8 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
             std::this_thread::sleep_for(3s);
             program.keys({"slash"});
             std::this_thread::sleep_for(1s);
-            // The first key after the search opens is taken by it: a
-            // backspace there changes nothing whether it is taken or not.
+            // A backspace first: on an empty search it changes nothing, and
+            // it is the key lost should the search open late.
             program.keys({"BackSpace", "u", "l", "m", "o"});
             std::this_thread::sleep_for(1s);
             program.keys({"Return"});
