@@ -66,6 +66,8 @@ void AddSetupContent(ContentTree* tree);
 void AddPlanetContent(ContentTree* tree);
 // The game strings of the orbit and scan screens; null for others.
 const char* PlanetGameString(int index);
+// The flat sphere style's pictures and colour maps.
+void AddDosSphereContent(ContentTree* tree);
 void AddSolarSystemContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }

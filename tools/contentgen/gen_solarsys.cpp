@@ -238,7 +238,49 @@ std::vector<Cel> FlagshipFacings(Colour c)
     return cels;
 }
 
-// Backdrop stars (0-15 small, 25-40 large) and the orbit objects (16-24).
+// The planet data panel of icons (frame 20; frame 24 its second look): a
+// frame with a small picture before each of the ten values, five on the
+// left, five on the right, 19 pixels apart; clear inside, so that the
+// turning world's redraws match it.
+Cel PlanetDataIconPanel(bool second)
+{
+    const int w = 216, h = 98;
+    Cel cel{RgbaPicture(w, h), 0, 0};
+    const Hue edge = second ? Hue{170, 120, 40} : Hue{40, 110, 170};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (border)
+                cel.picture.set(x, y, edge.r, edge.g, edge.b, 255);
+        }
+    static const Hue kIcon[10] = {{200, 200, 90}, {120, 200, 255}, {255, 120, 60}, {200, 200, 255}, {200, 120, 60},
+                                  {170, 170, 170}, {90, 220, 90},  {255, 90, 255}, {255, 230, 80},  {120, 255, 200}};
+    for (int i = 0; i < 10; ++i) {
+        const int x0 = i < 5 ? 14 : 170, y0 = 4 + (i % 5) * 19;
+        const Hue c = kIcon[i];
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const int dx = x - 4, dy = y - 4;
+                bool on = false;
+                switch (i) {
+                case 0: on = dx * dx + dy * dy <= 16 && dx * dx + dy * dy >= 9; break;  // orbit ring
+                case 1: on = dy >= -1 && dy <= 2 && std::abs(dx) <= 4 - (dy < 0); break;  // cloud
+                case 2: on = (std::abs(dx) <= 1 && dy <= 2) || dx * dx + (dy - 3) * (dy - 3) <= 2; break;  // thermometer
+                case 3: on = std::abs(dy - ((x / 2) % 2 ? 1 : -1)) <= 0; break;  // wind
+                case 4: on = std::abs(dy - (std::abs(dx) % 4 - 2)) <= 0; break;  // zigzag
+                case 5: on = std::abs(dx) <= 3 && std::abs(dy) <= 3; break;  // mass
+                case 6: on = dx * dx + dy * dy <= 12; break;  // radius
+                case 7: on = (std::abs(dx) <= 1 && dy <= 1) || (dy >= 1 && std::abs(dx) <= 4 - dy); break;  // gravity
+                case 8: on = dx * dx + dy * dy <= 5 || (std::abs(dx) == std::abs(dy) && std::abs(dx) >= 3) || (dx == 0 && std::abs(dy) >= 3) || (dy == 0 && std::abs(dx) >= 3); break;  // day
+                default: on = std::abs(dx + dy) <= 0 || std::abs(dy) == 4; break;  // tilt
+                }
+                if (on)
+                    cel.picture.set(x0 + x, y0 + y, c.r, c.g, c.b, 255);
+            }
+    }
+    return cel;
+}
+
 // A character cell of the discovery report: a 5-pixel square (a plain
 // mask, or a shaded green one for text gradients).
 Cel ReportCell(bool shaded)
@@ -250,6 +292,7 @@ Cel ReportCell(bool shaded)
     return cel;
 }
 
+// Backdrop stars (0-15 small, 25-40 large) and the orbit objects (16-24).
 std::vector<Cel> OrbitBackground(void)
 {
     std::vector<Cel> cels;
@@ -268,6 +311,8 @@ std::vector<Cel> OrbitBackground(void)
             cels.push_back(ReportCell(i == 21));
         else if (i == 23)
             cels.push_back(Shape(9, 0, {120, 255, 200, 255}, [](double x, double y) { return std::fabs(x) + std::fabs(y) < 0.9; }));
+        else if (i == 20 || i == 24)
+            cels.push_back(PlanetDataIconPanel(i == 24));
         else
             cels.push_back(Shape(7, i * 0.5, {140, 130, 120, 255}, [](double x, double y) { return x * x + 1.4 * y * y < 0.8; }));
     }

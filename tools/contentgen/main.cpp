@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     AddStarbaseContent(&tree);
     AddSetupContent(&tree);
     AddPlanetContent(&tree);
+    AddDosSphereContent(&tree);
     AddSolarSystemContent(&tree);
     AddSpecialSystemsContent(&tree);
     AddLanderContent(&tree);

@@ -480,6 +480,7 @@ const char* PlanetGameString(int index)
     case 379: return "World";
     case 380: return "Gas Giant";
     case 523: return "Cost: ";
+    case 526: return "ENTERING STANDARD ORBIT\n|4|Scanners ready";
     case 620: return "Orbit: ";
     case 621: return " AU";
     case 622: return "Atmo: ";

@@ -323,8 +323,10 @@ void RunIpFlightFrame(SystemVisit* v, IpControls c)
         SetFlagshipIpPoint(nextPoint);
         if (Inner(v))
             ReturnToOuterSystem(v);
-        else if (View(v) >= WIDEST_VIEW)
+        else if (View(v) >= WIDEST_VIEW) {
+            LogMessage(log_Info, "Leaving the system for hyperspace.");
             SetActivityFlags(START_INTERPLANETARY);
+        }
         else
             Zoom(v, ZOOM_START);
         return;
@@ -607,6 +609,9 @@ void ExploreSolarSys(void)
     SystemVisit visit{};
     SystemVisit* v = &visit;
     g_systemVisit = v;
+    char starName[64] = "";
+    FormatStarName(star, starName, int(sizeof starName));
+    LogMessage(log_Info, "Entering the system of %s.", starName);
     v->generators = GetSystemGeneratorSet(star->plotId);
     LoadSystemGraphics();
     const bool fresh = GlobData.shipFacing == 0;

@@ -13,6 +13,7 @@
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/palette_transform.h"
 
 WorldRender* g_orbitWorld = nullptr;
 GraphicsContext* g_orbitContext = nullptr;
@@ -198,6 +199,10 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
     WorldRender* po = g_orbitWorld;
     if (!po)
         return;
+    // The flat style's scan tints are colour-map transforms: they move on
+    // with the animation.
+    if (po->dosSphere)
+        XFormColorMap_step();
     const OrbitTickActions a = OrbitAnimationTick(po->rot, TimeCount_now(), po->opts.style, ResolutionFactor,
                                                   GlobData.sis.difficulty == 2, lateClock);
     if (a.clockTick)
@@ -223,8 +228,11 @@ void RedrawWorldRotation(void)
 
 void ApplyScanTintToSphere(void)
 {
-    if (g_orbitWorld && g_orbitWorld->opts.tintPc)
-        RedrawWorldRotation();
+    if (!g_orbitWorld || !g_orbitWorld->opts.tintPc)
+        return;
+    if (g_orbitWorld->opts.style == SPHERE_PC)
+        StartDosSphereTint(g_orbitWorld, g_orbitWorld->tintKind);
+    RedrawWorldRotation();
 }
 
 void RestoreScreenRect(const Rect* rect)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
@@ -17,6 +19,7 @@
 #include "game/planets/lander_resources.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/orbit_music.h"
 #include "game/planets/scan_screen.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"
@@ -27,6 +30,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
 #include "game/ui/input_loop.h"
@@ -40,6 +44,9 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/text/font.h"
+#include "graphics/text/text_run.h"
+#include "core/text/utf8.h"
 
 namespace {
 
@@ -215,20 +222,81 @@ void DrawOrbitPanelFrame(void)
     SetForegroundColor(old);
 }
 
+std::vector<OrbitEnterLine> OrbitEnterLines(const char* text)
+{
+    std::vector<OrbitEnterLine> lines;
+    if (!text || !*text)
+        return lines;
+    const char* p = text;
+    for (;;) {
+        const char* end = std::strchr(p, '\n');
+        const std::string line = end ? std::string(p, end) : std::string(p);
+        int16_t dx = 0;
+        const char* rest = ApplyTextXOffset(line.c_str(), &dx);
+        lines.push_back(OrbitEnterLine{dx, std::string(rest)});
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return lines;
+}
+
+void DrawOrbitEnterText(Point point, int width)
+{
+    const std::vector<OrbitEnterLine> lines = OrbitEnterLines(GameString(526));
+    if (lines.empty())
+        return;
+    Font* old = SelectFont(KernelFonts[FONT_MICRO]);
+    Frame* oldEffect = SetFontEffectFrame(FontGradientFrame(12));
+    uint16_t leading = 0;
+    GetFontLeading(&leading);
+    int y = point.y;
+    for (const OrbitEnterLine& l : lines) {
+        y += leading;
+        TextRun run{Point{int16_t(point.x + width / 2 + l.dx), int16_t(y)}, l.text.c_str(), ALIGN_CENTER, 0xFFFF};
+        DrawTextRun(&run);
+    }
+    SetFontEffectFrame(oldEffect);
+    SelectFont(old);
+}
+
 void DrawOrbitEnterPicture(void)
 {
-    Drawable* d = static_cast<Drawable*>(LoadGfxResource("graphics.orbitenter"));
-    if (!d)
-        return;
-    const char* text = GameString(526);
-    Frame* f = GetFrameAt(GetFirstFrame(d), uint16_t(text && *text && d->maxIndex >= 1 ? 1 : 0));
     GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    if (g_optSphereType == 1) {
+        // The 3DO look enters orbit over a dark map: the preview surface
+        // is dropped again.
+        GraphicsContext* ctx = SetGraphicsContext(GetSurfaceMapContext());
+        const Color c = SetForegroundColor(Color{0, 0, 0, 255});
+        const int s = 1 << ResolutionFactor;
+        DrawFilledRectXYWH(0, 0, g_orbitWorld && g_orbitWorld->W ? g_orbitWorld->W : 243 * s, 67 * s);
+        SetForegroundColor(c);
+        SetGraphicsContext(ctx);
+        if (g_orbitWorld)
+            FreeWorldRender(g_orbitWorld);
+        SetGraphicsContext(old);
+        return;
+    }
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource("graphics.orbitenter"));
+    if (!d) {
+        SetGraphicsContext(old);
+        return;
+    }
+    const char* text = GameString(526);
+    const bool withText = text && *text;
+    Frame* f = GetFrameAt(GetFirstFrame(d), uint16_t(withText && d->maxIndex >= 1 ? 1 : 0));
     const int s = 1 << ResolutionFactor;
     int x = WindowType == 1 ? -16 * s : 0;
     if (g_optLanderStyle == 2)
         x -= WindowType == 1 ? 21 * s : 16 * s;
     Stamp st{Point{int16_t(x), 0}, f};
     PutStamp(&st);
+    if (withText) {
+        Rect r{};
+        GetFrameBounds(f, &r);
+        const Point hot = GetFrameHotSpot(f);
+        DrawOrbitEnterText(Point{int16_t(x - hot.x), int16_t(-hot.y)}, r.extent.width);
+    }
     SetGraphicsContext(old);
     DeleteDrawable(d);
 }
@@ -274,25 +342,32 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     const uint16_t prior = GameActivity.load();
     LogMessage(log_Info, "Entering orbit.");
     CreateOrbitContext();
+    StopGameMusic();
     const TimeCount start = TimeCount_now();
     const bool loading = (prior & CHECK_LOAD) != 0;
-    if (!loading)
-        DrawOrbitScreen(1);
 
     if (!g_orbitWorld)
         g_orbitWorld = new WorldRender;
     WorldLook look = WorldLookOf(v, w);
-    Drawable* own = nullptr;
     if (predefinedSurface)
-        look.predefined = own = GetOwningDrawable(predefinedSurface);
-    BuildWorldSurface(g_orbitWorld, look, 0, 0, CurrentOrbitViewOptions());
+        look.predefined = GetOwningDrawable(predefinedSurface);
+    const OrbitViewOptions opts = CurrentOrbitViewOptions();
+    if (!loading) {
+        if (g_optSphereType == 1)
+            PreviewWorldSurface(g_orbitWorld, look, opts);
+        DrawOrbitScreen(1);
+    }
+    BuildWorldSurface(g_orbitWorld, look, 0, 0, opts);
     v->orbitRender.render = g_orbitWorld;
     v->topoFrame = SurfaceFrame(g_orbitWorld);
     FillScanWorld(v, w);
     PlaceWorldNodes();
+    SelectOrbitMusic(w->type & 0x7F);
 
     if (g_optScrTransition)
         Thread_sleepUntil(start + 1008);
+    if (OrbitMusic() && CurrentGameMusic != OrbitMusic())
+        FadeInGameMusic(OrbitMusic(), 160);
     if (loading) {
         DrawOrbitScreen(0);
         return;
@@ -327,7 +402,6 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     }
     DrawOrbitScreen(0);
     DrawOrbitScreen(2);
-    (void)own;
 }
 
 void OrbitLoopHook(void)
@@ -425,6 +499,8 @@ int RunOrbitMenu(void)
 void FreeOrbitScreen(void)
 {
     LogMessage(log_Info, "Leaving orbit.");
+    StopGameMusic();
+    ReleaseOrbitMusic();
     FreeScanScreen();
     ResetDisplayList();
     if (g_systemVisit) {

@@ -4,7 +4,11 @@
 // waits.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "graphics/frames/geometry.h"
 
 struct Frame;
 struct MenuLoopState;
@@ -36,6 +40,16 @@ void PrepareOrbitScreen(Frame* predefinedSurface);
 void DrawOrbitScreen(int kind);
 void DrawOrbitPanelFrame(void);
 void DrawOrbitEnterPicture(void);
+// The orbit-entry text (game string 526): its lines, each with the x shift
+// of a leading "|N|".
+struct OrbitEnterLine {
+    int16_t dx;
+    std::string text;
+};
+std::vector<OrbitEnterLine> OrbitEnterLines(const char* text);
+// Draws the text centred over the picture whose left edge is at point.x, the
+// first baseline one leading below point.y.
+void DrawOrbitEnterText(Point point, int width);
 int RunOrbitMenu(void);
 int OrbitMenuInput(MenuLoopState* state);
 void OrbitLoopHook(void);

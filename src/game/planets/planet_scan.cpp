@@ -196,6 +196,31 @@ std::vector<PlanetDataLine> PlanetDataLines(const ScanWorldFacts& w, GameStringF
     return out;
 }
 
+std::vector<std::string> PlanetDataIconValues(const ScanWorldFacts& w)
+{
+    static const char kWorld[] = "\xE2\x99\x81";     // the world glyph after each number
+    static const char kInfinity[] = "\xE2\x88\x9E";
+    static const char kDegree[] = "\xC2\xB0";
+    char buf[64];
+    std::vector<std::string> out;
+    const bool gas = w.atmosphere == 65535;
+    out.push_back(FormatHundredths(static_cast<long>((int64_t(w.orbitRadius) * 100 + 256) >> 9), kWorld));
+    out.push_back(gas ? std::string(kInfinity) : FormatHundredths(long(w.atmosphere) * 2, kWorld));
+    std::snprintf(buf, sizeof buf, "%d%s", w.temperature, kDegree);
+    out.push_back(buf);
+    std::snprintf(buf, sizeof buf, "<%u>", w.atmosphere == 0 ? 0u : unsigned(w.weather + 1));
+    out.push_back(buf);
+    std::snprintf(buf, sizeof buf, "<%u>", gas ? 0u : unsigned(w.tectonics + 1));
+    out.push_back(buf);
+    out.push_back(FormatHundredths(WorldMassHundredths(w.density, w.radius), kWorld));
+    out.push_back(FormatHundredths(w.radius, kWorld));
+    out.push_back(FormatHundredths(std::max(w.gravity, 1), kWorld));
+    out.push_back(FormatDayLength(DayLengthValue(w.dayLength), w.dayLength >= 2400, kWorld));
+    std::snprintf(buf, sizeof buf, "%d%s", std::abs(w.tilt), kDegree);
+    out.push_back(buf);
+    return out;
+}
+
 Color HazardColor(int kind, const ScanWorldFacts& w)
 {
     const Color plain{123, 0, 206, 255}, yellow{123, 123, 0, 255}, red{255, 0, 0, 255};

@@ -92,6 +92,10 @@ struct PlanetDataLine {
 using GameStringFn = const char* (*)(int n);
 // The two columns (left then right) of the text panel.
 std::vector<PlanetDataLine> PlanetDataLines(const ScanWorldFacts& w, GameStringFn str);
+// The icon panel's ten values (left column then right), without labels:
+// hundredths followed by the world glyph, the atmosphere of a gas giant as
+// infinity, weather and tectonics as "<class>".
+std::vector<std::string> PlanetDataIconValues(const ScanWorldFacts& w);
 long WorldMassHundredths(int density, int radius);
 long DayLengthValue(int dayLength);
 Color HazardColor(int kind, const ScanWorldFacts& w);

@@ -10,6 +10,7 @@
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/system_view.h"
 #include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -327,6 +328,7 @@ int DispatchLander(ScanMenuState* m)
     if (Leaving())
         return 0;
     RestoreUnderCursor();
+    DrawPlanetDataPanel();
     SetMenuSounds(15, 16);
     DrawMenuItems(kScanMenu, m->item);
     SetSisFlashMenuBox(-1, 0);
@@ -474,6 +476,50 @@ void DrawPlanetDataText(void)
     SetGraphicsContext(old);
 }
 
+void DrawPlanetDataIcons(void)
+{
+    if (!g_orbitContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    BeginDrawBatch();
+    const int f = F();
+    Point p = OrbitPosition();
+    if (g_orbitWorld && g_orbitWorld->opts.style == SPHERE_PC)
+        p.y = int16_t(p.y + (2 << f));  // the panel keeps its place in the flat sphere style
+    if (g_orbitObjects) {
+        Stamp panel{Point{int16_t(p.x - (107 << f)), int16_t(p.y - (46 << f))},
+                    GetFrameAt(g_orbitObjects, uint16_t(g_optIconicScan == 3 ? 24 : 20))};
+        PutStamp(&panel);
+    }
+    if (KernelFonts[FONT_MICRO])
+        SelectFont(KernelFonts[FONT_MICRO]);
+    const std::vector<std::string> values = PlanetDataIconValues(g_scanWorld.facts);
+    static const int kHazard[10] = {0, 0, 3, 2, 1, 0, 0, 0, 0, 0};
+    Color oldColour = GetForegroundColor();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool left = i < 5;
+        const int x = left ? p.x - (78 << f) : p.x + (78 << f);
+        const int y = p.y - (36 << f) + int(left ? i : i - 5) * (19 << f);
+        Color c{123, 0, 206, 255};
+        if (g_optHazardColors && kHazard[i])
+            c = HazardColor(kHazard[i], g_scanWorld.facts);
+        SetForegroundColor(c);
+        TextRun run{Point{int16_t(x), int16_t(y)}, values[i].c_str(), ALIGN_LEFT, 0xFFFF};
+        DrawTextRun(&run);
+    }
+    SetForegroundColor(oldColour);
+    EndDrawBatch();
+    SetGraphicsContext(old);
+}
+
+void DrawPlanetDataPanel(void)
+{
+    if (g_optIconicScan & 1)
+        DrawPlanetDataIcons();
+    else
+        DrawPlanetDataText();
+}
+
 void SaveCursorBackground(void)
 {
     if (g_scan.savedUnderCursor)
@@ -593,7 +639,7 @@ void RunScanScreen(void)
     g_scan.lastItem = menu.item;
     DrawMenuItems(kScanMenu, menu.item);
     SetSisFlashMenuBox(-1, 0);
-    DrawPlanetDataText();
+    DrawPlanetDataPanel();
     SetMenuSounds(15, 16);
     RunInputLoop(&menu.base, true);
     SetSisFlashMenuBox(-3, 0);

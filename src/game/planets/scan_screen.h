@@ -49,6 +49,11 @@ void DrawScannedNodes(int row, int kind);
 // The icons of every shown node (with the plain map).
 void DrawShownNodes(void);
 void DrawPlanetDataText(void);
+// The same values over the icon panel (frame 20, or 24 with the coarse-scan
+// option 3, of the orbit objects picture).
+void DrawPlanetDataIcons(void);
+// The one of the two that bit 0 of "config.iconicscan" picks.
+void DrawPlanetDataPanel(void);
 void SaveCursorBackground(void);
 void ShowLandingSite(const Point* landerPoint);
 

@@ -11,7 +11,9 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "graphics/files/gfx_resources.h"
+#include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/palette_transform.h"
 
 OrbitViewOptions CurrentOrbitViewOptions(void)
 {
@@ -134,6 +136,128 @@ void MakeShield(WorldRender* po)
 
 }  // namespace
 
+namespace {
+
+// Loads the flat style's sphere pictures and colour maps; false when they
+// are missing or not of the sphere's size (the world then turns in the own
+// style).
+bool LoadDosSphere(WorldRender* po, int side)
+{
+    po->dosSphere = static_cast<Drawable*>(LoadGfxResource("graphics.dossphere"));
+    Rect r;
+    if (!po->dosSphere || po->dosSphere->maxIndex < 15 || !GetFrameBounds(GetFirstFrame(po->dosSphere), &r) ||
+        r.extent.width != side || r.extent.height != side || !IsFramePaletted(GetFirstFrame(po->dosSphere))) {
+        LogMessage(log_Warning, "No flat-style sphere pictures of %d pixels: the world turns lit instead.", side);
+        Free(po->dosSphere);
+        return false;
+    }
+    for (int k = 0; k < 4; ++k)
+        po->sphereColourMaps[k] = TableEntry("dossphere.colortable", k);
+    if (po->sphereColourMaps[0].size() < 2 + 3 * 256) {
+        LogMessage(log_Warning, "No colour map for the flat-style sphere: the world turns lit instead.");
+        Free(po->dosSphere);
+        return false;
+    }
+    return true;
+}
+
+ColorMapData MapData(std::vector<uint8_t>& bytes) { return ColorMapData(bytes.data(), bytes.size()); }
+
+// The band mask of the flat style and the world's colours in the style's
+// colour map (palette indexes 0..127).
+void PrepareDosBands(WorldRender* po, const WorldLook& w, const SurfacePalette& palette)
+{
+    const int W = po->W, H = po->H, side = SphereSide(po->R);
+    SetColorMap(MapData(po->sphereColourMaps[0]));
+    if (palette.colorMap && palette.colorMapSize > 2) {
+        Color colours[128];
+        for (int p = 0; p < 128; ++p)
+            colours[p] = PaletteColor(palette.colorMap, palette.colorMapSize, unsigned(p));
+        SetColorMapColors(colours, MapData(po->sphereColourMaps[0]), 0, 128);
+    }
+    if (!palette.xlat) {
+        LogMessage(3, "No planet mask generated.\n");
+        return;
+    }
+    const int offset = po->predefined ? 256 : SurfaceBaseElevation(w.type);
+    const bool gas = SurfaceTopography(w.type) == SURFACE_GAS_GIANT;
+    std::vector<uint8_t> index(static_cast<size_t>(W) * H);
+    for (size_t i = 0; i < index.size(); ++i)
+        index[i] = uint8_t(SurfaceColorIndex(po->elevation[i], offset, gas, false));
+    po->bandMask = MakeBandMask(index.data(), W, H, ReadBandThresholds(palette.xlat), side, w.tilt);
+    po->bandLookup = MakeBandLookup(side, po->bandMask.width, po->bandMask.height, w.tilt);
+}
+
+// The surface picture and the elevation map, generated from the seed or
+// taken from the predefined surface.
+bool MakeSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o, const SurfacePalette& palette,
+                 bool firstFrameOnly)
+{
+    const int W = po->W, H = po->H;
+    po->elevation.assign(static_cast<size_t>(W) * H, 0);
+    if (w.predefined) {
+        Frame* first = GetFirstFrame(w.predefined);
+        const int frames = CountFrames(first);
+        Frame* pick = (!firstFrameOnly && frames == 4 && po->orbitView && po->opts.style == SPHERE_PC)
+                          ? GetFrameAt(first, 2)
+                          : first;
+        po->surfacePixels = PredefinedPixels(pick, W, H);
+        if (!firstFrameOnly && frames > 1 && po->orbitView) {
+            const std::vector<Color> heights =
+                PredefinedPixels(GetFrameAt(pick, uint16_t(GetFrameNumber(pick) + 1)), W, H);
+            for (size_t i = 0; i < heights.size(); ++i)
+                po->elevation[i] = static_cast<int8_t>(heights[i].r + 128);
+        }
+        return true;
+    }
+    RandomGen* rng = RandomGen_newSeeded(1);
+    RandomGen_seed(rng, w.seed);
+    const TopographyJob job{po->elevation.data(), W, H, SurfaceGridFor(o.planetTexture), o.planetTexture, rng};
+    GenerateTopography(job, w.type);
+    RandomGen_delete(rng);
+    po->surfacePixels.assign(static_cast<size_t>(W) * H, Color{0, 0, 0, 0});
+    return ColorizeElevation(po->surfacePixels.data(), po->elevation.data(), W, H, false, w.type, palette,
+                             o.style == SPHERE_3DO);
+}
+
+// The world's colour and translate entries for its temperature (the
+// shielded colours for a shielded world in the flat style).
+struct WorldTables {
+    std::vector<uint8_t> colours, xlat;
+    SurfacePalette palette() const
+    {
+        return SurfacePalette{colours.data(), colours.size(), xlat.size() >= 262 ? xlat.data() : nullptr};
+    }
+};
+WorldTables LoadWorldTables(const WorldLook& w, bool shieldedTable)
+{
+    const int entry = WorldColorEntry(w.temperature);
+    WorldTables t;
+    t.colours = TableEntry(shieldedTable ? "planet.shielded.colortable" : w.colorTableKey, entry);
+    t.xlat = TableEntry(w.xlatTableKey, entry);
+    return t;
+}
+
+}  // namespace
+
+bool PreviewWorldSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o)
+{
+    FreeWorldRender(po);
+    po->opts = o;
+    po->orbitView = true;
+    po->W = OrbitMapWidth(o);
+    po->H = OrbitMapHeight(o);
+    po->R = 33 << o.resolutionFactor;
+    po->type = w.type;
+    po->shielded = w.shielded;
+    po->gasGiant = w.gasGiant;
+    po->predefined = w.predefined != nullptr;
+    const WorldTables tables = LoadWorldTables(w, w.shielded && o.style == SPHERE_PC);
+    const bool ok = MakeSurface(po, w, o, tables.palette(), true);
+    po->surface = PictureOf(po->surfacePixels, po->W, po->H);
+    return ok;
+}
+
 bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int height, const OrbitViewOptions& o)
 {
     FreeWorldRender(po);
@@ -141,10 +265,6 @@ bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int heigh
     po->orbitView = width == 0 && height == 0;
     if (!po->orbitView)
         po->opts.style = SPHERE_OWN;  // small worlds turn in the own style
-    // The flat palette-shaded style needs its own sphere pictures; it turns
-    // as the lit sphere.
-    if (po->opts.style == SPHERE_PC)
-        po->opts.style = SPHERE_OWN;
     const int f = o.resolutionFactor;
     po->W = po->orbitView ? OrbitMapWidth(o) : width;
     po->H = po->orbitView ? OrbitMapHeight(o) : height;
@@ -154,38 +274,15 @@ bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int heigh
     po->gasGiant = w.gasGiant;
     po->predefined = w.predefined != nullptr;
     const int W = po->W, H = po->H;
+    if (po->opts.style == SPHERE_PC && !LoadDosSphere(po, SphereSide(po->R)))
+        po->opts.style = SPHERE_OWN;
+    const bool dos = po->opts.style == SPHERE_PC;
 
-    // Colour tables of the world's temperature (the shielded ones for a
-    // shielded world in the flat style).
-    const int entry = WorldColorEntry(w.temperature);
-    const std::string colourKey =
-        w.shielded && g_optSphereType == 0 && po->orbitView ? "planet.shielded.colortable" : w.colorTableKey;
-    const std::vector<uint8_t> colours = TableEntry(colourKey, entry);
-    const std::vector<uint8_t> xlat = TableEntry(w.xlatTableKey, entry);
-    const SurfacePalette palette{colours.data(), colours.size(), xlat.size() >= 262 ? xlat.data() : nullptr};
-
-    po->elevation.assign(static_cast<size_t>(W) * H, 0);
-    bool ok = true;
-    if (w.predefined) {
-        Frame* first = GetFirstFrame(w.predefined);
-        const int frames = CountFrames(first);
-        Frame* pick = (frames == 4 && po->orbitView && o.style == SPHERE_PC) ? GetFrameAt(first, 2) : first;
-        po->surfacePixels = PredefinedPixels(pick, W, H);
-        if (frames > 1 && po->orbitView) {
-            const std::vector<Color> heights = PredefinedPixels(GetFrameAt(pick, uint16_t(GetFrameNumber(pick) + 1)), W, H);
-            for (size_t i = 0; i < heights.size(); ++i)
-                po->elevation[i] = static_cast<int8_t>(heights[i].r + 128);
-        }
-    } else {
-        RandomGen* rng = RandomGen_newSeeded(1);
-        RandomGen_seed(rng, w.seed);
-        const TopographyJob job{po->elevation.data(), W, H, SurfaceGridFor(o.planetTexture), o.planetTexture, rng};
-        GenerateTopography(job, w.type);
-        RandomGen_delete(rng);
-        po->surfacePixels.assign(static_cast<size_t>(W) * H, Color{0, 0, 0, 0});
-        ok = ColorizeElevation(po->surfacePixels.data(), po->elevation.data(), W, H, false, w.type, palette,
-                               o.style == SPHERE_3DO);
-    }
+    const WorldTables tables = LoadWorldTables(w, w.shielded && dos);
+    const SurfacePalette palette = tables.palette();
+    const bool ok = MakeSurface(po, w, o, palette, false);
+    if (dos)
+        PrepareDosBands(po, w, palette);
 
     if (po->orbitView && o.scanPc && !w.shielded) {
         for (int k = 0; k < 3; ++k) {
@@ -225,9 +322,20 @@ bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int heigh
     else
         ComputeReliefMap(po->elevation.data(), W, H);
 
-    MakeSphereBuffers(po);
-    BuildSphereMap(po->tables, w.tilt, H, po->R);
-    if (po->opts.style == SPHERE_3DO) {
+    if (dos) {
+        const int side = SphereSide(po->R);
+        po->dosFrame = DosSphereFrameFor(w.sunX, w.sunY);
+        po->dosShade.assign(static_cast<size_t>(side) * side, 255);
+        GetFrameIndexRows(GetFrameAt(GetFirstFrame(po->dosSphere), uint16_t(po->dosFrame)), po->dosShade.data(), side,
+                          side, 1);
+        po->dosIndexes.assign(po->dosShade.size(), 255);
+    } else {
+        MakeSphereBuffers(po);
+        BuildSphereMap(po->tables, w.tilt, H, po->R);
+    }
+    if (dos) {
+        // Shaded by the sphere pictures.
+    } else if (po->opts.style == SPHERE_3DO) {
         Drawable* shades = static_cast<Drawable*>(LoadGfxResource("graphics.3do.shade"));
         const int side = SphereSide(po->R);
         Frame* shade = nullptr;
@@ -272,6 +380,7 @@ bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int heigh
 
 void FreeWorldRender(WorldRender* po)
 {
+    Free(po->dosSphere);
     Free(po->surface);
     Free(po->landerSurface);
     for (Drawable*& d : po->scanImages)
@@ -287,6 +396,8 @@ Frame* SurfaceFrame(const WorldRender* po) { return po->surface ? GetFirstFrame(
 
 Frame* SphereFrame(const WorldRender* po)
 {
+    if (po->dosSphere)
+        return GetFrameAt(GetFirstFrame(po->dosSphere), uint16_t(po->dosFrame + (po->rot.toggle & 1)));
     return po->sphere ? GetFrameAt(GetFirstFrame(po->sphere), uint16_t(po->rot.toggle & 1)) : nullptr;
 }
 
@@ -304,6 +415,12 @@ void RenderWorldFrame(WorldRender* po)
     if (!target || po->texture.empty())
         return;
     const int column = po->rot.column;
+    if (po->dosSphere) {
+        const int side = SphereSide(po->R);
+        RenderDosSphereIndexes(po->bandMask, po->bandLookup, column, po->dosShade.data(), side, po->dosIndexes.data());
+        PutFrameIndexRows(target, po->dosIndexes.data(), side, side);
+        return;
+    }
     if (po->opts.style == SPHERE_3DO) {
         const Sphere3doInput in{&po->tables, po->texture.data(), po->shade.empty() ? nullptr : po->shade.data(),
                                 po->W, po->H, po->tintKind, po->opts.tintPc, po->opts.scanPc};
@@ -338,6 +455,15 @@ void RenderWorldFrame(WorldRender* po)
                                r.extent.height);
         }
     }
+}
+
+void StartDosSphereTint(WorldRender* po, int kind)
+{
+    if (!po->dosSphere)
+        return;
+    std::vector<uint8_t>& map = po->sphereColourMaps[kind >= 0 && kind < 3 ? kind + 1 : 0];
+    if (map.size() >= 2 + 3 * 256)
+        XFormPLUT(MapData(map), 210);
 }
 
 void RenderWorldStep(WorldRender* po)

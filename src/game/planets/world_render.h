@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/color.h"
+#include "game/planets/dos_sphere.h"
 #include "game/planets/planet_sphere.h"
 #include "game/planets/planet_surface.h"
 
@@ -69,6 +70,16 @@ struct WorldRender {
     std::vector<Color> pixels;          // the sphere work buffer
     std::vector<Color> shade;           // 3DO style
     SphereTables tables;
+    // The flat palette-shaded style: the frames of "graphics.dossphere"
+    // (written in place, two per light angle), the shade indexes of the
+    // pair's first frame, the band mask and the colour maps of the style.
+    Drawable* dosSphere = nullptr;
+    int dosFrame = 0;
+    std::vector<uint8_t> dosShade;
+    std::vector<uint8_t> dosIndexes;
+    BandMask bandMask;
+    std::vector<int32_t> bandLookup;
+    std::vector<uint8_t> sphereColourMaps[4];  // plain, then the three scan tints
     int tintKind = SCAN_KIND_NONE;
     WorldRotation rot;
 
@@ -91,6 +102,18 @@ void RenderWorldFrame(WorldRender* po);
 void RenderWorldStep(WorldRender* po);
 // Moves the column one step back and renders (for a redraw in place).
 void RenderWorldStepBack(WorldRender* po);
+
+// The colour-map slot the flat style's sphere pictures are drawn through.
+constexpr int kDosSphereColorMap = 122;
+
+// The flat style's colour map moves towards the scan kind's tint (3: the
+// world's own colours).
+void StartDosSphereTint(WorldRender* po, int kind);
+
+// The surface picture alone, as BuildWorldSurface makes it (shown while the
+// flagship enters orbit in the 3DO look): the predefined surface's first
+// frame at the map size, or the generated one.
+bool PreviewWorldSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o);
 
 // Remakes the sweep tint frame for a scan colour: the map with the colour
 // added (three quarters for pure red, half for any other colour).

@@ -191,6 +191,38 @@ TEST(PlanetScan, DataPanelLines)
     EXPECT_EQ(b[3].value, "<628>");
 }
 
+TEST(PlanetScan, IconPanelValuesHaveNoLabels)
+{
+    ScanWorldFacts w{};
+    w.orbitRadius = 512;
+    w.atmosphere = 50;
+    w.temperature = -12;
+    w.weather = 2;
+    w.tectonics = 4;
+    w.density = 100;
+    w.radius = 100;
+    w.gravity = 0;
+    w.dayLength = 240;
+    w.tilt = -23;
+    const std::string world = "\xE2\x99\x81", deg = "\xC2\xB0";
+    const std::vector<std::string> v = PlanetDataIconValues(w);
+    const std::vector<std::string> want = {"1.00" + world, "1.00" + world, "-12" + deg, "<3>", "<5>",
+                                           "1.00" + world, "1.00" + world, "0.01" + world, "1.00" + world, "23" + deg};
+    EXPECT_EQ(v, want);
+
+    ScanWorldFacts gas = w;
+    gas.atmosphere = 65535;
+    const std::vector<std::string> g = PlanetDataIconValues(gas);
+    EXPECT_EQ(g[1], "\xE2\x88\x9E");  // infinity
+    EXPECT_EQ(g[3], "<3>");             // a gas giant has weather
+    EXPECT_EQ(g[4], "<0>");             // but no tectonics
+    ScanWorldFacts bare = w;
+    bare.atmosphere = 0;
+    const std::vector<std::string> b = PlanetDataIconValues(bare);
+    EXPECT_EQ(b[1], "0.00" + world);
+    EXPECT_EQ(b[3], "<0>");  // no weather without air
+}
+
 TEST(PlanetScan, MassOfALargeWorldDoesNotOverflow)
 {
     // 2000^3 is past 32 bits.

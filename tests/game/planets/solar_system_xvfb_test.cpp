@@ -5,6 +5,9 @@
 // and zooms), and turning around and flying out through the bottom of the
 // widest view leaves for hyperspace. The program's screenshots are copied
 // into the build directory as solar_system_xvfb_{start,flown,left}.png.
+// A second walk sets the autopilot from the star map to Ulmo, the star
+// nearest Sol: its system appears, other than Sol; flown out of and back
+// into, it appears the same (solar_system_xvfb_ulmo_{1,2}.png).
 // Slow by nature: the logo, the menu and some twenty seconds of flight.
 #include <gtest/gtest.h>
 
@@ -130,6 +133,116 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     SDL_FreeSurface(start);
     SDL_FreeSurface(flown);
     SDL_FreeSurface(out);
+}
+
+TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    // No hyperspace encounter stops the flights, and the new game's little
+    // fuel lasts for both.
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters", "--infinitefuel"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    program.keys({"Return"});  // New Game
+    std::this_thread::sleep_for(3s);
+    program.keys({"Return"});  // the normal difficulty
+    ASSERT_TRUE(program.waitForLog("Entering the system of Sol.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    std::this_thread::sleep_for(3s);
+    const std::string window = program.window();
+    ASSERT_FALSE(window.empty());
+    const fs::path shots = program.config() / "screenshots";
+    SDL_Surface* sol = Screenshot(display.name(), window, shots, "solar_system_xvfb_sol.png");
+    ASSERT_NE(sol, nullptr) << program.log();
+    // The offered names, the flagship menu's navigation, then out through
+    // the bottom of the widest view.
+    program.keys({"Return"});
+    std::this_thread::sleep_for(1s);
+    program.keys({"Return"});
+    std::this_thread::sleep_for(1s);
+    program.keys({"Up"});
+    std::this_thread::sleep_for(500ms);
+    program.keys({"Return"});
+    std::this_thread::sleep_for(1s);
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Left");
+    std::this_thread::sleep_for(4s);
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Left");
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
+    const bool outOfSol = program.waitForLog("Leaving the system for hyperspace.", 60s);
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    ASSERT_TRUE(outOfSol) << program.log();
+
+    // Hyperspace menu, star map, search "ulmo", make it the destination and
+    // leave the map: the autopilot flies into its system. A key of the
+    // search can come too late on a loaded machine: the whole step is tried
+    // again while no autopilot flight began.
+    auto autopilotToUlmo = [&](int visit) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::this_thread::sleep_for(3s);  // the flagship's arrival in hyperspace
+            program.keys({"Return"});
+            std::this_thread::sleep_for(1500ms);
+            program.keys({"Return"});
+            std::this_thread::sleep_for(3s);
+            program.keys({"slash"});
+            std::this_thread::sleep_for(1s);
+            // A backspace first: on an empty search it changes nothing, and
+            // it is the key lost should the search open late.
+            program.keys({"BackSpace", "u", "l", "m", "o"});
+            std::this_thread::sleep_for(1s);
+            program.keys({"Return"});
+            std::this_thread::sleep_for(1s);
+            program.keys({"Return"});
+            std::this_thread::sleep_for(1s);
+            program.keys({"Escape"});
+            if (program.waitForLog("Entering the system of Ulmo.", 60s, visit))
+                return true;
+            const std::string name = "solar_system_xvfb_ulmo_missed_" + std::to_string(visit) + ".png";
+            SDL_FreeSurface(Screenshot(display.name(), window, shots, name.c_str()));
+            program.keys({"Escape", "Escape"});
+        }
+        return false;
+    };
+    ASSERT_TRUE(autopilotToUlmo(1)) << program.log();
+    // The arrival in the widest view: wait until the view has settled.
+    std::this_thread::sleep_for(4s);
+    SDL_Surface* first = Screenshot(display.name(), window, shots, "solar_system_xvfb_ulmo_1.png");
+    ASSERT_NE(first, nullptr) << program.log();
+
+    // Turn around and fly out again, then back in with the autopilot.
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Left");
+    std::this_thread::sleep_for(4s);
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Left");
+    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
+    const bool left = program.waitForLog("Leaving the system for hyperspace.", 90s, 2);
+    // On in hyperspace, clear of the star: one that the flagship has not
+    // left takes it in no more.
+    std::this_thread::sleep_for(4s);
+    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
+    ASSERT_TRUE(left) << program.log();
+    ASSERT_TRUE(autopilotToUlmo(2)) << program.log();
+    std::this_thread::sleep_for(4s);
+    SDL_Surface* second = Screenshot(display.name(), window, shots, "solar_system_xvfb_ulmo_2.png");
+    ASSERT_NE(second, nullptr) << program.log();
+
+    // Ulmo's system is drawn (its sun and the orbits of its worlds) and is
+    // not Sol's; the second visit shows it as the first did (its worlds
+    // stand still without the orbiting-planets option, the flagship enters
+    // where it entered before).
+    const Region space{0.02, 0.04, 0.78, 0.98};
+    const Region centre{0.30, 0.40, 0.50, 0.62};
+    auto orbitBlue = [](int r, int g, int b) { return r == 0 && g == 0 && b > 90 && b < 140; };
+    EXPECT_GT(CountPixels(first, centre, SunColour), 10) << "no sun in Ulmo's system";
+    EXPECT_GT(CountPixels(first, space, orbitBlue), 500) << "no orbits in Ulmo's system";
+    EXPECT_GT(DifferingPixels(sol, first, space), 5000) << "Ulmo's system looks like Sol's";
+    EXPECT_LT(DifferingPixels(first, second, space), 30) << "Ulmo's system changed between the visits";
+    SDL_FreeSurface(sol);
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(second);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "game/battle/battle_harness.h"
+#include "game/planets/dos_sphere.h"
+#include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/palette_transform.h"
 
 namespace {
 
@@ -171,6 +174,99 @@ TEST_F(WorldRenderTest, SweepTintAddsTheScanColour)
     EXPECT_EQ(po.sweepTintColor, (Color{0, 255, 0, 255}));
     MakeSweepTint(&po, Color{255, 0, 0, 255});
     EXPECT_EQ(Pixels(GetFirstFrame(po.sweepTint))[1000].r, std::min(255, base.r + 191));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> Indexes(Frame* f, int side)
+{
+    std::vector<uint8_t> px(size_t(side) * side, 0);
+    GetFrameIndexRows(f, px.data(), side, side, 1);
+    return px;
+}
+
+TEST_F(WorldRenderTest, FlatStyleTurnsPalettedSpheresOfBandsAndShades)
+{
+    WorldLook w = Look("water", 4);
+    w.type.surfaceParams[3] = 150;  // heights round the middle bands
+    ASSERT_TRUE(BuildWorldSurface(&po, w, 0, 0, Options(SPHERE_PC)));
+    ASSERT_EQ(po.opts.style, SPHERE_PC);
+    ASSERT_NE(po.dosSphere, nullptr);
+    EXPECT_EQ(po.bandMask.width, 243 + 67);
+    EXPECT_EQ(po.dosFrame, DosSphereFrameFor(800, -200));
+    Frame* first = SphereFrame(&po);
+    ASSERT_TRUE(IsFramePaletted(first));
+    EXPECT_EQ(GetFrameNumber(first), po.dosFrame + (po.rot.toggle & 1));
+    const std::vector<uint8_t> a = Indexes(first, 67);
+    EXPECT_EQ(a[0], 255);  // off the world
+    bool bands[4] = {};
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 255)
+            continue;
+        ASSERT_LT(a[i], 128);
+        EXPECT_EQ(a[i] & 31, po.dosShade[i] & 31);
+        bands[a[i] >> 5] = true;
+    }
+    EXPECT_TRUE(bands[1] || bands[2] || bands[3]);  // not a flat colour
+    // The sphere's colour map holds the blue world's colours now, not the
+    // style's greys.
+    const Color c = GetColorMapColor(kDosSphereColorMap, 100);
+    EXPECT_GT(c.b, c.r + 40);
+
+    // A scan tints the sphere's colour map, and the end of the scan brings
+    // the world's colours back.
+    StartDosSphereTint(&po, 2);
+    FinishFadesAndTransforms();
+    const Color green = GetColorMapColor(kDosSphereColorMap, 100);
+    EXPECT_GT(green.g, green.b);
+    StartDosSphereTint(&po, 3);
+    FinishFadesAndTransforms();
+    EXPECT_EQ(GetColorMapColor(kDosSphereColorMap, 100), c);
+
+    RenderWorldStep(&po);
+    Frame* second = SphereFrame(&po);
+    EXPECT_NE(second, first);  // the other frame of the pair
+    EXPECT_EQ(GetFrameNumber(second) & ~1, po.dosFrame);
+    for (int i = 0; i < 10; ++i)
+        RenderWorldStep(&po);
+    EXPECT_NE(Indexes(SphereFrame(&po), 67), a);  // it turned
+}
+
+TEST_F(WorldRenderTest, FlatStyleFallsBackToTheLitSphereAtOtherSizes)
+{
+    OrbitViewOptions o = Options(SPHERE_PC);
+    o.resolutionFactor = 1;  // the pictures are made for the smallest screen
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, o));
+    EXPECT_EQ(po.opts.style, SPHERE_OWN);
+    EXPECT_EQ(po.dosSphere, nullptr);
+    EXPECT_FALSE(IsFramePaletted(SphereFrame(&po)));
+}
+
+TEST_F(WorldRenderTest, PreviewMakesTheSurfaceTheBuildWillMake)
+{
+    const OrbitViewOptions o = Options(SPHERE_3DO);
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("green", 4), 0, 0, o));
+    const std::vector<Color> built = Pixels(SurfaceFrame(&po));
+    ASSERT_TRUE(PreviewWorldSurface(&po, Look("green", 4), o));
+    EXPECT_EQ(po.sphere, nullptr);  // only the surface
+    EXPECT_EQ(Pixels(SurfaceFrame(&po)), built);
+
+    // A predefined surface of another size: its first frame at the map size.
+    Drawable* own = NewDrawable(DRAWABLE_ALPHA, 60, 20, 2);
+    std::vector<Color> px(60 * 20, Color{10, 200, 30, 255});
+    PutFrameColorBlock(GetFirstFrame(own), reinterpret_cast<const uint8_t*>(px.data()), 60, 20);
+    WorldLook w = Look("green", 4);
+    w.predefined = own;
+    ASSERT_TRUE(PreviewWorldSurface(&po, w, o));
+    const std::vector<Color> preview = Pixels(SurfaceFrame(&po));
+    ASSERT_EQ(preview.size(), size_t(243 * 67));
+    EXPECT_EQ(preview[243 * 30 + 100], (Color{10, 200, 30, 255}));
+    ASSERT_TRUE(BuildWorldSurface(&po, w, 0, 0, o));
+    EXPECT_EQ(Pixels(SurfaceFrame(&po)), preview);
+    FreeWorldRender(&po);
+    DeleteDrawable(own);
 }
 
 }  // namespace

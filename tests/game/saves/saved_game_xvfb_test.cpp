@@ -7,8 +7,11 @@
 // quick save, another rename, and a quick load bring the quick save's name
 // back. The changes are made in the menus and the system, where no alien
 // group closes in. The program's own screenshot key records each moment
-// (copied into the build directory as saved_game_xvfb_*.png). Slow by
-// nature: menus, typing and two loads.
+// (copied into the build directory as saved_game_xvfb_*.png). Two more
+// walks save elsewhere: in hyperspace from the game menu, quit, and Load
+// Game brings back the flagship's place; in orbit round Mercury a quick
+// save, leaving orbit and a quick load bring the orbit back. Slow by
+// nature: menus, typing, flights and loads.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -213,6 +216,150 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     ASSERT_NE(s.pictures[5], nullptr);
     EXPECT_EQ(DifferingPixels(quickSaved, s.pictures[5], kShipName), 0) << "not the quick save's name";
     SDL_FreeSurface(quickSaved);
+    EXPECT_EQ(program.count("QuickLoad: Failed"), 0);
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+}
+
+// Starts a new game with no hyperspace encounters (a walk waits for none)
+// and takes the offered names.
+bool StartNewGame(fakes::XProgram& program, Player& p)
+{
+    if (!program.started() || !program.waitForLog("Entering the main menu.", 120s))
+        return false;
+    std::this_thread::sleep_for(1500ms);
+    p.find();
+    if (!p.found())
+        return false;
+    p.key("Return", 3s);
+    p.key("Return");
+    return true;
+}
+
+TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do", "--nohqencounters"});
+    Player p(display.name(), program.config() / "screenshots");
+    ASSERT_TRUE(StartNewGame(program, p)) << program.log();
+    ASSERT_TRUE(program.flyOutOfSol()) << program.log();
+    std::this_thread::sleep_for(4s);  // the arrival in hyperspace
+    Shots s;
+
+    // The hyperspace menu (on the star map), down to its game menu; save
+    // into slot 0 as "In Hyperspace". The menu holds the flight.
+    p.key("Return", 1500ms);
+    for (int i = 0; i < 4; ++i)
+        p.key("Down");
+    p.key("Return", 1500ms);  // the game menu
+    p.key("Return", 2s);      // save: the save screen
+    p.key("Return", 1s);      // slot 0: name it
+    p.type("In Hyperspace");
+    p.key("Return", 2s);
+    ASSERT_TRUE(program.waitForLog("Name: In Hyperspace", 20s)) << program.log();
+    s.pictures[0] = p.shot("hyperspace_saved");
+    ASSERT_NE(s.pictures[0], nullptr) << program.log();
+
+    // Back in the hyperspace menu on "navigate": one up is the game menu;
+    // its quit, "Yes", and the main menu.
+    p.key("Up");
+    p.key("Return", 1500ms);
+    p.key("Down");
+    p.key("Down");  // quit
+    p.key("Return", 1500ms);
+    p.key("Left");  // "Yes"
+    p.key("Return", 5s);
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.log();
+
+    // Load Game, slot 0: hyperspace at the saved coordinates.
+    p.key("Down");
+    p.key("Return", 4s);
+    p.key("Return", 6s);
+    ASSERT_TRUE(program.waitForLog("Loading > ", 20s)) << program.log();
+    s.pictures[1] = p.shot("hyperspace_loaded");
+    ASSERT_NE(s.pictures[1], nullptr);
+    EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[1], kCoordinates), 0) << "not the saved place";
+    // Hyperspace's red sky, not a system's black one.
+    const Region sky{0.05, 0.1, 0.7, 0.9};
+    int red = 0;
+    for (int y = int(sky.y0 * s.pictures[1]->h); y < int(sky.y1 * s.pictures[1]->h); ++y)
+        for (int x = int(sky.x0 * s.pictures[1]->w); x < int(sky.x1 * s.pictures[1]->w); ++x) {
+            const auto* px = static_cast<const uint8_t*>(s.pictures[1]->pixels) + y * s.pictures[1]->pitch +
+                             x * s.pictures[1]->format->BytesPerPixel;
+            uint8_t r, g, b;
+            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(px), s.pictures[1]->format, &r, &g, &b);
+            red += r > 20 && g < 10 && b < 10;
+        }
+    EXPECT_GT(red, 10000) << "not in hyperspace";
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+}
+
+TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters"});
+    Player p(display.name(), program.config() / "screenshots");
+    ASSERT_TRUE(StartNewGame(program, p)) << program.log();
+    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    std::this_thread::sleep_for(3s);
+    // The offered names, navigate; then up towards the sun and, once the
+    // view closes in on the inner planets, one facing right into Mercury's
+    // inner system and on into its orbit.
+    p.key("Return", 1s);
+    p.key("Return", 1s);
+    p.key("Up", 500ms);
+    p.key("Return", 3s);
+    program.xdotool("keydown --window " + program.window() + " Up");
+    const bool closeIn = program.waitForLog("Viewing the system at radius 1024.", 90s);
+    p.hold("Right", 100ms);
+    const bool inner = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
+    program.xdotool("keyup --window " + program.window() + " Up");
+    std::this_thread::sleep_for(300ms);
+    program.xdotool("keydown --window " + program.window() + " Up");
+    const bool entered = inner && program.waitForLog("Entering orbit.", 60s);
+    program.xdotool("keyup --window " + program.window() + " Up");
+    ASSERT_TRUE(entered) << program.log();
+    std::this_thread::sleep_for(4s);  // the zoom into orbit
+    Shots s;
+
+    const fs::path saves = program.config() / "save";
+    p.key("F5", 2s);
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(saves / "vrnsave.50"); })) << program.log();
+    s.pictures[0] = p.shot("orbit_quick_saved");
+    ASSERT_NE(s.pictures[0], nullptr);
+
+    // Leave orbit (one item up from the scan wraps to it): flight again.
+    p.key("Up", 500ms);
+    p.key("Return", 2s);
+    ASSERT_TRUE(program.waitForLog("Leaving orbit.", 20s)) << program.log();
+    std::this_thread::sleep_for(2s);
+    s.pictures[1] = p.shot("orbit_left");
+    ASSERT_NE(s.pictures[1], nullptr);
+
+    // The quick load puts the flagship back into Mercury's orbit: its map
+    // and its name as they were.
+    p.key("F6", 5s);
+    ASSERT_TRUE(program.waitForLog("Entering orbit.", 30s, 2)) << program.log();
+    std::this_thread::sleep_for(3s);
+    s.pictures[2] = p.shot("orbit_quick_loaded");
+    ASSERT_NE(s.pictures[2], nullptr);
+    const Region map{0.02, 0.71, 0.77, 0.98};
+    const Region title{0.02, 0.0, 0.78, 0.035};
+    EXPECT_GT(DifferingPixels(s.pictures[0], s.pictures[1], map), 1000) << "still in orbit after leaving it";
+    EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[2], map), 0) << "not the saved orbit's map";
+    EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[2], title), 0) << "not the saved world";
+    // The calendar stands still in orbit: the saved date is back, though
+    // the flight after leaving orbit moved it on.
+    const Region date{0.805, 0.54, 0.99, 0.575};
+    EXPECT_GT(DifferingPixels(s.pictures[0], s.pictures[1], date), 0) << "the flight did not move the date on";
+    EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[2], date), 0) << "not the saved date";
     EXPECT_EQ(program.count("QuickLoad: Failed"), 0);
     EXPECT_EQ(program.count("runtime error"), 0) << program.log();
 }
