@@ -81,14 +81,6 @@ void PlayLanderSound(int index, int priority)
         PlaySoundEffect(sound, NoSoundPosition(), nullptr, uint8_t(priority));
 }
 
-int SelectOrbitMusic(uint32_t seed)
-{
-    const int count = OrbitMusicVariantCount();
-    const int v = int((seed & 0xff) % uint32_t(count));
-    g_landerResources.orbitMusic = v < MAX_ORBIT_MUSIC ? g_landerResources.music[v] : nullptr;
-    return (g_optRemixMusic || g_opt3doMusic || g_optDellaMusic) ? v : 0;
-}
-
 uint8_t LanderUpgradeCombination(void)
 {
     return uint8_t((getGameState("IMPROVED_LANDER_CARGO") ? 4 : 0) | (getGameState("IMPROVED_LANDER_SPEED") ? 2 : 0) |

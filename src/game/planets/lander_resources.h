@@ -55,9 +55,6 @@ void FreeLanderGraphics(void);
 Frame* LanderFrame(int drawable, int index);
 int LanderFrameCount(int drawable);
 void PlayLanderSound(int index, int priority);
-// Makes variant (seed & 0xff) mod count the orbit music; the variant when a
-// music option that has variants is on, else 0.
-int SelectOrbitMusic(uint32_t seed);
 // The upgrades the game state holds, as cargo x 4 + speed x 2 + shot.
 uint8_t LanderUpgradeCombination(void);
 // Paints the upgrade pictures onto the lander's facings when

@@ -83,10 +83,6 @@ TEST_F(LanderResourcesTest, OrbitMusicVariants)
         if (m)
             ReleaseMusic(m);
     }
-    LoadLanderGraphics();
-    // Variant (seed & 0xff) mod 5; reported only with a music option on.
-    EXPECT_EQ(SelectOrbitMusic(0x1207), 0);
-    EXPECT_EQ(g_landerResources.orbitMusic, g_landerResources.music[7 % 5]);
 }
 
 TEST_F(LanderResourcesTest, MineralAndCreatureNamesAreWritten)

@@ -156,8 +156,7 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     std::this_thread::sleep_for(3s);
     const std::string window = program.window();
     ASSERT_FALSE(window.empty());
-    const fs::path shots = program.config() / "screenshots";
-    SDL_Surface* sol = Screenshot(display.name(), window, shots, "solar_system_xvfb_sol.png");
+    SDL_Surface* sol = fakes::KeepScreenshot(program, "solar_system_xvfb_sol.png");
     ASSERT_NE(sol, nullptr) << program.log();
     // The offered names, the flagship menu's navigation, then out through
     // the bottom of the widest view.
@@ -202,7 +201,7 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
             if (program.waitForLog("Entering the system of Ulmo.", 60s, visit))
                 return true;
             const std::string name = "solar_system_xvfb_ulmo_missed_" + std::to_string(visit) + ".png";
-            SDL_FreeSurface(Screenshot(display.name(), window, shots, name.c_str()));
+            SDL_FreeSurface(fakes::KeepScreenshot(program, name.c_str()));
             program.keys({"Escape", "Escape"});
         }
         return false;
@@ -210,7 +209,7 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     ASSERT_TRUE(autopilotToUlmo(1)) << program.log();
     // The arrival in the widest view: wait until the view has settled.
     std::this_thread::sleep_for(4s);
-    SDL_Surface* first = Screenshot(display.name(), window, shots, "solar_system_xvfb_ulmo_1.png");
+    SDL_Surface* first = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_1.png");
     ASSERT_NE(first, nullptr) << program.log();
 
     // Turn around and fly out again, then back in with the autopilot.
@@ -226,7 +225,7 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     ASSERT_TRUE(left) << program.log();
     ASSERT_TRUE(autopilotToUlmo(2)) << program.log();
     std::this_thread::sleep_for(4s);
-    SDL_Surface* second = Screenshot(display.name(), window, shots, "solar_system_xvfb_ulmo_2.png");
+    SDL_Surface* second = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_2.png");
     ASSERT_NE(second, nullptr) << program.log();
 
     // Ulmo's system is drawn (its sun and the orbits of its worlds) and is

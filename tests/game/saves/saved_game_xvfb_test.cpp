@@ -243,7 +243,7 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do", "--nohqencounters"});
-    Player p(display.name(), program.config() / "screenshots");
+    Player p(display.name(), program);
     ASSERT_TRUE(StartNewGame(program, p)) << program.log();
     ASSERT_TRUE(program.flyOutOfSol()) << program.log();
     std::this_thread::sleep_for(4s);  // the arrival in hyperspace
@@ -305,7 +305,7 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters"});
-    Player p(display.name(), program.config() / "screenshots");
+    Player p(display.name(), program);
     ASSERT_TRUE(StartNewGame(program, p)) << program.log();
     ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
     std::this_thread::sleep_for(3s);
