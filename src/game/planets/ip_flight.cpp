@@ -637,6 +637,8 @@ void ExploreSolarSys(void)
         ReinitQueue(&GlobData.npcShipQueue);
         v->generators->setUpGroups(v);
     }
+    LogMessage(log_Info, "In the system of star %u, %u groups present.", unsigned(star - g_starArray),
+               GlobData.ipGroupQueue.pool ? unsigned(CountLinks(&GlobData.ipGroupQueue)) : 0u);
     Velocity_clear(&GlobData.ipVelocity);
     if (orbit) {
         v->nearWorld = orbit;
