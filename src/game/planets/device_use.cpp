@@ -2,6 +2,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
+#include "core/runtime/log.h"
 #include "core/runtime/timing.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/system_visit.h"
@@ -83,6 +84,7 @@ int UsePortalSpawnerDevice(void)
         setGameState("LAST_LOCATION_Y", int(9999 - (GlobData.sis.logY + u / 2) / u));
     }
     setGameState("PORTAL_COUNTER", 1);
+    LogMessage(log_Info, "The portal spawner opens a portal to quasispace.");
     return 1;
 }
 

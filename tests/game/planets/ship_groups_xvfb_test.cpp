@@ -272,3 +272,70 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     for (SDL_Surface* s : {first, later, met, again})
         SDL_FreeSurface(s);
 }
+
+// The setup menu puts the portal spawner on board for new games (its start
+// devices page, reached from the cheats); in hyperspace the devices screen
+// of the flagship menu lists it, using it opens a portal beside the
+// flagship and flying into it leads to quasispace.
+TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--infinitefuel"});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.log();
+    std::this_thread::sleep_for(1500ms);
+    // Setup (fourth item), cheats (ninth), start devices (first); the
+    // portal spawner two steps right: "Yes".
+    p.keys({"Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s)) << p.log();
+    p.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s)) << p.log();
+    p.keys({"Return"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Start devices\n", 20s)) << p.log();
+    p.keys({"Right", "Right", "Return"});
+    SDL_Surface* devices = Shot(p, "start_devices");
+    EXPECT_NE(devices, nullptr);
+    p.keys({"Escape"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s, 2)) << p.log();
+    p.keys({"Escape"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s, 2)) << p.log();
+    p.keys({"Escape"});
+    std::this_thread::sleep_for(2s);
+    // Back on the main menu's setup item: up to New Game.
+    p.keys({"Up", "Up", "Up", "Return"});
+    std::this_thread::sleep_for(3s);
+    p.keys({"Return"});
+    ASSERT_TRUE(p.flyOutOfSol()) << p.log();
+    std::this_thread::sleep_for(4s);
+
+    // The flagship menu: ship status, its devices, the spawner.
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Down", "Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Down", "Return"});
+    std::this_thread::sleep_for(1500ms);
+    SDL_Surface* screen = Shot(p, "devices");
+    ASSERT_NE(screen, nullptr) << p.log();
+    p.keys({"Return"});
+    ASSERT_TRUE(p.waitForLog("The portal spawner opens a portal to quasispace.", 20s)) << p.log();
+    std::this_thread::sleep_for(1500ms);
+    SDL_Surface* portal = Shot(p, "portal");
+    // Into the portal: it opened where the flagship was.
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] {
+        if (p.count("Through the spawned portal into quasispace.") > 0)
+            return true;
+        p.keys({"Up"});
+        return false;
+    })) << p.log();
+    std::this_thread::sleep_for(4s);
+    SDL_Surface* quasi = Shot(p, "quasispace");
+    EXPECT_NE(quasi, nullptr);
+    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.log();
+    for (SDL_Surface* s : {devices, screen, portal, quasi})
+        SDL_FreeSurface(s);
+}
