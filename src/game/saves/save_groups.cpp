@@ -24,6 +24,9 @@ constexpr const char* kGroupKeys[SAVE_LAST_BATTLE_GROUP] = {
     "SORVANE8_GRPOFFS", "XANDREL_PROBE_GRPOFFS", "COLONY_GRPOFFS", "VALDECOR_GRPOFFS",
 };
 
+// The random groups' record, the story's fourteen and room for strays.
+constexpr size_t kMaxGroupRecords = 64;
+
 bool Refuse(const char* what)
 {
     LogMessage(log_Error, "Warning: Savegame is corrupt: %s", what);
@@ -355,6 +358,8 @@ bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image)
         return Refuse("a battle group record holds too many groups");
     if (r.index > SAVE_LAST_BATTLE_GROUP)
         LogMessage(log_Warning, "SetBattleGroupOffset: invalid encounter index.\n");
+    if (image->groupRecords.size() >= kMaxGroupRecords)
+        return Refuse("too many battle group records");
     if (r.index == 0) {
         r.current = 0;
         for (const SavedGroupRecord& o : image->groupRecords)
