@@ -6,5 +6,10 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "X11|Xvfb|RealWindow")
       set_tests_properties("${t}" PROPERTIES RESOURCE_LOCK x_server)
     endif()
+    # A star system's groups are met after a flight out of Sol, a jump and
+    # their own pursuit, and a talk follows: a longer walk than most.
+    if(t MATCHES "ShipGroupsOnXvfb.GroupsFly")
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 240)
+    endif()
   endforeach()
 endforeach()
