@@ -71,5 +71,11 @@ void AddSolarSystemContent(ContentTree* tree);
 namespace shipart { struct Cel; }
 std::vector<shipart::Cel> OmberluxPortraitFrames(void);
 std::string OmberluxPhraseText(int n);
+// The special systems' discovery reports and their pictures.
+void AddSpecialSystemsContent(ContentTree* tree);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);
+// The lander's pictures and sounds; its game strings (mineral and creature
+// names), null for others.
+void AddLanderContent(ContentTree* tree);
+const char* LanderGameString(int index);

@@ -30,5 +30,7 @@ int main(int argc, char** argv)
     AddSetupContent(&tree);
     AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);
+    AddSpecialSystemsContent(&tree);
+    AddLanderContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

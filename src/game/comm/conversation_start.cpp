@@ -17,7 +17,10 @@
 #include "game/state/link_queue.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_title_box.h"
-#include "game/planets/solarsys_standin.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/ip_geometry.h"
+#include "game/planets/system_view.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
 #include "game/starmap/encounter_ships.h"
@@ -97,21 +100,22 @@ ConversationData* GetConversationData(int id)
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
     case CONV_HOLLEK: return HollekComm_init();
+    case CONV_SORVANE: return SorvaneComm_init();
+    case CONV_NUVARI: return NuvariComm_init();
+    case CONV_BROGMASH: return BrogmashComm_init();
+    case CONV_CORVATH_REBEL: return CorvathRebelComm_init();
+    case CONV_CORVATH: return CorvathComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
-    case CONV_NUVARI:
-    case CONV_BROGMASH:
+        return (getGameState("GLOBAL_FLAGS_AND_DATA") & 0x80) ? HushwardComm_init() : KessikComm_init();
     case CONV_GANZ:
-    case CONV_CORVATH:
-    case CONV_SORVANE:
     case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:
     case CONV_FENLIMBOP:
     case CONV_LYSSANE:
-    case CONV_TALKING_PET:
-    case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
-    default: return FallbackComm_init(CONV_VYLLIX);
+    case CONV_TALKING_PET: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
+    default: return VyllixComm_init();
     }
 }
 

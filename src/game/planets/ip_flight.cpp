@@ -19,8 +19,12 @@
 #include "game/starmap/battle_groups.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
+#include "game/planets/special_systems.h"
 #include "game/planets/textured_worlds.h"
-#include "game/planets/solarsys_standin.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/ip_geometry.h"
+#include "game/planets/system_view.h"
+#include "game/planets/system_visit.h"
 #include "game/planets/system_generation.h"
 #include "game/planets/system_view.h"
 #include "game/state/game_activity.h"
@@ -528,18 +532,20 @@ int DoIpFlight(SystemVisit* v)
         }
         WorldScanData scan{};
         LoadWorldScanInfo(&scan);
+        v->noOrbit = 0;
         v->generators->makeWorldData(v, w);
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
         LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         // The orbit screen: its world (a special system's world data has
         // prepared it with the system's own surface already).
-        if (!LeavingFlags() && !GameOver() && !v->topoFrame)
+        if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
             PrepareOrbitScreen(nullptr);
-        if (!LeavingFlags() && !GameOver() && v->topoFrame)
+        if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
             RunOrbitMenu();
         if (v->topoFrame || g_orbitWorld)
             FreeOrbitScreen();
+        FreeSpecialWorldResources(v);
         if (!LeavingFlags() && !GameOver()) {
             // Back to flight where the orbit started.
             SaveSolarSysLocation();

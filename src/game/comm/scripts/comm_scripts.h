@@ -14,6 +14,16 @@ ConversationData* HarnaskComm_init(void);
 ConversationData* WezzetComm_init(void);
 ConversationData* PlimComm_init(void);
 ConversationData* HollekComm_init(void);
+// The VYLLIX, and every fleet without a conversation of its own.
+ConversationData* VyllixComm_init(void);
+// KESSIK captains and the castaway; the KESSIK council at their home world.
+ConversationData* KessikComm_init(void);
+ConversationData* HushwardComm_init(void);
+ConversationData* SorvaneComm_init(void);
+ConversationData* NuvariComm_init(void);
+ConversationData* BrogmashComm_init(void);
+ConversationData* CorvathRebelComm_init(void);
+ConversationData* CorvathComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

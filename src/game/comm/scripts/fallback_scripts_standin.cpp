@@ -9,10 +9,10 @@
 namespace {
 
 const char* const kSpeciesOfConversation[] = {
-    nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
-    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
+    nullptr,    nullptr,   nullptr,    nullptr,     nullptr,    nullptr,    nullptr,       nullptr,
+    nullptr,    nullptr,   "GANZ",     nullptr,     nullptr,    nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", "ZIBBIT", "XANDREL", "FENLIMBOP", "LYSSANE", "TEMU-RAK", "talking pet", nullptr,
-    "XANDREL", "CORVATH rebels",
+    "XANDREL", nullptr,
 };
 
 }  // namespace
