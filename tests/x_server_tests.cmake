@@ -10,5 +10,14 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "HyperspaceOnXvfb\\.(ThroughTheNaturalPortal|ARedAlert)")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 480)
     endif()
+    # A star system's groups are met after a flight out of Sol, a jump and
+    # their own pursuit, and a talk follows: a longer walk than most.
+    if(t MATCHES "ShipGroupsOnXvfb.GroupsFly")
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 240)
+    endif()
+    # A landing steered by reading the screen, shot by shot.
+    if(t MATCHES "LanderOnXvfb\\.")
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 360)
+    endif()
   endforeach()
 endforeach()

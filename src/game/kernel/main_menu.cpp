@@ -41,7 +41,6 @@
 #include "media/sound/sound_resources.h"
 
 bool g_showSurrenderSlides = false;
-bool g_bombDetonated = false;
 bool g_flagshipDestroyed = false;
 MusicHandle* MainMenuMusic = nullptr;
 

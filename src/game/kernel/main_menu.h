@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/state/kernel_globals.h"
 #include "game/ui/input_loop.h"
 #include "media/sound/music_speech.h"
 
@@ -32,9 +33,8 @@ constexpr TimeCount MENU_IDLE_TIMEOUT = 16800;       // 20 s
 constexpr TimeCount MENU_IDLE_TIMEOUT_MUSIC = 50400;  // 60 s with menu music
 
 extern bool g_showSurrenderSlides;
-// Set by the device code when the bomb went off, and by the battle code
-// when the flagship was destroyed.
-extern bool g_bombDetonated;
+// Set by the battle code when the flagship was destroyed (the bomb's word,
+// g_bombDetonated, is a kernel global of the state layer).
 extern bool g_flagshipDestroyed;
 extern MusicHandle* MainMenuMusic;
 

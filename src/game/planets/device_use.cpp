@@ -2,6 +2,9 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
+#include "core/runtime/log.h"
+#include "core/runtime/timing.h"
+#include "game/planets/ip_flight.h"
 #include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_flight.h"
@@ -10,6 +13,9 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_data.h"
+#include "graphics/frames/screen_fade.h"
 
 namespace {
 
@@ -34,14 +40,31 @@ bool OnBoard(unsigned n)
     return v != 0;
 }
 
-// The groups of the system are stored and let go before an encounter.
-void StoreGroupsForEncounter(void)
+// The groups of the system are stored and let go before an encounter
+// that is not with one of them; true when there were any.
+bool StoreGroupsForEncounter(void)
 {
-    if (GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head) {
-        setGameState("SHIP_TO_COMPEL", 1);
-        StoreSystemGroups(0, 255);
-        ReinitQueue(&GlobData.ipGroupQueue);
-    }
+    g_encounterGroup = 0;
+    if (!GlobData.ipGroupQueue.pool || !GlobData.ipGroupQueue.head)
+        return false;
+    StoreSystemGroups(0, 255);
+    ReinitQueue(&GlobData.ipGroupQueue);
+    return true;
+}
+
+bool AtPlot(const char* name) { return g_currentStar && g_currentStar->plotId == PlotIdByName(name); }
+
+// In orbit of the special planet of the system visited.
+bool OrbitingSpecialPlanet(void)
+{
+    const SystemVisit* v = g_systemVisit;
+    return v && IsInOrbit() && v->nearWorld && MatchWorld(v, v->nearWorld, 254, 255);
+}
+
+void SaveOrbitPlace(void)
+{
+    if (IsInOrbit())
+        SaveSolarSysLocation();
 }
 
 int UsePortalSpawnerDevice(void)
@@ -61,6 +84,7 @@ int UsePortalSpawnerDevice(void)
         setGameState("LAST_LOCATION_Y", int(9999 - (GlobData.sis.logY + u / 2) / u));
     }
     setGameState("PORTAL_COUNTER", 1);
+    LogMessage(log_Info, "The portal spawner opens a portal to quasispace.");
     return 1;
 }
 
@@ -75,9 +99,34 @@ int UseTalkingPet(void)
         ClearActivityFlags(IN_BATTLE);
         SaveFlagshipFacing();
     } else {
-        StoreGroupsForEncounter();
+        if (StoreGroupsForEncounter())
+            setGameState("SHIP_TO_COMPEL", 1);
+        if (AtPlot("VALDECOR_DEFINED"))
+            setGameState("READY_TO_CONFUSE_XANDREL", 1);
+        SaveOrbitPlace();
     }
     return 1;
+}
+
+// The sun device flares the sun white; at the prison world of the VYLLIX
+// it sets them free and their ship comes at once.
+int UseSunDevice(void)
+{
+    if (CurrentActivity() != ACTIVITY_SOLAR_SYSTEM || !IsInOrbit())
+        return 0;
+    PlayMenuEffect(3);
+    const TimeCount white = StartScreenFade(250, 840);
+    Thread_sleepUntil(white + 1680);
+    if (AtPlot("VYLLIX_DEFINED") && OrbitingSpecialPlanet()) {
+        setGameState("VYLLIX_EMERGING", 1);
+        SetActivityFlags(START_ENCOUNTER);
+        StoreGroupsForEncounter();
+        ReinitQueue(&GlobData.npcShipQueue);
+        AddShipToQueue(1, &GlobData.npcShipQueue, 0);
+        return 2;
+    }
+    Thread_sleepUntil(StartScreenFade(253, 1680));
+    return 2;
 }
 
 int UseQuarrexPiece(uint8_t device)
@@ -102,12 +151,23 @@ int UseBroadcasters(void)
     }
     if (CurrentActivity() != ACTIVITY_SOLAR_SYSTEM || !IsInSystem())
         return 0;
-    const IpGroup* first = GlobData.ipGroupQueue.head ? LinkAs<IpGroup>(GlobData.ipGroupQueue.head) : nullptr;
-    if (first && first->race == 14) {
+    if (AtPlot("VYLLIX_DEFINED") && OrbitingSpecialPlanet() && getGameState("VYLLIX_UNLEASHED") == 0) {
         NextActivity.fetch_or(CHECK_LOAD);
         SetActivityFlags(START_ENCOUNTER);
         StoreGroupsForEncounter();
-        setGameState("GLOBAL_FLAGS_AND_DATA", 32);
+        setGameState("GLOBAL_FLAGS_AND_DATA", 128);
+        SaveSolarSysLocation();
+        return 1;
+    }
+    const bool gostrane = AtPlot("GOSTRANE_DEFINED");
+    const IpGroup* first =
+        GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head ? LinkAs<IpGroup>(GlobData.ipGroupQueue.head) : nullptr;
+    if ((gostrane && StartRaceTracking(14)) || (first && first->race == 14)) {
+        NextActivity.fetch_or(CHECK_LOAD);
+        SetActivityFlags(START_ENCOUNTER);
+        StoreGroupsForEncounter();
+        setGameState("GLOBAL_FLAGS_AND_DATA", gostrane ? 16 : 32);
+        SaveOrbitPlace();
         return 1;
     }
     return 0;
@@ -135,7 +195,10 @@ int UseDevice(uint8_t device)
         setGameState("HOLLEK_BOMB", 0);
         ClearActivityFlags(IN_BATTLE);
         GlobData.sis.crewEnlisted = CREW_GAME_LOST;
+        g_bombDetonated = true;
         return 1;
+    case 3:
+        return UseSunDevice();
     case 4:
     case 5:
     case 6:

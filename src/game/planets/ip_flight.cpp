@@ -14,6 +14,9 @@
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
 #include "game/planets/ip_geometry.h"
+#include "game/planets/ip_group_flight.h"
+#include "game/planets/ip_groups.h"
+#include "game/starmap/battle_groups.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
 #include "game/planets/special_systems.h"
@@ -353,6 +356,7 @@ void RunIpFlightFrame(SystemVisit* v, IpControls c)
     }
     SetFlagshipIpLocation(next);
     SetFlagshipIpPoint(nextPoint);
+    RunIpGroupsFrame(v);
     BeginDrawBatch();
     if (Inner(v))
         PositionMoons();
@@ -417,6 +421,7 @@ void LeaveIpView(void)
             StoreIpPosition();
     }
     StopGameMusic();
+    ClearIpGroupElements();
     if (g_orbitLayer) {
         DeleteDrawable(GetOwningDrawable(g_orbitLayer));
         g_orbitLayer = nullptr;
@@ -437,6 +442,7 @@ void StartIpView(void)
         PositionMoons();
     else
         PositionPlanets();
+    BuildIpGroupElements();
     CheckWorldContact();
     v->musicStarted = 1;
     if (!g_systemMusic)
@@ -636,9 +642,14 @@ void ExploreSolarSys(void)
         v->generators->restoreGroups(v);
     } else {
         g_encounterGroup = 0;
+        g_lastEncounterRace = -1;
         GlobData.battleGroupRef = 0;
+        ReinitQueue(&GlobData.ipGroupQueue);
+        ReinitQueue(&GlobData.npcShipQueue);
         v->generators->setUpGroups(v);
     }
+    LogMessage(log_Info, "In the system of star %u, %u groups present.", unsigned(star - g_starArray),
+               GlobData.ipGroupQueue.pool ? unsigned(CountLinks(&GlobData.ipGroupQueue)) : 0u);
     Velocity_clear(&GlobData.ipVelocity);
     if (orbit) {
         v->nearWorld = orbit;
@@ -683,7 +694,11 @@ void ExploreSolarSys(void)
         GlobData.shipFacing = 0;
         GlobData.ipPlanet = 0;
         GlobData.inOrbit = 0;
-    } else if (ActivityFlagsSet(START_ENCOUNTER) && g_encounterGroup && !GlobData.ipPlanet && v->sun.moonCount) {
+    } else if (ActivityFlagsSet(START_ENCOUNTER) && g_encounterGroup) {
+        // The group met: its ships make the encounter.
+        LoadSystemGroups(int32_t(GlobData.battleGroupRef), g_encounterGroup);
+    }
+    if (ActivityFlagsSet(START_ENCOUNTER) && g_encounterGroup && !GlobData.ipPlanet && v->sun.moonCount) {
         int best = 0;
         int32_t bestDistance = INT32_MAX;
         const Point ship = FlagshipIpPoint();

@@ -8,7 +8,6 @@
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 
-int16_t g_lastEncounterRace = -1;
 uint8_t g_groupOrder = 0;
 
 namespace {

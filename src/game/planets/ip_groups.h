@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "game/planets/ip_flight.h"  // g_encounterGroup
+#include "game/starmap/battle_groups.h"  // g_lastEncounterRace
 
 struct SystemVisit;
 
 constexpr unsigned NUM_IP_RACES = 27;
 
-extern int16_t g_lastEncounterRace;  // race of the last encounter's ships; -1 none
 extern uint8_t g_groupOrder;  // GOSTRANE groups: 0 none, 1 leave, 2 pursue
 
 constexpr uint8_t GROUP_ORDER_PURSUE = 0;

@@ -12,6 +12,7 @@
 #include "game/planets/planet_side_state.h"
 #include "game/planets/special_systems.h"
 #include "game/planets/system_generation.h"
+#include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -82,11 +83,36 @@ void PlaceOnOrbit(WorldDesc* w, int32_t radius)
     w->y = static_cast<int16_t>(radius * SineTable[w->angle & 63] / 16384);
 }
 
+// Until its message is delivered, the XANDREL probe waits at the third
+// planet: the system's only group.
 int SolSetUpGroups(SystemVisit* v)
 {
     if (g_optHeadStart)
         setGameState("PROBE_MESSAGE_DELIVERED", 1);
     GlobData.battleGroupRef = getGameState("XANDREL_PROBE_GRPOFFS");
+    const bool delivered = getGameState("PROBE_MESSAGE_DELIVERED") != 0;
+    if (GlobData.battleGroupRef == 0 && !delivered) {
+        ReinitQueue(&GlobData.npcShipQueue);
+        AddShipToQueue(26, &GlobData.npcShipQueue, 0);
+        const int32_t at = StoreSystemGroups(-1, 1);
+        ReinitQueue(&GlobData.npcShipQueue);
+        if (at > 0) {
+            setGameState("XANDREL_PROBE_GRPOFFS", at);
+            GlobData.battleGroupRef = uint32_t(at);
+        }
+    }
+    if (!delivered && GlobData.battleGroupRef != 0 && LoadSystemGroups(int32_t(GlobData.battleGroupRef), 255) &&
+        GlobData.ipGroupQueue.head) {
+        IpGroup* g = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
+        g->sysLoc = 3;
+        g->dest = 3;
+        g->task = 0;
+        g->locX = g->locY = 0;
+        g->counter = 0;
+        if (g_spaceMusicOn)
+            FindSystemOwnerRace();
+        return 1;
+    }
     return SetUpDefaultGroups(v);
 }
 
@@ -98,7 +124,16 @@ int SolRestoreGroups(SystemVisit* v)
         ReinitQueue(&GlobData.ipGroupQueue);
         return 1;
     }
-    return RestoreDefaultGroups(v);
+    RestoreDefaultGroups(v);
+    if (GlobData.battleGroupRef != 0 && GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head) {
+        IpGroup* g = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
+        if (g->race == 26 && (g->task & IP_TASK_TIMER)) {
+            // The probe met leaves.
+            g->task = 6;
+            g->dest = 0;
+        }
+    }
+    return 1;
 }
 
 int SolMakePlanets(SystemVisit* v)

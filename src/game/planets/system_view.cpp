@@ -12,6 +12,7 @@
 #include "core/text/string_table.h"
 #include "game/battle/velocity.h"
 #include "game/planets/ip_geometry.h"
+#include "game/planets/ip_group_flight.h"
 #include "game/planets/textured_worlds.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
@@ -392,6 +393,7 @@ void DrawIpFrame(void)
         DrawOuterWorlds();
     else
         DrawInnerWorlds();
+    DrawIpGroups();
     if (g_flagshipFrames)
         StampFrame(GetFrameAt(g_flagshipFrames, uint16_t(g_ipShipFacing & 15)), FlagshipIpPoint());
     SetGraphicsContext(old);

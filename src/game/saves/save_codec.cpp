@@ -33,7 +33,7 @@ void EncodeSaveImage(const SaveImage& image, SaveWriter* out)
     WriteEventChunk(image.events, out);
     WriteEncounterChunk(image.encounters, out);
     WriteStarInfoChunk(image, out);
-    WriteGroupChunks(out);
+    WriteGroupChunks(image, out);
     WriteStarChunk(image.star, out);
 }
 
@@ -82,7 +82,7 @@ bool ReadChunk(const char tag[4], SaveReader* p, SaveImage* image)
     if (Is(tag, "Scan"))
         return ReadStarInfoChunk(p, image);
     if (Is(tag, "Grps") || Is(tag, "BtGp"))
-        return ReadGroupChunk(p, tag);
+        return ReadGroupChunk(p, tag, image);
     if (Is(tag, "Star"))
         return ReadStarChunk(p, image);
     uint32_t word;
@@ -192,6 +192,8 @@ void CommitSaveImage(const SaveImage& image)
         GlobData.battleGroupRef = image.battleGroupRef;
         WriteStateFile(DEFGRPINFO_FILE, image.defGroups);
         WriteStateFile(RANDGRPINFO_FILE, image.randGroups);
+    } else {
+        ApplyGroups(image);
     }
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);

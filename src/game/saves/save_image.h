@@ -95,6 +95,38 @@ struct SavedIpGroup {
     uint8_t bytes[13];
 };
 
+// The battle groups of the group files. A group's ships as the file keeps
+// them, after their race byte.
+struct SavedGroupShip {
+    uint8_t race;
+    uint8_t captainIndex, raceIndex, slot;
+    uint16_t crew, maxCrew;
+    uint8_t energy, maxEnergy;
+};
+
+struct SavedBattleGroup {
+    uint8_t race;
+    std::vector<SavedGroupShip> ships;
+};
+
+// One record of a group file: 0 the random groups of the system visited,
+// 1 to 14 the story's groups named by their "_GRPOFFS" properties.
+struct SavedGroupRecord {
+    uint32_t index;
+    uint8_t current;  // the battle group the player is at
+    uint16_t starIndex;
+    uint8_t expiryDay, expiryMonth;
+    uint16_t expiryYear;
+    std::vector<SavedBattleGroup> groups;
+};
+
+// The interplanetary group block of the random groups: the race byte and
+// the record in the order of "IGpQ".
+struct SavedBlockGroup {
+    uint8_t race;
+    SavedIpGroup record;
+};
+
 struct SavedStar {
     int16_t x, y;
     uint8_t type, plotId, namePrefix, clusterName;
@@ -116,6 +148,13 @@ struct SaveImage {
     std::vector<uint8_t> starInfo;
     bool hasStar = false;
     SavedStar star{};
+    // The group files: the random groups' block ("Grps") and every record
+    // ("BtGp"); `hasGroups` once any group chunk was read or captured.
+    bool hasGroups = false;
+    bool hasGroupBlock = false;
+    uint8_t groupBlockCurrent = 0;
+    std::vector<SavedBlockGroup> groupBlock;
+    std::vector<SavedGroupRecord> groupRecords;
     // A fixed-layout save: its group files whole, the battle group the
     // player was at, and (second layout) encounter positions in the
     // predecessor's units.
@@ -131,6 +170,8 @@ void CaptureGameState(SaveImage* image);
 void CaptureQueues(SaveImage* image);
 void CaptureStarInfo(SaveImage* image);
 void CaptureStar(SaveImage* image);
+// Reads both group files; a damaged record is left out with a log line.
+void CaptureGroups(SaveImage* image);
 
 // Chunk writers; each writes nothing for an empty topic.
 void WriteGlobalsChunk(const SavedGlobals& g, SaveWriter* out);
@@ -141,7 +182,7 @@ void WriteIpGroupChunk(const std::vector<SavedIpGroup>& groups, SaveWriter* out)
 void WriteEventChunk(const std::vector<SavedEvent>& events, SaveWriter* out);
 void WriteEncounterChunk(const std::vector<SavedEncounter>& encounters, SaveWriter* out);
 void WriteStarInfoChunk(const SaveImage& image, SaveWriter* out);
-void WriteGroupChunks(SaveWriter* out);
+void WriteGroupChunks(const SaveImage& image, SaveWriter* out);
 void WriteStarChunk(const SavedStar& star, SaveWriter* out);
 
 // Chunk readers over a chunk's payload: false, with a log line, when the
@@ -156,13 +197,17 @@ bool ReadEventChunk(SaveReader* in, SaveImage* image);
 bool IsCleansedEvent(const SavedEvent& e);
 bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
 bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
-bool ReadGroupChunk(SaveReader* in, const char tag[4]);
+bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image);
 bool ReadStarChunk(SaveReader* in, SaveImage* image);
 
 // Applying a checked image to the running game.
 void ApplyGlobals(const SavedGlobals& g);
 void ApplyQueues(const SaveImage& image);
 void ApplyStarInfo(const SaveImage& image);
+// Rebuilds both group files from the image (empty ones when it has none),
+// the "_GRPOFFS" properties of the records and the battle group the
+// player is at.
+void ApplyGroups(const SaveImage& image);
 // Replaces a state file's content (at most its size limit).
 void WriteStateFile(unsigned index, const std::vector<uint8_t>& bytes);
 

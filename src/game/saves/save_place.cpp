@@ -3,13 +3,14 @@
 #include "game/planets/ip_flight.h"
 #include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"
+#include "game/starmap/battle_groups.h"
 
 namespace {
 
 void OrbitedWorldName(char* out, size_t size) { FormatWorldName(out, size); }
 
-// The system's groups are kept by the group files once groups fly.
-void StoreGroups(void) {}
+// The system's groups go to their block of the group files.
+void StoreGroups(void) { StoreSystemGroups(0, 255); }
 
 }  // namespace
 

@@ -70,6 +70,7 @@ void EncodeRunningGame(const char* name, std::vector<uint8_t>* out)
     GlobData.ipLocationY = locY;
     CaptureQueues(&image);
     CaptureStarInfo(&image);
+    CaptureGroups(&image);
 
     SaveWriter w;
     EncodeSaveImage(image, &w);

@@ -7,6 +7,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
+#include "game/starmap/battle_groups.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -428,6 +429,8 @@ bool ReadIpGroupChunk(SaveReader* in, SaveImage* image)
         in->raw(g.bytes, sizeof g.bytes);
         if (g.bytes[2] > SAVE_LAST_RACE)
             return Refuse("an interplanetary group's race lies outside the race queue");
+        if (g.bytes[3] > 15 || g.bytes[6] > 15 || g.bytes[7] > 15 || g.bytes[8] > 64)
+            return Refuse("an interplanetary group's place or number is out of range");
     }
     image->npcShipsAreIpGroups = true;
     return in->ok;
@@ -610,52 +613,6 @@ void WriteStateFile(unsigned index, const std::vector<uint8_t>& bytes)
 
 void ApplyStarInfo(const SaveImage& image) { WriteStateFile(STARINFO_FILE, image.starInfo); }
 
-// ---- Battle groups ("Grps", "BtGp") ----
-// The group files hold the stars' battle groups once groups are stored; a
-// file that is empty gives no chunk.
-
-void WriteGroupChunks(SaveWriter*)
-{
-    // Nothing stores battle groups yet: both group files stay empty.
-}
-
-bool ReadGroupChunk(SaveReader* in, const char tag[4])
-{
-    if (std::memcmp(tag, "Grps", 4) == 0) {
-        const uint8_t current = in->u8();
-        (void)current;
-        if (!in->ok || (in->size - 1) % 14 != 0 || (in->size - 1) / 14 > SAVE_MAX_IP_GROUPS)
-            return Refuse("the random groups chunk is mis-sized");
-        return in->skip(in->size - 1);
-    }
-    // "BtGp": the header, then the groups with their ships.
-    const uint32_t index = in->u32();
-    in->u8();  // current
-    in->u16();  // star index
-    in->skip(4);  // expiry date
-    const unsigned groups = in->u8();
-    if (!in->ok)
-        return Refuse("a battle group chunk is cut short");
-    if (index > SAVE_LAST_BATTLE_GROUP)
-        LogMessage(log_Warning, "SetBattleGroupOffset: invalid encounter index.\n");
-    for (unsigned g = 0; g < groups; ++g) {
-        const uint8_t race = in->u8();
-        const unsigned ships = in->u8();
-        if (race > SAVE_LAST_RACE || ships > MAX_ENCOUNTER_SHIPS * 2)
-            return Refuse("a battle group's race or ship count is out of range");
-        for (unsigned s = 0; s < ships; ++s) {
-            if (in->u8() > SAVE_LAST_RACE)
-                return Refuse("a battle group ship's race lies outside the race queue");
-            in->skip(9);
-        }
-    }
-    if (!in->ok)
-        return Refuse("a battle group chunk is cut short");
-    if (in->left() != 0)
-        LogMessage(log_Warning, "BattleGroup chunk mis-sized!");
-    return true;
-}
-
 // ---- The current star ("Star") ----
 
 void CaptureStar(SaveImage* image)
@@ -704,6 +661,30 @@ void CaptureQueues(SaveImage* image)
     image->npcShipsAreIpGroups = false;
     if ((word & START_ENCOUNTER) && !(word & START_INTERPLANETARY))
         CaptureShips(GlobData.npcShipQueue, &image->npcShips);
+    if (!(word & (START_ENCOUNTER | START_INTERPLANETARY)) && (word & 0xFF) == ACTIVITY_SOLAR_SYSTEM) {
+        // The groups flying in the system, as they stand.
+        image->npcShipsAreIpGroups = true;
+        for (QueueLink* l = GlobData.ipGroupQueue.head; l && image->ipGroups.size() < SAVE_MAX_IP_GROUPS;
+             l = l->succ) {
+            const IpGroup* g = LinkAs<IpGroup>(l);
+            SavedIpGroup s{};
+            uint8_t* p = s.bytes;
+            p[0] = static_cast<uint8_t>(g->counter);
+            p[1] = static_cast<uint8_t>(g->counter >> 8);
+            p[2] = g->race;
+            p[3] = g->sysLoc;
+            p[4] = g->task;
+            p[5] = g->inSystem;
+            p[6] = g->dest;
+            p[7] = g->orbitPos;
+            p[8] = g->groupNumber;
+            p[9] = static_cast<uint8_t>(g->locX);
+            p[10] = static_cast<uint8_t>(static_cast<uint16_t>(g->locX) >> 8);
+            p[11] = static_cast<uint8_t>(g->locY);
+            p[12] = static_cast<uint8_t>(static_cast<uint16_t>(g->locY) >> 8);
+            image->ipGroups.push_back(s);
+        }
+    }
     image->escorts.clear();
     CaptureShips(GlobData.escortQueue, &image->escorts);
     image->storedShips.clear();
@@ -764,6 +745,21 @@ void ApplyQueues(const SaveImage& image)
     ApplyShips(&GlobData.escortQueue, image.escorts);
     ApplyShips(&GlobData.shipStoreQueue, image.storedShips);
     ReinitQueue(&GlobData.ipGroupQueue);
+    for (const SavedIpGroup& s : image.ipGroups) {
+        const uint8_t* p = s.bytes;
+        IpGroup* g = AddIpGroup(&GlobData.ipGroupQueue, p[2]);
+        if (!g)
+            break;
+        g->counter = static_cast<uint16_t>(p[0] | (p[1] << 8));
+        g->sysLoc = p[3];
+        g->task = p[4];
+        g->inSystem = p[5];
+        g->dest = p[6];
+        g->orbitPos = p[7];
+        g->groupNumber = p[8];
+        g->locX = static_cast<int16_t>(p[9] | (p[10] << 8));
+        g->locY = static_cast<int16_t>(p[11] | (p[12] << 8));
+    }
 
     LinkQueue* events = &GlobData.clock.events;
     ReinitQueue(events);

@@ -16,6 +16,7 @@
 #include "game/state/state_files.h"
 
 GroupSystemServices g_groupSystemServices = {nullptr, nullptr};
+int16_t g_lastEncounterRace = -1;
 uint8_t g_currentGroupNumber = 0;
 uint32_t g_systemOwnerSpecies = 0;
 

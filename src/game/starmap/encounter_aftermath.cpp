@@ -12,6 +12,7 @@
 #include "game/battle/pick_ship.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
+#include "game/starmap/battle_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/ui/flagship_panel.h"
 #include "game/state/game_activity.h"
@@ -218,6 +219,9 @@ void EndEncounter(void)
     if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD) || activity == ACTIVITY_FINAL_BATTLE ||
         activity == ACTIVITY_GAME_END || GlobData.sis.crewEnlisted == CREW_GAME_LOST)
         return;
+    // The race met: its groups in the system pursue the flagship next.
+    if (const ShipFragment* met = LinkAs<ShipFragment>(GlobData.npcShipQueue.head))
+        g_lastEncounterRace = int16_t(met->raceIndex);
     if (getGameState("BATTLE_SEGUE") == 0) {
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);

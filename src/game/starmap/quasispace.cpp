@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/runtime/log.h"
 #include "game/battle/element.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -119,6 +120,7 @@ void CompletePortalJump(void)
     if (Side() < 2) {
         PutFlagshipAt(QUASI_CENTRE, QUASI_CENTRE);
         if (getGameState("PORTAL_COUNTER")) {
+            LogMessage(log_Info, "Through the spawned portal into quasispace.");
             setGameState("PORTAL_COUNTER", 0);
             setGameState("QUENDEL_SPACE_SIDE", 3);
         } else {

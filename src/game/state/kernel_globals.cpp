@@ -142,3 +142,5 @@ void FreePlayMenuFrame(Drawable* frame)
         g_loaders.freeGraphics(frame);
 }
 
+
+bool g_bombDetonated = false;

@@ -82,3 +82,7 @@ Frame* MiscDataFrame(int n);
 Frame* VisitedStarFrame(int n);
 Drawable* LoadPlayMenuFrame(void);
 void FreePlayMenuFrame(Drawable* frame);
+
+// Set when the bomb on board went off (the game ends); the main menu's
+// game-over handling reads and clears it.
+extern bool g_bombDetonated;

@@ -5,10 +5,16 @@
 #include <vector>
 
 #include "core/options/option_globals.h"
+#include "fakes/manual_clock.h"
 #include "game/game_fixture.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"
+#include "game/planets/device_use.h"
 #include "game/planets/devices_screen.h"
+#include "game/planets/system_visit.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_data.h"
+#include "graphics/frames/screen_fade.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
@@ -162,6 +168,65 @@ TEST_F(FlagshipScreens, TheQuarrexPiecesAdvanceTheCondition)
     // Devices without a use.
     for (uint8_t d : {7, 11, 17, 24, 27, 99})
         EXPECT_EQ(UseDevice(d), 0) << int(d);
+}
+
+TEST_F(FlagshipScreens, TheBombEndsTheGameAndTellsTheMainMenu)
+{
+    g_bombDetonated = false;
+    setGameState("HOLLEK_BOMB", 1);
+    SetActivityFlags(IN_BATTLE);
+    EXPECT_EQ(UseDevice(2), 1);
+    EXPECT_EQ(getGameState("HOLLEK_BOMB"), 0u);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, CREW_GAME_LOST);
+    EXPECT_TRUE(g_bombDetonated);
+    EXPECT_FALSE(ActivityFlagsSet(IN_BATTLE));
+    g_bombDetonated = false;
+}
+
+TEST_F(FlagshipScreens, TheSunDeviceWorksInOrbitAndFreesTheVyllixAtTheirPrison)
+{
+    fakes::ManualClock clock;
+    InitScreenFade();
+    SystemVisit visit{};
+    visit.sun.specialPlanet = 1;
+    for (WorldDesc& p : visit.planets)
+        p.parent = &visit.sun;
+    StarRecord star{100, 100, 0, PlotIdByName("VYLLIX_DEFINED"), 0, 0};
+    StarRecord* savedStar = g_currentStar;
+    g_currentStar = &star;
+    struct Case {
+        const char* what;
+        uint8_t activity;
+        bool inSystem, inOrbit;
+        int planet;
+        int result;
+        bool encounter;
+    };
+    const Case cases[] = {
+        {"in hyperspace", ACTIVITY_HYPERSPACE, false, false, 0, 0, false},
+        {"flying in a system", ACTIVITY_SOLAR_SYSTEM, true, false, 1, 0, false},
+        {"orbiting another world", ACTIVITY_SOLAR_SYSTEM, true, true, 0, 2, false},
+        {"orbiting the prison world", ACTIVITY_SOLAR_SYSTEM, true, true, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        ReplaceActivityWord(c.activity);
+        setGameState("VYLLIX_EMERGING", 0);
+        ReinitQueue(&GlobData.npcShipQueue);
+        visit.inOrbit = c.inOrbit;
+        visit.nearWorld = &visit.planets[c.planet];
+        g_systemVisit = c.inSystem ? &visit : nullptr;
+        EXPECT_EQ(UseDevice(3), c.result) << c.what;
+        EXPECT_EQ(ActivityFlagsSet(START_ENCOUNTER), c.encounter) << c.what;
+        EXPECT_EQ(getGameState("VYLLIX_EMERGING"), c.encounter ? 1u : 0u) << c.what;
+        EXPECT_EQ(CountLinks(&GlobData.npcShipQueue), c.encounter ? 1u : 0u) << c.what;
+        if (c.encounter) {
+            EXPECT_EQ(LinkAs<ShipFragment>(GlobData.npcShipQueue.head)->raceIndex, 1) << "a VYLLIX ship comes";
+        }
+    }
+    g_systemVisit = nullptr;
+    g_currentStar = savedStar;
+    ReinitQueue(&GlobData.npcShipQueue);
+    UninitScreenFade();
 }
 
 TEST_F(FlagshipScreens, AFailedUseKeepsTheDevicesScreenOpenAndASuccessClosesIt)

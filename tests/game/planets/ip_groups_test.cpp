@@ -5,6 +5,8 @@
 #include "core/runtime/random.h"
 #include "game/game_fixture.h"
 #include "game/planets/ip_groups.h"
+#include "game/planets/sol_system.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_state.h"
@@ -146,6 +148,38 @@ TEST_F(IpGroups, TheCivilWarSendsDisengagedCorvathGroupsAway)
     EXPECT_EQ(a->dest, 0);
     EXPECT_EQ(b->task, 1);
     EXPECT_EQ(c->task, 4 | 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The home system until the probe's message is delivered: its only group is
+// the XANDREL probe, circling the third planet, kept as a story group.
+TEST_F(IpGroups, TheHomeSystemHoldsOnlyTheProbeUntilItsMessageIsDelivered)
+{
+    ResetGroupFiles(1);
+    setGameState("XANDREL_PROBE_GRPOFFS", 0);
+    setGameState("PROBE_MESSAGE_DELIVERED", 0);
+    SystemVisit visit{};
+    ASSERT_EQ(SolGeneratorSet.setUpGroups(&visit), 1);
+    ASSERT_EQ(CountLinks(&GlobData.ipGroupQueue), 1u);
+    const IpGroup* probe = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
+    EXPECT_EQ(probe->race, 26);
+    EXPECT_EQ(probe->sysLoc, 3);
+    EXPECT_EQ(probe->dest, 3);
+    EXPECT_EQ(probe->task, 0);
+    const uint32_t offset = getGameState("XANDREL_PROBE_GRPOFFS");
+    EXPECT_NE(offset, 0u);
+    EXPECT_EQ(GlobData.battleGroupRef, offset);
+
+    // A second visit finds the same record, not a new one.
+    ReinitQueue(&GlobData.ipGroupQueue);
+    ASSERT_EQ(SolGeneratorSet.setUpGroups(&visit), 1);
+    EXPECT_EQ(getGameState("XANDREL_PROBE_GRPOFFS"), offset);
+    EXPECT_EQ(CountLinks(&GlobData.ipGroupQueue), 1u);
+
+    ReinitQueue(&GlobData.ipGroupQueue);
 }
 
 }  // namespace

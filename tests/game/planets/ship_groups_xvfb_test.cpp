@@ -128,3 +128,189 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels of the space window (left of the status panel) in a colour far
+// from the black sky, the white and blue stars and the planets' orbits:
+// group icons and the flagship.
+int SpaceWindowPixelsDiffering(SDL_Surface* a, SDL_Surface* b)
+{
+    if (!a || !b || a->w != b->w || a->h != b->h)
+        return -1;
+    int n = 0;
+    for (int y = int(0.05 * a->h); y < int(0.95 * a->h); ++y)
+        for (int x = int(0.02 * a->w); x < int(0.78 * a->w); ++x) {
+            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
+            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
+            n += *reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb);
+        }
+    return n;
+}
+
+// The program's next screenshot, copied into the build directory.
+SDL_Surface* Shot(fakes::XProgram& p, const char* name)
+{
+    std::this_thread::sleep_for(1100ms);  // one shot per second: names carry the second
+    fs::path where;
+    SDL_Surface* s = p.screenshot(&where);
+    std::error_code ec;
+    if (s)
+        fs::copy_file(where, fs::path(VRN_BINARY_DIR) / (std::string("ship_groups_xvfb_") + name + ".png"),
+                      fs::copy_options::overwrite_existing, ec);
+    return s;
+}
+
+}  // namespace
+
+// Out of Sol into hyperspace, the star map's search takes the PLIM home
+// star's coordinates and the warp cheat jumps there (with fuel enough): the
+// system is entered with its groups flying among the planets. Some pursue
+// the flagship; one meets it, the encounter with its ships begins and the
+// PLIM talk; after it the system is entered again and its groups are still
+// there.
+TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--bubblewarp", "--infinitefuel"});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return p.count("Entering the main menu.") > 0; })) << p.log();
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(3s);
+    p.keys({"Return"});
+    ASSERT_TRUE(p.flyOutOfSol()) << p.log();
+    std::this_thread::sleep_for(4s);
+
+    // The star map from the hyperspace menu; the search takes coordinates,
+    // the destination is set there and leaving the map jumps.
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(3s);
+    p.keys({"slash"});
+    std::this_thread::sleep_for(1200ms);
+    p.keys({"3", "7", "6", "period", "7", "colon", "1", "8", "1", "period", "1"});
+    std::this_thread::sleep_for(500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Escape"});
+    const std::string home = "In the system of star 96, ";
+    ASSERT_TRUE(p.waitForLog(home, 60s)) << p.log();
+    EXPECT_EQ(p.count(home + "0 groups"), 0) << p.log();
+    // From the flagship menu to navigation.
+    std::this_thread::sleep_for(2s);
+    p.keys({"Up"});
+    std::this_thread::sleep_for(500ms);
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+
+    // The groups fly: two pictures a moment apart differ in the window once
+    // a group has come out of the inner system it started in.
+    SDL_Surface* first = nullptr;
+    SDL_Surface* later = Shot(p, "system");
+    ASSERT_NE(later, nullptr) << p.log();
+    int moved = 0;
+    for (int i = 0; i < 12 && moved <= 20 && p.count("The flagship meets group") == 0; ++i) {
+        SDL_FreeSurface(first);
+        first = later;
+        later = Shot(p, "system_later");
+        ASSERT_NE(later, nullptr) << p.log();
+        moved = SpaceWindowPixelsDiffering(first, later);
+    }
+    EXPECT_TRUE(moved > 20 || p.count("The flagship meets group") > 0) << "nothing moves in the system";
+
+    // A pursuing group reaches the flagship: the encounter with its ships.
+    ASSERT_TRUE(p.waitForLog("The flagship meets group", 90s)) << p.log();
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* met = Shot(p, "met");
+    p.keys({"Return"});
+    ASSERT_TRUE(p.waitForLog("the dialogue screen is up", 60s)) << p.log();
+    // The talk ends with one of the last responses; the system comes back
+    // with its groups.
+    for (int i = 0; i < 12 && p.count("ended: segue") == 0; ++i) {
+        std::this_thread::sleep_for(3s);
+        p.keys({"Up", "Return"});
+    }
+    ASSERT_GT(p.count("ended: segue"), 0) << p.log();
+    ASSERT_TRUE(p.waitForLog(home, 60s, 2)) << p.log();
+    EXPECT_EQ(p.count(home + "0 groups"), 0) << "the groups are gone after the meeting";
+    SDL_Surface* again = Shot(p, "again");
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.log();
+    for (SDL_Surface* s : {first, later, met, again})
+        SDL_FreeSurface(s);
+}
+
+// The setup menu puts the portal spawner on board for new games (its start
+// devices page, reached from the cheats); in hyperspace the devices screen
+// of the flagship menu lists it, using it opens a portal beside the
+// flagship and flying into it leads to quasispace.
+TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--infinitefuel"});
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.log();
+    std::this_thread::sleep_for(1500ms);
+    // Setup (fourth item), cheats (ninth), start devices (first); the
+    // portal spawner two steps right: "Yes".
+    p.keys({"Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s)) << p.log();
+    p.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s)) << p.log();
+    p.keys({"Return"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Start devices\n", 20s)) << p.log();
+    p.keys({"Right", "Right", "Return"});
+    SDL_Surface* devices = Shot(p, "start_devices");
+    EXPECT_NE(devices, nullptr);
+    p.keys({"Escape"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s, 2)) << p.log();
+    p.keys({"Escape"});
+    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s, 2)) << p.log();
+    p.keys({"Escape"});
+    std::this_thread::sleep_for(2s);
+    // Back on the main menu's setup item: up to New Game.
+    p.keys({"Up", "Up", "Up", "Return"});
+    std::this_thread::sleep_for(3s);
+    p.keys({"Return"});
+    ASSERT_TRUE(p.flyOutOfSol()) << p.log();
+    std::this_thread::sleep_for(4s);
+
+    // The flagship menu: ship status, its devices, the spawner.
+    p.keys({"Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Down", "Return"});
+    std::this_thread::sleep_for(1500ms);
+    p.keys({"Down", "Return"});
+    std::this_thread::sleep_for(1500ms);
+    SDL_Surface* screen = Shot(p, "devices");
+    ASSERT_NE(screen, nullptr) << p.log();
+    p.keys({"Return"});
+    ASSERT_TRUE(p.waitForLog("The portal spawner opens a portal to quasispace.", 20s)) << p.log();
+    std::this_thread::sleep_for(1500ms);
+    SDL_Surface* portal = Shot(p, "portal");
+    // Into the portal: it opened where the flagship was.
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] {
+        if (p.count("Through the spawned portal into quasispace.") > 0)
+            return true;
+        p.keys({"Up"});
+        return false;
+    })) << p.log();
+    std::this_thread::sleep_for(4s);
+    SDL_Surface* quasi = Shot(p, "quasispace");
+    EXPECT_NE(quasi, nullptr);
+    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.log();
+    for (SDL_Surface* s : {devices, screen, portal, quasi})
+        SDL_FreeSurface(s);
+}

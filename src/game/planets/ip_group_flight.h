@@ -1,0 +1,65 @@
+// Alien groups flying inside a star system: each frame a group upkeeps its
+// orders, picks a goal by its task (a planet to circle, the flagship to
+// pursue, the way out), steers toward it at its race's speed, moves between
+// the outer system and the planets' inner systems, and touches the flagship
+// (an encounter) or another group (it steps back).
+#pragma once
+
+#include <cstdint>
+
+#include "game/state/ip_group.h"
+#include "graphics/frames/geometry.h"
+
+struct SystemVisit;
+struct Frame;
+
+// What a group in flight keeps besides its record: its course, its screen
+// points and its display flags.
+struct IpGroupMotion {
+    int16_t vx, vy;  // displacement per frame before the zoom scaling
+    uint8_t hold;  // 0 free to re-aim, 1..5 frames on this course, 255 on its orbit
+    uint8_t flags;  // IP_MOTION_*
+    int16_t startX, startY;  // its location at the start of the frame
+    Point point, nextPoint;  // on screen
+    uint16_t life;
+    uint16_t frame;  // icon frame shown
+};
+
+constexpr uint8_t IP_MOTION_NO_COLLIDE = 1;
+constexpr uint8_t IP_MOTION_HIDDEN = 2;
+constexpr uint8_t IP_MOTION_GONE = 4;  // left the star system
+constexpr uint8_t IP_MOTION_HIT = 8;
+
+// The system as a group's steering sees it this frame.
+struct IpGroupWorld {
+    uint8_t flagshipView;  // 0 the outer system, else planet number + 1
+    int32_t viewRadius;  // of the outer system: 8192, 4096, 2048 or 1024
+    int16_t shipX, shipY;  // flagship location (in its view's units)
+    int16_t sunX, sunY;  // outer location of the planet whose inner system the flagship is in
+    unsigned planetCount;
+    uint32_t planetLocation[16];  // flagship-unit location of each planet, packed
+    int windowWidth, windowHeight;
+    Point centre;
+};
+
+// One frame of a group's steering and motion; true while it stays in the
+// star system.
+bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w);
+// Whether two pictures at these points overlap (their frames' bounds; a
+// point where a picture is missing stands for a small box).
+bool IpPicturesTouch(Frame* a, Point pa, Frame* b, Point pb);
+
+// The flight's group side, used by the interplanetary flight.
+// The groups get their motion records and the race met last pursues.
+void BuildIpGroupElements(void);
+// Moves every group one frame and tests the contacts; sets the
+// encounter flag and g_encounterGroup when a group touches the flagship.
+void RunIpGroupsFrame(SystemVisit* v);
+// Draws the groups in the flagship's view.
+void DrawIpGroups(void);
+// Forgets the motion records (the view is left).
+void ClearIpGroupElements(void);
+// The group's motion record while the view is up, else null.
+IpGroupMotion* IpGroupMotionOf(const IpGroup* g);
+// The world of the present visit and view.
+IpGroupWorld CurrentIpGroupWorld(SystemVisit* v);

@@ -1,0 +1,408 @@
+// The battle groups of a saved game: the two group files read into the
+// image ("Grps" for the interplanetary block of the random groups, "BtGp"
+// for each record), their chunks, the checked chunk readers, and the files
+// built anew from a checked image. Offsets are never saved: the files are
+// laid out again on loading.
+#include <cstring>
+
+#include "core/runtime/log.h"
+#include "game/saves/save_bytes.h"
+#include "game/saves/save_image.h"
+#include "game/starmap/battle_groups.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/star_data.h"
+#include "game/state/state_files.h"
+
+namespace {
+
+// The story's battle groups by their index 1 to 14.
+constexpr const char* kGroupKeys[SAVE_LAST_BATTLE_GROUP] = {
+    "RINDAK_GRPOFFS",   "FENLIM_GRPOFFS",   "SORVANE0_GRPOFFS",      "SORVANE1_GRPOFFS", "SORVANE2_GRPOFFS",
+    "SORVANE3_GRPOFFS", "SORVANE4_GRPOFFS", "SORVANE5_GRPOFFS",      "SORVANE6_GRPOFFS", "SORVANE7_GRPOFFS",
+    "SORVANE8_GRPOFFS", "XANDREL_PROBE_GRPOFFS", "COLONY_GRPOFFS", "VALDECOR_GRPOFFS",
+};
+
+// The random groups' record, the story's fourteen and room for strays.
+constexpr size_t kMaxGroupRecords = 64;
+
+bool Refuse(const char* what)
+{
+    LogMessage(log_Error, "Warning: Savegame is corrupt: %s", what);
+    return false;
+}
+
+// ---- Reading the files ----
+
+bool ReadBytes(StateFile* f, uint32_t at, void* out, uint32_t n)
+{
+    if (at > f->length || f->length - at < n || !StateFile_seek(f, static_cast<int32_t>(at), 0))
+        return false;
+    return n == 0 || StateFile_read(out, static_cast<uint16_t>(n), 1, f) == 1;
+}
+
+bool ReadHeader(StateFile* f, uint32_t at, GroupFileHeader* h)
+{
+    if (at > f->length || f->length - at < GROUP_FILE_HEADER_SIZE || !StateFile_seek(f, static_cast<int32_t>(at), 0))
+        return false;
+    if (!LoadGroupFileHeader(f, h) || h->groupCount > MAX_GROUP_NUMBER)
+        return false;
+    return h->starNumber == GROUP_NO_STAR || h->starNumber < NUM_STAR_RECORDS;
+}
+
+// A group's ships at the offset; an absent or unreadable list is an empty
+// group, so that the groups keep their numbers.
+SavedBattleGroup ReadBattleGroup(StateFile* f, uint32_t offset)
+{
+    SavedBattleGroup g{};
+    uint8_t head[2];
+    if (offset == 0 || !ReadBytes(f, offset, head, 2) || head[0] > SAVE_LAST_RACE)
+        return g;
+    g.race = head[0];
+    const unsigned count = head[1] > MAX_GROUP_SHIPS ? 0 : head[1];
+    uint32_t at = offset + 2;
+    for (unsigned i = 0; i < count; ++i, at += 1 + GROUP_SHIP_RECORD_SIZE) {
+        uint8_t race;
+        ShipFragment ship{};
+        if (!ReadBytes(f, at, &race, 1) || !LoadGroupShip(f, &ship))
+            break;
+        if (race > SAVE_LAST_RACE || ship.raceIndex > SAVE_LAST_RACE)
+            continue;
+        g.ships.push_back(SavedGroupShip{race, ship.captainIndex, ship.raceIndex, ship.slot, ship.crew, ship.maxCrew,
+                                         ship.energy, ship.maxEnergy});
+    }
+    return g;
+}
+
+bool ReadRecord(StateFile* f, uint32_t offset, uint32_t index, SavedGroupRecord* r)
+{
+    GroupFileHeader h;
+    if (!ReadHeader(f, offset, &h)) {
+        LogMessage(log_Warning, "Saving: the battle group record %u at %u of %s is damaged; it is left out",
+                   unsigned(index), unsigned(offset), f->name);
+        return false;
+    }
+    *r = SavedGroupRecord{index, 0, h.starNumber, h.expiryDay, h.expiryMonth, h.expiryYear, {}};
+    for (unsigned i = 1; i <= h.groupCount; ++i)
+        r->groups.push_back(ReadBattleGroup(f, h.offsets[i]));
+    return true;
+}
+
+void ReadGroupBlock(StateFile* f, const GroupFileHeader& h, SaveImage* image)
+{
+    image->hasGroupBlock = true;
+    uint8_t head[2];
+    if (h.offsets[0] == 0 || !ReadBytes(f, h.offsets[0], head, 2))
+        return;
+    image->groupBlockCurrent = head[0] <= MAX_GROUP_NUMBER ? head[0] : 0;
+    const unsigned count = head[1] > SAVE_MAX_IP_GROUPS ? SAVE_MAX_IP_GROUPS : head[1];
+    uint32_t at = h.offsets[0] + 2;
+    for (unsigned i = 0; i < count; ++i, at += 1 + IP_GROUP_RECORD_SIZE) {
+        uint8_t race;
+        IpGroup g{};
+        if (!ReadBytes(f, at, &race, 1) || !LoadIpGroupRecord(f, &g))
+            break;
+        if (race > SAVE_LAST_RACE || g.race > SAVE_LAST_RACE)
+            continue;
+        SavedBlockGroup b{race, {}};
+        uint8_t* p = b.record.bytes;
+        p[0] = static_cast<uint8_t>(g.counter);
+        p[1] = static_cast<uint8_t>(g.counter >> 8);
+        p[2] = g.race;
+        p[3] = g.sysLoc;
+        p[4] = g.task;
+        p[5] = g.inSystem;
+        p[6] = g.dest;
+        p[7] = g.orbitPos;
+        p[8] = g.groupNumber;
+        p[9] = static_cast<uint8_t>(g.locX);
+        p[10] = static_cast<uint8_t>(static_cast<uint16_t>(g.locX) >> 8);
+        p[11] = static_cast<uint8_t>(g.locY);
+        p[12] = static_cast<uint8_t>(static_cast<uint16_t>(g.locY) >> 8);
+        image->groupBlock.push_back(b);
+    }
+}
+
+// ---- Writing the files ----
+
+bool WriteBytes(StateFile* f, uint32_t at, const void* src, uint32_t n)
+{
+    return StateFile_seek(f, static_cast<int32_t>(at), 0) &&
+           (n == 0 || StateFile_write(src, static_cast<uint16_t>(n), 1, f) == 1);
+}
+
+void WriteGroupList(StateFile* f, GroupFileHeader* h, const SavedGroupRecord& r)
+{
+    unsigned number = 0;
+    for (const SavedBattleGroup& g : r.groups) {
+        if (++number > MAX_GROUP_NUMBER)
+            break;
+        const uint32_t at = f->length;
+        const uint8_t head[2] = {g.race, static_cast<uint8_t>(g.ships.size())};
+        if (!WriteBytes(f, at, head, 2))
+            return;
+        h->offsets[number] = at;
+        h->groupCount = static_cast<uint8_t>(number);
+        for (const SavedGroupShip& s : g.ships) {
+            ShipFragment ship{};
+            ship.captainIndex = s.captainIndex;
+            ship.raceIndex = s.raceIndex;
+            ship.slot = s.slot;
+            ship.crew = s.crew;
+            ship.maxCrew = s.maxCrew;
+            ship.energy = s.energy;
+            ship.maxEnergy = s.maxEnergy;
+            if (!WriteBytes(f, f->length, &s.race, 1) || !SaveGroupShip(f, &ship))
+                return;
+        }
+    }
+}
+
+GroupFileHeader HeaderOf(const SavedGroupRecord& r)
+{
+    GroupFileHeader h{};
+    h.starNumber = r.starIndex;
+    h.expiryDay = r.expiryDay;
+    h.expiryMonth = r.expiryMonth;
+    h.expiryYear = r.expiryYear;
+    return h;
+}
+
+void BuildRandomGroupFile(const SaveImage& image)
+{
+    StateFile* f = StateFile_open(RANDGRPINFO_FILE, "wb");
+    if (!f)
+        return;
+    const SavedGroupRecord* random = nullptr;
+    for (const SavedGroupRecord& r : image.groupRecords)
+        if (r.index == 0)
+            random = &r;
+    GroupFileHeader h{};
+    h.starNumber = GROUP_NO_STAR;
+    if (random)
+        h = HeaderOf(*random);
+    if (!StateFile_seek(f, static_cast<int32_t>(0), 0) || !SaveGroupFileHeader(f, &h)) {
+        StateFile_close(f);
+        return;
+    }
+    if (image.hasGroupBlock && !image.groupBlock.empty()) {
+        h.offsets[0] = f->length;
+        const uint8_t head[2] = {image.groupBlockCurrent, static_cast<uint8_t>(image.groupBlock.size())};
+        WriteBytes(f, f->length, head, 2);
+        for (const SavedBlockGroup& b : image.groupBlock) {
+            const uint8_t* p = b.record.bytes;
+            IpGroup g{};
+            g.counter = static_cast<uint16_t>(p[0] | (p[1] << 8));
+            g.race = p[2];
+            g.sysLoc = p[3];
+            g.task = p[4];
+            g.inSystem = p[5];
+            g.dest = p[6];
+            g.orbitPos = p[7];
+            g.groupNumber = p[8];
+            g.locX = static_cast<int16_t>(p[9] | (p[10] << 8));
+            g.locY = static_cast<int16_t>(p[11] | (p[12] << 8));
+            if (!WriteBytes(f, f->length, &b.race, 1) || !SaveIpGroupRecord(f, &g))
+                break;
+        }
+    }
+    if (random)
+        WriteGroupList(f, &h, *random);
+    StateFile_seek(f, static_cast<int32_t>(0), 0);
+    SaveGroupFileHeader(f, &h);
+    StateFile_close(f);
+}
+
+void BuildDefinedGroupFile(const SaveImage& image)
+{
+    StateFile* f = StateFile_open(DEFGRPINFO_FILE, "wb");
+    if (!f)
+        return;
+    const uint8_t zero = 0;
+    WriteBytes(f, 0, &zero, 1);
+    for (const SavedGroupRecord& r : image.groupRecords) {
+        if (r.index == 0)
+            continue;
+        const uint32_t at = f->length;
+        GroupFileHeader h = HeaderOf(r);
+        if (!StateFile_seek(f, static_cast<int32_t>(at), 0) || !SaveGroupFileHeader(f, &h))
+            break;
+        WriteGroupList(f, &h, r);
+        StateFile_seek(f, static_cast<int32_t>(at), 0);
+        SaveGroupFileHeader(f, &h);
+        if (r.index >= 1 && r.index <= SAVE_LAST_BATTLE_GROUP)
+            setGameState(kGroupKeys[r.index - 1], static_cast<int>(at));
+        if (r.current)
+            GlobData.battleGroupRef = at;
+    }
+    StateFile_close(f);
+}
+
+void WriteRecordChunk(const SavedGroupRecord& r, SaveWriter* out)
+{
+    const size_t at = out->beginChunk("BtGp");
+    out->u32(r.index);
+    out->u8(r.current);
+    out->u16(r.starIndex);
+    out->u8(r.expiryDay);
+    out->u8(r.expiryMonth);
+    out->u16(r.expiryYear);
+    out->u8(static_cast<uint8_t>(r.groups.size()));
+    for (const SavedBattleGroup& g : r.groups) {
+        out->u8(g.race);
+        out->u8(static_cast<uint8_t>(g.ships.size()));
+        for (const SavedGroupShip& s : g.ships) {
+            out->u8(s.race);
+            out->u8(s.captainIndex);
+            out->u8(s.raceIndex);
+            out->u8(s.slot);
+            out->u16(s.crew);
+            out->u16(s.maxCrew);
+            out->u8(s.energy);
+            out->u8(s.maxEnergy);
+        }
+    }
+    out->endChunk(at);
+}
+
+}  // namespace
+
+void CaptureGroups(SaveImage* image)
+{
+    image->hasGroups = false;
+    image->hasGroupBlock = false;
+    image->groupBlockCurrent = 0;
+    image->groupBlock.clear();
+    image->groupRecords.clear();
+    if (StateFile* f = StateFile_open(RANDGRPINFO_FILE, "rb")) {
+        GroupFileHeader h;
+        if (f->length != 0 && f->data && ReadHeader(f, 0, &h)) {
+            image->hasGroups = true;
+            ReadGroupBlock(f, h, image);
+            SavedGroupRecord r;
+            if (ReadRecord(f, 0, 0, &r))
+                image->groupRecords.push_back(r);
+        }
+        StateFile_close(f);
+    }
+    if (StateFile* f = StateFile_open(DEFGRPINFO_FILE, "rb")) {
+        if (f->length != 0 && f->data) {
+            for (uint32_t i = 1; i <= SAVE_LAST_BATTLE_GROUP; ++i) {
+                const uint32_t offset = getGameState(kGroupKeys[i - 1]);
+                SavedGroupRecord r;
+                if (offset == 0 || !ReadRecord(f, offset, i, &r))
+                    continue;
+                r.current = offset == GlobData.battleGroupRef ? 1 : 0;
+                image->groupRecords.push_back(r);
+                image->hasGroups = true;
+            }
+        }
+        StateFile_close(f);
+    }
+}
+
+void WriteGroupChunks(const SaveImage& image, SaveWriter* out)
+{
+    if (image.hasGroupBlock) {
+        const size_t at = out->beginChunk("Grps");
+        out->u8(image.groupBlockCurrent);
+        for (const SavedBlockGroup& b : image.groupBlock) {
+            out->u8(b.race);
+            out->raw(b.record.bytes, sizeof b.record.bytes);
+        }
+        out->endChunk(at);
+    }
+    for (const SavedGroupRecord& r : image.groupRecords)
+        WriteRecordChunk(r, out);
+}
+
+bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image)
+{
+    image->hasGroups = true;
+    if (std::memcmp(tag, "Grps", 4) == 0) {
+        if (in->size < 1 || (in->size - 1) % 14 != 0 || (in->size - 1) / 14 > SAVE_MAX_IP_GROUPS)
+            return Refuse("the random groups chunk is mis-sized");
+        image->hasGroupBlock = true;
+        image->groupBlockCurrent = in->u8();
+        if (image->groupBlockCurrent > MAX_GROUP_NUMBER)
+            return Refuse("the random groups name a group past the last");
+        image->groupBlock.clear();
+        for (size_t i = 0; i < (in->size - 1) / 14; ++i) {
+            SavedBlockGroup b{};
+            b.race = in->u8();
+            in->raw(b.record.bytes, sizeof b.record.bytes);
+            const uint8_t* p = b.record.bytes;
+            if (b.race > SAVE_LAST_RACE || p[2] > SAVE_LAST_RACE)
+                return Refuse("a random group's race lies outside the race queue");
+            if (p[3] > 15 || p[4] > 15 || p[6] > 15 || p[7] > 15 || p[8] == 0 || p[8] > MAX_GROUP_NUMBER)
+                return Refuse("a random group's place or number is out of range");
+            image->groupBlock.push_back(b);
+        }
+        return in->ok;
+    }
+    // "BtGp": the header, then the groups with their ships.
+    SavedGroupRecord r{};
+    r.index = in->u32();
+    r.current = in->u8();
+    r.starIndex = in->u16();
+    r.expiryDay = in->u8();
+    r.expiryMonth = in->u8();
+    r.expiryYear = in->u16();
+    const unsigned groups = in->u8();
+    if (!in->ok)
+        return Refuse("a battle group chunk is cut short");
+    if (r.starIndex != GROUP_NO_STAR && r.starIndex >= NUM_STAR_RECORDS)
+        return Refuse("a battle group names a star past the last");
+    if (groups > MAX_GROUP_NUMBER)
+        return Refuse("a battle group record holds too many groups");
+    if (r.index > SAVE_LAST_BATTLE_GROUP)
+        LogMessage(log_Warning, "SetBattleGroupOffset: invalid encounter index.\n");
+    if (image->groupRecords.size() >= kMaxGroupRecords)
+        return Refuse("too many battle group records");
+    if (r.index == 0) {
+        r.current = 0;
+        for (const SavedGroupRecord& o : image->groupRecords)
+            if (o.index == 0)
+                return Refuse("two records of random groups");
+    }
+    for (unsigned g = 0; g < groups; ++g) {
+        SavedBattleGroup b{};
+        b.race = in->u8();
+        const unsigned ships = in->u8();
+        if (!in->ok)
+            return Refuse("a battle group chunk is cut short");
+        if (b.race > SAVE_LAST_RACE || ships > MAX_GROUP_SHIPS)
+            return Refuse("a battle group's race or ship count is out of range");
+        for (unsigned s = 0; s < ships; ++s) {
+            SavedGroupShip ship{};
+            ship.race = in->u8();
+            ship.captainIndex = in->u8();
+            ship.raceIndex = in->u8();
+            ship.slot = in->u8();
+            ship.crew = in->u16();
+            ship.maxCrew = in->u16();
+            ship.energy = in->u8();
+            ship.maxEnergy = in->u8();
+            if (ship.race > SAVE_LAST_RACE || ship.raceIndex > SAVE_LAST_RACE)
+                return Refuse("a battle group ship's race lies outside the race queue");
+            b.ships.push_back(ship);
+        }
+        r.groups.push_back(b);
+    }
+    if (!in->ok)
+        return Refuse("a battle group chunk is cut short");
+    if (in->left() != 0)
+        LogMessage(log_Warning, "BattleGroup chunk mis-sized!");
+    image->groupRecords.push_back(r);
+    return true;
+}
+
+void ApplyGroups(const SaveImage& image)
+{
+    // The files are laid out anew: the offsets of the records read replace
+    // the saved ones.
+    GlobData.battleGroupRef = 0;
+    BuildRandomGroupFile(image);
+    BuildDefinedGroupFile(image);
+}

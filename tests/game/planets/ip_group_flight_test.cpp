@@ -1,0 +1,368 @@
+// Groups flying in a star system: one frame of steering for each task and
+// view (goals, noticing ranges, zoom scaling, entering and leaving views),
+// the contacts between groups and with the flagship, and meeting a group
+// in a visit over the default content.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../starmap/hyperspace_harness.h"
+#include "core/options/option_globals.h"
+#include "core/runtime/random.h"
+#include "game/battle/velocity.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/ip_geometry.h"
+#include "game/planets/ip_group_flight.h"
+#include "game/planets/ip_groups.h"
+#include "game/planets/system_generation.h"
+#include "game/planets/system_view.h"
+#include "game/starmap/battle_groups.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "graphics/frames/context.h"
+
+namespace {
+
+class IpGroupFlight : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hypertest::StartGame());
+        SeedGlobalRandom(7);
+        g_groupOrder = 0;
+        g_lastEncounterRace = -1;
+        g_encounterGroup = 0;
+        setGameState("ESCAPE_COUNTER", 0);
+        setGameState("TEMU_RAK_FRENZY", 0);
+        world_ = IpGroupWorld{};
+        world_.flagshipView = 0;
+        world_.viewRadius = WIDEST_VIEW;
+        world_.shipX = world_.shipY = 20000;  // far from every group
+        world_.planetCount = 3;
+        world_.planetLocation[0] = PackIpLocation(1000, 0);
+        world_.planetLocation[1] = PackIpLocation(-3000, 2000);
+        world_.planetLocation[2] = PackIpLocation(0, -6000);
+        world_.windowWidth = SpaceWindowWidth();
+        world_.windowHeight = SpaceWindowHeight();
+        world_.centre = SpaceWindowCentre();
+    }
+    void TearDown() override
+    {
+        g_groupOrder = 0;
+        g_lastEncounterRace = -1;
+        g_encounterGroup = 0;
+        GlobData.sis.extended = 0;
+        hypertest::EndGame();
+    }
+    IpGroup* Group(unsigned race, uint8_t task, uint8_t dest, uint8_t sysLoc, int16_t x, int16_t y)
+    {
+        IpGroup* g = AddIpGroup(&GlobData.ipGroupQueue, race);
+        EXPECT_NE(g, nullptr);
+        g->task = task;
+        g->dest = dest;
+        g->sysLoc = sysLoc;
+        g->inSystem = 1;
+        g->locX = x;
+        g->locY = y;
+        g->groupNumber = uint8_t(CountLinks(&GlobData.ipGroupQueue));
+        return g;
+    }
+    IpGroupWorld world_{};
+};
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST_F(IpGroupFlight, EachTaskSteersTowardItsGoal)
+{
+    // Race 0 flies 80 units a frame; race 26 180.
+    struct Case {
+        const char* what;
+        unsigned race;
+        uint8_t task, dest, sysLoc, flagshipView;
+        int16_t x, y, shipX, shipY;
+        int32_t view;
+        int signX, signY;  // direction of the step
+        int length;  // squared length of the step, about
+    };
+    const Case cases[] = {
+        {"to its planet", 0, 0, 2, 0, 0, 0, 0, 5000, 5000, WIDEST_VIEW, -1, 1, 80 * 80},
+        {"pursuing in the outer system", 0, 0, 0, 0, 0, 0, 0, 0, -4000, WIDEST_VIEW, 0, -1, 80 * 80},
+        {"leaving away from the centre", 0, 2, 0, 0, 0, 500, 500, -4000, -4000, WIDEST_VIEW, 1, 1, 80 * 80},
+        {"halved at a closer zoom", 0, 0, 0, 0, 0, 0, 0, 0, -4000, 4096, 0, -1, 40 * 40},
+        {"quartered at the closest zoom", 0, 0, 0, 0, 0, 0, 0, 0, -4000, 1024, 0, -1, 20 * 20},
+        {"not scaled inside an inner system", 0, 0, 0, 1, 1, 0, 0, 0, -4000, 1024, 0, -1, 80 * 80},
+        {"a fast race", 26, 0, 0, 0, 0, 0, 0, 4000, 0, WIDEST_VIEW, 1, 0, 180 * 180},
+        {"task 3 circles its planet outside", 0, 3, 1, 0, 0, -5000, 0, 5000, 5000, WIDEST_VIEW, 1, -1, 80 * 80},
+    };
+    for (const Case& c : cases) {
+        ReinitQueue(&GlobData.ipGroupQueue);
+        IpGroup* g = Group(c.race, c.task, c.dest, c.sysLoc, c.x, c.y);
+        IpGroupWorld w = world_;
+        w.flagshipView = c.flagshipView;
+        w.viewRadius = c.view;
+        w.shipX = c.shipX;
+        w.shipY = c.shipY;
+        IpGroupMotion m{};
+        ASSERT_TRUE(StepIpGroup(g, &m, w)) << c.what;
+        const int dx = g->locX - c.x, dy = g->locY - c.y;
+        EXPECT_EQ(Sign(dx), c.signX) << c.what << " moved " << dx << "," << dy;
+        EXPECT_EQ(Sign(dy), c.signY) << c.what << " moved " << dx << "," << dy;
+        EXPECT_NEAR(dx * dx + dy * dy, c.length, c.length / 8 + 4) << c.what;
+        EXPECT_EQ(m.hold, 5) << c.what;
+    }
+}
+
+TEST_F(IpGroupFlight, NoticingRangeDependsOnTheViewTheRaceAndTheAlliance)
+{
+    struct Case {
+        const char* what;
+        unsigned race;
+        uint8_t view;  // the group's and the flagship's
+        int16_t distance;
+        bool allied;
+        bool notices;
+    };
+    const Case cases[] = {
+        {"outer, inside 1200", 0, 0, 1199, false, true},
+        {"outer, at 1200", 0, 0, 1200, false, false},
+        {"inner, inside 9600", 0, 1, 9599, false, true},
+        {"inner, at 9600", 0, 1, 9600, false, false},
+        {"inner, the fast race at 19199", 26, 1, 19199, false, true},
+        {"allied with the extended flag", 0, 0, 10, true, false},
+    };
+    for (const Case& c : cases) {
+        ReinitQueue(&GlobData.ipGroupQueue);
+        GlobData.sis.extended = c.allied ? 1 : 0;
+        SetRaceAllied(uint16_t(c.race), c.allied ? 1 : 0);
+        IpGroup* g = Group(c.race, 1, 1, c.view, 0, 0);
+        IpGroup* other = Group(c.race, 0, 2, 2, 0, 0);  // same race, elsewhere
+        IpGroupWorld w = world_;
+        w.flagshipView = c.view;
+        w.shipX = c.distance;
+        w.shipY = 0;
+        IpGroupMotion m{};
+        StepIpGroup(g, &m, w);
+        EXPECT_EQ(g->dest == 0, c.notices) << c.what;
+        EXPECT_EQ(other->dest == 0, c.notices) << c.what << ": the whole race pursues";
+        SetRaceAllied(uint16_t(c.race), 0);
+    }
+}
+
+TEST_F(IpGroupFlight, GroupsEnterAndLeaveViewsAndTheSystem)
+{
+    // Into the inner system of its planet: it comes in at the window's edge.
+    IpGroup* in = Group(0, 0, 1, 0, 990, 0);
+    IpGroupMotion m{};
+    ASSERT_TRUE(StepIpGroup(in, &m, world_));
+    EXPECT_EQ(in->sysLoc, 1);
+    EXPECT_TRUE(m.flags & IP_MOTION_NO_COLLIDE);
+    EXPECT_TRUE(m.flags & IP_MOTION_HIDDEN) << "the flagship is in the outer system";
+    const Point p = IpToScreen(PackIpLocation(in->locX, in->locY), WIDEST_VIEW);
+    EXPECT_TRUE(p.x < world_.windowWidth / 8 || p.x > world_.windowWidth * 7 / 8 || p.y < world_.windowHeight / 8 ||
+                p.y > world_.windowHeight * 7 / 8)
+        << "came in at " << p.x << "," << p.y;
+
+    // Out of an inner system past the window box: at its planet outside.
+    const IpPoint box = UnpackIpLocation(ScreenToIp(Point{int16_t(world_.windowWidth), int16_t(world_.windowHeight)}, WIDEST_VIEW));
+    IpGroup* out = Group(0, 2, 0, 2, int16_t(box.x + 10), 0);
+    m = IpGroupMotion{};
+    ASSERT_TRUE(StepIpGroup(out, &m, world_));
+    EXPECT_EQ(out->sysLoc, 0);
+    EXPECT_EQ(out->locX, -3000);
+    EXPECT_EQ(out->locY, 2000);
+
+    // A leaving group in the outer system goes only past the whole-system
+    // box, whatever the zoom.
+    IpGroup* gone = Group(0, 2, 0, 0, int16_t(box.x - 100), 0);
+    IpGroupWorld w = world_;
+    w.viewRadius = 1024;
+    m = IpGroupMotion{};
+    EXPECT_TRUE(StepIpGroup(gone, &m, w));
+    gone->locX = int16_t(box.x + 1);
+    EXPECT_FALSE(StepIpGroup(gone, &m, w));
+    EXPECT_EQ(gone->inSystem, 0);
+}
+
+TEST_F(IpGroupFlight, ACirclingGroupArrivesExactlyAndMovesOnAlongItsOrbit)
+{
+    // In the inner system of planet 1 (the flagship there too), near its
+    // first orbit point at radius 2400.
+    IpGroup* g = Group(0, 0, 1, 1, 0, 0);
+    g->orbitPos = 0;
+    const int a = 4;
+    const int32_t gx = 2400 * SineTable[(a + 16) & 63] >> 14, gy = 2400 * SineTable[a & 60] >> 14;
+    g->locX = int16_t(gx + 30);
+    g->locY = int16_t(gy);
+    IpGroupWorld w = world_;
+    w.flagshipView = 1;
+    w.shipX = 20000;  // far off: not noticed
+    IpGroupMotion m{};
+    ASSERT_TRUE(StepIpGroup(g, &m, w));
+    EXPECT_EQ(g->locX, gx);
+    EXPECT_EQ(g->locY, gy);
+    ASSERT_TRUE(StepIpGroup(g, &m, w));
+    EXPECT_EQ(g->orbitPos, 1);
+    EXPECT_EQ(m.hold, 255) << "on its orbit";
+    const int dx = g->locX - gx, dy = g->locY - gy;
+    EXPECT_NEAR(dx * dx + dy * dy, 60 * 60, 400) << "orbit speed";
+}
+
+TEST_F(IpGroupFlight, BytesFromAFileNamingNoPlanetAreNotFollowed)
+{
+    IpGroup* g = Group(0, 1, 200, 77, 0, 0);
+    IpGroupWorld w = world_;
+    w.planetCount = 0;
+    IpGroupMotion m{};
+    EXPECT_TRUE(StepIpGroup(g, &m, w));
+    EXPECT_EQ(g->dest, 0);
+    EXPECT_EQ(g->sysLoc, 0);
+}
+
+TEST_F(IpGroupFlight, TheTimerMakesAGroupCoastAndBlink)
+{
+    IpGroup* g = Group(0, 0 | IP_TASK_TIMER, 0, 0, 0, 0);
+    g->counter = 4;
+    IpGroupMotion m{};
+    m.vx = 50;
+    m.vy = 0;
+    world_.shipX = -5000;
+    ASSERT_TRUE(StepIpGroup(g, &m, world_));
+    EXPECT_EQ(g->locX, 50) << "coasts on its course, not toward the flagship";
+    EXPECT_EQ(g->counter, 3);
+    EXPECT_TRUE(m.flags & IP_MOTION_NO_COLLIDE);
+    EXPECT_TRUE(m.flags & IP_MOTION_HIDDEN) << "odd counter: hidden";
+    ASSERT_TRUE(StepIpGroup(g, &m, world_));
+    EXPECT_FALSE(m.flags & IP_MOTION_HIDDEN) << "even counter: shown";
+}
+
+TEST_F(IpGroupFlight, PicturesTouchByTheirBounds)
+{
+    struct Case {
+        Point a, b;
+        bool touch;
+    };
+    const Case cases[] = {{{10, 10}, {10, 10}, true}, {{10, 10}, {13, 10}, true}, {{10, 10}, {14, 10}, false},
+                          {{10, 10}, {10, 6}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IpPicturesTouch(nullptr, c.a, nullptr, c.b), c.touch) << c.b.x << "," << c.b.y;
+}
+
+// A visit over the default content, the flagship in the outer system.
+class IpGroupVisit : public IpGroupFlight {
+protected:
+    void SetUp() override
+    {
+        IpGroupFlight::SetUp();
+        context_ = CreateGraphicsContext();
+        oldContext_ = SetGraphicsContext(context_);
+        star_ = StarRecord{1752, 1450, MakeStarType(YELLOW_BODY, DWARF_STAR), 0, 0, 0};
+        g_currentStar = &star_;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(0);
+        LoadSystemGraphics();
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        PrepareSystem();
+        const Point at{10, 10};
+        SetFlagshipIpPoint(at);
+        SetFlagshipIpLocation(ScreenToIp(at, WIDEST_VIEW));
+        ChooseView();
+        PositionPlanets();
+        Velocity_clear(&GlobData.ipVelocity);
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+    }
+    void TearDown() override
+    {
+        LeaveIpView();
+        FreeSolarSysGraphics();
+        g_systemVisit = nullptr;
+        ReplaceActivityWord(ACTIVITY_NONE);
+        SetGraphicsContext(oldContext_);
+        DestroyGraphicsContext(context_);
+        IpGroupFlight::TearDown();
+    }
+    // A pursuing group right on the flagship.
+    IpGroup* OnTheFlagship(unsigned race)
+    {
+        const IpPoint ship = UnpackIpLocation(FlagshipIpLocation());
+        return Group(race, 0, 0, 0, int16_t(ship.x), int16_t(ship.y));
+    }
+    SystemVisit visit_{};
+    StarRecord star_{};
+    GraphicsContext* context_ = nullptr;
+    GraphicsContext* oldContext_ = nullptr;
+};
+
+TEST_F(IpGroupVisit, TouchingTheFlagshipStartsTheEncounterAndSendsTheRaceHome)
+{
+    IpGroup* met = OnTheFlagship(3);
+    IpGroup* kin = Group(3, 0, 0, 0, 20000, 20000);
+    kin->orbitPos = 2;
+    IpGroup* stranger = Group(4, 0, 0, 0, 20000, -20000);
+    StartIpView();
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    ASSERT_TRUE(ActivityFlagsSet(START_ENCOUNTER));
+    EXPECT_EQ(g_encounterGroup, met->groupNumber);
+    EXPECT_TRUE(met->task & IP_TASK_TIMER);
+    EXPECT_EQ(met->counter, 100);
+    EXPECT_TRUE(kin->task & IP_TASK_DISENGAGED) << "the rest of the race returns, disengaged";
+    EXPECT_EQ(kin->dest, 2);
+    EXPECT_FALSE(stranger->task & IP_TASK_DISENGAGED);
+}
+
+TEST_F(IpGroupVisit, NoEncounterFromGraceDeadRacesAlliesUnderAutopilotOrOtherGroups)
+{
+    struct Case {
+        const char* what;
+        bool grace, dead, alliedAutopilot, twoGroupsOnly;
+    };
+    const Case cases[] = {
+        {"escape counter running", true, false, false, false},
+        {"a dead race", false, true, false, false},
+        {"an ally while the autopilot steers", false, false, true, false},
+        {"two groups touching each other", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        ReinitQueue(&GlobData.ipGroupQueue);
+        ClearActivityFlags(START_ENCOUNTER);
+        g_encounterGroup = 0;
+        setGameState("ESCAPE_COUNTER", c.grace ? 5 : 0);
+        if (c.twoGroupsOnly) {
+            Group(3, 0, 0, 0, 3000, 3000);
+            Group(4, 0, 0, 0, 3000, 3000);
+        } else {
+            OnTheFlagship(c.dead ? 5u : 3u);
+        }
+        if (c.dead)
+            KillRace(5);
+        if (c.alliedAutopilot) {
+            SetRaceAllied(3, 1);
+            GlobData.autopilotTargetX = GlobData.autopilotTargetY = 100;
+        }
+        StartIpView();
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        EXPECT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << c.what;
+        EXPECT_EQ(g_encounterGroup, 0) << c.what;
+        if (c.grace) {
+            EXPECT_EQ(getGameState("ESCAPE_COUNTER"), 4u) << c.what;
+        }
+        SetRaceAllied(3, 0);
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+        Velocity_clear(&GlobData.ipVelocity);
+    }
+}
+
+TEST_F(IpGroupVisit, TheRaceMetLastPursuesWhenTheViewStarts)
+{
+    IpGroup* g = Group(7, 1 | IP_TASK_DISENGAGED, 2, 2, 0, 0);
+    g_lastEncounterRace = 7;
+    StartIpView();
+    EXPECT_EQ(g_lastEncounterRace, -1);
+    EXPECT_EQ(g->dest, 0);
+    EXPECT_EQ(g->orbitPos, 2);
+    EXPECT_FALSE(g->task & IP_TASK_DISENGAGED);
+}
+
+}  // namespace
