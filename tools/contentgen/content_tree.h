@@ -67,6 +67,8 @@ void AddPlanetContent(ContentTree* tree);
 // The game strings of the orbit and scan screens; null for others.
 const char* PlanetGameString(int index);
 void AddSolarSystemContent(ContentTree* tree);
+// The credits text and background.
+void AddCreditsContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }
 std::vector<shipart::Cel> OmberluxPortraitFrames(void);

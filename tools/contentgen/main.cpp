@@ -30,5 +30,6 @@ int main(int argc, char** argv)
     AddSetupContent(&tree);
     AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);
+    AddCreditsContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -17,7 +17,6 @@
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/menus_standin.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/crossfade.h"
