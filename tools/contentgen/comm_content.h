@@ -50,3 +50,6 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial);
 
 // The conversations of the species at their homeworlds and special sites.
 void AddHomeworldCommContent(ContentTree* tree, int* serial);
+
+// The ZIBBIT, LYSSANE, talking pet, XANDREL, GANZ and FENLIMBOP conversations.
+void AddSpeciesCCommContent(ContentTree* tree, int* serial);

@@ -97,6 +97,7 @@ ConversationData* GetConversationData(int id)
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
     case CONV_HOLLEK: return HollekComm_init();
+    case CONV_ZIBBIT: return ZibbitComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
@@ -104,7 +105,6 @@ ConversationData* GetConversationData(int id)
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
-    case CONV_ZIBBIT:
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:
     case CONV_FENLIMBOP:

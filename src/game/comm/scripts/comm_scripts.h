@@ -14,6 +14,7 @@ ConversationData* HarnaskComm_init(void);
 ConversationData* WezzetComm_init(void);
 ConversationData* PlimComm_init(void);
 ConversationData* HollekComm_init(void);
+ConversationData* ZibbitComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

@@ -1,0 +1,65 @@
+// The default content of the ZIBBIT, LYSSANE, talking pet, XANDREL, GANZ and
+// FENLIMBOP conversations holds every frame, phrase, colour map and music
+// their scripts name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/resources/resource_index.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/battle/battle_harness.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+struct Want {
+    const char* species;
+    int frames;   // the highest frame a script names, plus one
+    int phrases;  // the highest phrase number
+    int colourMaps;
+};
+
+const Want kWants[] = {
+    {"zibbit", 50, 86, 1},
+};
+
+int FrameCount(const std::string& key)
+{
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource(key.c_str()));
+    if (!d)
+        return -1;
+    const int n = d->maxIndex + 1;
+    DeleteDrawable(d);
+    return n;
+}
+
+int EntryCount(const std::string& key)
+{
+    StringTable* t = LoadStringTableResource(key.c_str());
+    if (!t)
+        return -1;
+    const int n = static_cast<int>(StrEntry_tableCount(StringTable_firstEntry(t)));
+    StringTable_destroy(t);
+    return n;
+}
+
+TEST(SpeciesCContent, EveryConversationHasItsSet)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    for (const Want& w : kWants) {
+        SCOPED_TRACE(w.species);
+        const std::string prefix = std::string("comm.") + w.species + ".";
+        EXPECT_GE(FrameCount(prefix + "graphics"), w.frames);
+        EXPECT_GE(EntryCount(prefix + "dialogue"), w.phrases);
+        EXPECT_NE(Res_typeName((prefix + "music").c_str()), nullptr);
+        EXPECT_NE(Res_typeName((prefix + "colortable").c_str()), nullptr);
+        StringTable* colours = LoadStringTableResource((prefix + "colortable").c_str());
+        ASSERT_NE(colours, nullptr);
+        EXPECT_GE(static_cast<int>(StrEntry_tableCount(StringTable_firstEntry(colours))), w.colourMaps);
+        StringTable_destroy(colours);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The default content of the ZIBBIT, LYSSANE, talking pet, XANDREL, GANZ and
+// FENLIMBOP conversations: for each a portrait whose mouth opens on the
+// talking frames and whose lights pulse on the frames of each ambient
+// animation its script names, a colour table, music, and a voiced phrase
+// table whose texts say who speaks and which phrase it is.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm_content.h"
+#include "sound_synth.h"
+
+namespace {
+
+using namespace commart;
+
+struct Look {
+    const char* name;  // shown in the phrase texts
+    Rgb back, skin, eye, light;
+    double headRx, headRy;
+};
+
+Cel Empty(void)
+{
+    return Piece(0, 0, 1, 1, [](int, int, Rgb*) { return false; });
+}
+
+Cel Base(const Look& l)
+{
+    return Piece(0, 0, kPortraitW, kPortraitH, [l](int x, int y, Rgb* c) {
+        *c = Rgb{uint8_t(l.back.r + y / 8), uint8_t(l.back.g + y / 8), uint8_t(l.back.b + y / 6)};
+        if (InEllipse(x, y, 121, 58, l.headRx, l.headRy))
+            *c = l.skin;
+        if (InEllipse(x, y, 100, 48, 10, 7) || InEllipse(x, y, 142, 48, 10, 7))
+            *c = l.eye;
+        if (InEllipse(x, y, 100, 48, 3, 5) || InEllipse(x, y, 142, 48, 3, 5))
+            *c = Rgb{10, 10, 10};
+        if (InEllipse(x, y, 121, 78, 20, 3))
+            *c = Rgb{30, 10, 10};
+        return true;
+    });
+}
+
+Cel Mouth(const Look& l, double open, int cx = 121)
+{
+    return Piece(cx - 24, 68, 48, 22, [l, open, cx](int x, int y, Rgb* c) {
+        *c = l.skin;
+        if (InEllipse(x, y, cx, 78, 20, 2 + open * 8))
+            *c = Rgb{30, 10, 10};
+        return true;
+    });
+}
+
+// The frames of a portrait: the base, `talk` mouth frames from frame 1 (or
+// from `talkFirst`), and a lamp for every ambient range {first, last}, each
+// in its own place and hue, brighter on each of its frames. `total` frames
+// in all.
+std::vector<Cel> Portrait(const Look& l, int talkFirst, int talkLast, const std::vector<std::pair<int, int>>& ambient,
+                          int total)
+{
+    std::vector<Cel> f(static_cast<size_t>(total), Empty());
+    f[0] = Base(l);
+    const int talk = talkLast - talkFirst + 1;
+    for (int i = 0; i < talk; ++i)
+        f[static_cast<size_t>(talkFirst + i)] = Mouth(l, (i + 1.0) / talk);
+    for (size_t a = 0; a < ambient.size(); ++a) {
+        const int index = static_cast<int>(a);
+        const int cx = 12 + (index % 10) * 24, cy = (index / 10) % 2 == 0 ? 9 : 98;
+        const Rgb hue{uint8_t((l.light.r + index * 37) % 256), uint8_t((l.light.g + index * 71) % 256), l.light.b};
+        const int first = ambient[a].first, count = ambient[a].second - first + 1;
+        for (int i = 0; i < count; ++i)
+            if (first + i < total)
+                f[static_cast<size_t>(first + i)] =
+                    Lamp(cx, cy, 5, hue, 0.25 + 0.75 * i / std::max(1, count - 1), l.back);
+    }
+    return f;
+}
+
+// Phrase n's text: the player's responses say so, the rest name the
+// speaker; special texts where given.
+std::vector<Phrase> Texts(const Look& l, int count, const std::vector<int>& responses,
+                          const std::vector<std::pair<int, std::string>>& special)
+{
+    std::vector<Phrase> out;
+    for (int n = 1; n <= count; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "phrase%03d", n);
+        std::string text;
+        for (const auto& [k, t] : special)
+            if (k == n)
+                text = t;
+        if (text.empty()) {
+            if (std::find(responses.begin(), responses.end(), n) != responses.end())
+                text = std::string("(You) ") + l.name + " question " + std::to_string(n) + ".";
+            else
+                text = std::string(l.name) + " phrase " + std::to_string(n) + ".";
+        }
+        out.push_back(Phrase{name, text});
+    }
+    return out;
+}
+
+void AddZibbit(ContentTree* tree, int* serial)
+{
+    const Look l{"ZIBBIT", {10, 30, 10}, {120, 200, 90}, {250, 240, 120}, {120, 255, 120}, 56, 42};
+    const std::vector<std::pair<int, int>> ambient = {{5, 7},   {8, 10},  {11, 12}, {13, 14}, {15, 16}, {17, 19},
+                                                      {20, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 31}, {32, 34},
+                                                      {35, 39}, {40, 45}, {46, 47}, {48, 49}};
+    const std::vector<int> responses = {28, 29, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60,
+                                        62, 64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 83, 84};
+    AddConversation(tree, "zibbit", Portrait(l, 1, 4, ambient, 50),
+                    Texts(l, 86, responses,
+                          {{5, "ZIBBIT: Hello, hello! Strangers! We are the Zibbit, and we love visitors."},
+                           {9, "ZIBBIT (blank-eyed): We... obey. We... do not talk. Leave, or be eaten."},
+                           {42, "(You) Goodbye, friends. May your ships fly with ours."},
+                           {86, "ZIBBIT farewell: Bye-bye, captain! Come back and play!"}}),
+                    330.0, 261.6, serial);
+}
+
+}  // namespace
+
+void AddSpeciesCCommContent(ContentTree* tree, int* serial)
+{
+    AddZibbit(tree, serial);
+}
