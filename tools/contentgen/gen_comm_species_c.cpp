@@ -102,6 +102,40 @@ std::vector<Phrase> Texts(const Look& l, int count, const std::vector<int>& resp
     return out;
 }
 
+void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out->push_back(uint8_t(v >> s));
+}
+
+// A colour table of `count` entries, each setting colour map 0: the first
+// a plain ramp, the later ones darker and tinted, for scenes the scripts
+// fade into.
+void AddColorTable(ContentTree* tree, const std::string& species, int count, Rgb tint)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (int m = 0; m < count; ++m) {
+        std::vector<uint8_t> e{0, 0};
+        const double k = m == 0 ? 1.0 : 0.5;
+        for (int i = 0; i < 256; ++i) {
+            const Rgb c = m == 0 ? Rgb{uint8_t(i), uint8_t(i), uint8_t(i)} : tint;
+            e.insert(e.end(), {uint8_t(c.r * k * i / 255), uint8_t(c.g * k * i / 255), uint8_t(c.b * k * i / 255)});
+        }
+        entries.push_back(e);
+    }
+    std::vector<uint8_t> file;
+    PutBigEndian(&file, 0xFFFFFFFF);
+    PutBigEndian(&file, uint32_t(entries.size()));
+    PutBigEndian(&file, 0);
+    for (const auto& e : entries)
+        PutBigEndian(&file, uint32_t(e.size()));
+    for (const auto& e : entries)
+        file.insert(file.end(), e.begin(), e.end());
+    const std::string path = "comm/" + species + "/" + species + ".ct";
+    tree->addPackageFile(path, file);
+    tree->define("comm." + species + ".colortable", "BINTAB:" + path);
+}
+
 void AddZibbit(ContentTree* tree, int* serial)
 {
     const Look l{"ZIBBIT", {10, 30, 10}, {120, 200, 90}, {250, 240, 120}, {120, 255, 120}, 56, 42};
@@ -119,9 +153,31 @@ void AddZibbit(ContentTree* tree, int* serial)
                     330.0, 261.6, serial);
 }
 
+void AddLyssane(ContentTree* tree, int* serial)
+{
+    const Look l{"LYSSANE", {30, 10, 40}, {230, 170, 200}, {90, 40, 160}, {255, 120, 220}, 50, 46};
+    const std::vector<std::pair<int, int>> ambient = {{5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14},
+                                                      {15, 16}, {17, 18}, {19, 20}, {21, 26}, {27, 30},
+                                                      {31, 36}, {37, 40}, {41, 43}, {44, 47}, {48, 50}};
+    std::vector<int> responses = {5, 7, 9, 11, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44,
+                                  46, 48, 50, 53, 55, 57, 60, 61, 62, 67, 69, 75, 77, 79, 84, 88, 91, 93, 95,
+                                  98, 100, 102, 105, 107, 109, 111, 113, 115, 117, 119, 121, 123};
+    AddConversation(tree, "lyssane", Portrait(l, 1, 4, ambient, 51),
+                    Texts(l, 127, responses,
+                          {{1, "LYSSANE: A visitor at our world! We are the Lyssane. Welcome, captain."},
+                           {30, "(You) The Wezzet are your enemies: they mean to trick you."},
+                           {104, "LYSSANE (softly): Come closer. The lights dim for us now."},
+                           {125, "LYSSANE: ...and the night passes."},
+                           {126, "LYSSANE: Morning. Your crew is calling, captain."},
+                           {127, "LYSSANE farewell: Fly well, dear captain. We will remember you."}}),
+                    300.0, 246.9, serial);
+    AddColorTable(tree, "lyssane", 2, Rgb{80, 120, 255});
+}
+
 }  // namespace
 
 void AddSpeciesCCommContent(ContentTree* tree, int* serial)
 {
     AddZibbit(tree, serial);
+    AddLyssane(tree, serial);
 }

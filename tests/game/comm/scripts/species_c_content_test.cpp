@@ -8,7 +8,8 @@
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
-#include "game/battle/battle_harness.h"
+#include "core/content/content_dirs.h"
+#include "core/qio/qio.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
@@ -23,6 +24,7 @@ struct Want {
 
 const Want kWants[] = {
     {"zibbit", 50, 86, 1},
+    {"lyssane", 51, 127, 2},
 };
 
 int FrameCount(const std::string& key)
@@ -45,9 +47,32 @@ int EntryCount(const std::string& key)
     return n;
 }
 
-TEST(SpeciesCContent, EveryConversationHasItsSet)
+// The generated content in a repository of its own, closed again at the
+// end so that the next test finds none.
+class SpeciesCContent : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        qio_init();
+        ASSERT_EQ(OpenContentRepository(), 0);
+        Res_uninit();
+        Res_initTypes();
+        RegisterGfxResourceTypes();
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        MountContentDir(content.c_str(), nullptr, "");
+        ASSERT_GT(LoadResourceIndexes(g_contentDir), 0);
+    }
+    void TearDown() override
+    {
+        Res_uninit();
+        CloseStartupDirs();
+        CloseContentRepository();
+        qio_uninit();
+    }
+};
+
+TEST_F(SpeciesCContent, EveryConversationHasItsSet)
 {
-    ASSERT_TRUE(battletest::OpenBattleContent());
     for (const Want& w : kWants) {
         SCOPED_TRACE(w.species);
         const std::string prefix = std::string("comm.") + w.species + ".";
