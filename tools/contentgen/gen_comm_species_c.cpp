@@ -174,10 +174,31 @@ void AddLyssane(ContentTree* tree, int* serial)
     AddColorTable(tree, "lyssane", 2, Rgb{80, 120, 255});
 }
 
+void AddTalkingPet(ContentTree* tree, int* serial)
+{
+    const Look l{"Talking pet", {20, 10, 20}, {170, 120, 60}, {255, 60, 200}, {255, 80, 255}, 44, 38};
+    const std::vector<std::pair<int, int>> ambient = {{7, 9},   {10, 12}, {13, 15}, {16, 17}, {18, 20}, {21, 23},
+                                                      {24, 25}, {26, 27}, {28, 31}, {32, 34}, {35, 39}, {40, 41},
+                                                      {42, 47}, {48, 49}, {50, 51}, {52, 53}};
+    const std::vector<int> responses = {2,  4,  6,  8,  10, 12, 14, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41,
+                                        42, 43, 45, 71, 73, 75, 77, 79, 88, 90, 92, 94, 96, 98, 100, 102, 104,
+                                        106, 108};
+    AddConversation(tree, "talkingpet", Portrait(l, 1, 6, ambient, 54),
+                    Texts(l, 112, responses,
+                          {{1, "Talking pet: Look into my eyes, little captain. Deeper. Deeper still."},
+                           {22, "Talking pet (in its cage): The Zibbit are gone? Let me out, friend."},
+                           {40, "Talking pet: Feel my power! You will take me with you."},
+                           {112, "Talking pet farewell: Goodbye, captain. Your mind was delicious."}}),
+                    140.0, 130.8, serial);
+    // Maps 1-20: the pet's power pulsing through the portrait's colours.
+    AddColorTable(tree, "talkingpet", 21, Rgb{255, 60, 255});
+}
+
 }  // namespace
 
 void AddSpeciesCCommContent(ContentTree* tree, int* serial)
 {
     AddZibbit(tree, serial);
     AddLyssane(tree, serial);
+    AddTalkingPet(tree, serial);
 }

@@ -99,6 +99,7 @@ ConversationData* GetConversationData(int id)
     case CONV_HOLLEK: return HollekComm_init();
     case CONV_ZIBBIT: return ZibbitComm_init();
     case CONV_LYSSANE: return LyssaneComm_init();
+    case CONV_TALKING_PET: return TalkingPetComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
@@ -109,7 +110,6 @@ ConversationData* GetConversationData(int id)
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS:
     case CONV_FENLIMBOP:
-    case CONV_TALKING_PET:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);
     }

@@ -11,7 +11,7 @@ namespace {
 const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
     "BROGMASH", nullptr,   "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
-    "OMBERLUX probe", nullptr, "XANDREL", "FENLIMBOP", nullptr, "TEMU-RAK", "talking pet", nullptr,
+    "OMBERLUX probe", nullptr, "XANDREL", "FENLIMBOP", nullptr, "TEMU-RAK", nullptr, nullptr,
     "XANDREL", "CORVATH rebels",
 };
 

@@ -25,6 +25,7 @@ struct Want {
 const Want kWants[] = {
     {"zibbit", 50, 86, 1},
     {"lyssane", 51, 127, 2},
+    {"talkingpet", 54, 112, 21},
 };
 
 int FrameCount(const std::string& key)
