@@ -111,7 +111,7 @@ void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
 // A colour table of `count` entries, each setting colour map 0: the first
 // a plain ramp, the later ones darker and tinted, for scenes the scripts
 // fade into.
-void AddColorTable(ContentTree* tree, const std::string& species, int count, Rgb tint)
+void AddColorTable(ContentTree* tree, const std::string& key, const std::string& path, int count, Rgb tint)
 {
     std::vector<std::vector<uint8_t>> entries;
     for (int m = 0; m < count; ++m) {
@@ -131,9 +131,8 @@ void AddColorTable(ContentTree* tree, const std::string& species, int count, Rgb
         PutBigEndian(&file, uint32_t(e.size()));
     for (const auto& e : entries)
         file.insert(file.end(), e.begin(), e.end());
-    const std::string path = "comm/" + species + "/" + species + ".ct";
     tree->addPackageFile(path, file);
-    tree->define("comm." + species + ".colortable", "BINTAB:" + path);
+    tree->define(key, "BINTAB:" + path);
 }
 
 void AddZibbit(ContentTree* tree, int* serial)
@@ -171,7 +170,7 @@ void AddLyssane(ContentTree* tree, int* serial)
                            {126, "LYSSANE: Morning. Your crew is calling, captain."},
                            {127, "LYSSANE farewell: Fly well, dear captain. We will remember you."}}),
                     300.0, 246.9, serial);
-    AddColorTable(tree, "lyssane", 2, Rgb{80, 120, 255});
+    AddColorTable(tree, "comm.lyssane.colortable", "comm/lyssane/lyssane.ct", 2, Rgb{80, 120, 255});
 }
 
 void AddTalkingPet(ContentTree* tree, int* serial)
@@ -191,7 +190,29 @@ void AddTalkingPet(ContentTree* tree, int* serial)
                            {112, "Talking pet farewell: Goodbye, captain. Your mind was delicious."}}),
                     140.0, 130.8, serial);
     // Maps 1-20: the pet's power pulsing through the portrait's colours.
-    AddColorTable(tree, "talkingpet", 21, Rgb{255, 60, 255});
+    AddColorTable(tree, "comm.talkingpet.colortable", "comm/talkingpet/talkingpet.ct", 21, Rgb{255, 60, 255});
+}
+
+void AddXandrel(ContentTree* tree, int* serial)
+{
+    const Look l{"XANDREL", {5, 5, 25}, {90, 110, 160}, {255, 40, 40}, {80, 160, 255}, 60, 44};
+    const std::vector<std::pair<int, int>> ambient = {{7, 12},  {13, 15}, {16, 18}, {19, 21}, {22, 28},
+                                                      {29, 35}, {36, 43}, {44, 48}, {49, 49}};
+    const std::vector<int> responses = {4,  6,  8,  10, 12, 14, 15, 17, 19, 21, 23, 24, 26, 28, 30,
+                                        33, 35, 37, 42, 44, 46, 48, 56, 58, 60, 62, 64, 66, 68, 70, 72, 74};
+    // The transition frame 1 and the talking frames 2-6 open the mouth.
+    AddConversation(tree, "xandrel", Portrait(l, 1, 6, ambient, 50),
+                    Texts(l, 76, responses,
+                          {{50, "XANDREL probe: This is a recorded message of the Xandrel. Turn back."},
+                           {51, "XANDREL: You are in Xandrel space. State your business before you die."},
+                           {62, "(You) We surrender. Do with us what you will."},
+                           {76, "XANDREL farewell: Go, then. The Xandrel will not forget you."}}),
+                    95.0, 110.0, serial);
+    // The extended game's colours: a second, darker and red map.
+    AddColorTable(tree, "comm.xandrel.alt.colortable", "comm/xandrel/xandrelalt.ct", 2, Rgb{255, 60, 60});
+    const std::string probe = "comm/xandrel/xandrelprobe.ogg";
+    tree->addPackageFile(probe, synth::EncodeOgg(synth::MusicLoop(392.0, 1.0, 1, 3.0), synth::kMusicRate, (*serial)++));
+    tree->define("comm.xandrel.probe.music", "MUSICRES:" + probe);
 }
 
 }  // namespace
@@ -201,4 +222,5 @@ void AddSpeciesCCommContent(ContentTree* tree, int* serial)
     AddZibbit(tree, serial);
     AddLyssane(tree, serial);
     AddTalkingPet(tree, serial);
+    AddXandrel(tree, serial);
 }

@@ -100,6 +100,8 @@ ConversationData* GetConversationData(int id)
     case CONV_ZIBBIT: return ZibbitComm_init();
     case CONV_LYSSANE: return LyssaneComm_init();
     case CONV_TALKING_PET: return TalkingPetComm_init();
+    case CONV_XANDREL:
+    case CONV_XANDREL_ALIAS: return XandrelComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
@@ -107,8 +109,6 @@ ConversationData* GetConversationData(int id)
     case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
-    case CONV_XANDREL:
-    case CONV_XANDREL_ALIAS:
     case CONV_FENLIMBOP:
     case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return FallbackComm_init(CONV_VYLLIX);

@@ -115,7 +115,7 @@ TEST_F(StartConversationTest, NoBattleWithoutShips)
 
 TEST_F(StartConversationTest, UnbuiltConversationsEndAtOnce)
 {
-    for (int id : {6, 1, 24, 25, 29}) {
+    for (int id : {6, 1, 25, 29}) {
         g_calls = Calls{};
         setGameState("BATTLE_SEGUE", 1);
         EXPECT_EQ(StartConversation(id), 0) << id;

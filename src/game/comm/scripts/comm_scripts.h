@@ -17,6 +17,8 @@ ConversationData* HollekComm_init(void);
 ConversationData* ZibbitComm_init(void);
 ConversationData* LyssaneComm_init(void);
 ConversationData* TalkingPetComm_init(void);
+// The XANDREL, for both their conversation ids.
+ConversationData* XandrelComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

@@ -11,8 +11,8 @@ namespace {
 const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
     "BROGMASH", nullptr,   "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
-    "OMBERLUX probe", nullptr, "XANDREL", "FENLIMBOP", nullptr, "TEMU-RAK", nullptr, nullptr,
-    "XANDREL", "CORVATH rebels",
+    "OMBERLUX probe", nullptr, nullptr, "FENLIMBOP", nullptr, "TEMU-RAK", nullptr, nullptr,
+    nullptr,   "CORVATH rebels",
 };
 
 }  // namespace

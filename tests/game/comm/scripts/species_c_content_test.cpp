@@ -26,6 +26,7 @@ const Want kWants[] = {
     {"zibbit", 50, 86, 1},
     {"lyssane", 51, 127, 2},
     {"talkingpet", 54, 112, 21},
+    {"xandrel", 50, 76, 1},
 };
 
 int FrameCount(const std::string& key)
@@ -86,6 +87,9 @@ TEST_F(SpeciesCContent, EveryConversationHasItsSet)
         EXPECT_GE(static_cast<int>(StrEntry_tableCount(StringTable_firstEntry(colours))), w.colourMaps);
         StringTable_destroy(colours);
     }
+    // The alternates the scripts switch to.
+    for (const char* key : {"comm.xandrel.alt.colortable", "comm.xandrel.probe.music"})
+        EXPECT_NE(Res_typeName(key), nullptr) << key;
 }
 
 }  // namespace
