@@ -215,6 +215,50 @@ void AddXandrel(ContentTree* tree, int* serial)
     tree->define("comm.xandrel.probe.music", "MUSICRES:" + probe);
 }
 
+// The GANZ, or NORK: frames 119-126 show the whole portrait fading to
+// grey, NORK's end.
+std::vector<Cel> GanzFrames(const Look& l)
+{
+    const std::vector<std::pair<int, int>> ambient = {{12, 14},  {15, 19},  {20, 33}, {34, 40}, {41, 46},
+                                                      {47, 57},  {58, 60},  {61, 64}, {65, 68}, {69, 70},
+                                                      {71, 73},  {74, 79},  {80, 84}, {85, 89}, {90, 94},
+                                                      {95, 98},  {99, 102}, {103, 118}};
+    std::vector<Cel> f = Portrait(l, 1, 11, ambient, 127);
+    for (int i = 0; i < 8; ++i) {
+        const double k = 1.0 - (i + 1) / 9.0;
+        const auto dim = [k](Rgb c) {
+            const int grey = (c.r + c.g + c.b) / 3;
+            return Rgb{uint8_t(grey + (c.r - grey) * k), uint8_t(grey + (c.g - grey) * k),
+                       uint8_t(grey + (c.b - grey) * k)};
+        };
+        const Look faded{l.name, dim(l.back), dim(l.skin), dim(l.eye), dim(l.light), l.headRx, l.headRy};
+        f[static_cast<size_t>(119 + i)] = Base(faded);
+    }
+    return f;
+}
+
+void AddGanz(ContentTree* tree, int* serial)
+{
+    const Look ganz{"GANZ", {30, 20, 10}, {200, 120, 60}, {255, 255, 80}, {255, 140, 40}, 66, 40};
+    const Look nork{"NORK", {40, 10, 10}, {220, 90, 70}, {255, 255, 255}, {255, 60, 60}, 70, 44};
+    std::vector<int> responses = {7, 9, 11, 13, 15, 17, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40,
+                                  50, 51, 52, 53, 55, 57, 59, 61, 84, 89, 91, 93, 95, 97};
+    for (int r = 64; r <= 82; r += 2)
+        responses.push_back(r);
+    AddConversation(tree, "ganz", GanzFrames(ganz),
+                    Texts(ganz, 102, responses,
+                          {{1, "NORK: So, a visitor at my colony. Bring me a monster, and we shall talk."},
+                           {46, "GANZ: Another soft little alien! Fight us, or be laughed at!"},
+                           {18, "NORK: The beast! At last, a worthy... wait. Why is it looking at me like that?"},
+                           {102, "GANZ farewell: Ha! You were almost a worthy foe. Almost."}}),
+                    85.0, 98.0, serial);
+    shipart::AddAnimation(tree, "comm.ganz.nork.graphics", "comm/ganz-nork", "ganznork", GanzFrames(nork));
+    AddColorTable(tree, "comm.ganz.colortable", "comm/ganz/ganz.ct", 2, Rgb{120, 120, 120});
+    const std::string music = "comm/ganz/norkmusic.ogg";
+    tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(73.4, 1.0, 3, 4.0), synth::kMusicRate, (*serial)++));
+    tree->define("comm.ganz.nork.music", "MUSICRES:" + music);
+}
+
 }  // namespace
 
 void AddSpeciesCCommContent(ContentTree* tree, int* serial)
@@ -223,4 +267,5 @@ void AddSpeciesCCommContent(ContentTree* tree, int* serial)
     AddLyssane(tree, serial);
     AddTalkingPet(tree, serial);
     AddXandrel(tree, serial);
+    AddGanz(tree, serial);
 }

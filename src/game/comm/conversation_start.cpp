@@ -102,11 +102,11 @@ ConversationData* GetConversationData(int id)
     case CONV_TALKING_PET: return TalkingPetComm_init();
     case CONV_XANDREL:
     case CONV_XANDREL_ALIAS: return XandrelComm_init();
+    case CONV_GANZ: return GanzComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
     case CONV_NUVARI:
     case CONV_BROGMASH:
-    case CONV_GANZ:
     case CONV_CORVATH:
     case CONV_SORVANE:
     case CONV_FENLIMBOP:

@@ -19,6 +19,9 @@ ConversationData* LyssaneComm_init(void);
 ConversationData* TalkingPetComm_init(void);
 // The XANDREL, for both their conversation ids.
 ConversationData* XandrelComm_init(void);
+ConversationData* GanzComm_init(void);
+// The GANZ subtitles: in the right part of the portrait.
+void SetGanzSubtitlePlacement(ConversationData* data);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

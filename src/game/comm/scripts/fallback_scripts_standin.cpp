@@ -10,7 +10,7 @@ namespace {
 
 const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
-    "BROGMASH", nullptr,   "GANZ",     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
+    "BROGMASH", nullptr,   nullptr,     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
     "OMBERLUX probe", nullptr, nullptr, "FENLIMBOP", nullptr, "TEMU-RAK", nullptr, nullptr,
     nullptr,   "CORVATH rebels",
 };

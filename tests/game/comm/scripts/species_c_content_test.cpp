@@ -27,6 +27,7 @@ const Want kWants[] = {
     {"lyssane", 51, 127, 2},
     {"talkingpet", 54, 112, 21},
     {"xandrel", 50, 76, 1},
+    {"ganz", 127, 102, 2},
 };
 
 int FrameCount(const std::string& key)
@@ -88,8 +89,9 @@ TEST_F(SpeciesCContent, EveryConversationHasItsSet)
         StringTable_destroy(colours);
     }
     // The alternates the scripts switch to.
-    for (const char* key : {"comm.xandrel.alt.colortable", "comm.xandrel.probe.music"})
+    for (const char* key : {"comm.xandrel.alt.colortable", "comm.xandrel.probe.music", "comm.ganz.nork.music"})
         EXPECT_NE(Res_typeName(key), nullptr) << key;
+    EXPECT_GE(FrameCount("comm.ganz.nork.graphics"), 127);
 }
 
 }  // namespace
