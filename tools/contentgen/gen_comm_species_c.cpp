@@ -259,6 +259,69 @@ void AddGanz(ContentTree* tree, int* serial)
     tree->define("comm.ganz.nork.music", "MUSICRES:" + music);
 }
 
+// Two FENLIMBOP side by side: the first on the left (mouth frames 18-22,
+// transition 23-25), the second on the right (mouth 29-30, transition
+// 26-28).
+std::vector<Cel> FenlimbopFrames(void)
+{
+    const Rgb back{10, 30, 40}, left{90, 200, 170}, right{170, 200, 90}, mouth{20, 20, 30};
+    std::vector<Cel> f(31, Empty());
+    f[0] = Piece(0, 0, kPortraitW, kPortraitH, [=](int x, int y, Rgb* c) {
+        *c = Rgb{uint8_t(back.r + y / 8), uint8_t(back.g + y / 8), uint8_t(back.b + y / 6)};
+        if (InEllipse(x, y, 61, 58, 40, 38))
+            *c = left;
+        if (InEllipse(x, y, 182, 58, 40, 38))
+            *c = right;
+        for (int cx : {47, 75, 168, 196})
+            if (InEllipse(x, y, cx, 46, 7, 7))
+                *c = Rgb{250, 250, 250};
+        for (int cx : {47, 75, 168, 196})
+            if (InEllipse(x, y, cx, 46, 3, 3))
+                *c = Rgb{0, 0, 0};
+        if (InEllipse(x, y, 61, 78, 16, 2) || InEllipse(x, y, 182, 78, 16, 2))
+            *c = mouth;
+        return true;
+    });
+    auto Mouth2 = [&](int cx, Rgb skin, double open) {
+        return Piece(cx - 20, 68, 40, 22, [=](int x, int y, Rgb* c) {
+            *c = skin;
+            if (InEllipse(x, y, cx, 78, 16, 2 + open * 8))
+                *c = mouth;
+            return true;
+        });
+    };
+    for (int i = 0; i < 5; ++i)
+        f[static_cast<size_t>(18 + i)] = Mouth2(61, left, (i + 1) / 5.0);
+    for (int i = 0; i < 3; ++i) {
+        f[static_cast<size_t>(23 + i)] = Mouth2(61, left, 0.2 * (i + 1));
+        f[static_cast<size_t>(26 + i)] = Mouth2(182, right, 0.2 * (i + 1));
+    }
+    for (int i = 0; i < 2; ++i)
+        f[static_cast<size_t>(29 + i)] = Mouth2(182, right, (i + 1) / 2.0);
+    const std::vector<std::pair<int, int>> ambient = {{1, 4}, {5, 9}, {10, 17}};
+    for (size_t a = 0; a < ambient.size(); ++a) {
+        const int first = ambient[a].first, count = ambient[a].second - first + 1;
+        for (int i = 0; i < count; ++i)
+            f[static_cast<size_t>(first + i)] = Lamp(100 + static_cast<int>(a) * 21, 12, 5,
+                                                     Rgb{uint8_t(120 + a * 60), 255, uint8_t(200 - a * 60)},
+                                                     0.25 + 0.75 * i / std::max(1, count - 1), back);
+    }
+    return f;
+}
+
+void AddFenlimbop(ContentTree* tree, int* serial)
+{
+    const Look l{"FENLIMBOP", {}, {}, {}, {}, 0, 0};
+    std::vector<int> responses = {17, 26, 33, 42, 57, 64, 77, 84, 89, 94, 99, 106, 117, 124, 175, 178, 209,
+                                  254, 265, 268, 270, 285, 294, 307, 314};
+    std::vector<std::pair<int, std::string>> special = {
+        {1, "FENLIMBOP (first): Hello! Hello! We are the Fenlimbop!"},
+        {2, "FENLIMBOP (second): And we are very glad to see you!"},
+        {321, "FENLIMBOP (first) farewell: Goodbye, goodbye, dear captain!"},
+        {322, "FENLIMBOP (second) farewell: Come and visit us again!"}};
+    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(l, 334, responses, special), 240.0, 293.7, serial);
+}
+
 }  // namespace
 
 void AddSpeciesCCommContent(ContentTree* tree, int* serial)
@@ -268,4 +331,5 @@ void AddSpeciesCCommContent(ContentTree* tree, int* serial)
     AddTalkingPet(tree, serial);
     AddXandrel(tree, serial);
     AddGanz(tree, serial);
+    AddFenlimbop(tree, serial);
 }

@@ -22,6 +22,13 @@ ConversationData* XandrelComm_init(void);
 ConversationData* GanzComm_init(void);
 // The GANZ subtitles: in the right part of the portrait.
 void SetGanzSubtitlePlacement(ConversationData* data);
+ConversationData* FenlimbopComm_init(void);
+// The two FENLIMBOP speakers take the word (the speech player calls them
+// when it reaches their phrases); who has it: 0 the first, 2 the second, 1
+// none since a reset.
+void FenlimbopVoiceA(int);
+void FenlimbopVoiceB(int);
+int FenlimbopSpeaker(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);

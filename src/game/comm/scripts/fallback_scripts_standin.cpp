@@ -11,7 +11,7 @@ namespace {
 const char* const kSpeciesOfConversation[] = {
     nullptr,    "VYLLIX",  nullptr,    nullptr,     nullptr,    nullptr,    "KESSIK",      "NUVARI",
     "BROGMASH", nullptr,   nullptr,     "CORVATH",   "SORVANE",  nullptr,    nullptr,       nullptr,
-    "OMBERLUX probe", nullptr, nullptr, "FENLIMBOP", nullptr, "TEMU-RAK", nullptr, nullptr,
+    "OMBERLUX probe", nullptr, nullptr, nullptr, nullptr, "TEMU-RAK", nullptr, nullptr,
     nullptr,   "CORVATH rebels",
 };
 

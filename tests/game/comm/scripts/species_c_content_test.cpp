@@ -28,6 +28,7 @@ const Want kWants[] = {
     {"talkingpet", 54, 112, 21},
     {"xandrel", 50, 76, 1},
     {"ganz", 127, 102, 2},
+    {"fenlimbop", 31, 334, 1},
 };
 
 int FrameCount(const std::string& key)
