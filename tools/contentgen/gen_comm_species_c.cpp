@@ -292,9 +292,11 @@ std::vector<Cel> FenlimbopFrames(void)
     };
     for (int i = 0; i < 5; ++i)
         f[static_cast<size_t>(18 + i)] = Mouth2(61, left, (i + 1) / 5.0);
+    // The transitions start from the closed mouth, where they end too when
+    // the word passes to the other.
     for (int i = 0; i < 3; ++i) {
-        f[static_cast<size_t>(23 + i)] = Mouth2(61, left, 0.2 * (i + 1));
-        f[static_cast<size_t>(26 + i)] = Mouth2(182, right, 0.2 * (i + 1));
+        f[static_cast<size_t>(23 + i)] = Mouth2(61, left, 0.2 * i);
+        f[static_cast<size_t>(26 + i)] = Mouth2(182, right, 0.2 * i);
     }
     for (int i = 0; i < 2; ++i)
         f[static_cast<size_t>(29 + i)] = Mouth2(182, right, (i + 1) / 2.0);

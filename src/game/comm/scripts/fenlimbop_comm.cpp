@@ -7,6 +7,7 @@
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "game/comm/comm_counters.h"
+#include "game/comm/comm_layout.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
@@ -92,6 +93,7 @@ void GiveTheWord(int speaker, uint16_t talkFirst, uint8_t talkCount, uint16_t tr
     const int a = SpeakerArea();
     const int x = speaker == 0 ? (1 << s) + (a >> 2) : a + (1 << s) - (a >> 2);
     c.textBaseline = Point{static_cast<int16_t>(x), static_cast<int16_t>(24 << s)};
+    SetSubtitleLocation(c.textBaseline, static_cast<int>(c.textAlign));
     c.textColor = Color{255, 255, 255, 255};
     c.textBackColor = Color{0, 0, 0, 255};
 }
