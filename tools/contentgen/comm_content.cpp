@@ -525,5 +525,7 @@ void AddCommContent(ContentTree* tree)
     AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
     AddSpeciesCommContent(tree, &serial);
     AddHomeworldCommContent(tree, &serial);
+    AddVyllixKessikCommContent(tree);
+    AddNeighbourCommContent(tree, &serial);
     AddSpeciesCCommContent(tree, &serial);
 }

@@ -51,5 +51,9 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial);
 // The conversations of the species at their homeworlds and special sites.
 void AddHomeworldCommContent(ContentTree* tree, int* serial);
 
+// The VYLLIX, KESSIK and KESSIK council conversations.
+void AddVyllixKessikCommContent(ContentTree* tree);
+// The SORVANE, NUVARI, BROGMASH and CORVATH conversations.
+void AddNeighbourCommContent(ContentTree* tree, int* serial);
 // The ZIBBIT, LYSSANE, talking pet, XANDREL, GANZ and FENLIMBOP conversations.
 void AddSpeciesCCommContent(ContentTree* tree, int* serial);

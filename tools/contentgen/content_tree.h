@@ -73,5 +73,7 @@ void AddCreditsContent(ContentTree* tree);
 namespace shipart { struct Cel; }
 std::vector<shipart::Cel> OmberluxPortraitFrames(void);
 std::string OmberluxPhraseText(int n);
+// The special systems' discovery reports and their pictures.
+void AddSpecialSystemsContent(ContentTree* tree);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);

@@ -239,6 +239,17 @@ std::vector<Cel> FlagshipFacings(Colour c)
 }
 
 // Backdrop stars (0-15 small, 25-40 large) and the orbit objects (16-24).
+// A character cell of the discovery report: a 5-pixel square (a plain
+// mask, or a shaded green one for text gradients).
+Cel ReportCell(bool shaded)
+{
+    Cel cel{RgbaPicture(5, 5), 0, 0};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            cel.picture.set(x, y, 0, uint8_t(shaded ? 40 + 6 * y : 57), 0, 255);
+    return cel;
+}
+
 std::vector<Cel> OrbitBackground(void)
 {
     std::vector<Cel> cels;
@@ -253,6 +264,8 @@ std::vector<Cel> OrbitBackground(void)
             cels.push_back(Shape(9, 0.4, {170, 120, 80, 255}, [](double x, double y) { return std::fabs(y + 0.3 * x) < 0.25 && std::fabs(x) < 0.9; }));
         else if (i == 22)
             cels.push_back(Shape(11, 0, {200, 200, 220, 255}, [](double x, double y) { return std::fabs(x) < 0.9 && std::fabs(y) < 0.2 ? true : x * x + y * y < 0.2; }));
+        else if (i == 18 || i == 21)
+            cels.push_back(ReportCell(i == 21));
         else if (i == 23)
             cels.push_back(Shape(9, 0, {120, 255, 200, 255}, [](double x, double y) { return std::fabs(x) + std::fabs(y) < 0.9; }));
         else

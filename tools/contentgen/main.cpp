@@ -31,5 +31,6 @@ int main(int argc, char** argv)
     AddPlanetContent(&tree);
     AddSolarSystemContent(&tree);
     AddCreditsContent(&tree);
+    AddSpecialSystemsContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

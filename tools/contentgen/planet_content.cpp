@@ -476,7 +476,7 @@ const char* PlanetGameString(int index)
     case 325: return "MINERAL SCAN";
     case 326: return "ENERGY SCAN";
     case 327: return "BIOLOGICAL SCAN";
-    case 328: return "SCAN";
+    case 328: return "(MORE)";  // a discovery report goes on after a key
     case 379: return "World";
     case 380: return "Gas Giant";
     case 523: return "Cost: ";

@@ -22,6 +22,10 @@ constexpr CounterWidth kCounters[] = {
     {"MEVVIK_VISITS", 3},         {"PLIM_GENERAL_INFO", 2},   {"PLIM_PERSONAL_INFO", 3}, {"TEMU_RAK_VISITS", 2},
     {"TEMU_RAK_REASONS", 2},      {"TEMU_RAK_PLEAD", 2},      {"TEMU_RAK_INFO", 2},    {"OMBERLUX_PROBE_VISITS", 3},
     {"HOLLEK_VISITS", 3},         {"HOLLEK_HOME_VISITS", 3},
+    {"VYLLIX_HOME_VISITS", 3},    {"KESSIK_VISITS", 3},       {"KESSIK_HOME_VISITS", 3}, {"KESSIK_INFO", 3},
+    {"NUVARI_VISITS", 3},         {"NUVARI_HOME_VISITS", 3},  {"BROGM_VISITS", 3},     {"BROGM_HOME_VISITS", 3},
+    {"HELIX_VISITS", 3},          {"CORVATH_VISITS", 3},      {"CORVATH_HOME_VISITS", 3},
+    {"CORVATH_REBEL_VISITS", 3},  {"CORVATH_REBEL_INFO", 3},
 };
 
 }  // namespace

@@ -718,7 +718,10 @@ void RedrawResponseArea(void)
 bool RunTalkSegue(uint16_t track)
 {
     ConversationData& c = CurrentConversation;
-    const bool talks = !(c.talking.flags & TALK_NONE) && c.talking.frameCount;
+    // Only the portrait's animation opens and closes the mouth: a talk with
+    // no portrait on the screen (a script driven without its dialogue
+    // screen) would wait for it for ever.
+    const bool talks = !(c.talking.flags & TALK_NONE) && c.talking.frameCount && g_commPortraitContext;
     if (talks) {
         c.talking.flags |= TALK_ACTIVE;
         if (c.transition.frameCount) {
@@ -748,6 +751,8 @@ bool RunTalkSegue(uint16_t track)
         SetSpeechSliderImage(ActivityFrame(8));
         SetDarkResponseArea(false);
     }
+    if (!g_commPortraitContext)
+        c.talking.flags &= static_cast<uint16_t>(~(TALK_ACTIVE | TALK_STOP));
     if (c.talking.flags & TALK_ACTIVE) {
         c.talking.flags |= TALK_STOP;
         while (!Aborting() && (c.talking.flags & TALK_ACTIVE)) {

@@ -104,14 +104,15 @@ ConversationData* GetConversationData(int id)
     case CONV_XANDREL_ALIAS: return XandrelComm_init();
     case CONV_GANZ: return GanzComm_init();
     case CONV_FENLIMBOP: return FenlimbopComm_init();
+    case CONV_SORVANE: return SorvaneComm_init();
+    case CONV_NUVARI: return NuvariComm_init();
+    case CONV_BROGMASH: return BrogmashComm_init();
+    case CONV_CORVATH_REBEL: return CorvathRebelComm_init();
+    case CONV_CORVATH: return CorvathComm_init();
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
-    case CONV_NUVARI:
-    case CONV_BROGMASH:
-    case CONV_CORVATH:
-    case CONV_SORVANE:
-    case CONV_CORVATH_REBEL: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
-    default: return FallbackComm_init(CONV_VYLLIX);
+        return (getGameState("GLOBAL_FLAGS_AND_DATA") & 0x80) ? HushwardComm_init() : KessikComm_init();
+    default: return VyllixComm_init();
     }
 }
 

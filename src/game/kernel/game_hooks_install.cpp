@@ -23,6 +23,8 @@
 #include "game/menus/shipyard_trade.h"
 #include "game/menus/starbase_menu_state.h"
 #include "game/menus/slide_shows.h"
+#include "game/planets/generators/special_sets.h"
+#include "game/planets/cargo_screen.h"
 #include "game/planets/planet_side_state.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/solarsys_standin.h"
@@ -112,6 +114,8 @@ void InstallGameHooks(void)
     g_gameHooks.testStarFlag = TestStarFlag;
     g_gameHooks.toggleStarFlag = ToggleStarFlag;
     g_gameHooks.drawClippedOval = DrawOval;
+    g_gameHooks.drawCargoPanel = DrawCargoPanel;
+    g_gameHooks.drawRainbowSalePanel = DrawRainbowSalePanel;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
                                           GenerateStarmap};
@@ -125,5 +129,6 @@ void InstallGameHooks(void)
     g_groupSystemServices.planetIpLocation = PlanetIpLocation;
     g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
     g_creditsServices = CreditsServices{StartConversation, SetCommIntroMode, SetScopeAndSliderOff, DialogueWindowSize};
-    SpecialGeneratorSets[0] = &SolGeneratorSet;  // plot 1: the home system
+    g_gameHooks.startConversation = [](int id) { StartConversation(id); };
+    RegisterSpecialGeneratorSets();  // the home system and the other special systems
 }

@@ -15,6 +15,7 @@
 #include "game/planets/ip_geometry.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
+#include "game/planets/special_systems.h"
 #include "game/planets/textured_worlds.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_generation.h"
@@ -521,18 +522,20 @@ int DoIpFlight(SystemVisit* v)
         }
         WorldScanData scan{};
         LoadWorldScanInfo(&scan);
+        v->noOrbit = 0;
         v->generators->makeWorldData(v, w);
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
         LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         // The orbit screen: its world (a special system's world data has
         // prepared it with the system's own surface already).
-        if (!LeavingFlags() && !GameOver() && !v->topoFrame)
+        if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
             PrepareOrbitScreen(nullptr);
-        if (!LeavingFlags() && !GameOver() && v->topoFrame)
+        if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
             RunOrbitMenu();
         if (v->topoFrame || g_orbitWorld)
             FreeOrbitScreen();
+        FreeSpecialWorldResources(v);
         if (!LeavingFlags() && !GameOver()) {
             // Back to flight where the orbit started.
             SaveSolarSysLocation();

@@ -90,6 +90,8 @@ GraphicsContext* GetSurfaceMapContext(void)
     return g_surfaceMapContext;
 }
 
+bool HasSurfaceMapContext(void) { return g_surfaceMapContext != nullptr; }
+
 void FreeSurfaceMapContext(void)
 {
     if (!g_surfaceMapContext)

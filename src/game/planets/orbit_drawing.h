@@ -25,6 +25,8 @@ Rect SurfaceMapRect(int mapWidth);
 void CreateOrbitContext(void);
 void DestroyOrbitContext(void);
 GraphicsContext* GetSurfaceMapContext(void);
+// Whether the surface-map context exists (GetSurfaceMapContext makes it).
+bool HasSurfaceMapContext(void);
 void FreeSurfaceMapContext(void);
 
 // The sphere and its shield at (x, y) of the orbit context, with the

@@ -16,6 +16,7 @@
 #include "game/planets/lander_standin.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/scan_screen.h"
+#include "game/planets/special_systems.h"
 #include "game/planets/solarsys_standin.h"
 #include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"
@@ -421,6 +422,7 @@ void FreeOrbitScreen(void)
     if (g_systemVisit) {
         g_systemVisit->topoFrame = nullptr;
         g_systemVisit->orbitRender.render = nullptr;
+        FreeSpecialWorldResources(g_systemVisit);
     }
     if (g_orbitWorld) {
         FreeWorldRender(g_orbitWorld);

@@ -8,6 +8,8 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
 #include "game/planets/ip_groups.h"
+#include "game/planets/planet_side_state.h"
+#include "game/planets/special_systems.h"
 #include "game/planets/system_generation.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -180,8 +182,10 @@ void Apply(int value, uint16_t* field)
 int SolMakeWorldData(SystemVisit* v, WorldDesc* world)
 {
     if (IsStarbase(v, world)) {
-        if (GlobData.sis.nomad)
-            return 1;  // the arrival report is the orbit screen's
+        if (GlobData.sis.nomad) {
+            ShowArrivalReport(v, "text.earthbase", 0);
+            return 1;
+        }
         SaveDefaultGroups(v);
         ReinitQueue(&GlobData.ipGroupQueue);
         SetActivityFlags(START_ENCOUNTER);
@@ -210,8 +214,13 @@ int SolMakeWorldData(SystemVisit* v, WorldDesc* world)
         if (row->orbit != kKeep)
             d->orbitRadius = row->orbit;
     }
-    if (IsMoonBaseMoon(v, world))
+    if (IsCaptivePlanet(v, world) && !getGameState("FOUND_PLUTO_KESSIK"))
+        PrepareArtifact(v, "graphics.bimble", "text.bimble", 0);
+    if (IsMoonBaseMoon(v, world)) {
         d->lifeSeed = s;
+        if (!getGameState("MOONBASE_DESTROYED"))
+            PrepareArtifact(v, "graphics.moonbase", "text.moonbase", 0);
+    }
     d->gravity = ComputeGravity(&d->tilt);
     return 1;
 }
@@ -264,8 +273,10 @@ uint16_t SolMakeLife(SystemVisit* v, WorldDesc* world, uint16_t n, SurfaceNode* 
 int SolTakeEnergy(SystemVisit* v, WorldDesc* world, uint16_t)
 {
     if (IsMoonBaseMoon(v, world)) {
+        ShowReportAndFree(v);
         if (GlobData.sis.nomad)
             return 0;
+        RequestLanderTakeoff();
         setGameState("MOONBASE_DESTROYED", 1);
         setGameState("MOONBASE_ON_SHIP", 1);
         return 1;

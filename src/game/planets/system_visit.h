@@ -146,6 +146,9 @@ struct SystemVisit {
     PlanetOrbit orbitRender;
     uint32_t inOrbit;
     Frame* extraImages[3];
+    // Set by a special world's data slot when the flagship does not enter
+    // orbit there (an arrival report, a conversation); cleared before it.
+    uint8_t noOrbit;
 };
 
 extern SystemVisit* g_systemVisit;

@@ -128,6 +128,19 @@ std::vector<GameStateField> BuildLegacyTable(void)
 
 uint32_t Width(const GameStateField& f) { return f.bits & 0xFF; }
 
+// Rows that hold sets of bits rather than counts. The rainbow worlds are
+// one set: bits 0-7 in "RAINBOW_WORLD0", the rest in "RAINBOW_WORLD1",
+// whose two bits hold the ninth and tenth of the ten rainbow worlds.
+bool IsBitSetRow(const char* name)
+{
+    static const char* const kSets[] = {"LANDER_SHIELDS", "RAINBOW_WORLD0", "RAINBOW_WORLD1", "KNOW_HOMEWORLD",
+                                        "HM_ENCOUNTERS"};
+    for (const char* set : kSets)
+        if (std::strcmp(name, set) == 0)
+            return true;
+    return std::strncmp(name, "SYS_", 4) == 0;
+}
+
 }  // namespace
 
 const GameStateField* LegacyGameStateFields(void)
@@ -217,7 +230,11 @@ void PackGameState(const GameStateField* table, const std::vector<uint32_t>& val
                        "Warning: serialiseGameState(): the value of the property '%s' (%u) does not fit in the "
                        "reserved number of bits (%d).",
                        f->name, v, static_cast<int>(w));
-            v &= (1u << w) - 1;
+            // A counter or flag keeps its largest storable value (a visit
+            // count past its width stays "many", a flag stays set) instead
+            // of wrapping round to a small one; a bit set keeps the bits
+            // its row holds.
+            v = IsBitSetRow(f->name) ? v & ((1u << w) - 1) : (1u << w) - 1;
         }
         PutBits(*out, pos, v, w);
     }

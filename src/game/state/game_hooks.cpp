@@ -102,3 +102,21 @@ void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacin
     if (g_gameHooks.drawClippedOval)
         g_gameHooks.drawClippedOval(x, y, w, h, spacing, thick);
 }
+
+void Hook_startConversation(int conversationId)
+{
+    if (g_gameHooks.startConversation)
+        g_gameHooks.startConversation(conversationId);
+}
+
+void Hook_drawCargoPanel(uint8_t oldRow, uint8_t newRow)
+{
+    if (g_gameHooks.drawCargoPanel)
+        g_gameHooks.drawCargoPanel(oldRow, newRow);
+}
+
+void Hook_drawRainbowSalePanel(uint16_t amount)
+{
+    if (g_gameHooks.drawRainbowSalePanel)
+        g_gameHooks.drawRainbowSalePanel(amount);
+}

@@ -53,6 +53,14 @@ struct GameHooks {
     int (*testStarFlag)(int starIndex, const char* flagName);
     void (*toggleStarFlag)(int starIndex, const char* flagName);
     void (*drawClippedOval)(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick);
+    // Runs the conversation of the id with the captains the NPC ship queue
+    // holds (empty: none takes place).
+    void (*startConversation)(int conversationId);
+    // The cargo panel shown over a conversation while the traders buy the
+    // flagship's load (rows as the cargo screen's), and the panel of their
+    // purchase of rainbow-world locations (empty: nothing drawn).
+    void (*drawCargoPanel)(uint8_t oldRow, uint8_t newRow);
+    void (*drawRainbowSalePanel)(uint16_t amount);
 };
 extern GameHooks g_gameHooks;
 
@@ -78,3 +86,6 @@ bool Hook_runStarMapScreen(void);
 int Hook_testStarFlag(int starIndex, const char* flagName);
 void Hook_toggleStarFlag(int starIndex, const char* flagName);
 void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick);
+void Hook_startConversation(int conversationId);
+void Hook_drawCargoPanel(uint8_t oldRow, uint8_t newRow);
+void Hook_drawRainbowSalePanel(uint16_t amount);

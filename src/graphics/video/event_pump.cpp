@@ -4,9 +4,12 @@
 #include "graphics/video/video_driver.h"
 
 void (*KMX_InputEventHandler)(const SDL_Event* event);
+void (*KMX_BeforeEventsHook)(void);
 
 void KMX_PumpEvents(void)
 {
+    if (KMX_BeforeEventsHook)
+        KMX_BeforeEventsHook();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (KMX_IsWakeEvent(&event))

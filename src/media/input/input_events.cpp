@@ -25,6 +25,12 @@ bool IsSpaceKey(const SDL_Event* event)
 
 }  // namespace
 
+void SyncInputModes(void)
+{
+    if (InputReady())
+        SyncSdlTextInput();
+}
+
 void HandleInputEvent(const SDL_Event* event)
 {
     if (!InputReady())

@@ -7,3 +7,9 @@
 // with the text mode, queues typed text and passes the event to the
 // bindings. Events before initKeyConfig has finished are ignored.
 void HandleInputEvent(const SDL_Event* event);
+
+// Before each drain of the event queue: SDL's text input follows the text
+// mode even when no event came since the mode changed, so that the first
+// key typed into a field that has just opened types its character (SDL
+// makes a key's text when it reads the key, before the key is handed on).
+void SyncInputModes(void);

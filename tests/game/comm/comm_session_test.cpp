@@ -143,4 +143,17 @@ TEST_F(CommSessionTest, SeededFunctionsOutsideTheSeededMode)
     FreeCustomSubtitleLocations();
 }
 
+// Only the portrait's animation closes the alien's mouth after a talk: a
+// talk with no portrait on the screen used to wait for it for ever.
+TEST_F(CommSessionTest, TalkWithoutAPortraitDoesNotWaitForTheMouth)
+{
+    ASSERT_EQ(g_commPortraitContext, nullptr);
+    CurrentConversation.talking = PortraitAnimation{1, 3, 0, 14, 0, 14, 0, 0};
+    RunTalkSegue(0xFFFF);
+    EXPECT_EQ(CurrentConversation.talking.flags & (TALK_ACTIVE | TALK_STOP), 0);
+    CurrentConversation.talking.flags = TALK_ACTIVE;
+    RunTalkSegue(0xFFFF);
+    EXPECT_EQ(CurrentConversation.talking.flags & (TALK_ACTIVE | TALK_STOP), 0);
+}
+
 }  // namespace

@@ -114,12 +114,18 @@ protected:
     // phrases.
     void Start(int id, int count)
     {
+        // A talk begins with no alternates asked for: the last one's session
+        // cleared them.
+        g_commResourceFlags = 0;
         ConversationData* data = GetConversationData(id);
         ASSERT_NE(data, nullptr);
         CurrentConversation = *data;
         table_ = MakePhraseTable(count);
         CurrentConversation.phraseTable = StringTable_firstEntry(table_);
         CommSession_begin(&session_);
+        // The speech is recorded, never played: a script's wait for it to be
+        // played out returns at once, as it does once it was.
+        g_commTalkDone = true;
         running_ = true;
         if (CurrentConversation.intro)
             CurrentConversation.intro();
@@ -152,6 +158,7 @@ protected:
         if (CurrentConversation.uninit)
             CurrentConversation.uninit();
         CommSession_end();
+        g_commTalkDone = false;
         CurrentConversation.phraseTable = nullptr;
         StringTable_destroy(table_);
         table_ = nullptr;

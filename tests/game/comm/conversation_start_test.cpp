@@ -113,14 +113,22 @@ TEST_F(StartConversationTest, NoBattleWithoutShips)
     EXPECT_EQ(getGameState("BATTLE_SEGUE"), 0u);
 }
 
-TEST_F(StartConversationTest, UnbuiltConversationsEndAtOnce)
+TEST_F(StartConversationTest, EveryIdHasAConversation)
 {
-    for (int id : {6, 1, 25, 29}) {
+    for (int id = 0; id <= CONV_CORVATH_REBEL; ++id) {
+        ConversationData* data = GetConversationData(id);
+        ASSERT_NE(data, nullptr) << id;
+        EXPECT_NE(data->intro, nullptr) << id;
+        if (data->uninit)
+            data->uninit();
+    }
+    // The VYLLIX talk, also for an id without a script of its own.
+    for (int id : {1, 29}) {
         g_calls = Calls{};
-        setGameState("BATTLE_SEGUE", 1);
+        setGameState("BATTLE_SEGUE", 0);
         EXPECT_EQ(StartConversation(id), 0) << id;
-        EXPECT_EQ(g_calls.sessions, 0) << id;
-        EXPECT_EQ(g_calls.alerts, 0) << id;
+        EXPECT_EQ(g_calls.sessions, 1) << id;
+        EXPECT_EQ(CurrentConversation.id, static_cast<uint32_t>(CONV_VYLLIX)) << id;
     }
     // Id 24 talks as the XANDREL and builds no side; ids 1 and 20 none
     // either.

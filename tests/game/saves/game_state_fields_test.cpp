@@ -94,17 +94,17 @@ TEST_F(GameStateStreamTest, ValuesComeBackExactlyAtEveryWidthAndOffset)
         EXPECT_EQ(getGameState(e.first), e.second) << e.first;
 }
 
-TEST_F(GameStateStreamTest, TooWideValueIsTruncatedWithAWarningAndThirtyTwoBitsNeverWarn)
+TEST_F(GameStateStreamTest, TooWideValueIsSavedAsItsLargestWithAWarningAndThirtyTwoBitsNeverWarn)
 {
     LogCapture log;
-    setGameState("RINDAK_KIA", 2);  // 1 bit
+    setGameState("RINDAK_KIA", 2);  // 1 bit: a set flag stays set
     setGameState("STARBASE_BULLETS", -1);  // 32 bits
     uint8_t* buf = nullptr;
     uint32_t size = 0;
     serialiseGameState(GameStateFields, &buf, &size);
     ASSERT_EQ(deserialiseGameState(GameStateFields, buf, size, 5), 1);
     std::free(buf);
-    EXPECT_EQ(getGameState("RINDAK_KIA"), 0u);
+    EXPECT_EQ(getGameState("RINDAK_KIA"), 1u);
     EXPECT_EQ(getGameState("STARBASE_BULLETS"), 0xFFFFFFFFu);
     EXPECT_EQ(log.count("does not fit"), 1u);
     EXPECT_TRUE(log.contains("'RINDAK_KIA' (2)"));
@@ -129,6 +129,37 @@ TEST_F(GameStateStreamTest, OlderRevisionZeroesTheRowsItLacksAndShortStreamChang
     EXPECT_EQ(deserialiseGameState(GameStateFields, stream.data(), 156, 1), 0);
     EXPECT_EQ(getGameState("RINDAK_VISITS"), 3u);
     EXPECT_TRUE(log.contains("less bytes available than expected"));
+}
+
+// Story values wider than their rows: counters and flags keep their
+// largest storable value, bit sets the bits their rows hold; all ten
+// rainbow worlds survive a save.
+TEST_F(GameStateStreamTest, StoryValuesWiderThanTheirRowsSurviveASave)
+{
+    const struct {
+        const char* name;
+        uint32_t value, loaded;
+    } kCases[] = {
+        {"TALKING_PET_VISITS", 255, 7},  // 3 bits
+        {"TALKING_PET_VISITS", 8, 7},    // once wrapped round to 0
+        {"RINDAK_VISITS", 7, 7},
+        {"FENLIM_DISTRESS", 9, 3},       // 2 bits
+        {"RAINBOW_WORLD0", 0xFF, 0xFF},
+        {"RAINBOW_WORLD1", 0x03, 0x03},  // the ninth and tenth rainbow worlds
+        {"LANDER_SHIELDS", 0x15, 0x05},  // a bit set keeps its own bits
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+        setGameState(c.name, static_cast<int>(c.value));
+        uint8_t* buf = nullptr;
+        uint32_t size = 0;
+        serialiseGameState(GameStateFields, &buf, &size);
+        setGameState(c.name, 0);
+        ASSERT_EQ(deserialiseGameState(GameStateFields, buf, size, GAME_STATE_REVISION), 1);
+        std::free(buf);
+        EXPECT_EQ(getGameState(c.name), c.loaded);
+        setGameState(c.name, 0);
+    }
 }
 
 }  // namespace

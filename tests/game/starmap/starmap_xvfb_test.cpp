@@ -1,9 +1,10 @@
 // The star map as a player uses it, on an X server of the test's own: from
 // the hyperspace menu into the map, zoom in and out, move the cursor,
 // search "sol", set a destination beside it (its line and, with the fuel
-// range shown, its circle), leave and let the autopilot fly. A seeded universe (seed type 3, seed 1234) shows another map, the
-// same after a restart; with the warp cheat, leaving the map with a
-// destination jumps there at once. Screenshots of each step are copied into
+// range shown, its circle), leave and let the autopilot fly. A seeded
+// universe (seed type 3, seed 1234) shows another map, the same after a
+// restart; with the warp cheat, leaving the map with a destination puts the
+// flagship there at once. Screenshots of each step are copied into
 // the build directory as starmap_xvfb_*.png. Slow by nature: four program
 // starts, each with the logo and the main menu.
 #include <gtest/gtest.h>
@@ -92,10 +93,12 @@ protected:
         ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     }
 
-    // A new game, out of the Sol system into hyperspace beside it.
+    // A new game, out of the Sol system into hyperspace beside it. No fleet
+    // comes to meet the flagship: the probe that seeks out a new game's
+    // flagship would otherwise end the map walk at a time of its own.
     std::unique_ptr<fakes::XProgram> StartGame(const fs::path& dir, std::vector<std::string> args)
     {
-        args.insert(args.begin(), "--skipintro");
+        args.insert(args.begin(), {"--skipintro", "--nohqencounters"});
         auto p = std::make_unique<fakes::XProgram>(display_->name(), dir, args);
         if (!p->started() || !fakes::WaitFor(120s, [&] { return p->count("Entering the main menu.") > 0; }))
             return nullptr;
@@ -109,13 +112,30 @@ protected:
         return p;
     }
 
-    // Hyperspace menu, its first item: the star map.
+    // Hyperspace menu, its first item: the star map. The map drops the keys
+    // that come while it opens, so this waits until its grid shows (a
+    // loaded machine can take far longer than usual).
     static void OpenMap(fakes::XProgram& p)
     {
         p.keys({"Return"});
         std::this_thread::sleep_for(1500ms);
         p.keys({"Return"});
-        std::this_thread::sleep_for(3s);
+        std::this_thread::sleep_for(2s);
+        fakes::WaitFor(60s, [&] {
+            Surface shown(p.screenshot());
+            return shown.s && GridPixels(shown.s) > 1000;
+        });
+        std::this_thread::sleep_for(1s);
+    }
+
+    // Open the search and type "sol" once its prompt is up: a letter that
+    // comes before would act as a map key.
+    static void Search(fakes::XProgram& p)
+    {
+        p.keys({"slash"});
+        std::this_thread::sleep_for(1s);
+        p.keys({"s", "o", "l"});
+        std::this_thread::sleep_for(1s);
     }
 
     static SDL_Surface* Shot(fakes::XProgram& p, const char* name)
@@ -159,32 +179,22 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     ASSERT_NE(moved.s, nullptr);
     EXPECT_GT(Differing(zoomed.s, moved.s, kCoordinates), 0) << "the cursor's coordinates did not change";
 
-    // Search "sol" and accept: the cursor is back on Sol; select sets the
-    // destination there.
-    p->keys({"slash", "s", "o", "l"});
-    std::this_thread::sleep_for(1s);
+    // Search "sol" and accept: the cursor moves onto Sol. (Searching again
+    // would go on to the next match, so this searches once.)
+    Search(*p);
     Surface typed(Shot(*p, "search"));
     ASSERT_NE(typed.s, nullptr);
     EXPECT_GT(Differing(moved.s, typed.s, kTitle), 0) << "the title did not show the search";
     p->keys({"Return"});
     std::this_thread::sleep_for(1s);
-    // On a loaded machine a key of the search can come too late for it: the
-    // search is typed again until the cursor stands on Sol (the coordinates
-    // the map opened with).
-    for (int again = 0; again < 3; ++again) {
-        Surface found(Shot(*p, "found"));
-        ASSERT_NE(found.s, nullptr);
-        if (Differing(map.s, found.s, kCoordinates) == 0)
-            break;
-        p->keys({"slash", "s", "o", "l"});
-        std::this_thread::sleep_for(1s);
-        p->keys({"Return"});
-        std::this_thread::sleep_for(1s);
-    }
+    Surface found(Shot(*p, "found"));
+    ASSERT_NE(found.s, nullptr);
+    EXPECT_GT(Differing(moved.s, found.s, kCoordinates), 0) << "the search did not move the cursor";
+
     // Back at zoom 0, move off Sol's system so the line shows, but stay
     // within the new game's fuel, so that the fuel left at the destination
     // draws its circle; then select.
-    p->keys({"KP_Subtract"});
+    p->keys({"KP_Subtract", "KP_Subtract", "KP_Subtract"});
     p->keys({"Right", "Right", "Up", "Return"});
     std::this_thread::sleep_for(1s);
     Surface chosen(Shot(*p, "destination"));
@@ -236,8 +246,19 @@ TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
     qiotest::TempDir dir;
     auto p = StartGame(dir.path(), {"--bubblewarp"});
     ASSERT_NE(p, nullptr);
-    Surface before(Shot(*p, "warp_before"));
-    ASSERT_NE(before.s, nullptr);
+    // The flagship coasts a while after leaving Sol, and a jump keeps its
+    // motion: still coasting beside a star at the destination, it would
+    // fall into the star's system. Wait until it stands still.
+    auto before = std::make_unique<Surface>(Shot(*p, "warp_before"));
+    ASSERT_NE(before->s, nullptr);
+    for (int wait = 0; wait < 20; ++wait) {
+        auto next = std::make_unique<Surface>(Shot(*p, "warp_before"));
+        ASSERT_NE(next->s, nullptr);
+        const bool resting = Differing(before->s, next->s, kCoordinates) == 0;
+        before = std::move(next);
+        if (resting)
+            break;
+    }
     OpenMap(*p);
     p->keys({"Right", "Right", "Right", "Right", "Right", "Up", "Up", "Up", "Return"});
     std::this_thread::sleep_for(1s);
@@ -246,14 +267,14 @@ TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
     p->keys({"Escape"});
     std::this_thread::sleep_for(2s);
     Surface arrived(Shot(*p, "warp_arrived"));
-    std::this_thread::sleep_for(2s);
-    Surface still(Shot(*p, "warp_still"));
     ASSERT_NE(arrived.s, nullptr);
-    ASSERT_NE(still.s, nullptr);
-    // The flagship stands somewhere else at once, and no flight moves it on
-    // (the autopilot would).
-    EXPECT_GT(Differing(before.s, arrived.s, kCoordinates), 0) << "the flagship did not jump";
-    EXPECT_EQ(Differing(arrived.s, still.s, kCoordinates), 0) << "the flagship is still flying";
+    // A moment after the map closed the flagship stands on the destination
+    // (its coordinates are the ones the map showed for the cursor), where a
+    // flight would have needed days. The destination lies beside a star: a
+    // flagship standing on it may go on into the star's system, so only
+    // this moment is looked at.
+    EXPECT_GT(Differing(before->s, arrived.s, kCoordinates), 0) << "the flagship did not jump";
+    EXPECT_EQ(Differing(map.s, arrived.s, kCoordinates), 0) << "the flagship is not at the destination";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "input_events_support.h"
 #include "key_config_fixture.h"
+#include "media/input/input_events.h"
 
 using namespace inputtest;
 
@@ -143,6 +144,23 @@ TEST_F(TextInputTest, SpaceTypesTextAndSelectsNothingInTextMode)
         Send(KeyUp(SDLK_SPACE));
         cells.menu[9] = 0;
     }
+}
+
+// A field that opens sets the text mode on the game's thread; SDL makes a
+// key's text only while its text input is on. The key that comes first after
+// the field opened must find it on, though no event came in between.
+TEST_F(TextInputTest, SdlTextInputFollowsTheModeBeforeAnyEvent)
+{
+    EndTextInput();
+    Send(KeyDown(SDLK_a));
+    Send(KeyUp(SDLK_a));
+    ASSERT_FALSE(SDL_IsTextInputActive());
+    BeginTextInput();
+    SyncInputModes();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EndTextInput();
+    SyncInputModes();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 }  // namespace

@@ -29,11 +29,19 @@ ConversationData* FenlimbopComm_init(void);
 void FenlimbopVoiceA(int);
 void FenlimbopVoiceB(int);
 int FenlimbopSpeaker(void);
+// The VYLLIX, and every fleet without a conversation of its own.
+ConversationData* VyllixComm_init(void);
+// KESSIK captains and the castaway; the KESSIK council at their home world.
+ConversationData* KessikComm_init(void);
+ConversationData* HushwardComm_init(void);
+ConversationData* SorvaneComm_init(void);
+ConversationData* NuvariComm_init(void);
+ConversationData* BrogmashComm_init(void);
+ConversationData* CorvathRebelComm_init(void);
+ConversationData* CorvathComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);
-// The conversations not built yet: each ends before it begins.
-ConversationData* FallbackComm_init(int id);
 
 // Opens the conversation's Lua state with the `comm` module; 1 on success.
 struct luaL_Reg;

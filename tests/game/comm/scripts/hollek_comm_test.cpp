@@ -204,4 +204,70 @@ TEST_F(HollekComm, AlliesTalkByPlaceAndMission)
     EXPECT_EQ(g_commResourceFlags & COMM_ALT_MUSIC, COMM_ALT_MUSIC);
 }
 
+// In the extended game the allies at home offer ships once their date has
+// come: four (two on the hardest difficulty) when the escort has room, an
+// apology when it has none. The speech is played out before the ships join,
+// which must not wait for a portrait that is not on the screen.
+TEST_F(HollekComm, AlliesAtHomeGiveShipsWhenThereIsRoom)
+{
+    struct Case {
+        const char* name;
+        int difficulty;
+        int filler;  // escorts of another race already in the fleet
+        std::vector<int> phrases;
+        int added;
+    };
+    const Case cases[] = {
+        {"room, normal difficulty", 1, 0, {98, 110, 112}, 4},
+        {"room, hardest difficulty", 2, 0, {98, 110, 112}, 2},
+        {"no room", 0, 12, {98, 110, 111}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* p : kProps)
+            setGameState(p, 0);
+        ReinitQueue(&GlobData.escortQueue);
+        GlobData.sis.extended = 1;
+        GlobData.sis.difficulty = static_cast<uint8_t>(c.difficulty);
+        SetRaceAllied(9, true);
+        SetRaceAllied(3, true);
+        AddEscortShips(3, static_cast<int16_t>(c.filler));
+        setGameState("HOLLEK_HAVE_QUARREX", 1);
+        setGameState("GLOBAL_FLAGS_AND_DATA", kHome);
+        g_speech = commtest::SpeechLog{};
+        Start(CONV_HOLLEK, kPhrases);
+        EXPECT_EQ(Offered(), (std::vector<int>{89, 92, 94, 109, 96}));
+        Choose(109);
+        EXPECT_EQ(g_speech.phrases, c.phrases);
+        EXPECT_EQ(Offered(), std::vector<int>{});
+        EXPECT_EQ(GetConversationSegue(), SEGUE_PEACE);
+        EXPECT_EQ(CountEscortsOfRace(9), c.added);
+        // The date of the gift is kept only when ships were given: the next
+        // ones come a year later.
+        EXPECT_EQ(RaceShipDateReached(9), c.added == 0);
+        End();
+        ReinitQueue(&GlobData.escortQueue);
+        ReinitQueue(&GlobData.shipStoreQueue);
+    }
+}
+
+// Outside the extended game, or before the date, the ships are not offered.
+TEST_F(HollekComm, ShipsAreOfferedOnlyInTheExtendedGameOnTheirDate)
+{
+    SetRaceAllied(9, true);
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        for (const char* p : kProps)
+            setGameState(p, 0);
+        GlobData.sis.extended = extended;
+        setGameState("HOLLEK_HAVE_QUARREX", 1);
+        setGameState("GLOBAL_FLAGS_AND_DATA", kHome);
+        if (extended)
+            StoreRaceShipDate(9);
+        Start(CONV_HOLLEK, kPhrases);
+        EXPECT_EQ(Offered(), (std::vector<int>{89, 92, 94, 96}));
+        End();
+    }
+}
+
 }  // namespace

@@ -1,0 +1,251 @@
+// The default content of the VYLLIX conversation, the KESSIK captains' and
+// castaway's conversation and the KESSIK ruling council's ("hushward"): a
+// portrait per speaker whose mouth and lights animate on the frames the
+// scripts name, colour tables with the second map the VYLLIX prison and the
+// council's welcome switch to, their music and alternate music, and voiced
+// phrase tables whose texts say who speaks and which phrase it is.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "comm_content.h"
+#include "sound_synth.h"
+
+namespace {
+
+using namespace commart;
+
+// The 256 colours of the game's first colour map (the classic 16, a 6x6x6
+// cube and a grey ramp), tinted by `tint` (0 keeps them).
+std::vector<uint8_t> ColorMap(Rgb tint, int mix)
+{
+    std::vector<Rgb> p;
+    static const Rgb classic[16] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+                                    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+                                    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+                                    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+    p.assign(classic, classic + 16);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                p.push_back(Rgb{uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
+    for (int i = 0; i < 24; ++i)
+        p.push_back(Rgb{uint8_t(8 + i * 10), uint8_t(8 + i * 10), uint8_t(8 + i * 10)});
+    std::vector<uint8_t> e{0, 0};  // map 0 only
+    for (const Rgb& c : p) {
+        e.push_back(uint8_t((c.r * (256 - mix) + tint.r * mix) / 256));
+        e.push_back(uint8_t((c.g * (256 - mix) + tint.g * mix) / 256));
+        e.push_back(uint8_t((c.b * (256 - mix) + tint.b * mix) / 256));
+    }
+    return e;
+}
+
+void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out->push_back(uint8_t(v >> s));
+}
+
+// A colour table of two maps: the game's own, then one tinted toward `tint`.
+std::vector<uint8_t> TwoMapTable(Rgb tint)
+{
+    const std::vector<std::vector<uint8_t>> entries = {ColorMap(tint, 0), ColorMap(tint, 96)};
+    std::vector<uint8_t> file;
+    PutBigEndian(&file, 0xFFFFFFFF);
+    PutBigEndian(&file, uint32_t(entries.size()));
+    PutBigEndian(&file, 0);
+    for (const auto& e : entries)
+        PutBigEndian(&file, uint32_t(e.size()));
+    for (const auto& e : entries)
+        file.insert(file.end(), e.begin(), e.end());
+    return file;
+}
+
+struct Look {
+    Rgb back, skin, eye, light;
+};
+
+// An animation of the portrait: first frame and frame count.
+struct Span {
+    int first, count;
+};
+
+// The frames of a portrait: the base picture (frame 0), a mouth opening
+// over the talking frames, and for each ambient animation a light of its own
+// place and hue, brighter on each of its frames.
+std::vector<Cel> Frames(const Look& l, int total, const Painter& base, int mouthX, int mouthY, Span talk,
+                        const std::vector<Span>& ambient)
+{
+    std::vector<Cel> f(static_cast<size_t>(total), Piece(0, 0, 1, 1, [](int, int, Rgb*) { return false; }));
+    f[0] = Piece(0, 0, kPortraitW, kPortraitH, base);
+    for (int i = 0; i < talk.count; ++i) {
+        const double open = (i + 1.0) / talk.count;
+        f[static_cast<size_t>(talk.first + i)] = Piece(mouthX - 22, mouthY - 10, 44, 20, [=](int x, int y, Rgb* c) {
+            *c = l.skin;
+            if (InEllipse(x, y, mouthX, mouthY, 18, 2 + open * 7))
+                *c = Rgb{20, 5, 10};
+            return true;
+        });
+    }
+    for (size_t a = 0; a < ambient.size(); ++a) {
+        const int index = static_cast<int>(a);
+        const int cx = 12 + (index % 8) * 31, cy = (index / 8) % 2 == 0 ? 9 : 98;
+        const Rgb hue{uint8_t((l.light.r + index * 53) % 256), uint8_t((l.light.g + index * 29) % 256), l.light.b};
+        const Span s = ambient[a];
+        for (int i = 0; i < s.count; ++i)
+            f[static_cast<size_t>(s.first + i)] =
+                Lamp(cx, cy, 5, hue, 0.2 + 0.8 * i / std::max(1, s.count - 1), l.back);
+    }
+    return f;
+}
+
+std::string Text(const char* who, const std::set<int>& responses, int n)
+{
+    if (responses.count(n))
+        return "(You) " + std::string(who) + " question " + std::to_string(n) + ".";
+    return std::string(who) + " phrase " + std::to_string(n) + ".";
+}
+
+// --- the VYLLIX: a glowing, many-eyed jelly behind a shimmering shield ---
+
+const std::set<int> kVyllixResponses = {5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 31, 32, 33, 35,
+                                        36, 37, 47, 49, 51, 53, 55, 58, 60, 62, 64, 68, 71, 73, 75, 77};
+
+std::string VyllixText(int n)
+{
+    switch (n) {
+    case 1: return "VYLLIX: You have found us, behind the shield that holds us. We are the Vyllix.";
+    case 29: return "VYLLIX: The shield is gone! We are free, and we emerge.";
+    case 45: return "VYLLIX: Allies, bring us what we need and we will remake your ship.";
+    case 56: return "VYLLIX: You bring both the pet and the bomb. We can rebuild your ship now.";
+    case 64: return "(You) Rebuild our ship.";
+    case 65: return "VYLLIX: It is done. Your ship is remade, at our star.";
+    case 66: return "VYLLIX: Welcome back, friends. How does the new ship fly?";
+    case 27: case 73: case 75: case 77: return "(You) Farewell.";
+    default: return Text("VYLLIX", kVyllixResponses, n);
+    }
+}
+
+bool VyllixBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{uint8_t(20 + y / 6), 5, uint8_t(40 + y / 4)};
+    if (InEllipse(x, y, 121, 58, 62, 44))
+        *c = Rgb{60, 200, 190};
+    for (int e = 0; e < 5; ++e)
+        if (InEllipse(x, y, 81 + e * 20, 44 + (e % 2) * 6, 6, 6))
+            *c = Rgb{250, 250, 120};
+    if (y > 90 && (x / 12) % 2 == 0 && InEllipse(x, y, 121, 90, 70, 20))
+        *c = Rgb{40, 150, 150};
+    return true;
+}
+
+// --- the KESSIK: a crested, slender avian head in blue and orange ---
+
+const std::set<int> kKessikResponses = {2,  4,  6,  7,  8,  10, 12, 13, 15, 18, 20, 22, 24, 27, 29, 31,
+                                        33, 35, 37, 38, 41, 43, 45, 47, 48, 50, 52, 54, 56, 59, 61, 68,
+                                        69, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 102, 104, 106, 108,
+                                        110, 112, 114, 116, 118, 120, 122, 124, 126, 128, 130, 132, 135};
+
+std::string KessikText(int n)
+{
+    switch (n) {
+    case 1: return "KESSIK castaway: A ship! At last! I have been stranded here so long.";
+    case 74: return "KESSIK: Greetings, strangers. We are the Kessik. Speak.";
+    case 78: return "KESSIK: Welcome, allies of the Kessik!";
+    case 62: return "KESSIK: We join your fleet.";
+    default: return Text("KESSIK", kKessikResponses, n);
+    }
+}
+
+bool KessikBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{5, uint8_t(15 + y / 8), uint8_t(40 + y / 5)};
+    if (InEllipse(x, y, 121, 62, 34, 42))
+        *c = Rgb{70, 110, 220};
+    if (y < 40 && std::abs(x - 121) < (40 - y) / 2 + 4 && y > 4)
+        *c = Rgb{240, 140, 30};  // the crest
+    if (InEllipse(x, y, 106, 50, 6, 5) || InEllipse(x, y, 136, 50, 6, 5))
+        *c = Rgb{255, 230, 80};
+    return true;
+}
+
+// --- the council: three KESSIK elders before a dark hall ---
+
+const std::set<int> kHushwardResponses = {1,  3,  5,  7,  9,  11, 14, 20, 21, 22, 23, 24, 25, 26, 29, 32,
+                                          34, 36, 39, 41, 43, 45, 47, 48, 49, 50, 51, 52, 59, 61, 65, 67,
+                                          69, 71, 73, 75, 77, 79, 82, 84, 87, 89, 90, 92, 93, 97, 100, 101,
+                                          104, 112, 113, 114, 119, 121, 123, 125, 127, 129, 131, 136, 142};
+
+std::string HushwardText(int n)
+{
+    switch (n) {
+    case 16: return "KESSIK COUNCIL: You know the word. Speak, and be heard by the council.";
+    case 18: return "KESSIK COUNCIL: Strangers at our world. Give the word, or go.";
+    case 26: return "(You) The password is ... (the word we learned).";
+    case 31: return "KESSIK COUNCIL: The word is right. Be welcome.";
+    case 131: return "(You) Will the Kessik join us?";
+    case 132: return "KESSIK COUNCIL: The Kessik stand with you. We raise our shield.";
+    default: return Text("KESSIK COUNCIL", kHushwardResponses, n);
+    }
+}
+
+bool HushwardBase(int x, int y, Rgb* c)
+{
+    *c = Rgb{uint8_t(10 + y / 10), 5, uint8_t(20 + y / 8)};
+    for (int k = 0; k < 3; ++k) {
+        const int cx = 61 + k * 60;
+        if (InEllipse(x, y, cx, 64, 22, 32))
+            *c = Rgb{uint8_t(60 + k * 20), 100, 200};
+        if (y < 34 && y > 12 && std::abs(x - cx) < (34 - y) / 2 + 3)
+            *c = Rgb{230, uint8_t(120 + k * 30), 30};
+        if (InEllipse(x, y, cx - 8, 56, 4, 4) || InEllipse(x, y, cx + 8, 56, 4, 4))
+            *c = Rgb{255, 230, 80};
+    }
+    return true;
+}
+
+void AddMusic(ContentTree* tree, const std::string& key, const std::string& file, double root, int pattern,
+              int* serial)
+{
+    tree->addPackageFile(file, synth::EncodeOgg(synth::MusicLoop(root, 1.5, pattern, 4.0), synth::kMusicRate,
+                                                (*serial)++));
+    tree->define(key, "MUSICRES:" + file);
+}
+
+}  // namespace
+
+void AddVyllixKessikCommContent(ContentTree* tree)
+{
+    int serial = 21000;
+
+    const Look vyllix{{30, 5, 50}, {60, 200, 190}, {250, 250, 120}, {120, 255, 230}};
+    AddConversation(tree, "vyllix",
+                    Frames(vyllix, 85, VyllixBase, 121, 78, {1, 11},
+                           {{12, 5}, {17, 5}, {22, 5}, {27, 20}, {47, 14}, {61, 24}}),
+                    Phrases(78, VyllixText), 300.0, 261.6, &serial);
+    tree->addPackageFile("comm/vyllix/vyllix.ct", TwoMapTable(Rgb{40, 255, 220}));
+    tree->define("comm.vyllix.colortable", "BINTAB:comm/vyllix/vyllix.ct");
+    AddMusic(tree, "comm.vyllix.process.music", "comm/vyllix/vyllixprocess.ogg", 329.6, 3, &serial);
+
+    const Look kessik{{5, 15, 40}, {70, 110, 220}, {255, 230, 80}, {255, 160, 40}};
+    AddConversation(tree, "kessik",
+                    Frames(kessik, 44, KessikBase, 121, 82, {0, 0},
+                           {{1, 6}, {7, 9}, {16, 4}, {20, 4}, {24, 5}, {34, 4}, {38, 3}, {41, 3}}),
+                    Phrases(135, KessikText), 240.0, 185.0, &serial);
+    AddMusic(tree, "comm.bimble.music", "comm/kessik/bimble.ogg", 138.6, 2, &serial);
+
+    const Look council{{10, 5, 20}, {80, 100, 200}, {255, 230, 80}, {255, 120, 60}};
+    std::vector<Span> ca;
+    const int councilAnims[14][2] = {{1, 3},   {4, 8},   {9, 12},  {13, 18}, {19, 21}, {22, 25}, {26, 28},
+                                     {29, 31}, {32, 38}, {39, 41}, {42, 45}, {46, 49}, {50, 55}, {56, 58}};
+    for (const auto& a : councilAnims)
+        ca.push_back(Span{a[0], a[1] - a[0] + 1});
+    shipart::AddAnimation(tree, "comm.hushward.graphics", "comm/hushward", "hushward",
+                          Frames(council, 59, HushwardBase, 121, 84, {0, 0}, ca));
+    tree->addPackageFile("comm/hushward/hushward.ct", TwoMapTable(Rgb{255, 150, 60}));
+    tree->define("comm.hushward.colortable", "BINTAB:comm/hushward/hushward.ct");
+    AddMusic(tree, "comm.hushward.music", "comm/hushward/hushwardmusic.ogg", 110.0, 1, &serial);
+    AddPhraseTable(tree, "hushward", Phrases(143, HushwardText), 200.0, &serial, true);
+}
