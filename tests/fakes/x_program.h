@@ -149,6 +149,40 @@ public:
         return left;
     }
 
+    // From the same start as flyOutOfSol: take the offered names, fly up
+    // towards the sun and, once the view has closed in on the inner
+    // planets, one facing right into the first planet's inner system and on
+    // into its orbit. False when the orbit did not come.
+    bool flyIntoFirstPlanetOrbit()
+    {
+        using namespace std::chrono_literals;
+        if (!waitForLog("solarsys/flagship.ani", 60s))
+            return false;
+        std::this_thread::sleep_for(3s);
+        const std::string w = window();
+        const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+        for (int name = 0; name < 2; ++name) {
+            xdotool("key" + at + "Return");
+            std::this_thread::sleep_for(1s);
+        }
+        xdotool("key" + at + "Up");
+        std::this_thread::sleep_for(500ms);
+        xdotool("key" + at + "Return");
+        std::this_thread::sleep_for(3s);
+        xdotool("keydown" + at + "Up");
+        const bool closeIn = waitForLog("Viewing the system at radius 1024.", 90s);
+        xdotool("keydown" + at + "Right");
+        std::this_thread::sleep_for(100ms);
+        xdotool("keyup" + at + "Right");
+        const bool inner = closeIn && waitForLog("Entering the inner system of planet 1.", 60s);
+        xdotool("keyup" + at + "Up");
+        std::this_thread::sleep_for(300ms);
+        xdotool("keydown" + at + "Up");
+        const bool entered = inner && waitForLog("Entering orbit.", 60s);
+        xdotool("keyup" + at + "Up");
+        return entered;
+    }
+
     // The next screenshot the program's own key writes (a file not there
     // before: names carry the second a shot was taken in); null when none
     // came. The caller frees it.

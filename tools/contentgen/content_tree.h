@@ -77,3 +77,7 @@ std::string OmberluxPhraseText(int n);
 void AddSpecialSystemsContent(ContentTree* tree);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);
+// The lander's pictures and sounds; its game strings (mineral and creature
+// names), null for others.
+void AddLanderContent(ContentTree* tree);
+const char* LanderGameString(int index);

@@ -32,5 +32,6 @@ int main(int argc, char** argv)
     AddSolarSystemContent(&tree);
     AddCreditsContent(&tree);
     AddSpecialSystemsContent(&tree);
+    AddLanderContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -77,6 +77,8 @@ std::string KelvastEntry(int index)
         return panel;
     if (const char* saves = SavesGameString(index))
         return saves;
+    if (const char* lander = LanderGameString(index))
+        return lander;
     switch (index) {
     case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398: {
         // star-name prefixes: the rank of a star in its constellation

@@ -15,6 +15,8 @@
 #include "game/state/game_state.h"
 #include "game/battle/player_input.h"
 #include "graphics/files/gfx_resources.h"
+#include "media/sound/sound_resources.h"
+#include "game/state/kernel_globals.h"
 #include "graphics/frames/drawable.h"
 
 Frame* BattlePlanetFrames[3];
@@ -188,6 +190,15 @@ Frame* LoadLifeFormFrames(int kind)
     std::snprintf(key, sizeof key, "graphics.life.%d", kind);
     return GetFirstFrame(static_cast<Drawable*>(LoadGfxResource(key)));
 }
+
+AudioSample** LoadOrbitMusic(int n)
+{
+    char key[80];
+    std::snprintf(key, sizeof key, "music.orbit%d", n + 1);
+    return AcquireMusic(key);
+}
+
+int OrbitMusicVariantCount(void) { return g_remixPackLoaded ? 6 : 5; }
 
 void FreeBattlePlanetFrames(void)
 {

@@ -20,6 +20,11 @@ void FreeBattlePlanetFrames(void);
 // The first frame of a creature kind's pictures ("graphics.life.<kind>"),
 // or null when the content has none; the caller owns its drawable.
 Frame* LoadLifeFormFrames(int kind);
+// The orbit music: variant n (0-based) is "music.orbit<n + 1>"; there are
+// six with the extra music pack, else five. The caller owns the handle.
+struct AudioSample;
+AudioSample** LoadOrbitMusic(int n);
+int OrbitMusicVariantCount(void);
 // A random arena coordinate: the third of three draws, low two bits cleared.
 int16_t RandomArenaX(void);
 int16_t RandomArenaY(void);

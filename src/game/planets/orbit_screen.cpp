@@ -13,11 +13,13 @@
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
-#include "game/planets/lander_standin.h"
+#include "game/planets/lander_resources.h"
+#include "game/planets/planet_side.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/scan_screen.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/ip_geometry.h"
 #include "game/planets/special_systems.h"
-#include "game/planets/solarsys_standin.h"
 #include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"
 #include "game/planets/world_render.h"
@@ -78,7 +80,12 @@ int ElementCategory(int element)
     return g_elementCategories && element >= 0 && element < NUM_ELEMENTS ? g_elementCategories[element] : 0;
 }
 
-void RunLander(Point landingPoint) { RunPlanetSide(landingPoint); }
+void RunLander(Point landingPoint)
+{
+    LoadLanderGraphics();
+    ApplyLanderUpgradeGraphics();
+    RunPlanetSide(landingPoint);
+}
 
 // How hot a world is for the hazard colours: 0 mild to 5 deadly.
 int TemperatureClass(int t)

@@ -8,6 +8,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
 #include "game/planets/ip_groups.h"
+#include "game/planets/planet_side.h"
 #include "game/planets/planet_side_state.h"
 #include "game/planets/special_systems.h"
 #include "game/planets/system_generation.h"
@@ -272,6 +273,16 @@ uint16_t SolMakeLife(SystemVisit* v, WorldDesc* world, uint16_t n, SurfaceNode* 
 
 int SolTakeEnergy(SystemVisit* v, WorldDesc* world, uint16_t)
 {
+    // The captive on Pluto: his rescue costs eight hits; a lander with crew
+    // left brings word of him back.
+    if (IsCaptivePlanet(v, world)) {
+        if (DamageLanderRepeatedly(8, 42)) {
+            setGameState("FOUND_PLUTO_KESSIK", 1);
+            ShowReportAndFree(v);
+            RequestLanderTakeoff();
+        }
+        return 0;
+    }
     if (IsMoonBaseMoon(v, world)) {
         ShowReportAndFree(v);
         if (GlobData.sis.nomad)

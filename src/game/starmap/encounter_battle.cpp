@@ -17,7 +17,10 @@
 #include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
 #include "game/ui/sis_title_box.h"
-#include "game/planets/solarsys_standin.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/ip_geometry.h"
+#include "game/planets/system_view.h"
+#include "game/planets/system_visit.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/sound_effects.h"
 

@@ -488,6 +488,23 @@ TEST_F(SpecialSystems, TheHomeSystemsMoonBaseAndTheNomadsStarbaseGiveTheirReport
     }
 }
 
+// Pluto's captive costs the lander eight hits; with no excursion under way
+// there is no lander to take them, so no word of him comes back and the
+// node stays.
+TEST_F(SpecialSystems, PlutosCaptiveIsNotFoundWithoutALanderOnTheSurface)
+{
+    setGameState("FOUND_PLUTO_KESSIK", 0);
+    g_pagesShown.clear();
+    Visit(1);
+    WorldDesc* pluto = &visit_.planets[8];
+    Arrive(pluto);
+    ASSERT_EQ(EnergyNodes(pluto), 1);
+    EXPECT_EQ(Touch(pluto, 1, 0), 0);
+    EXPECT_EQ(getGameState("FOUND_PLUTO_KESSIK"), 0u);
+    EXPECT_FALSE(TookOff());
+    EXPECT_TRUE(g_pagesShown.empty());
+}
+
 TEST_F(SpecialSystems, AHypnotisedCaptainWakesInHyperspaceBeforeTheXandrel)
 {
     Visit(16);

@@ -1,0 +1,736 @@
+#include "game/planets/planet_side.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/log.h"
+#include "core/runtime/random.h"
+#include "core/runtime/timing.h"
+#include "core/startup/startup_globals.h"
+#include "game/battle/element.h"
+#include "game/battle/space_bodies.h"
+#include "game/planets/lander_contacts.h"
+#include "game/planets/lander_resources.h"
+#include "game/planets/orbit_drawing.h"
+#include "game/planets/orbit_screen.h"
+#include "game/planets/planet_scan.h"
+#include "game/planets/scan_screen.h"
+#include "game/planets/surface_nodes.h"
+#include "game/planets/surface_world.h"
+#include "game/planets/system_visit.h"
+#include "game/planets/world_render.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/ui/flagship_panel.h"
+#include "game/ui/input_loop.h"
+#include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/text/font.h"
+#include "graphics/text/text_run.h"
+
+namespace {
+
+constexpr uint32_t FRAME_TICKS = 20;
+constexpr uint32_t CLOCK_TICKS = 35;
+constexpr uint32_t LOADING_TICKS = 28;
+
+const Color kHitFlash[HIT_FLASH_FRAMES] = {
+    {0xff, 0xff, 0xff, 0xff}, {0xde, 0x00, 0x00, 0xff}, {0xff, 0x39, 0x00, 0xff},
+    {0xff, 0x73, 0x00, 0xff}, {0xff, 0xad, 0x00, 0xff}, {0xff, 0xe7, 0x00, 0xff},
+};
+const Color kLightning[8] = {
+    {0x8c, 0x8c, 0x8c, 0xff}, {0x9c, 0x9c, 0x9c, 0xff}, {0xad, 0xad, 0xad, 0xff}, {0xbd, 0xbd, 0xbd, 0xff},
+    {0xce, 0xce, 0xce, 0xff}, {0xde, 0xde, 0xde, 0xff}, {0xef, 0xef, 0xef, 0xff}, {0xff, 0xff, 0xff, 0xff},
+};
+const Color kStun[7] = {
+    {0xde, 0x00, 0x00, 0xff}, {0xff, 0x39, 0x00, 0xff}, {0xff, 0x73, 0x00, 0xff}, {0xff, 0xad, 0x00, 0xff},
+    {0xff, 0xe7, 0x00, 0xff}, {0xff, 0xff, 0x52, 0xff}, {0xff, 0xff, 0xff, 0xff},
+};
+const Color kMessage[16] = {
+    {0x50, 0x50, 0x50, 0xff}, {0x60, 0x60, 0x60, 0xff}, {0x70, 0x70, 0x70, 0xff}, {0x80, 0x80, 0x80, 0xff},
+    {0x90, 0x90, 0x90, 0xff}, {0xa0, 0xa0, 0xa0, 0xff}, {0xb0, 0xb0, 0xb0, 0xff}, {0xc0, 0xc0, 0xc0, 0xff},
+    {0xd0, 0xd0, 0xd0, 0xff}, {0xe0, 0xe0, 0xe0, 0xff}, {0xf0, 0xf0, 0xf0, 0xff}, {0xff, 0xff, 0xff, 0xff},
+    {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff},
+};
+
+struct Excursion {
+    SurfaceWorld world;
+    bool running = false;
+    TimeCount nextFrame = 0;
+    TimeCount nextClock = 0;
+    int viewWidth = 0, viewHeight = 0;
+    Point messageAt{0, 0};
+    std::array<Frame*, CREATURE_KINDS> life{};
+    Drawable* lifeCan = nullptr;
+    Drawable* misc = nullptr;
+};
+Excursion g_excursion;
+
+struct PlanetSideLoop {
+    MenuLoopState base;
+};
+
+int F(void) { return ResolutionFactor; }
+bool PcStyle(void) { return g_optLanderStyle == 2; }
+
+SystemVisit* Visit(void) { return g_systemVisit; }
+
+Frame* FrameOf(Drawable* d, int index)
+{
+    if (!d || index < 0 || index > d->maxIndex)
+        return nullptr;
+    return GetFrameAt(GetFirstFrame(d), uint16_t(index));
+}
+
+Frame* LifeFrame(int kind, int image)
+{
+    if (kind < 0 || kind >= CREATURE_KINDS)
+        return nullptr;
+    Frame*& first = g_excursion.life[size_t(kind)];
+    if (!first)
+        first = LoadLifeFormFrames(kind);
+    if (!first)
+        return nullptr;
+    return FrameOf(GetOwningDrawable(first), image);
+}
+
+Frame* MiscFrame(int index)
+{
+    if (!g_excursion.misc)
+        g_excursion.misc = static_cast<Drawable*>(LoadGfxResource("graphics.miscdata"));
+    return FrameOf(g_excursion.misc, index);
+}
+
+// The world's hooks.
+int HookTake(void*, int kind, int node)
+{
+    SystemVisit* v = Visit();
+    if (!v || !v->generators || !v->nearWorld)
+        return 1;
+    const SystemGeneratorSet* g = v->generators;
+    int (*slot)(SystemVisit*, WorldDesc*, uint16_t) =
+        kind == SURFACE_MINERAL ? g->takeMineral : kind == SURFACE_ENERGY ? g->takeEnergy : g->takeLife;
+    return slot ? slot(v, v->nearWorld, uint16_t(node)) : 1;
+}
+
+void HookMarkTaken(void*, int kind, int node)
+{
+    if (SystemVisit* v = Visit())
+        MarkNodeTaken(&v->worldData, uint8_t(kind), uint8_t(node));
+    if (kind >= 0 && kind < 3 && node >= 0 && node < 32)
+        g_scanWorld.takenMask[kind] |= 1u << node;
+}
+
+void HookClearTaken(void*, int kind, int node)
+{
+    if (SystemVisit* v = Visit())
+        ClearNodeTaken(&v->worldData, uint8_t(kind), uint8_t(node));
+    if (kind >= 0 && kind < 3 && node >= 0 && node < 32)
+        g_scanWorld.takenMask[kind] &= ~(1u << node);
+}
+
+void HookAddTaken(void*, int node, int amount)
+{
+    SystemVisit* v = Visit();
+    if (!v || node < 0 || node >= MAX_NODES)
+        return;
+    const int sum = v->worldData.nodeState[MINERAL_NODES][node] + amount;
+    v->worldData.nodeState[MINERAL_NODES][node] = uint8_t(sum > 255 ? 255 : sum);
+}
+
+int HookNodeCount(void*)
+{
+    SystemVisit* v = Visit();
+    if (!v || !v->generators || !v->nearWorld || !v->generators->makeMineralNodes)
+        return 0;
+    return v->generators->makeMineralNodes(v, v->nearWorld, ALL_NODES, nullptr);
+}
+
+void HookChange(void*) { setGameState("PLANETARY_CHANGE", 1); }
+
+int HookCategory(int element)
+{
+    return g_elementCategories && element >= 0 && element < NUM_ELEMENTS ? g_elementCategories[element] : 0;
+}
+
+void HookSound(void*, int index, int priority)
+{
+    PlayLanderSound(index, priority);
+    if (index == LANDER_SOUND_SHOT_HIT)
+        LogMessage(log_Info, "A shot hits a creature.");
+    else if (index == LANDER_SOUND_CREW_LOST)
+        LogMessage(log_Info, "A crew member of the lander is lost.");
+}
+
+void DrawCrewSlot(int slot, bool filled)
+{
+    if (!StatusContext || slot < 0 || slot >= LANDER_MAX_CREW)
+        return;
+    const SlotPoint p = CrewSlotPoint(slot, PcStyle(), F());
+    Frame* frame = LanderFrame(LANDER_DRAWABLE, filled ? LANDER_CREW_FRAME : LANDER_EMPTY_SLOT_FRAME);
+    if (!frame)
+        return;
+    GraphicsContext* old = SetGraphicsContext(StatusContext);
+    Stamp s{Point{int16_t(p.x), int16_t(p.y + (40 << F()))}, frame};
+    PutStamp(&s);
+    SetGraphicsContext(old);
+}
+
+void HookCrew(void*, int delta, int slot) { DrawCrewSlot(slot, delta > 0); }
+
+void HookPickedUp(void*, int take, int string, bool, int, int)
+{
+    const char* name = GameString(string);
+    LogMessage(log_Info, "The lander picks up %d units of %s.", take, name ? name : "?");
+    g_excursion.messageAt = Point{int16_t(g_excursion.world.lander.x), int16_t(g_excursion.world.lander.y)};
+}
+
+int16_t HalfOf(Frame* f, bool width)
+{
+    if (!f)
+        return 0;
+    return int16_t((width ? f->extent.width : f->extent.height) / 2);
+}
+
+// Contact boxes and image counts from the pictures the content has.
+void FitRulesToPictures(SurfaceRules* r)
+{
+    auto count = [](int drawable, uint8_t fallback) {
+        const int n = LanderFrameCount(drawable);
+        return uint8_t(n > 0 && n < 256 ? n : fallback);
+    };
+    r->images[SURFACE_QUAKE] = count(QUAKE_DRAWABLE, 14);
+    r->images[SURFACE_LAVA] = count(LAVA_DRAWABLE, 6);
+    r->images[SURFACE_BOLT] = count(LIGHTNING_DRAWABLE, 10);
+    r->images[SURFACE_EXPLOSION] = uint8_t(LANDER_CREW_FRAME - LANDER_EXPLOSION_FRAME);
+    auto fit = [&](int role, Frame* f) {
+        if (f) {
+            r->halfW[role] = HalfOf(f, true);
+            r->halfH[role] = HalfOf(f, false);
+        }
+    };
+    fit(SURFACE_QUAKE, LanderFrame(QUAKE_DRAWABLE, 0));
+    fit(SURFACE_LAVA, LanderFrame(LAVA_DRAWABLE, 0));
+    fit(SURFACE_BOLT, LanderFrame(LIGHTNING_DRAWABLE, 0));
+    fit(SURFACE_SHOT, LanderFrame(LANDER_DRAWABLE, LANDER_SHOT_FRAME));
+    fit(SURFACE_LIFE, LifeFrame(0, 0));
+    if (Frame* lander = LanderFrame(LANDER_DRAWABLE, 0))
+        r->landerHalf = HalfOf(lander, true);
+}
+
+// The surface nodes of the world in orbit as surface objects.
+void TakeNodesFromDisplayList(SurfaceWorld* w)
+{
+    SystemVisit* v = Visit();
+    for (Element* e = FirstElement(); e; e = NextElement(e)) {
+        const int kind = NodeKind(e);
+        if (kind > SURFACE_LIFE)
+            continue;
+        const Point at = NodeLanderPoint(e);
+        int value0 = NodeValue0(e);
+        const int node = NodeNumber(e);
+        if (kind == SURFACE_MINERAL && v && node < MAX_NODES) {
+            value0 -= v->worldData.nodeState[MINERAL_NODES][node];
+            if (value0 < 0)
+                value0 = 0;
+        }
+        SurfaceObject o =
+            SurfaceNodeObject(kind, node, at.x, at.y, value0, NodeValue1(e), GlobData.sis.difficulty);
+        o.picture = NodeIconFrame(e);
+        // A special world's energy node shows its own picture (ruins, an
+        // artifact, a captive).
+        if (kind == SURFACE_ENERGY && v && v->orbitImages[1])
+            o.picture = v->orbitImages[1];
+        if (kind == SURFACE_LIFE) {
+            o.hitPoints = e->cycleIndex;
+            if (o.hitPoints == 0)
+                o.amount = CreatureTraitsOf(o.kind, GlobData.sis.difficulty).bioValue;
+            if (Frame* f = LifeFrame(o.kind, 0))
+                o.images = uint8_t(CountFrames(f));
+        }
+        SurfaceWorld_add(w, o);
+    }
+}
+
+// The nodes the excursion took leave the display list; what is left keeps
+// its amount, place and hit points for the orbit and the next landing.
+void ReturnNodesToDisplayList(const SurfaceWorld* w)
+{
+    Element* e = FirstElement();
+    while (e) {
+        Element* next = NextElement(e);
+        const int kind = NodeKind(e);
+        if (kind <= SURFACE_LIFE) {
+            const int node = NodeNumber(e);
+            const SurfaceObject* found = nullptr;
+            for (const SurfaceObject& o : w->objects)
+                if (o.role == kind && o.node == node && !o.dying)
+                    found = &o;
+            const bool taken = node < 32 && (g_scanWorld.takenMask[kind] & (1u << node));
+            if (!found || taken) {
+                RemoveElement(e);
+                FreeElement(e);
+            } else if (kind == SURFACE_LIFE) {
+                e->cycleIndex = found->hitPoints;
+                e->currentLocation = Point{int16_t(found->x), int16_t(found->y)};
+                e->nextLocation = Point{int16_t(found->x / 4), int16_t(found->y / 4)};
+            }
+        }
+        e = next;
+    }
+}
+
+bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
+
+void Pace(void)
+{
+    Thread_sleepUntil(g_excursion.nextFrame);
+    g_excursion.nextFrame = TimeCount_now() + FRAME_TICKS;
+}
+
+int32_t HiddenDrop(void) { return -(10 << F()) - g_excursion.viewHeight / 2; }
+
+void HoldLanderView(uint32_t ticks)
+{
+    const TimeCount end = TimeCount_now() + ticks;
+    while (int32_t(TimeCount_now() - end) < 0 && !Leaving()) {
+        ScrollPlanetSide(0, 0, HiddenDrop());
+        Pace();
+    }
+}
+
+void AnimateLanderDescent(bool down)
+{
+    int32_t offsets[400];
+    int n = 0;
+    int32_t o = 0;
+    const int32_t limit = (10 << F()) + g_excursion.viewHeight / 2;
+    for (int k = 1; n < 20 << F() && n < 400; ++k) {
+        o -= k;
+        if (-o >= limit)
+            break;
+        offsets[n++] = o;
+    }
+    if (down) {
+        HoldLanderView(840);
+        for (int i = n - 1; i >= 0 && !Leaving(); --i) {
+            ScrollPlanetSide(0, 0, offsets[i]);
+            Pace();
+        }
+        ScrollPlanetSide(0, 0, 0);
+        Pace();
+    } else {
+        ScrollPlanetSide(0, 0, 0);
+        Pace();
+        for (int i = 0; i < n && !Leaving(); ++i) {
+            ScrollPlanetSide(0, 0, offsets[i]);
+            Pace();
+        }
+        HoldLanderView(420);
+    }
+}
+
+void WaitTurning(uint32_t ticks)
+{
+    const TimeCount end = TimeCount_now() + ticks;
+    while (int32_t(TimeCount_now() - end) < 0 && !Leaving()) {
+        TickOrbitAnimation(true, nullptr);
+        Thread_sleep(ONE_SECOND / 120);
+    }
+}
+
+void LoadCrew(SurfaceWorld* w)
+{
+    WaitTurning(LOADING_TICKS);
+    for (int i = 0; i < LANDER_MAX_CREW && !Leaving(); ++i) {
+        if (GlobData.sis.crewEnlisted == 0 || GlobData.sis.crewEnlisted == CREW_GAME_LOST)
+            break;
+        WaitTurning(LOADING_TICKS);
+        UpdateSisGauges(-1, 0, 0);
+        ChangeLanderCrew(w, 1, 0);
+    }
+    PlayLanderSound(LANDER_SOUND_LAUNCH, 2);
+}
+
+// The lander leaving or entering the flagship over the world in orbit, one
+// picture every 38 ticks, the space behind it restored before each.
+void PlayLanderShipAnimation(int drawable, bool)
+{
+    const int n = LanderFrameCount(drawable);
+    if (n <= 0 || !g_orbitContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    const Point at = OrbitPosition();
+    Rect last{};
+    bool drawn = false;
+    for (int i = 0; i < n && !Leaving(); ++i) {
+        Frame* f = LanderFrame(drawable, i);
+        if (!f)
+            continue;
+        if (drawn)
+            RestoreScreenRect(&last);
+        Stamp st{at, f};
+        PutStamp(&st);
+        last = Rect{Point{int16_t(at.x - f->hotSpot.x), int16_t(at.y - f->hotSpot.y)}, f->extent};
+        drawn = true;
+        WaitTurning(38);
+    }
+    if (drawn)
+        RestoreScreenRect(&last);
+    SetGraphicsContext(old);
+}
+
+void FreePictures(void)
+{
+    for (Frame*& f : g_excursion.life) {
+        if (f)
+            DeleteDrawable(GetOwningDrawable(f));
+        f = nullptr;
+    }
+    if (g_excursion.lifeCan)
+        DeleteDrawable(g_excursion.lifeCan);
+    g_excursion.lifeCan = nullptr;
+    if (g_excursion.misc)
+        DeleteDrawable(g_excursion.misc);
+    g_excursion.misc = nullptr;
+}
+
+void PutFilled(Point at, Frame* f, Color c)
+{
+    const Color old = SetForegroundColor(c);
+    Stamp s{at, f};
+    PutFilledStamp(&s);
+    SetForegroundColor(old);
+}
+
+void Put(Point at, Frame* f)
+{
+    Stamp s{at, f};
+    PutStamp(&s);
+}
+
+Frame* ObjectFrame(const SurfaceObject& o)
+{
+    switch (o.role) {
+    case SURFACE_MINERAL:
+        if (o.picture && o.size == 0)
+            return o.picture;
+        return MiscFrame(MineralFirstFrame(HookCategory(o.element)) + 1 + (o.size >= 2 ? 0 : 2 - o.size));
+    case SURFACE_ENERGY: return o.picture;
+    case SURFACE_LIFE:
+        if (o.hitPoints == 0 && o.stun == 0) {
+            if (!g_excursion.lifeCan)
+                g_excursion.lifeCan = static_cast<Drawable*>(LoadGfxResource("graphics.lifecan"));
+            return FrameOf(g_excursion.lifeCan, 0);
+        }
+        return LifeFrame(o.kind, o.image);
+    case SURFACE_SHOT: return LanderFrame(LANDER_DRAWABLE, LANDER_SHOT_FRAME + (o.facing & 15));
+    case SURFACE_QUAKE: return LanderFrame(QUAKE_DRAWABLE, o.image);
+    case SURFACE_LAVA: return LanderFrame(LAVA_DRAWABLE, o.image);
+    case SURFACE_BOLT: return LanderFrame(LIGHTNING_DRAWABLE, o.image);
+    case SURFACE_EXPLOSION: return LanderFrame(LANDER_DRAWABLE, LANDER_EXPLOSION_FRAME + o.image);
+    case SURFACE_LUMP: return MiscFrame(MineralFirstFrame(HookCategory(o.element)) + 1 + (o.size >= 2 ? 0 : 2 - o.size));
+    default: return nullptr;
+    }
+}
+
+void DrawMessage(const SurfaceWorld* w, int cx, int cy, int viewWidth)
+{
+    if (w->state.messageFrames == 0)
+        return;
+    const int frames = w->state.messageFrames;
+    const Color old = SetForegroundColor(kMessage[(frames / 2) & 15]);
+    if (KernelFonts[FONT_MICRO])
+        SelectFont(KernelFonts[FONT_MICRO]);
+    SurfaceObject at{};
+    at.x = g_excursion.messageAt.x;
+    at.y = g_excursion.messageAt.y;
+    int32_t x, y;
+    SurfaceWorld_viewPoint(w, at, viewWidth, &x, &y);
+    x += cx;
+    y += cy - (14 << F());
+    char amount[40];
+    std::snprintf(amount, sizeof amount, "%u", unsigned(w->messageTake));
+    const char* name = GameString(w->messageString);
+    char first[64] = "";
+    const char* rest = "";
+    if (name) {
+        const char* blank = std::strchr(name, ' ');
+        const size_t n = blank ? size_t(blank - name) : std::strlen(name);
+        std::snprintf(first, sizeof first, "%.*s", int(n < 63 ? n : 63), name);
+        rest = blank ? blank + 1 : "";
+    }
+    TextRun run{Point{int16_t(x), int16_t(y)}, amount, ALIGN_CENTER, 0xFFFF};
+    DrawTextRun(&run);
+    run.baseline.y = int16_t(run.baseline.y + (7 << F()));
+    run.text = first;
+    DrawTextRun(&run);
+    if (*rest) {
+        run.baseline.y = int16_t(run.baseline.y + (7 << F()));
+        run.text = rest;
+        DrawTextRun(&run);
+    }
+    SetForegroundColor(old);
+}
+
+}  // namespace
+
+SurfaceWorld* CurrentSurface(void) { return g_excursion.running ? &g_excursion.world : nullptr; }
+
+void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop)
+{
+    const int cx = viewWidth / 2, cy = viewHeight / 2;
+    const Color old = SetForegroundColor(Color{0, 0, 0, 255});
+    DrawFilledRectXYWH(0, 0, viewWidth, viewHeight);
+    if (g_orbitWorld && g_orbitWorld->landerSurface) {
+        Frame* surface = GetFirstFrame(g_orbitWorld->landerSurface);
+        const int x0 = cx - w->lander.x, y0 = cy - w->lander.y;
+        for (int k = -1; k <= 1; ++k)
+            Put(Point{int16_t(x0 + k * w->rules.width), int16_t(y0)}, surface);
+    }
+    const int f = F();
+    for (const SurfaceObject& o : w->objects) {
+        if (o.dying)
+            continue;
+        int32_t x, y;
+        SurfaceWorld_viewPoint(w, o, viewWidth, &x, &y);
+        x += cx;
+        y += cy;
+        if (x < -(32 << f) || x > viewWidth + (32 << f) || y < -(32 << f) || y > viewHeight + (32 << f))
+            continue;
+        Frame* frame = ObjectFrame(o);
+        if (!frame)
+            continue;
+        const Point at{int16_t(x), int16_t(y)};
+        if (o.role == SURFACE_LIFE && o.stun > 0)
+            PutFilled(at, frame, kStun[(o.stun - 1) % 7]);
+        else if (o.role == SURFACE_QUAKE && f < 2)
+            PutFilled(at, frame, Color{0xff, 0xff, 0xff, 0xff});
+        else if (o.role == SURFACE_BOLT && f < 2)
+            PutFilled(at, frame, kLightning[o.life < 7 ? o.life : 7]);
+        else if (o.role == SURFACE_LUMP) {
+            const int hop = 2 * std::abs(int(o.life) - int(o.initialLife) / 2);
+            Put(Point{at.x, int16_t(at.y - hop)}, frame);
+        } else
+            Put(at, frame);
+    }
+    if (w->shownFlash > 0 || w->crew > 0 || w->explosionCounter <= 2) {
+        Frame* lander = LanderFrame(LANDER_DRAWABLE, w->lander.facing);
+        const Point at{int16_t(cx), int16_t(cy + drop)};
+        if (lander) {
+            if (drop != 0)
+                PutFilled(Point{int16_t(cx + drop), int16_t(cy + drop + drop)}, lander, Color{0, 0, 0, 255});
+            if (w->shownFlash == 0) {
+                Put(at, lander);
+            } else if (w->shieldedHit) {
+                if (w->shownFlash >= 2)
+                    if (Frame* shield = LanderFrame(SHIELD_DRAWABLE, w->lander.facing))
+                        PutFilled(at, shield, Color{0xff, 0xff, 0xff, 0xff});
+                Put(at, lander);
+            } else {
+                PutFilled(at, lander, kHitFlash[(w->shownFlash - 1) % HIT_FLASH_FRAMES]);
+            }
+        }
+    }
+    DrawMessage(w, cx, cy, viewWidth);
+    SetForegroundColor(old);
+}
+
+void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop)
+{
+    SurfaceWorld* w = &g_excursion.world;
+    SurfaceWorld_frame(w, dx, dy, drop);
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext ? g_orbitContext : ScreenContext);
+    BeginDrawBatch();
+    DrawSurfaceView(w, g_excursion.viewWidth, g_excursion.viewHeight, drop);
+    EndDrawBatch();
+    SetGraphicsContext(old);
+    // The lander's place on the surface map, now and then.
+    if (drop == 0 && w->frames % 8 == 0) {
+        const Point at{int16_t(w->lander.x), int16_t(w->lander.y)};
+        ShowLandingSite(&at);
+    }
+}
+
+int DoPlanetSide(MenuLoopState*)
+{
+    if (ActivityFlagsSet(CHECK_ABORT))
+        return 0;
+    SurfaceWorld* w = &g_excursion.world;
+    const uint8_t bits = BattleInputFromHeldKeys(0, w->lander.facing);
+    LanderInput in{};
+    in.left = (bits & BATTLE_LEFT) != 0;
+    in.right = (bits & BATTLE_RIGHT) != 0;
+    in.thrust = (bits & (BATTLE_THRUST | BATTLE_THRUST_KEY)) != 0;
+    in.fire = (bits & BATTLE_WEAPON) != 0;
+    in.leave = (bits & (BATTLE_ESCAPE | BATTLE_SPECIAL)) != 0;
+    const bool first = !w->started;
+    if (!SurfaceWorld_input(w, in))
+        return 0;
+    if (first)
+        return 1;
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext ? g_orbitContext : ScreenContext);
+    BeginDrawBatch();
+    DrawSurfaceView(w, g_excursion.viewWidth, g_excursion.viewHeight, 0);
+    EndDrawBatch();
+    SetGraphicsContext(old);
+    if (w->frames % 8 == 0) {
+        const Point at{int16_t(w->lander.x), int16_t(w->lander.y)};
+        ShowLandingSite(&at);
+    }
+    if (w->rules.hardClock && int32_t(TimeCount_now() - g_excursion.nextClock) >= 0) {
+        TickGameClock();
+        g_excursion.nextClock = TimeCount_now() + CLOCK_TICKS;
+    }
+    Pace();
+    return 1;
+}
+
+bool DamageLanderRepeatedly(int count, uint32_t interval)
+{
+    if (!g_excursion.running)
+        return false;
+    SurfaceWorld* w = &g_excursion.world;
+    for (int i = 0; i < count && w->crew > 0 && !Leaving(); ++i) {
+        ChangeLanderCrew(w, -1, HAZARD_ORDERED);
+        const TimeCount end = TimeCount_now() + interval;
+        while (int32_t(TimeCount_now() - end) < 0 && !Leaving()) {
+            ScrollPlanetSide(0, 0, 0);
+            Pace();
+        }
+    }
+    return w->crew > 0;
+}
+
+void RunPlanetSide(Point point)
+{
+    SystemVisit* v = Visit();
+    LoadLanderGraphics();
+    const int f = F();
+    const bool pc = PcStyle();
+    const int saveFlight = g_flightInputActive;
+    g_flightInputActive = 1;
+
+    SurfaceRules rules;
+    rules.factor = f;
+    rules.pcStyle = pc;
+    rules.width = SurfaceWidth(pc, WindowType, f);
+    rules.height = SurfaceHeight(f);
+    rules.mapWidth = rules.width / 4;
+    rules.viewWidth = ScreenWidth - (77 << f) - (WindowType == 1 ? 33 << f : 0);
+    rules.viewHeight = ScreenHeight - (85 << f) - (WindowType == 1 ? 32 << f : 0);
+    rules.difficulty = GlobData.sis.difficulty;
+    rules.godMode = g_optGodModes;
+    rules.shields = getGameState("LANDER_SHIELDS");
+    rules.partialPickup = g_optPartialPickup != 0;
+    rules.scatterElements = g_optScatterElements != 0;
+    rules.improvedSpeed = getGameState("IMPROVED_LANDER_SPEED") != 0;
+    rules.improvedShot = getGameState("IMPROVED_LANDER_SHOT") != 0;
+    rules.hardClock = GlobData.sis.difficulty == 2;
+    FitRulesToPictures(&rules);
+
+    HazardChances chances{0, 0, 0};
+    if (v)
+        chances = HazardChancesOf(v->worldData.tectonics, v->worldData.weather, v->worldData.temperature,
+                                  GlobData.sis.extended != 0);
+    const int freeRoom = int(StorageBayCapacity()) - int(GlobData.sis.totalElementMass);
+    const int capacity = LanderMineralCapacity(pc, getGameState("IMPROVED_LANDER_CARGO") != 0, freeRoom);
+
+    SurfaceHooks hooks;
+    hooks.take = HookTake;
+    hooks.markTaken = HookMarkTaken;
+    hooks.clearTaken = HookClearTaken;
+    hooks.addTakenAmount = HookAddTaken;
+    hooks.mineralNodeCount = HookNodeCount;
+    hooks.planetaryChange = HookChange;
+    hooks.category = HookCategory;
+    hooks.sound = HookSound;
+    hooks.crewChanged = HookCrew;
+    hooks.pickedUp = HookPickedUp;
+
+    SurfaceWorld* w = &g_excursion.world;
+    const int facing = int(GlobalRandom() & 15);
+    SurfaceWorld_init(w, rules, hooks, chances, capacity, 0, 0, facing);
+    g_planetSideState = &w->state;
+    g_excursion.running = true;
+    const Rect view = OrbitViewRect();
+    g_excursion.viewWidth = view.extent.width > 0 ? view.extent.width : rules.viewWidth;
+    g_excursion.viewHeight = view.extent.height > 0 ? view.extent.height : rules.viewHeight;
+    LogMessage(log_Info, "The lander goes down.");
+
+    LoadCrew(w);
+    PlayLanderShipAnimation(LAUNCH_DRAWABLE, true);
+    const uint32_t r1 = GlobalRandom(), r2 = GlobalRandom();
+    const SurfacePoint spot = LandingSpot(SurfacePoint{point.x, point.y}, f, rules.width, rules.height, r1, r2);
+    LanderDrive_init(&w->lander, spot.x, spot.y, facing);
+    TakeNodesFromDisplayList(w);
+
+    setGameState("PLANETARY_LANDING", 1);
+    g_excursion.nextFrame = TimeCount_now() + FRAME_TICKS;
+    g_excursion.nextClock = TimeCount_now() + CLOCK_TICKS;
+    AnimateLanderDescent(true);
+
+    if (!Leaving()) {
+        w->state.inTransit = 0;
+        SetMenuSounds(0, 0);
+        LogMessage(log_Info, "The lander is on the surface.");
+        PlanetSideLoop loop{{DoPlanetSide}};
+        RunInputLoop(&loop.base, true);
+    }
+
+    if (!ActivityFlagsSet(CHECK_ABORT)) {
+        if (w->crew > 0) {
+            w->state.inTransit = 1;
+            PlayLanderSound(LANDER_SOUND_TAKEOFF, 2);
+            AnimateLanderDescent(false);
+            DrawOrbitScreen(0);
+            PlayLanderShipAnimation(RETURN_DRAWABLE, false);
+            if (g_optSubmenu) {
+                const int crew = GlobData.sis.crewEnlisted + w->crew;
+                const int cap = CrewPodCapacity();
+                GlobData.sis.crewEnlisted = uint16_t(crew < cap ? crew : cap);
+            } else {
+                UpdateSisGauges(int16_t(w->crew), 0, 0);
+            }
+            const LanderHolds& h = w->state.holds;
+            if (h.mineralLoad) {
+                int sum = 0;
+                for (int c = 0; c < LANDER_CARGO_CATEGORIES; ++c) {
+                    GlobData.sis.elementAmounts[c] = uint16_t(GlobData.sis.elementAmounts[c] + h.categoryLoads[c]);
+                    sum += h.categoryLoads[c];
+                }
+                GlobData.sis.totalElementMass = uint16_t(GlobData.sis.totalElementMass + sum);
+                if (!g_optSubmenu)
+                    DrawSisStorageBays(0);
+            }
+            GlobData.sis.totalBioMass = uint16_t(GlobData.sis.totalBioMass + h.bioLoad);
+            LogMessage(log_Info, "The lander is back aboard with %u units of minerals and %u of biological data.",
+                       unsigned(h.mineralLoad), unsigned(h.bioLoad));
+        } else {
+            if (GlobData.sis.numLanders > 0)
+                --GlobData.sis.numLanders;
+            if (!g_optSubmenu)
+                DrawSisLanders();
+            LogMessage(log_Info, "The lander is lost.");
+        }
+        ReturnNodesToDisplayList(w);
+        DrawOrbitScreen(0);
+        // The map under the lander's marker is the map as it is now.
+        SaveCursorBackground();
+    }
+
+    g_planetSideState = nullptr;
+    g_excursion.running = false;
+    w->objects.clear();
+    FreePictures();
+    Velocity_clear(&GlobData.ipVelocity);
+    SetMenuSounds(15, 16);
+    g_flightInputActive = saveFlight;
+}

@@ -1,0 +1,29 @@
+// The lander excursion on the screen: crew boarding the lander, the descent,
+// the player's frames on the surface with its drawing, the ascent, and the
+// write-back of the cargo, the crew and the nodes taken to the flagship and
+// the world in orbit.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/frames/geometry.h"
+
+struct MenuLoopState;
+struct SurfaceWorld;
+
+// One excursion from the landing point the scan screen chose (surface
+// units). Needs a lander aboard.
+void RunPlanetSide(Point landingPoint);
+// The excursion's input function: 0 ends it.
+int DoPlanetSide(MenuLoopState* state);
+// One surface frame: moves the lander, runs the surface and draws it, the
+// lander `drop` pixels above the ground.
+void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop);
+// `count` hits ordered by a special system, `interval` ticks apart, while
+// the lander has crew; whether crew is left. Without an excursion, false.
+bool DamageLanderRepeatedly(int count, uint32_t interval);
+// The running excursion's surface (null outside one).
+SurfaceWorld* CurrentSurface(void);
+// Draws the surface as it stands into the current context's view of
+// `viewWidth` by `viewHeight` pixels.
+void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop);

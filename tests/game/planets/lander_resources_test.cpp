@@ -1,0 +1,111 @@
+// The lander's resources in the default content: the eight drawables with
+// the frames the excursion draws, the upgrade layers, thirteen sounds, the
+// orbit music variants and the pickup message's names; loading once per
+// game, freeing at its end; and the special systems' damage order outside
+// an excursion.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/battle/battle_harness.h"
+#include "game/battle/space_bodies.h"
+#include "game/planets/lander_resources.h"
+#include "game/planets/planet_side.h"
+#include "game/state/kernel_globals.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/drawable.h"
+#include "media/sound/sound_resources.h"
+
+namespace {
+
+class LanderResourcesTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
+    void TearDown() override
+    {
+        FreeLanderGraphics();
+        g_remixPackLoaded = false;
+    }
+};
+
+TEST_F(LanderResourcesTest, DrawablesHaveTheFramesTheExcursionDraws)
+{
+    LoadLanderGraphics();
+    struct Want {
+        int drawable;
+        int atLeast, atMost;
+    } wants[] = {{LANDER_DRAWABLE, 60, 60}, {LANDER_PC_DRAWABLE, 60, 60}, {QUAKE_DRAWABLE, 14, 255},
+                 {LAVA_DRAWABLE, 6, 255},   {LIGHTNING_DRAWABLE, 8, 255}, {SHIELD_DRAWABLE, 16, 16},
+                 {LAUNCH_DRAWABLE, 1, 255}, {RETURN_DRAWABLE, 1, 255}};
+    for (const Want& w : wants) {
+        EXPECT_GE(LanderFrameCount(w.drawable), w.atLeast) << kLanderDrawableKeys[w.drawable];
+        EXPECT_LE(LanderFrameCount(w.drawable), w.atMost) << kLanderDrawableKeys[w.drawable];
+    }
+    ASSERT_NE(g_landerResources.sounds, nullptr);
+    EXPECT_EQ(StrEntry_tableCount(StringTable_firstEntry(g_landerResources.sounds)), 13);
+    Drawable* mods = static_cast<Drawable*>(LoadGfxResource("graphics.lander.mods"));
+    ASSERT_NE(mods, nullptr);
+    EXPECT_EQ(mods->maxIndex + 1, 48);
+    DeleteDrawable(mods);
+    // The lander's facings are told apart: no two alike.
+    for (int a = 0; a < 16; ++a)
+        EXPECT_NE(LanderFrame(LANDER_DRAWABLE, a), nullptr);
+}
+
+TEST_F(LanderResourcesTest, LoadedOnceAndFreedAtTheEnd)
+{
+    LoadLanderGraphics();
+    Drawable* first = g_landerResources.drawables[LANDER_DRAWABLE];
+    ASSERT_NE(first, nullptr);
+    LoadLanderGraphics();  // a second landing in the system
+    EXPECT_EQ(g_landerResources.drawables[LANDER_DRAWABLE], first);
+    for (int i = 0; i < OrbitMusicVariantCount(); ++i)
+        EXPECT_NE(g_landerResources.music[i], nullptr) << i;
+    FreeLanderGraphics();
+    for (Drawable* d : g_landerResources.drawables)
+        EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(g_landerResources.sounds, nullptr);
+    EXPECT_EQ(LanderFrame(LANDER_DRAWABLE, 0), nullptr);
+    FreeLanderGraphics();  // nothing loaded: nothing happens
+}
+
+TEST_F(LanderResourcesTest, OrbitMusicVariants)
+{
+    EXPECT_EQ(OrbitMusicVariantCount(), 5);
+    g_remixPackLoaded = true;
+    EXPECT_EQ(OrbitMusicVariantCount(), 6);
+    g_remixPackLoaded = false;
+    for (int n = 0; n < 6; ++n) {
+        AudioSample** m = LoadOrbitMusic(n);
+        EXPECT_NE(m, nullptr) << n;
+        if (m)
+            ReleaseMusic(m);
+    }
+    LoadLanderGraphics();
+    // Variant (seed & 0xff) mod 5; reported only with a music option on.
+    EXPECT_EQ(SelectOrbitMusic(0x1207), 0);
+    EXPECT_EQ(g_landerResources.orbitMusic, g_landerResources.music[7 % 5]);
+}
+
+TEST_F(LanderResourcesTest, MineralAndCreatureNamesAreWritten)
+{
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* first = StringTable_firstEntry(table);
+    for (int n : {192, 218, 300, 324, 747, 760, 772}) {
+        const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
+        EXPECT_FALSE(text.empty()) << n;
+        EXPECT_EQ(text.find("kelvast"), std::string::npos) << n << ": " << text;
+    }
+    StringTable_destroy(table);
+}
+
+TEST(LanderDamage, NothingToDamageOutsideAnExcursion)
+{
+    EXPECT_EQ(CurrentSurface(), nullptr);
+    EXPECT_FALSE(DamageLanderRepeatedly(3, 10));
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The lander's default content: the lander in 16 facings with its shots,
+// status pictures, explosion and crew icons; its shield outlines, launch
+// and return pictures, upgrade layers; earthquakes, lava spots and
+// lightning; the lander's thirteen sounds; and the names of the minerals
+// and creatures its pickup message shows.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "content_tree.h"
+#include "sound_synth.h"
+#include "species_art.h"
+
+namespace {
+
+using namespace shipart;
+
+constexpr double kTurn = 2 * kPi / 16;
+
+// The lander: a round cabin on three legs, pointing up at facing 0.
+bool LanderShape(double x, double y)
+{
+    if (Disc(x, y + 0.15, 0.5))
+        return true;
+    if (y > 0.2 && y < 0.9 && std::fabs(x) < 0.12)
+        return true;  // the middle leg
+    for (double side : {-1.0, 1.0}) {
+        const double lx = side * (0.35 + (y - 0.3) * 0.6);
+        if (y > 0.3 && y < 0.9 && std::fabs(x - lx) < 0.12)
+            return true;
+    }
+    return y < -0.3 && y > -0.95 && std::fabs(x) < 0.14;  // the nose
+}
+
+Cel LanderFacing(int facing, Colour body)
+{
+    return Painted(15, facing * kTurn, [&](double x, double y, Colour* out) {
+        if (!LanderShape(x, y))
+            return false;
+        const bool window = Disc(x, y + 0.1, 0.2);
+        *out = window ? Colour{40, 60, 120, 255} : body;
+        if (y < -0.3)
+            *out = Colour{255, 90, 40, 255};  // the nose marks the facing
+        return true;
+    });
+}
+
+Cel ShotFacing(int facing)
+{
+    return Shape(7, facing * kTurn, Colour{255, 255, 120, 255},
+                 [](double x, double y) { return std::fabs(x) < 0.3 && std::fabs(y) < 0.9; });
+}
+
+Cel Box(int w, int h, Colour c, bool outline = false)
+{
+    Cel cel{RgbaPicture(w, h), 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!outline || x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                cel.picture.set(x, y, c.r, c.g, c.b, c.a);
+    return cel;
+}
+
+Cel ExplosionImage(int i)
+{
+    const double r = 0.25 + i * 0.08;
+    return Painted(21, 0, [&](double x, double y, Colour* out) {
+        const double d = std::sqrt(x * x + y * y);
+        if (d > r)
+            return false;
+        const int fade = 255 - i * 20;
+        *out = d < r * 0.5 ? Colour{255, 255, uint8_t(160 - i * 12), uint8_t(fade)}
+                           : Colour{255, uint8_t(140 - i * 10), 20, uint8_t(fade)};
+        return true;
+    });
+}
+
+std::vector<Cel> LanderFrames(Colour body)
+{
+    std::vector<Cel> cels;
+    for (int f = 0; f < 16; ++f)
+        cels.push_back(LanderFacing(f, body));
+    for (int f = 0; f < 16; ++f)
+        cels.push_back(ShotFacing(f));
+    // 32 the lander in the status panel, 33 while the crew boards.
+    Cel status = LanderFacing(0, body);
+    status.hotX = status.hotY = 0;
+    cels.push_back(status);
+    Cel loading = LanderFacing(0, Colour{160, 200, 255, 255});
+    loading.hotX = loading.hotY = 0;
+    cels.push_back(loading);
+    cels.push_back(Box(3, 5, {255, 255, 120, 255}));   // 34 shot overlay
+    cels.push_back(Box(5, 2, {120, 255, 120, 255}));   // 35 speed
+    cels.push_back(Box(5, 2, {80, 200, 80, 255}));     // 36 speed, second
+    cels.push_back(Box(15, 15, {255, 230, 60, 255}, true));   // 37 quake shield
+    cels.push_back(Box(15, 15, {120, 200, 255, 255}, true));  // 38 creature shield
+    cels.push_back(Box(15, 15, {220, 220, 255, 255}, true));  // 39 lightning shield
+    cels.push_back(Box(15, 15, {255, 100, 40, 255}, true));   // 40 heat shield
+    cels.push_back(Box(4, 1, {60, 220, 60, 255}));    // 41 biological gauge unit
+    cels.push_back(Box(4, 1, {60, 160, 60, 255}));    // 42
+    cels.push_back(Box(4, 1, {230, 180, 60, 255}));   // 43 mineral gauge unit
+    cels.push_back(Box(4, 1, {170, 130, 40, 255}));   // 44
+    cels.push_back(Box(1, 1, {0, 0, 0, 0}));          // 45
+    for (int i = 0; i < 9; ++i)
+        cels.push_back(ExplosionImage(i));            // 46-54
+    cels.push_back(Box(4, 4, {120, 255, 120, 255}));  // 55 crew member
+    cels.push_back(Box(4, 4, {60, 60, 60, 255}));     // 56 empty slot
+    cels.push_back(Box(5, 2, {255, 120, 255, 255}));  // 57 improved speed
+    cels.push_back(Box(3, 5, {255, 120, 60, 255}));   // 58 improved shot
+    cels.push_back(Box(5, 3, {120, 160, 255, 255}));  // 59 improved cargo
+    return cels;
+}
+
+// Earthquake: brown rings spreading out and fading.
+std::vector<Cel> QuakeFrames()
+{
+    std::vector<Cel> cels;
+    for (int i = 0; i < 14; ++i) {
+        const double r = 0.2 + i * 0.055;
+        cels.push_back(Painted(25, 0, [&](double x, double y, Colour* out) {
+            const double d = std::sqrt(x * x + y * y * 2.0);
+            if (d > r || d < r - 0.18)
+                return false;
+            *out = Colour{200, 140, 70, uint8_t(255 - i * 12)};
+            return true;
+        }));
+    }
+    return cels;
+}
+
+// Lava: a glowing orange-red blob that grows and cools.
+std::vector<Cel> LavaFrames()
+{
+    std::vector<Cel> cels;
+    for (int i = 0; i < 6; ++i) {
+        const double r = 0.4 + i * 0.1;
+        cels.push_back(Painted(11, 0, [&](double x, double y, Colour* out) {
+            const double d = std::sqrt(x * x + y * y);
+            if (d > r)
+                return false;
+            *out = d < r * 0.5 ? Colour{255, 230, 60, 255} : Colour{uint8_t(255 - i * 15), uint8_t(60 + i * 5), 0, 255};
+            return true;
+        }));
+    }
+    return cels;
+}
+
+// Lightning: three jagged bolts, then seven fading glows.
+std::vector<Cel> LightningFrames()
+{
+    std::vector<Cel> cels;
+    for (int b = 0; b < 3; ++b) {
+        Cel cel{RgbaPicture(9, 31), 4, 30};
+        int x = 4;
+        for (int y = 0; y < 31; ++y) {
+            if (y % 4 == 0)
+                x += ((y / 4 + b) % 3) - 1;
+            x = x < 1 ? 1 : x > 7 ? 7 : x;
+            cel.picture.set(x, y, 230, 240, 255, 255);
+            cel.picture.set(x + 1, y, 150, 180, 255, 255);
+        }
+        cels.push_back(cel);
+    }
+    for (int i = 0; i < 7; ++i) {
+        const double r = 0.9 - i * 0.1;
+        cels.push_back(Painted(9, 0, [&](double x, double y, Colour* out) {
+            if (!Disc(x, y, r))
+                return false;
+            *out = Colour{200, 220, 255, uint8_t(200 - i * 25)};
+            return true;
+        }));
+    }
+    return cels;
+}
+
+std::vector<Cel> ShieldFrames()
+{
+    std::vector<Cel> cels;
+    for (int f = 0; f < 16; ++f)
+        cels.push_back(Painted(19, f * kTurn, [](double x, double y, Colour* out) {
+            const double d = std::sqrt(x * x + y * y);
+            if (d > 0.95 || d < 0.78)
+                return false;
+            *out = Colour{255, 255, 255, 255};
+            return true;
+        }));
+    return cels;
+}
+
+// The lander leaving or entering the flagship's bay, shrinking or growing.
+std::vector<Cel> ShipFrames(bool launch)
+{
+    std::vector<Cel> cels;
+    for (int i = 0; i < 6; ++i) {
+        const int k = launch ? i : 5 - i;
+        const int s = 5 + k * 2;
+        Cel cel = Shape(s, 0, Colour{200, 220, 230, 255}, LanderShape);
+        cel.hotX = s / 2;
+        cel.hotY = s / 2 - 30 + k * 4;
+        cels.push_back(cel);
+    }
+    return cels;
+}
+
+// Upgrade layers: 16 facings each of shot, speed and cargo marks.
+std::vector<Cel> ModFrames()
+{
+    std::vector<Cel> cels;
+    const Colour marks[3] = {{255, 120, 60, 255}, {255, 120, 255, 255}, {120, 160, 255, 255}};
+    for (int m = 0; m < 3; ++m)
+        for (int f = 0; f < 16; ++f)
+            cels.push_back(Shape(15, f * kTurn, marks[m], [m](double x, double y) {
+                if (m == 0)
+                    return y < -0.55 && std::fabs(x) < 0.25;
+                if (m == 1)
+                    return y > 0.75 && std::fabs(x) < 0.5;
+                return Disc(x, y + 0.15, 0.2);
+            }));
+    return cels;
+}
+
+void AddLanderSounds(ContentTree* tree)
+{
+    using synth::Effect;
+    using synth::Shape;
+    const Effect effects[13] = {
+        {Shape::Square, 180, 90, 0.25, 0.6},    // 0 creature attack
+        {Shape::Noise, 60, 30, 0.8, 0.7},       // 1 earthquake rumble
+        {Shape::Noise, 2000, 400, 0.3, 0.7},    // 2 lightning
+        {Shape::Sweep, 120, 60, 0.5, 0.5},      // 3 lava
+        {Shape::Sweep, 600, 150, 0.4, 0.6},     // 4 crew member lost
+        {Shape::Chirp, 1200, 900, 0.08, 0.5},   // 5 shot
+        {Shape::Click, 500, 500, 0.06, 0.6},    // 6 shot hits a creature
+        {Shape::Tone, 300, 300, 0.2, 0.5},      // 7 creature becomes a canister
+        {Shape::Chirp, 700, 1400, 0.15, 0.5},   // 8 pickup
+        {Shape::Square, 220, 220, 0.3, 0.5},    // 9 cargo full
+        {Shape::Sweep, 200, 800, 0.6, 0.5},     // 10 launch
+        {Shape::Sweep, 800, 200, 0.6, 0.5},     // 11 return
+        {Shape::Noise, 400, 50, 0.7, 0.8},      // 12 explosion
+    };
+    std::string list;
+    for (int i = 0; i < 13; ++i) {
+        const std::string file = "lander" + std::to_string(i) + ".wav";
+        tree->addPackageFile("sfx/" + file, synth::Wav(synth::Synthesize(effects[i]), synth::kSfxRate));
+        list += file + "\n";
+    }
+    tree->addPackageFile("sfx/lander.snd", list);
+    tree->define("sounds.lander", "SNDRES:sfx/lander.snd");
+}
+
+const char* const kElementNames[] = {
+    "Common Ice", "Hydrogen", "Helium", "Lithium", "Beryllium", "Boron", "Carbon", "Nitrogen", "Oxygen",
+    "Fluorine", "Neon", "Sodium", "Magnesium", "Aluminum", "Silicon", "Phosphorus", "Sulfur", "Chlorine",
+    "Argon", "Potassium", "Calcium", "Scandium", "Titanium", "Vanadium", "Chromium", "Manganese", "Iron",
+    "Cobalt", "Nickel", "Copper", "Zinc", "Gallium", "Germanium", "Arsenic", "Selenium", "Bromine", "Krypton",
+    "Rubidium", "Strontium", "Yttrium", "Zirconium", "Niobium", "Molybdenum", "Technetium", "Ruthenium",
+    "Rhodium", "Palladium", "Silver", "Cadmium", "Indium", "Tin", "Antimony", "Tellurium", "Iodine", "Xenon",
+    "Cesium", "Barium", "Lanthanum", "Cerium", "Praseodymium", "Neodymium", "Promethium", "Samarium",
+    "Europium", "Gadolinium", "Terbium", "Dysprosium", "Holmium", "Erbium", "Thulium", "Ytterbium", "Lutetium",
+    "Hafnium", "Tantalum", "Tungsten", "Rhenium", "Osmium", "Iridium", "Platinum", "Gold", "Mercury",
+    "Thallium", "Lead", "Bismuth", "Polonium", "Astatine", "Radon", "Francium", "Radium", "Actinium",
+    "Thorium", "Protactinium", "Uranium", "Neptunium", "Plutonium", "Americium", "Curium", "Berkelium",
+    "Californium", "Einsteinium", "Fermium", "Mendelevium", "Nobelium", "Lawrencium",
+};
+constexpr int kNamedElements = int(sizeof kElementNames / sizeof *kElementNames);
+
+const char* const kCreatureNames[26] = {
+    "Roving Bulb",    "Stone Sponge",  "Creeping Moss",  "Spiny Gourd",    "Drifting Spore", "Burrow Hopper",
+    "Glass Beetle",   "Fringe Crawler", "Stalk Walker",  "Iron Tusker",    "Ribbon Snake",   "Puff Runner",
+    "Shell Trotter",  "Horned Lumper", "Fang Strider",   "Whip Grazer",    "Dune Skipper",   "Crag Lurker",
+    "Flute Lizard",   "Mist Darter",   "Tuft Prancer",   "Plated Roller",  "Crest Dancer",   "Shadow Stalker",
+    "Blast Gourd",    "Titan Maw",
+};
+
+}  // namespace
+
+const char* LanderGameString(int index)
+{
+    static char buffer[48];
+    if (index >= 192 && index <= 324) {
+        const int e = index - 192;
+        if (e < kNamedElements)
+            return kElementNames[e];
+        std::snprintf(buffer, sizeof buffer, "Exotic Mineral %d", e - kNamedElements + 1);
+        return buffer;
+    }
+    if (index >= 747 && index <= 772)
+        return kCreatureNames[index - 747];
+    return nullptr;
+}
+
+void AddLanderContent(ContentTree* tree)
+{
+    AddAnimation(tree, "graphics.lander", "lander", "lander", LanderFrames({210, 225, 235, 255}));
+    AddAnimation(tree, "graphics.lander.pc", "lander", "lander-pc", LanderFrames({235, 225, 190, 255}));
+    AddAnimation(tree, "graphics.lander.mods", "lander", "lander-mods", ModFrames());
+    AddAnimation(tree, "graphics.landershield", "lander", "landershield", ShieldFrames());
+    AddAnimation(tree, "graphics.landerlaunch", "lander", "landerlaunch", ShipFrames(true));
+    AddAnimation(tree, "graphics.landerreturn", "lander", "landerreturn", ShipFrames(false));
+    AddAnimation(tree, "graphics.quake", "lander", "quake", QuakeFrames());
+    AddAnimation(tree, "graphics.lavaspot", "lander", "lavaspot", LavaFrames());
+    AddAnimation(tree, "graphics.lightning", "lander", "lightning", LightningFrames());
+    AddLanderSounds(tree);
+}
