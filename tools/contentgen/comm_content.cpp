@@ -527,4 +527,5 @@ void AddCommContent(ContentTree* tree)
     AddHomeworldCommContent(tree, &serial);
     AddVyllixKessikCommContent(tree);
     AddNeighbourCommContent(tree, &serial);
+    AddSpeciesCCommContent(tree, &serial);
 }

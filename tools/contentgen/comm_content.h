@@ -55,3 +55,5 @@ void AddHomeworldCommContent(ContentTree* tree, int* serial);
 void AddVyllixKessikCommContent(ContentTree* tree);
 // The SORVANE, NUVARI, BROGMASH and CORVATH conversations.
 void AddNeighbourCommContent(ContentTree* tree, int* serial);
+// The ZIBBIT, LYSSANE, talking pet, XANDREL, GANZ and FENLIMBOP conversations.
+void AddSpeciesCCommContent(ContentTree* tree, int* serial);

@@ -69,6 +69,8 @@ const char* PlanetGameString(int index);
 // The flat sphere style's pictures and colour maps.
 void AddDosSphereContent(ContentTree* tree);
 void AddSolarSystemContent(ContentTree* tree);
+// The credits text and background.
+void AddCreditsContent(ContentTree* tree);
 // The OMBERLUX home-world conversation's portrait frames and phrase texts.
 namespace shipart { struct Cel; }
 std::vector<shipart::Cel> OmberluxPortraitFrames(void);

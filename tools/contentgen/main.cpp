@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     AddPlanetContent(&tree);
     AddDosSphereContent(&tree);
     AddSolarSystemContent(&tree);
+    AddCreditsContent(&tree);
     AddSpecialSystemsContent(&tree);
     AddLanderContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;

@@ -100,6 +100,13 @@ ConversationData* GetConversationData(int id)
     case CONV_WEZZET: return WezzetComm_init();
     case CONV_PLIM: return PlimComm_init();
     case CONV_HOLLEK: return HollekComm_init();
+    case CONV_ZIBBIT: return ZibbitComm_init();
+    case CONV_LYSSANE: return LyssaneComm_init();
+    case CONV_TALKING_PET: return TalkingPetComm_init();
+    case CONV_XANDREL:
+    case CONV_XANDREL_ALIAS: return XandrelComm_init();
+    case CONV_GANZ: return GanzComm_init();
+    case CONV_FENLIMBOP: return FenlimbopComm_init();
     case CONV_SORVANE: return SorvaneComm_init();
     case CONV_NUVARI: return NuvariComm_init();
     case CONV_BROGMASH: return BrogmashComm_init();
@@ -108,13 +115,6 @@ ConversationData* GetConversationData(int id)
     case CONV_STARBASE: return getGameState("STARBASE_AVAILABLE") ? StarbaseComm_init() : CommanderComm_init();
     case CONV_KESSIK:
         return (getGameState("GLOBAL_FLAGS_AND_DATA") & 0x80) ? HushwardComm_init() : KessikComm_init();
-    case CONV_GANZ:
-    case CONV_ZIBBIT:
-    case CONV_XANDREL:
-    case CONV_XANDREL_ALIAS:
-    case CONV_FENLIMBOP:
-    case CONV_LYSSANE:
-    case CONV_TALKING_PET: return FallbackComm_init(id == CONV_XANDREL_ALIAS ? CONV_XANDREL : id);
     default: return VyllixComm_init();
     }
 }

@@ -36,7 +36,6 @@
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
-#include "game/menus/menus_standin.h"
 #include "game/saves/save_notices.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"

@@ -5,10 +5,12 @@
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/comm/comm_session.h"
+#include "game/comm/comm_layout.h"
 #include "game/comm/conversation_start.h"
+#include "game/comm/oscilloscope.h"
 #include "game/kernel/kernel_content.h"
+#include "game/menus/credits.h"
 #include "game/kernel/main_menu.h"
-#include "game/menus/menus_standin.h"
 #include "game/saves/quick_save.h"
 #include "game/saves/save_load_screen.h"
 #include "game/saves/save_services.h"
@@ -72,6 +74,19 @@ void DrawOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacing, int thick
     DrawClippedOval(&r, spacing, thick);
 }
 
+void SetScopeAndSliderOff(bool off)
+{
+    SetOscilloscopeOff(off);
+    SetSpeechSliderOff(off);
+}
+
+// The farewells show the portrait window only: the credits roll around it.
+Extent DialogueWindowSize(void)
+{
+    const CommGeometry g = GetCommGeometry();
+    return Extent{static_cast<int16_t>(g.A), static_cast<int16_t>(g.portraitHeight)};
+}
+
 uint32_t FleetLocation(const RaceFleet* race, unsigned awayPlot) { return SeedFleetLocation(race, g_plotMap, awayPlot); }
 
 // Filled before anything runs, wherever the kernel is part of the program.
@@ -117,6 +132,7 @@ void InstallGameHooks(void)
     g_groupSystemServices.planetCount = SystemPlanetCount;
     g_groupSystemServices.planetIpLocation = PlanetIpLocation;
     g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
+    g_creditsServices = CreditsServices{StartConversation, SetCommIntroMode, SetScopeAndSliderOff, DialogueWindowSize};
     g_gameHooks.startConversation = [](int id) { StartConversation(id); };
     RegisterSpecialGeneratorSets();  // the home system and the other special systems
 }

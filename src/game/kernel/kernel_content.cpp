@@ -21,7 +21,6 @@
 #include "game/kernel/game_start.h"
 #include "game/state/game_globals.h"
 #include "game/kernel/game_hooks_install.h"
-#include "game/menus/menus_standin.h"
 #include "game/menus/slide_shows.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"

@@ -22,7 +22,7 @@
 #include "game/ui/popup_window.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/fleetbattle/duelvane_menu.h"
-#include "game/menus/menus_standin.h"
+#include "game/menus/credits.h"
 #include "game/menus/setup_menu.h"
 #include "game/menus/setup_settings.h"
 #include "game/menus/slide_shows.h"

@@ -5,7 +5,6 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
-#include "game/menus/menus_standin.h"
 #include "game/menus/outfit_screen.h"
 #include "game/menus/shipyard_screen.h"
 #include "game/menus/starbase_menu_state.h"

@@ -8,7 +8,6 @@
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
-#include "game/menus/menus_standin.h"
 #include "game/menus/game_options_menu.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"

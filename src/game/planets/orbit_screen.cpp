@@ -12,7 +12,6 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/menus_standin.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"

@@ -17,7 +17,6 @@
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/menus_standin.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/system_view.h"

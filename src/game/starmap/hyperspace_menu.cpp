@@ -11,7 +11,6 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/menus_standin.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"

@@ -113,14 +113,14 @@ TEST_F(StartConversationTest, NoBattleWithoutShips)
     EXPECT_EQ(getGameState("BATTLE_SEGUE"), 0u);
 }
 
-TEST_F(StartConversationTest, UnbuiltConversationsEndAtOnce)
+TEST_F(StartConversationTest, EveryIdHasAConversation)
 {
-    for (int id : {24, 22}) {
-        g_calls = Calls{};
-        setGameState("BATTLE_SEGUE", 1);
-        EXPECT_EQ(StartConversation(id), 0) << id;
-        EXPECT_EQ(g_calls.sessions, 0) << id;
-        EXPECT_EQ(g_calls.alerts, 0) << id;
+    for (int id = 0; id <= CONV_CORVATH_REBEL; ++id) {
+        ConversationData* data = GetConversationData(id);
+        ASSERT_NE(data, nullptr) << id;
+        EXPECT_NE(data->intro, nullptr) << id;
+        if (data->uninit)
+            data->uninit();
     }
     // The VYLLIX talk, also for an id without a script of its own.
     for (int id : {1, 29}) {

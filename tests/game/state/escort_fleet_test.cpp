@@ -6,7 +6,6 @@
 
 #include "game/game_fixture.h"
 #include "game/state/game_state.h"
-#include "game/menus/menus_standin.h"
 #include "game/menus/shipyard_trade.h"
 
 namespace {

@@ -14,6 +14,21 @@ ConversationData* HarnaskComm_init(void);
 ConversationData* WezzetComm_init(void);
 ConversationData* PlimComm_init(void);
 ConversationData* HollekComm_init(void);
+ConversationData* ZibbitComm_init(void);
+ConversationData* LyssaneComm_init(void);
+ConversationData* TalkingPetComm_init(void);
+// The XANDREL, for both their conversation ids.
+ConversationData* XandrelComm_init(void);
+ConversationData* GanzComm_init(void);
+// The GANZ subtitles: in the right part of the portrait.
+void SetGanzSubtitlePlacement(ConversationData* data);
+ConversationData* FenlimbopComm_init(void);
+// The two FENLIMBOP speakers take the word (the speech player calls them
+// when it reaches their phrases); who has it: 0 the first, 2 the second, 1
+// none since a reset.
+void FenlimbopVoiceA(int);
+void FenlimbopVoiceB(int);
+int FenlimbopSpeaker(void);
 // The VYLLIX, and every fleet without a conversation of its own.
 ConversationData* VyllixComm_init(void);
 // KESSIK captains and the castaway; the KESSIK council at their home world.
@@ -27,8 +42,6 @@ ConversationData* CorvathComm_init(void);
 // The home starbase's commander: before the base is restored, and after.
 ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);
-// The conversations not built yet: each ends before it begins.
-ConversationData* FallbackComm_init(int id);
 
 // Opens the conversation's Lua state with the `comm` module; 1 on success.
 struct luaL_Reg;
