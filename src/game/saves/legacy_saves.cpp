@@ -12,6 +12,7 @@
 #include "game/saves/save_image.h"
 #include "game/saves/save_services.h"
 #include "game/saves/save_slots.h"
+#include "game/saves/save_summary.h"
 #include "game/state/game_activity.h"
 #include "game/state/state_files.h"
 
@@ -40,22 +41,7 @@ bool ReadLegacySummary(SaveReader* in, SaveSummary* s, bool secondLayout)
         in->ok = true;
     }
     DurUruru& d = s->sis;
-    d.logX = in->s32();
-    d.logY = in->s32();
-    d.resUnits = in->u32();
-    d.fuel = in->u32();
-    d.crewEnlisted = in->u16();
-    d.totalElementMass = in->u16();
-    d.totalBioMass = in->u16();
-    in->raw(d.moduleSlots, 16);
-    in->raw(d.driveSlots, 11);
-    in->raw(d.jetSlots, 8);
-    d.numLanders = in->u8();
-    for (uint16_t& a : d.elementAmounts)
-        a = in->u16();
-    in->raw(d.shipName, 16);
-    in->raw(d.captainName, 16);
-    in->raw(d.planetName, 16);
+    ReadFlagshipRecord(in, &d, 16);
     d.shipName[15] = d.captainName[15] = d.planetName[15] = '\0';
     in->skip(2);
     s->activity = in->u8();

@@ -145,6 +145,27 @@ int32_t PredecessorToLogY(int32_t y)
     return static_cast<int32_t>((9999 - uy) * k);
 }
 
+void ReadFlagshipRecord(SaveReader* in, DurUruru* flagship, size_t nameBytes)
+{
+    DurUruru& d = *flagship;
+    d.logX = in->s32();
+    d.logY = in->s32();
+    d.resUnits = in->u32();
+    d.fuel = in->u32();
+    d.crewEnlisted = in->u16();
+    d.totalElementMass = in->u16();
+    d.totalBioMass = in->u16();
+    in->raw(d.moduleSlots, 16);
+    in->raw(d.driveSlots, 11);
+    in->raw(d.jetSlots, 8);
+    d.numLanders = in->u8();
+    for (uint16_t& a : d.elementAmounts)
+        a = in->u16();
+    in->raw(d.shipName, nameBytes);
+    in->raw(d.captainName, nameBytes);
+    in->raw(d.planetName, nameBytes);
+}
+
 int ReadSaveSummary(SaveSummary* out, SaveReader* in, bool predecessor)
 {
     SaveSummary s{};
@@ -167,22 +188,7 @@ int ReadSaveSummary(SaveSummary* out, SaveReader* in, bool predecessor)
         return -1;
     const size_t nameBytes = (kind == SAVE_KIND_BRIM || predecessor) ? 16 : 32;
     DurUruru& d = s.sis;
-    d.logX = in->s32();
-    d.logY = in->s32();
-    d.resUnits = in->u32();
-    d.fuel = in->u32();
-    d.crewEnlisted = in->u16();
-    d.totalElementMass = in->u16();
-    d.totalBioMass = in->u16();
-    in->raw(d.moduleSlots, 16);
-    in->raw(d.driveSlots, 11);
-    in->raw(d.jetSlots, 8);
-    d.numLanders = in->u8();
-    for (uint16_t& a : d.elementAmounts)
-        a = in->u16();
-    in->raw(d.shipName, nameBytes);
-    in->raw(d.captainName, nameBytes);
-    in->raw(d.planetName, nameBytes);
+    ReadFlagshipRecord(in, &d, nameBytes);
     d.shipName[31] = d.captainName[31] = d.planetName[31] = '\0';
     if (predecessor) {
         d.logX = PredecessorToLogX(d.logX);

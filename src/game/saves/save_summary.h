@@ -2,6 +2,7 @@
 // and the first chunk of the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/state/game_globals.h"
@@ -46,6 +47,9 @@ void WriteSummaryChunk(const SaveSummary& summary, SaveWriter* out);
 // Reads the magic and the "Summ" chunk. Gives the magic kind, or -1 when the
 // file is not one of the readable kinds or its summary is broken.
 int ReadSaveSummary(SaveSummary* summary, SaveReader* in, bool predecessor);
+// The flagship's record of a summary, from its position to its three names
+// (`nameBytes` each, not terminated here): the same in every layout.
+void ReadFlagshipRecord(SaveReader* in, DurUruru* flagship, size_t nameBytes);
 
 // The device numbers on board in ascending order, at most `max`.
 unsigned ListDevicesOnBoard(uint8_t* out, unsigned max);
