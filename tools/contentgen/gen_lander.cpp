@@ -88,8 +88,8 @@ struct StatusLayout {
     int shotX, shotY, speedX, speedY, cargoX, cargoY;
     int shieldX, shieldY, shieldStepX, shieldStepY;
 };
-constexpr StatusLayout k3doLayout{56, 53, 2, 50, 10, 3, 40, 40, 10, 27, 37, 13,
-                                  28, 0, 18, 46, 48, 30, 50, 2, 0, 6};
+constexpr StatusLayout k3doLayout{56, 53, 2, 50, 10, 8, 40, 36, 10, 27, 37, 13,
+                                  28, 8, 18, 44, 48, 30, 50, 8, 0, 6};
 constexpr StatusLayout kPcLayout{27, 67, 1, 64, 6, 16, 20, 30, 5, 20, 19, 25,
                                  14, 10, 7, 50, 19, 54, 6, 60, 5, 0};
 

@@ -153,11 +153,15 @@ void DrawLanderStatus(uint8_t flags)
     const char* title = GameString(605);
     const char* caption = GameString(606);
     if (title && *title && caption && *caption) {
+        // The first label over the lander, the second under it, each on
+        // its own black strip right of the gauge.
         Font* font = KernelFonts[FONT_TINY];
-        FillRectIn(kBlack, at.x + 8 * u, at.y + area.extent.height - 8 * u, area.extent.width - 8 * u, 8 * u);
-        TextAt(font, Rgb(0x7c, 0x00, 0x00), at.x + 9 * u, at.y + area.extent.height - 2 * u, ALIGN_LEFT, title);
-        TextAt(font, Rgb(0x00, 0x00, 0x90), at.x + area.extent.width - u, at.y + area.extent.height - 2 * u,
-               ALIGN_RIGHT, caption);
+        const int right = at.x + area.extent.width;
+        const int bottom = at.y + area.extent.height;
+        FillRectIn(kBlack, at.x + 8 * u, at.y, area.extent.width - 8 * u, 7 * u);
+        TextAt(font, Rgb(0x7c, 0x00, 0x00), at.x + 9 * u, at.y + 6 * u, ALIGN_LEFT, title);
+        FillRectIn(kBlack, at.x + 8 * u, bottom - 7 * u, area.extent.width - 8 * u, 7 * u);
+        TextAt(font, Rgb(0x00, 0x00, 0x90), right - u, bottom - u, ALIGN_RIGHT, caption);
     }
     uint8_t shields = 0;
     bool cargo = false;
@@ -183,6 +187,7 @@ void DrawLanderBox(bool hide)
     GraphicsContext* ctx = GetLanderBoxContext(nullptr);
     if (!ctx)
         return;
+    LoadLanderGraphics();
     ContextScope scope(ctx);
     BatchScope batch;
     const int u = U();

@@ -213,10 +213,10 @@ TEST_F(LanderStatusPicture, ShieldBitsPickTheirOverlays)
         uint8_t bit;
         int x, y;
         Color colour;
-    } overlays[] = {{2, 50, 2, {255, 230, 60, 255}},
-                    {1, 50, 8, {120, 200, 255, 255}},
-                    {4, 50, 14, {220, 220, 255, 255}},
-                    {8, 50, 20, {255, 100, 40, 255}}};
+    } overlays[] = {{2, 50, 8, {255, 230, 60, 255}},
+                    {1, 50, 14, {120, 200, 255, 255}},
+                    {4, 50, 20, {220, 220, 255, 255}},
+                    {8, 50, 26, {255, 100, 40, 255}}};
     for (uint32_t shields : {0u, 1u, 2u, 5u, 8u, 15u}) {
         setGameState("LANDER_SHIELDS", int(shields));
         DrawLanderStatus(0);
@@ -230,14 +230,14 @@ TEST_F(LanderStatusPicture, GivenFlagsShowTheUpgradesWithoutLanders)
 {
     GlobData.sis.numLanders = 0;
     DrawLanderStatus(LANDER_STATUS_GIVEN | LANDER_STATUS_SHOT | LANDER_STATUS_CARGO | 2);
-    EXPECT_TRUE(Same(Panel(29, 6), Color{255, 120, 60, 255})) << "improved shot";
+    EXPECT_TRUE(Same(Panel(29, 14), Color{255, 120, 60, 255})) << "improved shot";
     EXPECT_TRUE(Same(Panel(49, 31), Color{120, 160, 255, 255})) << "improved cargo";
-    EXPECT_TRUE(Same(Panel(19, 46), Color{120, 255, 120, 255})) << "plain speed";
-    EXPECT_TRUE(Same(Panel(51, 3), Color{255, 230, 60, 255})) << "the shield of bit 1";
+    EXPECT_TRUE(Same(Panel(19, 45), Color{120, 255, 120, 255})) << "plain speed";
+    EXPECT_TRUE(Same(Panel(51, 9), Color{255, 230, 60, 255})) << "the shield of bit 1";
     // The game's own shields are not read when the flags are given.
     setGameState("LANDER_SHIELDS", 1);
     DrawLanderStatus(LANDER_STATUS_GIVEN);
-    EXPECT_FALSE(Same(Panel(51, 9), Color{120, 200, 255, 255}));
+    EXPECT_FALSE(Same(Panel(51, 15), Color{120, 200, 255, 255}));
 }
 
 TEST_F(LanderStatusPicture, BoxShowsTheLanderOnlyOverALandableWorld)
