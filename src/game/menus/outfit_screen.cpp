@@ -576,7 +576,7 @@ void DoModulePlacement(MenuLoopState* state)
             if (nextRow == ROW_LANDER)
                 Hook_drawLanderStatus(0);
             else if (row == ROW_LANDER)
-                RefreshSisDisplay(8);
+                RefreshSisDisplay(8 | 4);
         }
         m->slotCursor = static_cast<uint16_t>(slot);
         DrawCursor(m, true);
