@@ -89,9 +89,9 @@ struct StatusLayout {
     int shieldX, shieldY, shieldStepX, shieldStepY;
 };
 constexpr StatusLayout k3doLayout{56, 53, 2, 50, 10, 8, 40, 36, 10, 27, 37, 13,
-                                  28, 8, 18, 44, 48, 30, 50, 8, 0, 6};
-constexpr StatusLayout kPcLayout{27, 67, 1, 64, 6, 16, 20, 30, 5, 20, 19, 25,
-                                 14, 10, 7, 50, 19, 54, 6, 60, 5, 0};
+                                  28, 8, 18, 44, 44, 30, 33, 44, 4, 0};
+constexpr StatusLayout kPcLayout{27, 67, 1, 64, 6, 16, 17, 30, 5, 20, 17, 25,
+                                 12, 10, 7, 50, 16, 54, 5, 60, 4, 0};
 
 Cel Placed(Cel cel, int x, int y)
 {
@@ -105,10 +105,17 @@ Cel Placed(Cel cel, int x, int y)
 Cel StatusPicture(const StatusLayout& l, Colour body, bool bay)
 {
     Cel cel{RgbaPicture(l.w, l.h), 0, 0};
+    // The free room (status) or the empty mineral and biological gauges the
+    // excursion fills (crew loading), on the left and the right edge.
     for (int r = 0; r < l.gaugeRows; ++r)
-        for (int x = 1; x < 5; ++x) {
+        for (int x = 0; x < 4; ++x) {
             const int g = 90 + r * 120 / l.gaugeRows;
-            cel.picture.set(x, l.gaugeTop + r, uint8_t(g + 40), uint8_t(g), 40, 255);
+            if (bay) {
+                cel.picture.set(1 + x, l.gaugeTop + r, 45, 45, 50, 255);
+                cel.picture.set(l.w - 5 + x, l.gaugeTop + r, 45, 45, 50, 255);
+            } else {
+                cel.picture.set(1 + x, l.gaugeTop + r, uint8_t(g + 40), uint8_t(g), 40, 255);
+            }
         }
     for (int y = 0; y < l.bodyH; ++y)
         for (int x = 0; x < l.bodyW; ++x) {

@@ -36,6 +36,8 @@ enum : int {
     IMPROVED_SPEED_OVERLAY = 57,
     IMPROVED_SHOT_OVERLAY = 58,
     IMPROVED_CARGO_OVERLAY = 59,
+    BIO_GAUGE_UNIT = 41,
+    MINERAL_GAUGE_UNIT = 43,
 };
 // Shield overlays in drawing order with the shield bit each stands for.
 constexpr struct {
@@ -204,6 +206,38 @@ void DrawLanderBox(bool hide)
     for (int r = 0; r < rows; ++r)
         FillRectIn((r & 1) ? kBlack : Rgb(0x31, 0x31, 0x31), GAUGE_X * u, r * u, GAUGE_WIDTH * u, u);
     PutShields(LANDER_PC_DRAWABLE, at, uint8_t(getGameState("LANDER_SHIELDS") & LANDER_STATUS_SHIELDS));
+}
+
+int LanderGaugeRows(bool pcStyle, int load, bool mineral, bool improvedCargo)
+{
+    const int rows = mineral && improvedCargo ? load >> 1 : load;
+    return std::clamp(rows, 0, LanderBioCapacity(pcStyle));
+}
+
+void DrawLanderGaugeGrowth(bool mineral, int oldLoad, int newLoad)
+{
+    Point at{};
+    GraphicsContext* ctx = LanderPanelContext(&at);
+    if (!ctx)
+        return;
+    const bool pc = PcStyle();
+    const bool improved = mineral && getGameState("IMPROVED_LANDER_CARGO") != 0;
+    const int from = LanderGaugeRows(pc, oldLoad, mineral, improved);
+    const int to = LanderGaugeRows(pc, newLoad, mineral, improved);
+    if (to <= from)
+        return;
+    ContextScope scope(ctx);
+    BatchScope batch;
+    const int u = U();
+    const int width = pc ? BOX_WIDTH : AREA_WIDTH;
+    // The gauges stand on the area's bottom margin: minerals on the left,
+    // biological data on the right edge.
+    const int bottom = pc ? BOX_HEIGHT - 3 : AREA_HEIGHT - 2;
+    const int x = mineral ? GAUGE_X : width - 1 - GAUGE_WIDTH;
+    Frame* unit = LanderFrame(pc ? LANDER_PC_DRAWABLE : LANDER_DRAWABLE,
+                              mineral ? MINERAL_GAUGE_UNIT : BIO_GAUGE_UNIT);
+    for (int row = from; row < to; ++row)
+        StampAt(unit, at.x + x * u, at.y + (bottom - row) * u);
 }
 
 GraphicsContext* LanderPanelContext(Point* origin)

@@ -49,6 +49,13 @@ void DrawLanderBox(bool hide);
 // (0 shot, 1 speed, 2 cargo) as the crew has boarded.
 void DrawLanderLoadingPicture(void);
 void DrawLanderLoadingUpgrade(int which);
+// The gauge row (counted up from the gauge's bottom, 0 the lowest) that a
+// load reaches: one row per unit, minerals two units a row in the improved
+// hold; never past the style's capacity.
+int LanderGaugeRows(bool pcStyle, int load, bool mineral, bool improvedCargo);
+// The mineral or biological gauge of the excursion grows from the old load
+// to the new one, one gauge unit picture per row.
+void DrawLanderGaugeGrowth(bool mineral, int oldLoad, int newLoad);
 // The context crew slots and gauge units of the excursion are drawn in,
 // with the offset of the lander's picture within it.
 GraphicsContext* LanderPanelContext(Point* origin);

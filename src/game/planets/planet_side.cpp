@@ -189,8 +189,9 @@ void DrawCrewSlot(int slot, bool filled)
 
 void HookCrew(void*, int delta, int slot) { DrawCrewSlot(slot, delta > 0); }
 
-void HookPickedUp(void*, int take, int string, bool, int, int)
+void HookPickedUp(void*, int take, int string, bool mineral, int oldLoad, int newLoad)
 {
+    DrawLanderGaugeGrowth(mineral, oldLoad, newLoad);
     const char* name = GameString(string);
     LogMessage(log_Info, "The lander picks up %d units of %s.", take, name ? name : "?");
     g_excursion.messageAt = Point{int16_t(g_excursion.world.lander.x), int16_t(g_excursion.world.lander.y)};

@@ -82,6 +82,24 @@ TEST(LanderGauge, BoxShowsALanderOnlyWhereOneCanLand)
             << c.landers << " " << c.hide << " " << c.shielded << " " << c.type;
 }
 
+TEST(LanderGauge, RowsALoadReaches)
+{
+    struct Case {
+        bool pc;
+        int load;
+        bool mineral, improved;
+        int rows;
+    } cases[] = {
+        {false, 0, true, false, 0},  {false, 7, true, false, 7},   {false, 7, true, true, 3},
+        {false, 7, false, true, 7},  // the improved hold halves minerals only
+        {false, 80, true, false, 50}, {true, 80, true, false, 64}, {true, 129, true, true, 64},
+        {false, -3, false, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LanderGaugeRows(c.pc, c.load, c.mineral, c.improved), c.rows)
+            << c.pc << " " << c.load << " " << c.mineral << " " << c.improved;
+}
+
 // Draws into off-screen pictures standing for the status panel and the
 // screen, with the default content's lander pictures.
 class LanderStatusPicture : public ::testing::Test {
@@ -213,10 +231,10 @@ TEST_F(LanderStatusPicture, ShieldBitsPickTheirOverlays)
         uint8_t bit;
         int x, y;
         Color colour;
-    } overlays[] = {{2, 50, 8, {255, 230, 60, 255}},
-                    {1, 50, 14, {120, 200, 255, 255}},
-                    {4, 50, 20, {220, 220, 255, 255}},
-                    {8, 50, 26, {255, 100, 40, 255}}};
+    } overlays[] = {{2, 33, 44, {255, 230, 60, 255}},
+                    {1, 37, 44, {120, 200, 255, 255}},
+                    {4, 41, 44, {220, 220, 255, 255}},
+                    {8, 45, 44, {255, 100, 40, 255}}};
     for (uint32_t shields : {0u, 1u, 2u, 5u, 8u, 15u}) {
         setGameState("LANDER_SHIELDS", int(shields));
         DrawLanderStatus(0);
@@ -231,13 +249,35 @@ TEST_F(LanderStatusPicture, GivenFlagsShowTheUpgradesWithoutLanders)
     GlobData.sis.numLanders = 0;
     DrawLanderStatus(LANDER_STATUS_GIVEN | LANDER_STATUS_SHOT | LANDER_STATUS_CARGO | 2);
     EXPECT_TRUE(Same(Panel(29, 14), Color{255, 120, 60, 255})) << "improved shot";
-    EXPECT_TRUE(Same(Panel(49, 31), Color{120, 160, 255, 255})) << "improved cargo";
+    EXPECT_TRUE(Same(Panel(45, 31), Color{120, 160, 255, 255})) << "improved cargo";
     EXPECT_TRUE(Same(Panel(19, 45), Color{120, 255, 120, 255})) << "plain speed";
-    EXPECT_TRUE(Same(Panel(51, 9), Color{255, 230, 60, 255})) << "the shield of bit 1";
+    EXPECT_TRUE(Same(Panel(34, 45), Color{255, 230, 60, 255})) << "the shield of bit 1";
     // The game's own shields are not read when the flags are given.
     setGameState("LANDER_SHIELDS", 1);
     DrawLanderStatus(LANDER_STATUS_GIVEN);
-    EXPECT_FALSE(Same(Panel(51, 15), Color{120, 200, 255, 255}));
+    EXPECT_FALSE(Same(Panel(38, 45), Color{120, 200, 255, 255}));
+}
+
+TEST_F(LanderStatusPicture, GaugesGrowFromTheBottomOneUnitARow)
+{
+    g_optLanderStyle = 1;
+    const Color mineral{230, 180, 60, 255}, bio{60, 220, 60, 255}, white{255, 255, 255, 255};
+    DrawLanderGaugeGrowth(true, 0, 3);
+    EXPECT_TRUE(Same(Panel(2, 51), mineral));
+    EXPECT_TRUE(Same(Panel(2, 49), mineral));
+    EXPECT_TRUE(Same(Panel(2, 48), white)) << "three units, three rows";
+    DrawLanderGaugeGrowth(true, 3, 5);
+    EXPECT_TRUE(Same(Panel(2, 47), mineral));
+    EXPECT_TRUE(Same(Panel(2, 46), white));
+    DrawLanderGaugeGrowth(false, 0, 2);
+    EXPECT_TRUE(Same(Panel(52, 51), bio));
+    EXPECT_TRUE(Same(Panel(52, 50), bio));
+    EXPECT_TRUE(Same(Panel(52, 49), white));
+    // Two units a row in the improved hold.
+    setGameState("IMPROVED_LANDER_CARGO", 1);
+    DrawLanderGaugeGrowth(true, 10, 14);
+    EXPECT_TRUE(Same(Panel(2, 51 - 6), mineral));
+    EXPECT_TRUE(Same(Panel(2, 51 - 7), white));
 }
 
 TEST_F(LanderStatusPicture, BoxShowsTheLanderOnlyOverALandableWorld)
