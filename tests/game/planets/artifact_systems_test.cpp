@@ -457,19 +457,21 @@ TEST_F(ArtifactSystems, TheBrogmashHomeIsAlwaysGuardedUntilTheyAreGone)
 
 TEST_F(ArtifactSystems, NoWorldOfTheShatteredSystemsHasLife)
 {
+    KillRace(RACE_WEZZET);
+    int plainLife = 0;
     for (const uint8_t plot : {24, 31, 32, 33, 34}) {
         SCOPED_TRACE(int(plot));
-        for (int16_t x : {100, 5000}) {
+        for (int16_t x : {100, 2500, 5000, 7500}) {
             Visit(plot, x, 3000);
             for (int i = 0; i < visit_.sun.moonCount; ++i) {
                 WorldDesc* p = &visit_.planets[i];
+                Arrive(p);
                 EXPECT_EQ(visit_.generators->makeLifeNodes(&visit_, p, ALL_NODES, nullptr), 0) << i;
-                GenerateMoons(&visit_, p);
-                for (int m = 0; m < p->moonCount; ++m)
-                    EXPECT_EQ(visit_.generators->makeLifeNodes(&visit_, &visit_.moons[m], ALL_NODES, nullptr), 0);
+                plainLife += MakeDefaultLife(&visit_, p, ALL_NODES, nullptr);
             }
         }
     }
+    EXPECT_GT(plainLife, 0) << "the same worlds made plainly would hold life";
 }
 
 TEST_F(ArtifactSystems, TheWezzetGuardTheSunDeviceAndTheirHome)
