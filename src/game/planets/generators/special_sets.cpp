@@ -1,5 +1,6 @@
 #include "game/planets/generators/special_sets.h"
 
+#include "game/planets/generators/artifact_sets.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/system_generation.h"
 
@@ -29,4 +30,5 @@ void RegisterSpecialGeneratorSets(void)
 {
     for (const PlotSet& p : kPlotSets)
         SpecialGeneratorSets[p.plot - 1] = p.set;
+    RegisterArtifactGeneratorSets();
 }
