@@ -343,12 +343,35 @@ TEST_F(Platform, EachBaseShowsItsReportOnArrival)
     }
 }
 
+// The planet is shielded once the QUENDEL are gone, unless the TEMU-RAK
+// are in their frenzy.
+TEST_F(Platform, TheDestroyedStarbasesPlanetIsShieldedByTheQuendelsEnd)
+{
+    GlobData.sis.extended = 1;
+    RaceFleet* quendel = GetRaceFleet(RACE_QUENDEL);
+    ASSERT_NE(quendel, nullptr);
+    const uint8_t alliance = quendel->allianceState;
+    ASSERT_NE(alliance, 0);
+    const struct {
+        bool quendelGone;
+        uint32_t frenzy;
+        bool shielded;
+    } kCases[] = {{false, 0, false}, {true, 0, true}, {true, 1, false}, {false, 1, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.quendelGone << " " << c.frenzy);
+        quendel->allianceState = c.quendelGone ? 0 : alliance;
+        setGameState("TEMU_RAK_FRENZY", c.frenzy);
+        Visit(61);
+        EXPECT_EQ((SpecialPlanet()->type & SHIELDED_WORLD) != 0, c.shielded);
+    }
+    quendel->allianceState = alliance;
+}
+
 TEST_F(Platform, TheDestroyedStarbasesPlanetHoldsRuins)
 {
     GlobData.sis.extended = 1;
     Visit(61);
     WorldDesc* planet = SpecialPlanet();
-    EXPECT_EQ(planet->type & SHIELDED_WORLD, 0) << "the QUENDEL live and the seed type is 0";
     Arrive(planet);
     EXPECT_FALSE(visit_.noOrbit);
     EXPECT_EQ(EnergyNodes(planet), 16);
