@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     AddCreditsContent(&tree);
     AddSpecialSystemsContent(&tree);
     AddArtifactsContent(&tree);
+    AddPlatformContent(&tree);
     AddLanderContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

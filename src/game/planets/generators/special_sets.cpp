@@ -22,6 +22,9 @@ const PlotSet kPlotSets[] = {
     {21, &HarnaskGeneratorSet},    {35, &DravviGeneratorSet},    {37, &NuvariGeneratorSet},
     {38, &CorvathGeneratorSet},    {52, &GostraneGeneratorSet},  {53, &TessarineGeneratorSet},
     {69, &TessarineGeneratorSet},
+    {29, &PlatformGeneratorSet},   {55, &PlatformGeneratorSet},  {56, &PlatformGeneratorSet},
+    {57, &PlatformGeneratorSet},   {58, &PlatformGeneratorSet},  {59, &PlatformGeneratorSet},
+    {60, &PlatformGeneratorSet},   {61, &PlatformGeneratorSet},
 };
 
 }  // namespace
