@@ -141,6 +141,20 @@ bool IsBitSetRow(const char* name)
     return std::strncmp(name, "SYS_", 4) == 0;
 }
 
+// The saved map coordinates of the flight (where the flagship left the
+// map for quasispace, the autopilot's saved targets) are -1 while unset.
+// Their 16-bit rows keep -1 as all ones, and a load gives -1 back, so an
+// unset place stays unset through a saved game.
+bool IsCoordinateRow(const char* name)
+{
+    static const char* const kRows[] = {"LAST_LOCATION_X",       "LAST_LOCATION_Y",       "ADV_AUTOPILOT_SAVE_X",
+                                        "ADV_AUTOPILOT_SAVE_Y",  "ADV_AUTOPILOT_QUASI_X", "ADV_AUTOPILOT_QUASI_Y"};
+    for (const char* row : kRows)
+        if (std::strcmp(name, row) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 const GameStateField* LegacyGameStateFields(void)
@@ -225,6 +239,8 @@ void PackGameState(const GameStateField* table, const std::vector<uint32_t>& val
         const uint32_t w = Width(*f);
         uint32_t v = n < values.size() ? values[n] : 0;
         ++n;
+        if (w < 32 && v == 0xFFFFFFFFu && IsCoordinateRow(f->name))
+            v = (1u << w) - 1;
         if (w < 32 && v > (1u << w) - 1) {
             LogMessage(log_Error,
                        "Warning: serialiseGameState(): the value of the property '%s' (%u) does not fit in the "
@@ -276,7 +292,10 @@ bool UnpackGameState(const GameStateField* table, const uint8_t* buf, uint32_t s
                 reading = false;
             continue;
         }
-        out->push_back(GameStateValue{f->name, reading ? GetBits(buf, pos, Width(*f)) : 0});
+        uint32_t v = reading ? GetBits(buf, pos, Width(*f)) : 0;
+        if (reading && Width(*f) < 32 && v == (1u << Width(*f)) - 1 && IsCoordinateRow(f->name))
+            v = 0xFFFFFFFFu;
+        out->push_back(GameStateValue{f->name, v});
     }
     return true;
 }

@@ -110,6 +110,34 @@ TEST_F(GameStateStreamTest, TooWideValueIsSavedAsItsLargestWithAWarningAndThirty
     EXPECT_TRUE(log.contains("'RINDAK_KIA' (2)"));
 }
 
+// An unset map place (-1) stays unset through a saved game, without a
+// warning; a place on the map comes back as it was.
+TEST_F(GameStateStreamTest, UnsetMapPlacesStayUnsetAndSetOnesComeBack)
+{
+    LogCapture log;
+    setGameState("LAST_LOCATION_X", -1);
+    setGameState("LAST_LOCATION_Y", -1);
+    setGameState("ADV_AUTOPILOT_SAVE_X", 9999);
+    setGameState("ADV_AUTOPILOT_SAVE_Y", 0);
+    setGameState("ADV_AUTOPILOT_QUASI_X", -1);
+    setGameState("ADV_AUTOPILOT_QUASI_Y", 5000);
+    uint8_t* buf = nullptr;
+    uint32_t size = 0;
+    serialiseGameState(GameStateFields, &buf, &size);
+    for (const char* n : {"LAST_LOCATION_X", "LAST_LOCATION_Y", "ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_SAVE_Y",
+                          "ADV_AUTOPILOT_QUASI_X", "ADV_AUTOPILOT_QUASI_Y"})
+        setGameState(n, 1);
+    ASSERT_EQ(deserialiseGameState(GameStateFields, buf, size, GAME_STATE_REVISION), 1);
+    std::free(buf);
+    EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_X")), -1);
+    EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_Y")), -1);
+    EXPECT_EQ(getGameState("ADV_AUTOPILOT_SAVE_X"), 9999u);
+    EXPECT_EQ(getGameState("ADV_AUTOPILOT_SAVE_Y"), 0u);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_X")), -1);
+    EXPECT_EQ(getGameState("ADV_AUTOPILOT_QUASI_Y"), 5000u);
+    EXPECT_EQ(log.count("does not fit"), 0u);
+}
+
 TEST_F(GameStateStreamTest, OlderRevisionZeroesTheRowsItLacksAndShortStreamChangesNothing)
 {
     setGameState("SYS_VISITED_00", 77);
