@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -60,9 +61,18 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        // VRN_XVFB_DISPLAY (":70", say) asks for that display instead, on a
+        // machine whose users share out the display numbers; the server
+        // still reports it once it accepts connections.
+        const char* fixed = std::getenv("VRN_XVFB_DISPLAY");
+        std::vector<const char*> argv = {"Xvfb"};
+        if (fixed && fixed[0] == ':' && fixed[1])
+            argv.push_back(fixed);
+        for (const char* a : {"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"})
+            argv.push_back(a);
+        argv.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv), environ);
+        const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (spawned != 0) {
