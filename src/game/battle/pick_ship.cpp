@@ -170,12 +170,6 @@ void DrawPickShipItem(const Rect* rect, int frameIndex)
 
 Point PickShipOrigin(void) { return g_pickOrigin; }
 
-void StampIconAt(Frame* icon, int x, int y)
-{
-    if (icon)
-        StampAt(icon, x + icon->hotSpot.x, y + icon->hotSpot.y);
-}
-
 void DrawPickShipWindow(int withFrame, Rect* out)
 {
     Frame* picture = PickFrame(g_optFlagshipColor == 2 ? 0 : 2);

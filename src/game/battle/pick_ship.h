@@ -32,9 +32,6 @@ void DrawPickShipWindow(int withFrame, Rect* out);
 // The window's corner as last drawn: the picture's, or with the frame the
 // frame's (the victory tally's origin).
 Point PickShipOrigin(void);
-// Stamps a ship icon with its top-left corner at (x, y), whatever its hot
-// spot.
-void StampIconAt(Frame* icon, int x, int y);
 void DrawPickShipItem(const Rect* rect, int frameIndex);
 
 struct PickShipState {
