@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -36,6 +37,32 @@ public:
             failure_ = "Xvfb is not installed";
             return;
         }
+        // VRN_XVFB_DISPLAY (":70", say) asks for the first free display of
+        // the five from that one instead, on a machine whose users share out
+        // the display numbers; the server still reports it once it accepts
+        // connections.
+        const char* fixed = std::getenv("VRN_XVFB_DISPLAY");
+        if (fixed && fixed[0] == ':' && fixed[1] >= '0' && fixed[1] <= '9') {
+            const int first = std::atoi(fixed + 1);
+            for (int n = first; n < first + 5 && display_.empty(); ++n)
+                Start(screen, (":" + std::to_string(n)).c_str());
+            return;
+        }
+        Start(screen, nullptr);
+    }
+    ~VirtualDisplay() { Stop(); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    static bool installed() { return access(kXvfb, X_OK) == 0; }
+    const std::string& name() const { return display_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    // One server on `display`, or on a display it chooses (null); on
+    // success display_ names it, else failure_ says why.
+    void Start(const char* screen, const char* display)
+    {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             failure_ = "no pipe";
@@ -60,9 +87,14 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        std::vector<const char*> argv = {"Xvfb"};
+        if (display)
+            argv.push_back(display);
+        for (const char* a : {"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"})
+            argv.push_back(a);
+        argv.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv), environ);
+        const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (spawned != 0) {
@@ -81,15 +113,7 @@ public:
         Stop();
         failure_ = "Xvfb ended or timed out before reporting its display (read \"" + line + "\")";
     }
-    ~VirtualDisplay() { Stop(); }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    static bool installed() { return access(kXvfb, X_OK) == 0; }
-    const std::string& name() const { return display_; }
-    const std::string& failure() const { return failure_; }
-
-private:
     // Up to the newline, end of file or 30 s (a loaded machine starts the
     // server slowly; it normally answers in a fraction of a second).
     static std::string ReadLine(int fd)

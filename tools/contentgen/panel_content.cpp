@@ -1,7 +1,7 @@
 // Status-panel content: the pick-ship window ("graphics.pickship"): frame 0
-// the 'pc' picture, frame 1 the window's frame, frame 2 the picture of the
-// other looks. The picture holds the flagship in the middle and two rows of
-// three escort places on each side.
+// the 'pc' picture, frame 1 the window's frame (the victory tally's panel),
+// frame 2 the picture of the other looks. The picture holds the flagship in
+// the middle and two rows of three escort places on each side.
 #include <string>
 
 #include "content_tree.h"
@@ -39,12 +39,22 @@ RgbaPicture PickShipPicture(bool pc)
     return p;
 }
 
+// The window's frame, which the victory tally after a won battle is drawn
+// on (the picture of the fleet under it): a grey panel holding the row of
+// destroyed ships' icons (black, from 12 down), the total's box at the top
+// right, the large icon of the first ship at (32, 56) and the lines of text
+// centred at x 100 from 45 down to the last line at 74.
 RgbaPicture PickShipFrame(void)
 {
-    RgbaPicture p(kPickWidth, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < kPickWidth; ++x)
-            p.set(x, y, 90, 90, 110, 255);
+    constexpr int kFrameHeight = 92;
+    RgbaPicture p(kPickWidth, kFrameHeight);
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kPickWidth; ++x) {
+            const bool edge = x == 0 || y == 0 || x == kPickWidth - 1 || y == kFrameHeight - 1;
+            const bool row = x >= 2 && x < 104 && y >= 12 && y < 28;
+            const uint8_t g = edge ? 140 : row ? 0 : 0x50;
+            p.set(x, y, g, g, edge ? 160 : g, 255);
+        }
     return p;
 }
 

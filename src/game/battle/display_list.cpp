@@ -377,27 +377,33 @@ void WatchShip(ZoomWatch* w, const Element* e, const ArenaSize& a)
     w->wish = uint16_t(wish);
 }
 
-void SetStampFrameForZoom(Element* e)
+// The frame a stamp is drawn with at the current zoom: the matching frame of
+// the zoom level's images (with `mipmap`, the next smaller level's frame is
+// queued as its mipmap between the smooth zoom's steps). Only the display
+// primitive takes it: the element keeps its full-size frame, the one the
+// battle computes with (collision masks, sizes, whether its image changed),
+// so that the zoom, a display setting of each player's own, never changes
+// a battle and two netplay peers zoomed otherwise stay in step.
+Frame* ZoomedFrame(const Element* e, bool mipmap)
 {
     Frame** images = e->nextImages;
-    if (!images || !e->nextFrame)
-        return;
+    Frame* frame = e->nextFrame;
+    if (!images || !frame)
+        return frame;
     if (!SmoothZoom()) {
         const int level = g_spaceZoom <= 2 ? g_spaceZoom : 0;
-        if (images[level])
-            e->nextFrame = GetMatchingFrame(images[level], e->nextFrame);
-        return;
+        return images[level] ? GetMatchingFrame(images[level], frame) : frame;
     }
     const int index = g_spaceZoom < 512 ? 0 : g_spaceZoom < 1024 ? 1 : 2;
     if (!images[index])
-        return;
-    Frame* chosen = GetMatchingFrame(images[index], e->nextFrame);
-    e->nextFrame = chosen;
-    if (index < 2 && g_spaceZoom != (index == 0 ? 256 : 512) && images[index + 1]) {
+        return frame;
+    Frame* chosen = GetMatchingFrame(images[index], frame);
+    if (mipmap && index < 2 && g_spaceZoom != (index == 0 ? 256 : 512) && images[index + 1]) {
         Frame* mip = GetMatchingFrame(images[index + 1], chosen);
         if (chosen && mip && chosen->image && mip->image)
             KMX_QueueSetMipmap(chosen->image, mip->image, mip->hotSpot.x, mip->hotSpot.y);
     }
+    return chosen;
 }
 
 // The second pass's work on one element: screen place, post-process, the
@@ -420,10 +426,8 @@ void PostProcessElement(Element* e, int mode, int32_t sx, int32_t sy, const Aren
             e->nextLocation = Point{x, y};
             const Point p = ToScreen(x, y);
             if (prim.kind == PRIM_STAMP || prim.kind == PRIM_STAMPFILL) {
-                if (mode == 2 || (e->stateFlags & (EF_NEW | EF_MOVED)))
-                    SetStampFrameForZoom(e);
                 prim.shape.stamp.origin = p;
-                prim.shape.stamp.frame = e->nextFrame;
+                prim.shape.stamp.frame = ZoomedFrame(e, mode == 2 || (e->stateFlags & (EF_NEW | EF_MOVED)));
             } else {
                 prim.shape.point = p;
             }

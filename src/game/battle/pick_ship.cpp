@@ -168,6 +168,8 @@ void DrawPickShipItem(const Rect* rect, int frameIndex)
     SetClipRect(&old);
 }
 
+Point PickShipOrigin(void) { return g_pickOrigin; }
+
 void DrawPickShipWindow(int withFrame, Rect* out)
 {
     Frame* picture = PickFrame(g_optFlagshipColor == 2 ? 0 : 2);
@@ -181,23 +183,25 @@ void DrawPickShipWindow(int withFrame, Rect* out)
     Rect b{};
     GetFrameBounds(picture, &b);
     BatchScope batch;
-    const int cx = (clip.extent.width - b.extent.width) / 2, cy = (clip.extent.height - b.extent.height) / 2;
+    // Where the picture goes: centred, or under the window's frame, which is
+    // then the window's corner (the victory tally is drawn on the frame).
+    Point at{int16_t((clip.extent.width - b.extent.width) / 2), int16_t((clip.extent.height - b.extent.height) / 2)};
     if (withFrame && PickFrame(1)) {
         Rect fb{};
         GetFrameBounds(PickFrame(1), &fb);
         const int fx = (clip.extent.width - fb.extent.width) / 2, fy = (clip.extent.height - fb.extent.height) / 2;
         StampAt(PickFrame(1), fx, fy);
-        g_pickOrigin = Point{int16_t(fx), int16_t(fy + fb.extent.height)};
+        g_pickOrigin = Point{int16_t(fx), int16_t(fy)};
+        at.y = int16_t(fy + fb.extent.height);
         *out = MakeRect(fx, fy + fb.extent.height, fb.extent.width, clip.extent.height - fy - fb.extent.height);
     } else {
-        g_pickOrigin = Point{int16_t(cx), int16_t(cy)};
-        *out = MakeRect(cx, cy, b.extent.width, b.extent.height);
+        g_pickOrigin = at;
+        *out = MakeRect(at.x, at.y, b.extent.width, b.extent.height);
     }
-    StampAt(picture, g_pickOrigin.x, g_pickOrigin.y);
+    StampAt(picture, at.x, at.y);
     const Color nameColour = Rgb(0x94, 0x94, 0x94);
     GradientTextAt(KernelFonts[FONT_KELVAST], g_optTextGradients == 2 ? FontGradientFrame(6) : nullptr, nameColour,
-                   g_pickOrigin.x + b.extent.width / 2, g_pickOrigin.y + 11 * u, ALIGN_CENTER,
-                   GlobData.sis.shipName);
+                   at.x + b.extent.width / 2, at.y + 11 * u, ALIGN_CENTER, GlobData.sis.shipName);
     Drawable* status = KernelFrames[FRAME_STATUS];
     Frame* usedMark = status ? GetFrameAt(GetFirstFrame(status), 3) : nullptr;
     for (QueueLink* l = g_sideShipQueues[0].head; l; l = l->succ) {
@@ -205,15 +209,18 @@ void DrawPickShipWindow(int withFrame, Rect* out)
         if (s->captainIndex == 0)
             continue;
         const int c = s->fleetIndex % 6, r = s->fleetIndex / 6;
-        const int x = g_pickOrigin.x + 5 * u + c * 20 * u + (c >= 3 ? 26 * u : 0);
-        const int y = g_pickOrigin.y + 16 * u + r * 20 * u;
+        const int x = at.x + 5 * u + c * 20 * u + (c >= 3 ? 26 * u : 0);
+        const int y = at.y + 16 * u + r * 20 * u;
         FillRectIn(kBlack, x, y, 16 * u, 16 * u);
+        // The icon fills its square, whatever the picture's hot spot.
+        Frame* icon = ShipIcon(s);
+        const int ix = icon ? x + icon->hotSpot.x : x, iy = icon ? y + icon->hotSpot.y : y;
         if (s->speciesId != 0 || s->crew == 0) {
-            StampAt(ShipIcon(s), x, y);
+            StampAt(icon, ix, iy);
             if (s->speciesId == 0)
                 StampAt(usedMark, x - u, y);
         } else {
-            StampFilledAt(ShipIcon(s), x, y, Rgb(0x00, 0x00, 0xA5));
+            StampFilledAt(icon, ix, iy, Rgb(0x00, 0x00, 0xA5));
         }
     }
 }

@@ -24,7 +24,14 @@ void InstallNextShipChoice(void);
 
 Frame* LoadPickShipGraphics(void);
 void FreePickShipGraphics(void);
+// The window of the picker, in the current context: the picture centred;
+// with `withFrame`, the window's frame centred and the picture under it.
+// `out` receives the picture's rectangle, or with the frame the area below
+// the frame.
 void DrawPickShipWindow(int withFrame, Rect* out);
+// The window's corner as last drawn: the picture's, or with the frame the
+// frame's (the victory tally's origin).
+Point PickShipOrigin(void);
 void DrawPickShipItem(const Rect* rect, int frameIndex);
 
 struct PickShipState {

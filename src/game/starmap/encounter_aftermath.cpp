@@ -20,6 +20,7 @@
 #include "game/state/game_state.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/input_waits.h"
+#include "game/ui/panel_draw.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_status_text.h"
@@ -54,6 +55,13 @@ struct Tally {
 
 int S(int v) { return v << ResolutionFactor; }
 
+// The stamp point that puts a picture's top-left corner at (x, y): the
+// tally places the icons by their corners, whatever their hot spots.
+Point TopLeftAt(const Frame* f, int x, int y)
+{
+    return Point{int16_t(x + (f ? f->hotSpot.x : 0)), int16_t(y + (f ? f->hotSpot.y : 0))};
+}
+
 void Text(const char* text, int x, int y, int32_t align, Color c)
 {
     if (!text)
@@ -82,8 +90,14 @@ void FadeLines(const Tally& t, const char* a, const char* b, bool in)
     }
     if (!in) {
         BeginDrawBatch();
-        SetForegroundColor(Color{0x50, 0x50, 0x50, 255});
-        DrawFilledRectXYWH(x - S(50), y - S(8), S(100), S(22));
+        if (ResolutionFactor == 2) {
+            // The window's own picture shows through again.
+            const Rect area = MakeRect(x - S(50), y - S(8), S(100), S(22));
+            DrawPickShipItem(&area, 1);
+        } else {
+            SetForegroundColor(Color{0x50, 0x50, 0x50, 255});
+            DrawFilledRectXYWH(x - S(50), y - S(8), S(100), S(22));
+        }
         EndDrawBatch();
     }
 }
@@ -109,8 +123,8 @@ void TallyShip(Tally* t, ShipFragment* f, uint16_t race)
     if (n == 1) {
         DrawSisStatusText("");
         BeginDrawBatch();
-        if (icons) {
-            const Stamp s{{int16_t(t->origin.x + S(32)), int16_t(t->origin.y + S(56))}, GetNextFrame(icons)};
+        if (Frame* large = icons ? GetNextFrame(icons) : nullptr) {
+            const Stamp s{TopLeftAt(large, t->origin.x + S(32), t->origin.y + S(56)), large};
             PutStamp(&s);
         }
         SelectFont(KernelFonts[g_optTextGradients == 2 ? FONT_TINY : FONT_TINY_BOLD]);
@@ -145,8 +159,7 @@ void TallyShip(Tally* t, ShipFragment* f, uint16_t race)
     }
     if (!icons)
         return;
-    const Point at{int16_t(t->origin.x + S(2) + S(17) * int((n - 1) % 5)), int16_t(t->origin.y + S(12))};
-    const Stamp s{at, icons};
+    const Stamp s{TopLeftAt(icons, t->origin.x + S(2) + S(17) * int((n - 1) % 5), t->origin.y + S(12)), icons};
     for (int i = 0; t->flashing && i < 10; ++i) {
         if (AnyKeyHeld() || ActivityFlagsSet(CHECK_ABORT)) {
             t->flashing = false;
@@ -257,8 +270,10 @@ void EndEncounter(void)
         if (tally.shown) {
             LoadPickShipGraphics();
             Rect r{};
+            // The tally is drawn on the window's frame, the fleet's picture
+            // under it.
             DrawPickShipWindow(1, &r);
-            tally.origin = r.corner;
+            tally.origin = PickShipOrigin();
             tally.width = r.extent.width;
         }
     }

@@ -49,6 +49,21 @@ Frame* PlayMenuPicture(int n)
 
 bool Pulsed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
 
+// The state the text layout shows for (m, i): the flight menu's states
+// become their text positions; a menu the text layout does not rearrange
+// (the encounter, starbase and settings menus, and the text positions
+// themselves) is listed as it is. False only for an unknown state.
+bool TextLayoutState(int* m, int* i)
+{
+    int mm = *m, ii = *i;
+    if (MapMenuToPcMenu(&mm, &ii)) {
+        *m = mm;
+        *i = ii;
+        return true;
+    }
+    return *i < 128;
+}
+
 void BackToTextMainMenu(uint8_t* current, int menu)
 {
     if (menu != 0)
@@ -155,7 +170,7 @@ bool StepMenuSelection(uint8_t* current, int menu)
 {
     int m = menu, i = *current;
     const bool text = TextLayout();
-    if (text && !MapMenuToPcMenu(&m, &i))
+    if (text && !TextLayoutState(&m, &i))
         return false;
     const bool up = Pulsed(KEY_MENU_UP) || Pulsed(KEY_MENU_LEFT);
     const bool down = Pulsed(KEY_MENU_DOWN) || Pulsed(KEY_MENU_RIGHT);
@@ -285,7 +300,7 @@ void DrawMenuItems(int m, int i)
         return;
     const bool text = TextLayout();
     if (text && !(m == 255 && i == 1)) {
-        if (!MapMenuToPcMenu(&m, &i))
+        if (!TextLayoutState(&m, &i))
             return;
     }
     const bool highlight = i >= 0;

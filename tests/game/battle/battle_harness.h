@@ -159,6 +159,12 @@ struct BattleSetup {
     SideSetup sides[2];
     int maxFrames = 600;
     uint8_t activity = ACTIVITY_NONE;  // an encounter seeds the generator from the clock
+    // The battle zoom setting (0 step, 3 smooth): the step zoom a test
+    // program starts with unless a test asks for the other.
+    int32_t zoom = 0;
+    // Side 1 counts as controlled over the network (its inputs still come
+    // from its pilot or script here), as in a netplay battle.
+    bool networkSide1 = false;
     // Called after each frame, before the next hash (may be empty).
     void (*afterFrame)(int frame) = nullptr;
 };
@@ -200,12 +206,10 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     const uint8_t shipShuffle = GlobData.sis.shipShuffle;
     g_optShipSeed = 0;
     GlobData.sis.shipShuffle = 0;
-    // The step zoom a test program starts with, whatever a setup menu test
-    // chose: the world's coordinates follow the view, which the zoom mode
-    // steers, so that the same battle in the smooth zoom hashes otherwise
-    // while one ship is alone.
+    // The zoom asked for, whatever a setup menu test chose.
     const int32_t zoom = g_optSmoothMelee;
-    g_optSmoothMelee = 0;
+    g_optSmoothMelee = setup.zoom;
+    const uint8_t control[2] = {g_playerControl[0], g_playerControl[1]};
     g_battleSpeed = 0xFF00;
     SeedGlobalRandom(setup.seed);
     InitSideShipQueues();
@@ -214,6 +218,8 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
         AddBattleShip(side, setup.sides[side].species, 0);
         detail::g_scripts[side] = &setup.sides[side].script;
         g_playerControl[side] = setup.sides[side].computer ? CONTROL_COMPUTER_FLIES : CONTROL_HUMAN;
+        if (side == 1 && setup.networkSide1)
+            g_playerControl[side] |= CONTROL_NETWORK;
         PlayerInput[side] = setup.sides[side].computer ? NewComputerInputContext(uint16_t(side)) : nullptr;
         if (!PlayerInput[side]) {
             PlayerInput[side] = static_cast<PlayerInputContext*>(HMalloc(sizeof(PlayerInputContext)));
@@ -244,6 +250,8 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     g_optShipSeed = shipSeed;
     GlobData.sis.shipShuffle = shipShuffle;
     g_optSmoothMelee = zoom;
+    g_playerControl[0] = control[0];
+    g_playerControl[1] = control[1];
     return run;
 }
 

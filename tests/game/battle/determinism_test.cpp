@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "battle_harness.h"
+#include "graphics/frames/drawable.h"
 
 namespace {
 
@@ -55,6 +57,77 @@ TEST_F(BattleDeterminism, OneBitOfTheSeedChangesTheBattle)
     const BattleRun b = battletest::RunHeadlessBattle(ComputerBattle(12345 ^ 1));
     EXPECT_NE(a.hashes.front(), b.hashes.front());
     EXPECT_NE(HashesText(a), HashesText(b));
+}
+
+// The state the frame checksum leaves out, folded in after every frame: each
+// element's frame and image set, and each ship's crew, energy, facing and
+// counters.
+std::vector<uint32_t> g_fullHashes;
+
+void HashFullState(int)
+{
+    uint32_t state;
+    Crc32_begin(&state);
+    HashBattleState(&state);
+    for (Element* e = FirstElement(); e; e = NextElement(e)) {
+        Crc32_addU16(&state, uint16_t(e->currentFrame ? GetFrameNumber(e->currentFrame) : 0xFFFF));
+        Crc32_addU16(&state, uint16_t(e->collisionControl.stamp.frame ? GetFrameNumber(e->collisionControl.stamp.frame) : 0xFFFF));
+        if (const StarShip* s = (e->stateFlags & EF_SHIP) ? e->owner : nullptr) {
+            Crc32_addU16(&state, s->crew);
+            Crc32_addU16(&state, s->facing);
+            Crc32_addByte(&state, s->energyCounter);
+            Crc32_addByte(&state, s->weaponCounter);
+            Crc32_addByte(&state, s->specialCounter);
+        }
+    }
+    g_fullHashes.push_back(Crc32_end(state));
+}
+
+// The battle zoom (step or smooth) is a display setting of each player's
+// own. With a side controlled over the network both ends let the view follow
+// a lone ship alike, and the battle must not depend on the zoom at all:
+// frame checksums and the fuller state alike every frame.
+TEST_F(BattleDeterminism, TheZoomSettingDoesNotChangeANetplayBattle)
+{
+    struct Case {
+        uint32_t seed, first, second;
+    } cases[] = {
+        // The Sorvane's blasts measure their picture, which the zoom used to
+        // swap for a smaller one.
+        {1303, SPECIES_SORVANE, SPECIES_EARTHLING},
+        {1320, SPECIES_SORVANE, SPECIES_FENLIMBOP},
+        {2413, SPECIES_BORTAXI, SPECIES_SORVANE},
+        {977, SPECIES_CORVATH, SPECIES_XANDREL},
+    };
+    for (const Case& c : cases) {
+        BattleSetup s;
+        s.seed = c.seed;
+        s.sides[0].species = c.first;
+        s.sides[1].species = c.second;
+        s.maxFrames = 1500;
+        s.networkSide1 = true;
+        s.afterFrame = HashFullState;
+        BattleRun runs[2];
+        std::vector<uint32_t> full[2];
+        const int32_t zooms[2] = {0, 3};
+        for (int k = 0; k < 2; ++k) {
+            g_fullHashes.clear();
+            s.zoom = zooms[k];
+            runs[k] = battletest::RunHeadlessBattle(s);
+            full[k] = g_fullHashes;
+        }
+        g_fullHashes.clear();
+        SCOPED_TRACE(testing::Message() << "species " << c.first << " against " << c.second);
+        ASSERT_GT(runs[0].frames, 100);
+        ASSERT_EQ(runs[0].hashes.size(), runs[1].hashes.size());
+        for (size_t f = 0; f < runs[0].hashes.size(); ++f)
+            ASSERT_EQ(runs[0].hashes[f], runs[1].hashes[f]) << "parted at frame " << f;
+        ASSERT_EQ(full[0].size(), full[1].size());
+        for (size_t f = 0; f < full[0].size(); ++f)
+            ASSERT_EQ(full[0][f], full[1][f]) << "the fuller state parted at frame " << f;
+        EXPECT_EQ(runs[0].shipsLeft[0], runs[1].shipsLeft[0]);
+        EXPECT_EQ(runs[0].shipsLeft[1], runs[1].shipsLeft[1]);
+    }
 }
 
 // The child prints the hashes of the battle; the parent compares them with

@@ -226,12 +226,13 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
         GTEST_SKIP() << "the probe won this battle; there is no aftermath to see";
     ASSERT_GT(p.count("finished playing music/ditty-earthling"), 0) << p.log();
 
-    // The aftermath: the tally's red total in its box beside the ship
-    // picture, and the program goes on.
+    // The aftermath: the tally's red total in its box at the top right of
+    // the tally's panel (the fleet's picture below it), and the program
+    // goes on.
     std::this_thread::sleep_for(2s);
     SDL_Surface* tally = Shot(p, "aftermath");
     ASSERT_NE(tally, nullptr) << p.log();
-    EXPECT_GT(CountPixels(tally, Region{0.45, 0.55, 0.65, 0.66},
+    EXPECT_GT(CountPixels(tally, Region{0.45, 0.33, 0.65, 0.47},
                           [](int cr, int cg, int cb) { return cr > 150 && cg < 60 && cb < 60; }),
               20)
         << "no salvage total";

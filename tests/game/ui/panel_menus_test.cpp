@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
 #include "fakes/log_capture.h"
+#include "game/battle/panel_surface.h"
+#include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/ui/input_loop.h"
 #include "game/state/kernel_globals.h"
@@ -149,6 +155,78 @@ TEST(PanelMenuTables, LastItemsVariantsHelpAndFill)
         FormatCargoFill(buf, sizeof buf, f.mass, f.capacity);
         EXPECT_STREQ(buf, f.text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The red alert's menu (talk, fight, game menu) is no state of the flight
+// menu: the text layout lists and steps it as it is.
+TEST_F(PanelMenus, TheTextLayoutStepsAMenuItDoesNotRearrange)
+{
+    g_optTextMenu = 2;
+    struct Case {
+        int menu, from, key, to;
+    } cases[] = {
+        {18, 0, KEY_MENU_DOWN, 1}, {18, 2, KEY_MENU_DOWN, 0}, {18, 0, KEY_MENU_UP, 2},
+        {21, 3, KEY_MENU_RIGHT, 0}, {28, 1, KEY_MENU_DOWN, 2},  // 29 -> 30
+    };
+    for (const Case& c : cases) {
+        ClearKeys();
+        RepeatedInputState.cells[MenuCell(c.key)] = 1;
+        uint8_t current = uint8_t(c.from);
+        EXPECT_TRUE(StepMenuSelection(&current, c.menu)) << c.menu << "/" << c.from;
+        EXPECT_EQ(current, c.to) << c.menu << "/" << c.from;
+    }
+    // Select is the caller's there.
+    ClearKeys();
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+    uint8_t current = 1;
+    EXPECT_FALSE(StepMenuSelection(&current, 18));
+    EXPECT_EQ(current, 1);
+}
+
+// The menu box as drawn into an off-screen status panel (64 x 240, window
+// type 0, factor 0: the menu area starts at 240 - 57).
+class PanelMenuDrawing : public paneltest::PanelSurface {
+protected:
+    void SetUp() override
+    {
+        PanelSurface::SetUp();
+        saved_ = {g_optTextMenu, g_optCustomBorder, g_optSubmenu, ScreenHeight, WindowType};
+        savedActivity_ = GameActivity.load();
+        GameActivity.store(0);
+        g_optCustomBorder = g_optSubmenu = 0;
+        ScreenHeight = kHeight;
+        WindowType = 0;
+    }
+    void TearDown() override
+    {
+        g_optTextMenu = saved_[0];
+        g_optCustomBorder = saved_[1];
+        g_optSubmenu = saved_[2];
+        ScreenHeight = saved_[3];
+        WindowType = saved_[4];
+        GameActivity.store(savedActivity_);
+        PanelSurface::TearDown();
+    }
+    std::array<int, 5> saved_{};
+    uint16_t savedActivity_ = 0;
+};
+
+TEST_F(PanelMenuDrawing, TheTextLayoutListsTheRedAlertMenuWithTheCurrentItemBarred)
+{
+    g_optTextMenu = 2;
+    // Three lines of 8 in a box centred in the menu area: the box from
+    // y 196, the lines' bars from 198 + 8 k, 7 high, x 5 .. 58.
+    DrawMenuItems(18, 0);  // the bar shows on another line than the next
+    DrawMenuItems(18, 1);
+    const std::string box = "(0,0,173,255)", bar = "(82,82,255,255)";
+    EXPECT_EQ(PixelStr(57, 200), box) << "line 0";
+    EXPECT_EQ(PixelStr(57, 208), bar) << "line 1, the current item";
+    EXPECT_EQ(PixelStr(57, 216), box) << "line 2";
+    EXPECT_EQ(PixelStr(30, 190), "(82,82,82,255)") << "the menu area around the box";
 }
 
 }  // namespace

@@ -56,8 +56,12 @@ protected:
             SDL_DestroyWindow(window);
         if (videoUp)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Put back what was there, also nothing: a driver left at x11 sends
+        // the next test's video to this server, gone by then.
         if (!oldDriver.empty())
             setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
         if (!oldDisplay.empty())
             setenv("DISPLAY", oldDisplay.c_str(), 1);
         else

@@ -78,6 +78,10 @@ struct Match {
     // The connecting end's process ends at once after this frame (0: never),
     // as a machine that crashed or lost its network would.
     uint32_t vanishAfterFrame = 0;
+    // The battle zoom setting of each end (0 step, 3 smooth): a display
+    // setting, which the battle must not depend on.
+    int32_t zoom = 0;
+    int32_t connectingZoom = -1;  // the connecting end's when not `zoom`
     // Species of each side's fleet, in slot order (side s fights team 1 - s).
     std::vector<uint32_t> fleets[2];
 };
@@ -284,6 +288,8 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     GlobData.sis.shipShuffle = 0;
     const uint16_t speed = g_battleSpeed;
     g_battleSpeed = 0xFF00;  // unpaced: as fast as the lockstep allows
+    const int32_t zoom = g_optSmoothMelee;
+    g_optSmoothMelee = !listens && match.connectingZoom >= 0 ? match.connectingZoom : match.zoom;
     LoadBattlePlanetFrames(uint8_t(GlobalRandom() % 59));
     if (match.framesOnly) {
         MenuLoopState* record = BeginBattle(detail::RecordFrame);
@@ -301,6 +307,7 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
     result.shipsLeft[1] = BattleShipsLeft[1];
     FreeBattlePlanetFrames();
     g_battleSpeed = speed;
+    g_optSmoothMelee = zoom;
     GlobData.SoundFlags = soundFlags;
     g_optShipSeed = shipSeed;
     GlobData.sis.shipShuffle = shipShuffle;
@@ -450,6 +457,10 @@ inline std::string MatchToText(const Match& m)
         t += std::to_string(v);
     };
     add(m.seed);
+    t += ' ';
+    t += std::to_string(m.zoom);
+    t += ' ';
+    t += std::to_string(m.connectingZoom);
     for (int s = 0; s < 2; ++s) {
         add(m.fleets[s].size());
         for (uint32_t sp : m.fleets[s])
@@ -463,7 +474,8 @@ inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; 
 
 // The connecting end's whole life: plays, writes its result to the pipe and
 // ends the process. Spec: "fd port delay connectingDelay framesOnly
-// disturbAfterFrame vanishAfterFrame seed n0 species... n1 species...".
+// disturbAfterFrame vanishAfterFrame seed zoom connectingZoom n0 species... n1
+// species...".
 [[noreturn]] inline void RunPeerProcess(void)
 {
     const char* spec = std::getenv(kPeerVariable);
@@ -472,10 +484,12 @@ inline bool IsPeerProcess(void) { return std::getenv(kPeerVariable) != nullptr; 
     Match m;
     int used = 0;
     unsigned delay = 0, framesOnly = 0, disturb = 0, vanish = 0, seed = 0;
-    int connectingDelay = -1;
-    if (std::sscanf(spec, "%d %15s %u %d %u %u %u %u%n", &fd, port, &delay, &connectingDelay, &framesOnly, &disturb,
-                    &vanish, &seed, &used) != 8)
+    int connectingDelay = -1, zoom = 0, connectingZoom = -1;
+    if (std::sscanf(spec, "%d %15s %u %d %u %u %u %u %d %d%n", &fd, port, &delay, &connectingDelay, &framesOnly,
+                    &disturb, &vanish, &seed, &zoom, &connectingZoom, &used) != 10)
         _exit(3);
+    m.zoom = zoom;
+    m.connectingZoom = connectingZoom;
     m.connectingDelay = connectingDelay;
     m.vanishAfterFrame = vanish;
     m.delay = delay;

@@ -233,3 +233,60 @@ TEST(TwoEngineBattleLost, APeerThatVanishesMidBattleEndsItAtOnceWithoutAHang)
 }
 
 }  // namespace
+
+namespace {
+
+// The battle zoom is a display setting of each player's own: one end in the
+// step zoom, the other in the smooth zoom, must compute the same battle (the
+// zoom levels the two choose differ while the ships close in and part, and
+// a lone ship's view follows it in both).
+struct ZoomCase {
+    const char* name;
+    int32_t listening, connecting;
+    uint32_t seed;
+    std::vector<uint32_t> side0, side1;
+};
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoEngineBattleZoom : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(TwoEngineBattleZoom, EndsWithDifferentZoomSettingsComputeTheSameBattle)
+{
+    if (lockstep::IsPeerProcess())
+        lockstep::RunPeerProcess();
+    ASSERT_TRUE(lockstep::OpenContent());
+    const ZoomCase& c = GetParam();
+    lockstep::Match match;
+    match.delay = 2;
+    match.seed = c.seed;
+    match.zoom = c.listening;
+    match.connectingZoom = c.connecting;
+    match.fleets[0] = c.side0;
+    match.fleets[1] = c.side1;
+    lockstep::EndResult host, guest;
+    ASSERT_TRUE(PlayBothEnds(match, &host, &guest));
+    EXPECT_EQ(host.resets, 0u) << "a checksum mismatch or another reset";
+    EXPECT_EQ(guest.resets, 0u);
+    EXPECT_EQ(host.aborted, 0u);
+    EXPECT_EQ(guest.aborted, 0u);
+    EXPECT_GT(host.checksums.size(), 50u);
+    ASSERT_EQ(host.checksums.size(), guest.checksums.size());
+    for (size_t f = 0; f < host.checksums.size(); ++f)
+        ASSERT_EQ(host.checksums[f], guest.checksums[f]) << "the ends parted at frame " << f;
+    EXPECT_EQ(host.endFrame, guest.endFrame);
+    EXPECT_EQ(host.shipsLeft[0], guest.shipsLeft[0]);
+    EXPECT_EQ(host.shipsLeft[1], guest.shipsLeft[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fleets, TwoEngineBattleZoom,
+    ::testing::Values(ZoomCase{"StepAgainstSmooth", 0, 3, 4242,
+                               {SPECIES_TESSARINE, SPECIES_QUENDEL, SPECIES_EARTHLING},
+                               {SPECIES_VYLLIX, SPECIES_TEMURAK}},
+                      // The Sorvane's blasts measure their frame.
+                      ZoomCase{"SmoothAgainstStep", 3, 0, 977, {SPECIES_SORVANE, SPECIES_CORVATH},
+                               {SPECIES_EARTHLING, SPECIES_FENLIMBOP, SPECIES_BORTAXI}}),
+    [](const ::testing::TestParamInfo<ZoomCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
