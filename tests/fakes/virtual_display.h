@@ -60,7 +60,12 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        // VRN_TEST_DISPLAY (":65", say) names the display instead, for a
+        // machine whose users share out the display numbers.
+        const char* fixed = std::getenv("VRN_TEST_DISPLAY");
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr, nullptr};
+        if (fixed && fixed[0] == ':')
+            argv[8] = fixed;
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
