@@ -19,6 +19,7 @@
 #include "fakes/x_program_tools.h"
 #include "game/saves/save_fixture.h"
 #include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/hyperspace_encounters.h"
 
 namespace {
 
@@ -98,6 +99,26 @@ void Press(fakes::XProgram& program, const std::string& key)
     program.xdotool("keyup --window " + w + " " + key);
 }
 
+// Waits for the next offer of answers, moves `down` answers down and takes
+// that one; false when no offer came or the choice was not taken.
+bool Answer(fakes::XProgram& program, int down)
+{
+    if (!fakes::WaitFor(60s, [&] { return program.count(" responses offered.") > program.count(" chosen."); }))
+        return false;
+    const int chosen = program.count(" chosen.");
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < down; ++i) {
+        Press(program, "Down");
+        std::this_thread::sleep_for(300ms);
+    }
+    for (int press = 0; press < 6; ++press) {
+        Press(program, "Return");
+        if (fakes::WaitFor(4s, [&] { return program.count(" chosen.") > chosen; }))
+            return true;
+    }
+    return false;
+}
+
 // Takes the first answer each time the conversation `id` offers answers,
 // until it ends; false when it did not end after `most` answers.
 bool AnswerFirstUntilTheEnd(fakes::XProgram& program, int id, int most)
@@ -169,6 +190,72 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsTalkAndTheMonumentReports)
     SDL_FreeSurface(guards);
     SDL_FreeSurface(council);
     std::printf("%s\n", program.log().c_str());
+}
+
+// A SORVANE trader met before comes to the flagship in hyperspace; the
+// trade sells the biological data aboard for credits.
+TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    qiotest::TempDir run;
+    const fs::path config = fs::path(run.path()) / "config";
+    // Beside the KESSIK home, the autopilot off: the trader's ship (the
+    // SORVANE fleet reaches everywhere) sits just above the flagship.
+    PlaceBesideKessikHome(0, 40);
+    GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+    GlobData.sis.totalBioMass = 50;
+    setGameState("MET_SORVANE", 1);
+    setGameState("SORVANE_YACK_STACK2", 6);  // the small talk is over: straight to the trade
+    setGameState("WHY_SORVANE_PURPLE", 1);
+    constexpr uint8_t kSorvane = 12;
+    QueueLink* link = AllocLink(&GlobData.encounterQueue);
+    ASSERT_NE(link, nullptr);
+    Encounter* trader = EncounterOf(link);
+    *trader = Encounter{};
+    trader->raceIndex = kSorvane;
+    trader->sphereX = kKessikX;
+    trader->sphereY = kKessikY + 40;
+    trader->sphereRadius = 20000;
+    trader->x = kKessikX;
+    trader->y = kKessikY + 37;
+    trader->logX = UniverseToLogX(trader->x);
+    trader->logY = UniverseToLogY(trader->y);
+    AppendLink(&GlobData.encounterQueue, link);
+    SaveInto(config, 0, "A trader near");
+
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
+    // The trader closes in: the encounter, then the talk.
+    // The trader closes in and hails the flagship.
+    ASSERT_TRUE(program.waitForLog("Conversation 12: the dialogue screen is up.", 90s)) << program.log();
+    ASSERT_TRUE(program.waitForLog(" responses offered.", 60s)) << program.log();
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_trader.png"));
+    ASSERT_TRUE(Answer(program, 1)) << program.log();  // sell
+    ASSERT_TRUE(Answer(program, 0)) << program.log();  // the biological data
+    EXPECT_TRUE(program.waitForLog(" responses offered.", 60s, 3)) << program.log();
+    SDL_Surface* sold = fakes::KeepScreenshot(program, "homeworld_xvfb_sold.png");
+    ASSERT_NE(sold, nullptr);
+    ASSERT_TRUE(Answer(program, 1)) << program.log();  // farewell
+    ASSERT_TRUE(program.waitForLog(" ended: segue 0.", 60s)) << program.log();
+    for (const char* r : {"112", "117", "109"})
+        EXPECT_EQ(program.count(std::string(": response ") + r + " chosen."), 1) << r << program.log();
+
+    // Back in hyperspace, a quick save holds the account: two credits a
+    // unit, nothing left aboard.
+    std::this_thread::sleep_for(3s);
+    Press(program, "F5");
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(config / "save" / "vrnsave.50"); })) << program.log();
+    std::this_thread::sleep_for(1s);
+    char file[32];
+    SaveFileName(50, file, sizeof file);
+    WriteSlot(50, fakes::ReadWholeFile(config / "save" / file));
+    ASSERT_EQ(LoadGame(50, nullptr), 1);
+    EXPECT_EQ(GlobData.sis.totalBioMass, 0);
+    EXPECT_EQ(getGameState("SORVANE_CREDIT0") | getGameState("SORVANE_CREDIT1") << 8, 100u);
+    SDL_FreeSurface(sold);
 }
 
 }  // namespace
