@@ -60,12 +60,16 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        // VRN_TEST_DISPLAY (":65", say) names the display instead, for a
-        // machine whose users share out the display numbers.
+        // VRN_TEST_DISPLAY (":65", say) names the first display instead, for
+        // a machine whose users share out the display numbers; a second
+        // server running at the same time takes the next number.
         const char* fixed = std::getenv("VRN_TEST_DISPLAY");
         const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr, nullptr};
-        if (fixed && fixed[0] == ':')
-            argv[8] = fixed;
+        std::string chosen;
+        if (fixed && fixed[0] == ':' && std::atoi(fixed + 1) > 0) {
+            chosen = ":" + std::to_string(std::atoi(fixed + 1) + Live());
+            argv[8] = chosen.c_str();
+        }
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -76,6 +80,7 @@ public:
             return;
         }
         pid_ = pid;
+        ++Live();
         const std::string line = ReadLine(fds[0]);
         close(fds[0]);
         if (!line.empty() && line.back() == '\n' && line.find_first_not_of("0123456789\n") == std::string::npos &&
@@ -123,9 +128,17 @@ private:
         return line;
     }
 
+    // The servers of this process running now.
+    static int& Live()
+    {
+        static int live = 0;
+        return live;
+    }
+
     void Stop()
     {
         if (pid_ > 0) {
+            --Live();
             kill(pid_, SIGTERM);
             while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
             }

@@ -1,11 +1,17 @@
 // The KESSIK home and the SORVANE trade as a player meets them, on an X
 // server of the test's own. To get far quickly, each walk starts from a game
 // the test saves first with the game's own save code (a new game's records,
-// the flagship then placed in hyperspace beside the KESSIK home with fuel
-// to spare and the autopilot set on that star); the program loads it from
-// the main menu's Load Game like any saved game. The program's own
-// screenshot key records the moments (copied into the build directory as
-// homeworld_xvfb_*.png).
+// then the flagship placed in hyperspace beside the KESSIK home with fuel
+// to spare); the program loads it from the main menu's Load Game like any
+// saved game. The KESSIK walk: the autopilot, set on the home star, flies
+// into its system; a quick save the test writes in the same way puts the
+// flagship at the home's moon, where the guards hail it and the council
+// talks; the first answer each time leads through the password and the
+// council's quest to a peaceful farewell. The SORVANE walk: a trader met
+// before waits beside the flagship (an encounter of the saved game), hails
+// it, and buys the biological data aboard; a quick save afterwards shows
+// the account. The program's own screenshot key records the moments
+// (copied into the build directory as homeworld_xvfb_*.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -145,7 +151,7 @@ bool AnswerFirstUntilTheEnd(fakes::XProgram& program, int id, int most)
     return program.waitForLog(ended, 30s);
 }
 
-TEST_F(HomeworldOnXvfb, KessikHomeGuardsTalkAndTheMonumentReports)
+TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
