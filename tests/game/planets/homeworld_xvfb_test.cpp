@@ -416,7 +416,7 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_after_council.png"));
     SDL_FreeSurface(guards);
     SDL_FreeSurface(council);
-    std::printf("%s\n", program.log().c_str());
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
 }
 
 // A SORVANE trader met before comes to the flagship in hyperspace; the
@@ -483,6 +483,7 @@ TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
     EXPECT_EQ(GlobData.sis.totalBioMass, 0);
     EXPECT_EQ(getGameState("SORVANE_CREDIT0") | getGameState("SORVANE_CREDIT1") << 8, 100u);
     SDL_FreeSurface(sold);
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
 }
 
 // The KESSIK monument of the extended game: in orbit round its world, the
@@ -577,7 +578,7 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     EXPECT_GT(DifferingPixels(first, second, report), 200);
     SDL_FreeSurface(first);
     SDL_FreeSurface(second);
-    std::printf("%s\n", program.log().c_str());
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
 }
 
 }  // namespace
