@@ -20,6 +20,10 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "EndingOnXvfb")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 300)
     endif()
+    # The homeworld walks load a saved game, fly, talk and trade.
+    if(t MATCHES "HomeworldOnXvfb\\.")
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 240)
+    endif()
     # A landing steered by reading the screen, shot by shot.
     if(t MATCHES "LanderOnXvfb\\.")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 360)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
@@ -180,6 +181,8 @@ ReportShower g_reportShower = nullptr;
 
 void ShowCurrentPage(SystemVisit* v)
 {
+    LogMessage(log_Info, "The report shows page %u of %u.", unsigned(StrEntry_index(v->reportText)) + 1,
+               unsigned(StrEntry_tableCount(v->reportText)));
     if (g_reportShower)
         g_reportShower(v->reportText);
     else

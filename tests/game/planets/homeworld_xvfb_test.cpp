@@ -1,0 +1,584 @@
+// The KESSIK home and the SORVANE trade as a player meets them, on an X
+// server of the test's own. To get far quickly, each walk starts from a game
+// the test saves first with the game's own save code (a new game's records,
+// then the flagship placed in hyperspace beside the KESSIK home with fuel
+// to spare); the program loads it from the main menu's Load Game like any
+// saved game. The KESSIK walk: the autopilot, set on the home star, flies
+// into its system; a quick save the test writes in the same way puts the
+// flagship at the home's moon, where the guards hail it and the council
+// talks; the first answer each time leads through the password and the
+// council's quest to a peaceful farewell. The SORVANE walk: a trader met
+// before waits beside the flagship (an encounter of the saved game), hails
+// it, and buys the biological data aboard; a quick save afterwards shows
+// the account. The monument walk (an extended game): loaded in orbit round
+// the KESSIK monument's world, the scan shows its one energy node, the
+// landing cursor is moved onto it by what the map shows, and the lander,
+// steered by what the surface view shows, touches the monument twice: the
+// report's two pages. The program's own screenshot key records the moments
+// (copied into the build directory as homeworld_xvfb_*.png).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
+#include "fakes/x_program_tools.h"
+#include "core/runtime/random.h"
+#include "game/planets/generators/special_sets.h"
+#include "game/planets/system_generation.h"
+#include "game/planets/system_visit.h"
+#include "game/saves/save_fixture.h"
+#include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/hyperspace_encounters.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The KESSIK home star of the default map.
+constexpr int16_t kKessikX = 2416, kKessikY = 3687;
+
+class HomeworldOnXvfb : public savetest::SaveTest {
+protected:
+    // Saves the running game into slot `slot` of the program's save folder
+    // under `config`.
+    void SaveInto(const fs::path& config, uint16_t slot, const char* name)
+    {
+        ASSERT_EQ(SaveGame(slot, nullptr, name), 1);
+        char file[32];
+        SaveFileName(slot, file, sizeof file);
+        fs::create_directories(config / "save");
+        const std::string bytes = SlotBytes(slot);
+        ASSERT_FALSE(bytes.empty());
+        FILE* out = std::fopen((config / "save" / file).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    // The flagship in hyperspace `dx`, `dy` star-map units from the KESSIK
+    // home, with 100 units of fuel and the autopilot set on that star.
+    void PlaceBesideKessikHome(int dx, int dy)
+    {
+        GlobData.sis.logX = UniverseToLogX(kKessikX + dx);
+        GlobData.sis.logY = UniverseToLogY(kKessikY + dy);
+        GlobData.sis.fuel = 10000;
+        std::snprintf(GlobData.sis.shipName, sizeof GlobData.sis.shipName, "%s", "Vindicator");
+        std::snprintf(GlobData.sis.captainName, sizeof GlobData.sis.captainName, "%s", "Zelnick");
+        GlobData.autopilotTargetX = kKessikX;
+        GlobData.autopilotTargetY = kKessikY;
+        GameActivity = ACTIVITY_HYPERSPACE;
+    }
+    // The flagship in orbit round world `orbit` (1 the planet, 2 its first
+    // moon, ...) of planet `planet` (from 1) of the star at `x`, `y`: a
+    // load puts it there as it arrives.
+    void PlaceInOrbit(int16_t x, int16_t y, uint8_t planet, uint8_t orbit)
+    {
+        const Point at{x, y};
+        g_currentStar = FindNextStarInArea(nullptr, &at, 0, 0);
+        ASSERT_NE(g_currentStar, nullptr);
+        savetest::g_fakeInSystem = savetest::g_fakeInOrbit = true;
+        GlobData.sis.logX = UniverseToLogX(x);
+        GlobData.sis.logY = UniverseToLogY(y);
+        GlobData.sis.fuel = 10000;
+        GlobData.ipPlanet = planet;
+        GlobData.inOrbit = orbit;
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    }
+};
+
+// The star of a plot on the default map.
+const StarRecord* StarOfPlot(uint8_t plot)
+{
+    for (const StarRecord& star : g_starArray)
+        if (star.plotId == plot && star.x >= 0)
+            return &star;
+    return nullptr;
+}
+
+// The special planet (from 0) the generator makes at the star of `plot`,
+// its sets registered for the while.
+int SpecialPlanetAt(StarRecord* star)
+{
+    const SystemGeneratorSet* saved[69];
+    std::memcpy(saved, SpecialGeneratorSets, sizeof saved);
+    RegisterSpecialGeneratorSets();
+    InitPlanetTables();
+    StarRecord* savedStar = g_currentStar;
+    RandomGen* savedRandom = g_systemRandom;
+    g_systemRandom = RandomGen_new();
+    g_currentStar = star;
+    static SystemVisit visit;
+    visit = SystemVisit{};
+    g_systemVisit = &visit;
+    visit.generators = GetSystemGeneratorSet(star->plotId);
+    visit.sun.type = StarSizeOf(star->type);
+    visit.sun.specialPlanet = NO_SPECIAL_WORLD;
+    visit.sun.specialMoon = NO_SPECIAL_WORLD;
+    visit.shownWorlds = visit.planets;
+    for (WorldDesc& p : visit.planets)
+        p.parent = &visit.sun;
+    RandomGen_seed(g_systemRandom, SeedOfStar(star));
+    visit.sun.seed = RandomGen_next(g_systemRandom);
+    visit.generators->makePlanets(&visit);
+    const int special = visit.sun.specialPlanet;
+    g_systemVisit = nullptr;
+    RandomGen_delete(g_systemRandom);
+    g_systemRandom = savedRandom;
+    g_currentStar = savedStar;
+    std::memcpy(SpecialGeneratorSets, saved, sizeof saved);
+    return special;
+}
+
+struct Spot {
+    bool found = false;
+    double x = 0, y = 0;
+};
+
+bool IsNodeYellow(uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b < 100; }
+// The landing cursor blinks between light and dark: any change will do.
+bool IsAnything(uint8_t, uint8_t, uint8_t) { return true; }
+
+// The centre of the surface map's pixels that pass `test` (and, with
+// `before`, differ from that picture), in screen pixels of the 640 x 480
+// screen.
+Spot MapSpot(SDL_Surface* s, SDL_Surface* before, bool (*test)(uint8_t, uint8_t, uint8_t))
+{
+    Spot spot;
+    if (!s || s->w != 640 || s->h != 480)
+        return spot;
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 338; y < 472; ++y)
+        for (int x = 12; x < 497; ++x) {
+            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            const uint32_t v = *reinterpret_cast<const uint32_t*>(p);
+            if (before) {
+                const auto* q =
+                    static_cast<const uint8_t*>(before->pixels) + y * before->pitch + x * before->format->BytesPerPixel;
+                if (*reinterpret_cast<const uint32_t*>(q) == v)
+                    continue;
+            }
+            uint8_t r, g, b;
+            SDL_GetRGB(v, s->format, &r, &g, &b);
+            if (test(r, g, b)) {
+                sx += x, sy += y, ++n;
+            }
+        }
+    if (n >= 3) {
+        spot.found = true;
+        spot.x = sx / n;
+        spot.y = sy / n;
+    }
+    return spot;
+}
+
+void HoldKey(fakes::XProgram& program, const std::string& key, std::chrono::milliseconds time)
+{
+    const std::string w = program.window();
+    program.xdotool("keydown --window " + w + " " + key);
+    std::this_thread::sleep_for(time);
+    program.xdotool("keyup --window " + w + " " + key);
+}
+
+struct Region {
+    double x0, y0, x1, y1;  // fractions of the picture
+};
+
+// The pixels of a region that differ between two pictures of the same size.
+int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
+{
+    if (a->w != b->w || a->h != b->h)
+        return -1;
+    int n = 0;
+    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
+        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
+            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
+            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
+            if (*reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb))
+                ++n;
+        }
+    return n;
+}
+
+// The surface view of the 640 x 480 screen above the map.
+constexpr int kViewLeft = 12, kViewTop = 18, kViewRight = 497, kViewBottom = 328;
+
+bool Is(const uint8_t* c, int r, int g, int b) { return c[0] == r && c[1] == g && c[2] == b; }
+
+// Where the lander is and faces, and the nearest pixel of the target colour
+// in the surface view.
+struct Sight {
+    bool lander = false, target = false;
+    double x = 0, y = 0, facing = 0, tx = 0, ty = 0;
+};
+
+Sight Look(SDL_Surface* s, int tr, int tg, int tb)
+{
+    Sight v;
+    if (!s || s->w != 640 || s->h != 480)
+        return v;
+    auto rgb = [&](int x, int y, uint8_t* c) {
+        const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+        SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &c[0], &c[1], &c[2]);
+    };
+    double bx = 0, by = 0, nx = 0, ny = 0;
+    int bn = 0, nn = 0;
+    uint8_t c[3];
+    for (int y = kViewTop; y < kViewBottom; ++y)
+        for (int x = kViewLeft; x < kViewRight; ++x) {
+            rgb(x, y, c);
+            if (Is(c, 210, 225, 235) || Is(c, 40, 60, 120)) {
+                bx += x, by += y, ++bn;
+            } else if (Is(c, 255, 90, 40)) {
+                nx += x, ny += y, ++nn;
+            }
+        }
+    if (bn < 5 || nn < 1)
+        return v;
+    v.lander = true;
+    v.x = bx / bn, v.y = by / bn;
+    v.facing = std::atan2(ny / nn - v.y, nx / nn - v.x);
+    double best = 1e9;
+    for (int y = kViewTop; y < kViewBottom; ++y)
+        for (int x = kViewLeft; x < kViewRight; ++x) {
+            const double d = std::hypot(x - v.x, y - v.y);
+            if (d >= best)
+                continue;
+            rgb(x, y, c);
+            if (Is(c, tr, tg, tb)) {
+                best = d;
+                v.target = true;
+                v.tx = x, v.ty = y;
+            }
+        }
+    return v;
+}
+
+// Steers the lander to the nearest pixel of the colour the view shows:
+// turning until its nose points there, then thrusting; until the log holds
+// `logText`. False when it never did.
+bool SteerLanderTo(fakes::XProgram& program, int r, int g, int b, const std::string& logText)
+{
+    const double step = 2 * M_PI / 16;
+    int turn = 1;  // +1: the right key turns clockwise on the screen
+    double lastError = -1;
+    for (int round = 0; round < 40; ++round) {
+        if (program.count(logText) > 0)
+            return true;
+        std::this_thread::sleep_for(1100ms);  // a shot's name holds its second
+        SDL_Surface* s = program.screenshot();
+        const Sight v = Look(s, r, g, b);
+        if (s)
+            SDL_FreeSurface(s);
+        if (!v.lander)
+            continue;  // a report or a flash hides it: look again
+        if (!v.target) {
+            HoldKey(program, "Up", 1000ms);
+            lastError = -1;
+            continue;
+        }
+        double d = std::atan2(v.ty - v.y, v.tx - v.x) - v.facing;
+        while (d > M_PI)
+            d -= 2 * M_PI;
+        while (d < -M_PI)
+            d += 2 * M_PI;
+        if (lastError >= 0 && std::fabs(d) > lastError + step / 2)
+            turn = -turn;
+        const int steps = int(std::lround(d / step));
+        if (steps != 0) {
+            lastError = std::fabs(d);
+            HoldKey(program, steps * turn > 0 ? "Right" : "Left", std::chrono::milliseconds(95 * std::abs(steps) + 30));
+            continue;
+        }
+        lastError = -1;
+        const double dist = std::hypot(v.tx - v.x, v.ty - v.y);
+        HoldKey(program, "Up", std::chrono::milliseconds(std::clamp(int(dist / 134.0 * 1000.0) + 150, 150, 1500)));
+    }
+    return program.count(logText) > 0;
+}
+
+// Main menu, Load Game, the first slot.
+bool LoadFirstSlot(fakes::XProgram& program)
+{
+    if (!program.started() || !program.waitForLog("Entering the main menu.", 120s))
+        return false;
+    std::this_thread::sleep_for(1500ms);
+    program.keys({"Down"});
+    program.keys({"Return"});
+    std::this_thread::sleep_for(3s);
+    program.keys({"Return"});
+    return program.waitForLog("Loading > ", 30s);
+}
+
+// A key pressed and released as a person does.
+void Press(fakes::XProgram& program, const std::string& key)
+{
+    const std::string w = program.window();
+    program.xdotool("keydown --window " + w + " " + key);
+    std::this_thread::sleep_for(150ms);
+    program.xdotool("keyup --window " + w + " " + key);
+}
+
+// Waits for the next offer of answers, moves `down` answers down and takes
+// that one; false when no offer came or the choice was not taken.
+bool Answer(fakes::XProgram& program, int down)
+{
+    if (!fakes::WaitFor(60s, [&] { return program.count(" responses offered.") > program.count(" chosen."); }))
+        return false;
+    const int chosen = program.count(" chosen.");
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < down; ++i) {
+        Press(program, "Down");
+        std::this_thread::sleep_for(300ms);
+    }
+    for (int press = 0; press < 6; ++press) {
+        Press(program, "Return");
+        if (fakes::WaitFor(4s, [&] { return program.count(" chosen.") > chosen; }))
+            return true;
+    }
+    return false;
+}
+
+// Takes the first answer each time the conversation `id` offers answers,
+// until it ends; false when it did not end after `most` answers.
+bool AnswerFirstUntilTheEnd(fakes::XProgram& program, int id, int most)
+{
+    const std::string ended = "Conversation " + std::to_string(id) + " ended";
+    // Each offer of answers is followed by one choice.
+    const int chosenBefore = program.count(" chosen.");
+    for (int answered = 0; answered < most; ++answered) {
+        if (!fakes::WaitFor(60s, [&] {
+                return program.count(ended) > 0 ||
+                       program.count(" responses offered.") > program.count(" chosen.");
+            }))
+            return false;
+        if (program.count(ended) > 0)
+            return true;
+        // A key pressed while the answers are still being drawn is lost:
+        // pressed again until one is taken.
+        for (int press = 0; press < 6; ++press) {
+            Press(program, "Return");
+            if (fakes::WaitFor(4s, [&] { return program.count(" chosen.") > chosenBefore + answered; }))
+                break;
+        }
+    }
+    return program.waitForLog(ended, 30s);
+}
+
+TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    qiotest::TempDir run;
+    const fs::path config = fs::path(run.path()) / "config";
+    PlaceBesideKessikHome(0, 40);
+    SaveInto(config, 0, "By the Kessik");
+
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
+    std::this_thread::sleep_for(3s);
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_loaded.png"));
+    ASSERT_TRUE(program.waitForLog("Entering the system of", 90s)) << program.log();
+    std::this_thread::sleep_for(4s);
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_system.png"));
+
+    // The same home, arriving at the planet's moon by a quick load, with
+    // the castaway of Pluto met: the guards hail the flagship, the council
+    // talks. The first answer each time goes the peaceful way: the password,
+    // the proof, the questions, the council's quest, and a farewell.
+    setGameState("FOUND_PLUTO_KESSIK", 2);
+    PlaceInOrbit(kKessikX, kKessikY, 1, 2);
+    SaveInto(config, 50, "At the Kessik moon");  // the quick save
+    program.keys({"F6"});
+    ASSERT_TRUE(program.waitForLog("Entering the system of Alpha Kessik.", 30s, 2)) << program.log();
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* guards = fakes::KeepScreenshot(program, "homeworld_xvfb_guards.png");
+    ASSERT_NE(guards, nullptr);
+    program.keys({"Return"});
+    ASSERT_TRUE(program.waitForLog("Conversation 6: the dialogue screen is up.", 30s)) << program.log();
+    ASSERT_TRUE(program.waitForLog(" responses offered.", 30s)) << program.log();
+    SDL_Surface* council = fakes::KeepScreenshot(program, "homeworld_xvfb_council.png");
+    ASSERT_NE(council, nullptr);
+    EXPECT_TRUE(AnswerFirstUntilTheEnd(program, 6, 12)) << program.log();
+    EXPECT_EQ(program.count("Conversation 6 ended: segue 0."), 1) << program.log();
+    for (const char* r : {"26", "36", "77", "84", "97"})
+        EXPECT_EQ(program.count(std::string("Conversation 6: response ") + r + " chosen."), 1) << r;
+    std::this_thread::sleep_for(3s);
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_after_council.png"));
+    SDL_FreeSurface(guards);
+    SDL_FreeSurface(council);
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+}
+
+// A SORVANE trader met before comes to the flagship in hyperspace; the
+// trade sells the biological data aboard for credits.
+TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    qiotest::TempDir run;
+    const fs::path config = fs::path(run.path()) / "config";
+    // Beside the KESSIK home, the autopilot off: the trader's ship (the
+    // SORVANE fleet reaches everywhere) sits just above the flagship.
+    PlaceBesideKessikHome(0, 40);
+    GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+    GlobData.sis.totalBioMass = 50;
+    setGameState("MET_SORVANE", 1);
+    setGameState("SORVANE_YACK_STACK2", 6);  // the small talk is over: straight to the trade
+    setGameState("WHY_SORVANE_PURPLE", 1);
+    constexpr uint8_t kSorvane = 12;
+    QueueLink* link = AllocLink(&GlobData.encounterQueue);
+    ASSERT_NE(link, nullptr);
+    Encounter* trader = EncounterOf(link);
+    *trader = Encounter{};
+    trader->raceIndex = kSorvane;
+    trader->sphereX = kKessikX;
+    trader->sphereY = kKessikY + 40;
+    trader->sphereRadius = 20000;
+    trader->x = kKessikX;
+    trader->y = kKessikY + 37;
+    trader->logX = UniverseToLogX(trader->x);
+    trader->logY = UniverseToLogY(trader->y);
+    AppendLink(&GlobData.encounterQueue, link);
+    SaveInto(config, 0, "A trader near");
+
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
+    // The trader closes in: the encounter, then the talk.
+    // The trader closes in and hails the flagship.
+    ASSERT_TRUE(program.waitForLog("Conversation 12: the dialogue screen is up.", 90s)) << program.log();
+    ASSERT_TRUE(program.waitForLog(" responses offered.", 60s)) << program.log();
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_trader.png"));
+    ASSERT_TRUE(Answer(program, 1)) << program.log();  // sell
+    ASSERT_TRUE(Answer(program, 0)) << program.log();  // the biological data
+    EXPECT_TRUE(program.waitForLog(" responses offered.", 60s, 3)) << program.log();
+    SDL_Surface* sold = fakes::KeepScreenshot(program, "homeworld_xvfb_sold.png");
+    ASSERT_NE(sold, nullptr);
+    ASSERT_TRUE(Answer(program, 1)) << program.log();  // farewell
+    ASSERT_TRUE(program.waitForLog(" ended: segue 0.", 60s)) << program.log();
+    for (const char* r : {"112", "117", "109"})
+        EXPECT_EQ(program.count(std::string(": response ") + r + " chosen."), 1) << r << program.log();
+
+    // Back in hyperspace, a quick save holds the account: two credits a
+    // unit, nothing left aboard.
+    std::this_thread::sleep_for(3s);
+    Press(program, "F5");
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(config / "save" / "vrnsave.50"); })) << program.log();
+    std::this_thread::sleep_for(1s);
+    char file[32];
+    SaveFileName(50, file, sizeof file);
+    WriteSlot(50, fakes::ReadWholeFile(config / "save" / file));
+    ASSERT_EQ(LoadGame(50, nullptr), 1);
+    EXPECT_EQ(GlobData.sis.totalBioMass, 0);
+    EXPECT_EQ(getGameState("SORVANE_CREDIT0") | getGameState("SORVANE_CREDIT1") << 8, 100u);
+    SDL_FreeSurface(sold);
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+}
+
+// The KESSIK monument of the extended game: in orbit round its world, the
+// scan shows the one energy node; the lander is sent down and drives to it;
+// picking it up shows the monument's report pages.
+TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    qiotest::TempDir run;
+    const fs::path config = fs::path(run.path()) / "config";
+    GlobData.sis.extended = 1;
+    StarRecord* monument = const_cast<StarRecord*>(StarOfPlot(68));
+    ASSERT_NE(monument, nullptr);
+    const int special = SpecialPlanetAt(monument);
+    ASSERT_GE(special, 0);
+    PlaceInOrbit(monument->x, monument->y, uint8_t(special + 1), 1);
+    SaveInto(config, 0, "Monument world");
+
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering orbit.", 60s)) << program.log();
+    std::this_thread::sleep_for(4s);
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_orbit.png"));
+    Press(program, "Return");
+    std::this_thread::sleep_for(1500ms);
+    Press(program, "Return");
+    std::this_thread::sleep_for(15s);
+    SDL_Surface* scanned = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_scan.png");
+    ASSERT_NE(scanned, nullptr);
+    const Spot node = MapSpot(scanned, nullptr, IsNodeYellow);
+    ASSERT_TRUE(node.found) << "no energy node on the scanned map";
+
+    // Dispatch: the landing cursor, moved onto the node, and down.
+    Press(program, "Return");
+    std::this_thread::sleep_for(1500ms);
+    double speed = 60;  // map pixels a second, measured as the cursor moves
+    bool onNode = false;
+    for (int round = 0; round < 12 && !onNode; ++round) {
+        std::this_thread::sleep_for(1100ms);
+        SDL_Surface* now = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_dispatch.png");
+        ASSERT_NE(now, nullptr);
+        const Spot cursor = MapSpot(now, scanned, IsAnything);
+        SDL_FreeSurface(now);
+        ASSERT_TRUE(cursor.found) << "no landing cursor on the map";
+        const double dx = node.x - cursor.x, dy = node.y - cursor.y;
+        if (std::fabs(dx) <= 2 && std::fabs(dy) <= 2) {
+            onNode = true;
+            break;
+        }
+        const std::string key = std::fabs(dx) > 2 ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
+        const double d = std::fabs(dx) > 2 ? std::fabs(dx) : std::fabs(dy);
+        const int ms = std::clamp(int(d / speed * 1000), 40, 3000);
+        HoldKey(program, key, std::chrono::milliseconds(ms));
+        std::this_thread::sleep_for(1100ms);  // a shot's name holds its second
+        SDL_Surface* moved = program.screenshot();
+        ASSERT_NE(moved, nullptr);
+        const Spot after = MapSpot(moved, scanned, IsAnything);
+        SDL_FreeSurface(moved);
+        const double went = key == "Right" || key == "Left" ? std::fabs(after.x - cursor.x) : std::fabs(after.y - cursor.y);
+        if (after.found && went > 3 && went < 200)
+            speed = went * 1000.0 / ms;
+    }
+    EXPECT_TRUE(onNode) << "the cursor never reached the node";
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_cursor.png"));
+    Press(program, "Return");
+    ASSERT_TRUE(program.waitForLog("The lander is on the surface.", 60s)) << program.log();
+    std::this_thread::sleep_for(1s);
+    SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_landed.png"));
+    SDL_FreeSurface(scanned);
+
+    // Drive onto the monument (its picture's gold): the report's first page.
+    ASSERT_TRUE(SteerLanderTo(program, 230, 200, 90, "The report shows page 1 of")) << program.log();
+    std::this_thread::sleep_for(5s);  // the page is typed out
+    SDL_Surface* first = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_report_1.png");
+    ASSERT_NE(first, nullptr);
+    Press(program, "Return");
+
+    // Away and back onto it: the next page.
+    std::this_thread::sleep_for(1s);
+    HoldKey(program, "Right", 95ms * 8 + 30ms);
+    HoldKey(program, "Up", 800ms);
+    ASSERT_TRUE(SteerLanderTo(program, 230, 200, 90, "The report shows page 2 of")) << program.log();
+    std::this_thread::sleep_for(5s);
+    SDL_Surface* second = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_report_2.png");
+    ASSERT_NE(second, nullptr);
+    Press(program, "Return");
+    // The report lies in the map's place; its two pages differ.
+    const Region report{12.0 / 640, 338.0 / 480, 497.0 / 640, 472.0 / 480};
+    EXPECT_GT(DifferingPixels(first, second, report), 200);
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(second);
+    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+}
+
+}  // namespace
