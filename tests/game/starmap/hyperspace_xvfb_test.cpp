@@ -179,7 +179,9 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     ASSERT_NE(program, nullptr);
     fakes::XProgram& p = *program;
 
-    ASSERT_TRUE(p.waitForLog("music/redalert", 120s)) << p.log();
+    // The probe closes in over the first days of the flight: a slow machine
+    // runs fewer frames, and so fewer days, in the same time.
+    ASSERT_TRUE(p.waitForLog("music/redalert", 240s)) << p.log();
     std::this_thread::sleep_for(2s);
     SDL_Surface* alert = Shot(p, "alert");
     ASSERT_NE(alert, nullptr) << p.log();
