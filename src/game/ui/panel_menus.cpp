@@ -111,6 +111,11 @@ void MenuItemText(char* out, size_t size, int item)
 
 int PcMenuReverse(int position) { return position >= 44 && position <= 58 ? kReverse[position - 44] : -1; }
 
+// The menus of the starbase's screens (outfit 21, shipyard 25) have no
+// lines in the text layout: they keep their pictures there, so that the
+// player sees and moves through them whatever the menu look.
+static bool HasNoTextForm(int menu, int item) { return item >= 0 && item < 128 && (menu == 21 || menu == 25); }
+
 bool MapMenuToPcMenu(int* menu, int* item)
 {
     const int m = *menu, i = *item;
@@ -154,9 +159,12 @@ bool MapMenuToPcMenu(int* menu, int* item)
 bool StepMenuSelection(uint8_t* current, int menu)
 {
     int m = menu, i = *current;
-    const bool text = TextLayout();
-    if (text && !MapMenuToPcMenu(&m, &i))
-        return false;
+    bool text = TextLayout();
+    if (text && !MapMenuToPcMenu(&m, &i)) {
+        if (!HasNoTextForm(m, i))
+            return false;
+        text = false;
+    }
     const bool up = Pulsed(KEY_MENU_UP) || Pulsed(KEY_MENU_LEFT);
     const bool down = Pulsed(KEY_MENU_DOWN) || Pulsed(KEY_MENU_RIGHT);
     const int first = m == 1 ? 1 : m;
@@ -283,10 +291,13 @@ void DrawMenuItems(int m, int i)
 {
     if (ActivityFlagsSet(CHECK_LOAD | CHECK_ABORT) || !StatusContext)
         return;
-    const bool text = TextLayout();
+    bool text = TextLayout();
     if (text && !(m == 255 && i == 1)) {
-        if (!MapMenuToPcMenu(&m, &i))
-            return;
+        if (!MapMenuToPcMenu(&m, &i)) {
+            if (!HasNoTextForm(m, i))
+                return;
+            text = false;
+        }
     }
     const bool highlight = i >= 0;
     int e = i < 0 ? 0 : i;
