@@ -15,6 +15,11 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "ShipGroupsOnXvfb.GroupsFly")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 240)
     endif()
+    # The starbase: a flight steered through two inner systems, the first
+    # visit's talks and fight, then the outfit and the shipyard.
+    if(t MATCHES "StarbaseOnXvfb\\.")
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 480)
+    endif()
     # A landing steered by reading the screen, shot by shot.
     if(t MATCHES "LanderOnXvfb\\.")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 360)

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,12 +31,40 @@ class VirtualDisplay {
 public:
     static constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
+    // With VRN_XVFB_DISPLAYS set to a range "first-last" (a shared machine
+    // may give each user numbers of their own), only those displays are
+    // tried, one after the other, until a server starts on one.
     explicit VirtualDisplay(const char* screen = "800x600x24")
     {
         if (access(kXvfb, X_OK) != 0) {
             failure_ = "Xvfb is not installed";
             return;
         }
+        int first = -1, last = -1;
+        if (const char* range = std::getenv("VRN_XVFB_DISPLAYS"))
+            if (std::sscanf(range, "%d-%d", &first, &last) != 2 || first < 0 || last < first)
+                first = last = -1;
+        if (first < 0) {
+            Start(screen, nullptr);
+            return;
+        }
+        for (int n = first; n <= last && display_.empty(); ++n) {
+            const std::string name = ":" + std::to_string(n);
+            Start(screen, name.c_str());
+        }
+    }
+    ~VirtualDisplay() { Stop(); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    static bool installed() { return access(kXvfb, X_OK) == 0; }
+    const std::string& name() const { return display_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    // Starts a server on `display`, or on one it chooses when null.
+    void Start(const char* screen, const char* display)
+    {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             failure_ = "no pipe";
@@ -60,7 +89,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        const char* chosen[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        const char* fixed[] = {"Xvfb", display, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+        const char** argv = display ? fixed : chosen;
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, kXvfb, &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -81,15 +112,7 @@ public:
         Stop();
         failure_ = "Xvfb ended or timed out before reporting its display (read \"" + line + "\")";
     }
-    ~VirtualDisplay() { Stop(); }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    static bool installed() { return access(kXvfb, X_OK) == 0; }
-    const std::string& name() const { return display_; }
-    const std::string& failure() const { return failure_; }
-
-private:
     // Up to the newline, end of file or 30 s (a loaded machine starts the
     // server slowly; it normally answers in a fraction of a second).
     static std::string ReadLine(int fd)
