@@ -104,6 +104,38 @@ Rgb PartColour(int kind)
     return kColours[kind % 20];
 }
 
+// A pixel of part kind 1-19 in its w x h picture (11 x 8 for drives and
+// jets, 11 x 21 for modules): false where the picture is clear.
+bool PartPixel(int kind, int x, int y, int w, int h, Rgb* c)
+{
+    const Rgb col = PartColour(kind);
+    *c = Frame(x, y, w, h) ? Rgb{uint8_t(col.r / 2), uint8_t(col.g / 2), uint8_t(col.b / 2)} : col;
+    switch (kind) {
+    case 1:  // a thruster: a nozzle with its flame
+        return y < 5 ? (x > 1 && x < 9) : std::abs(x - 5) < 8 - y;
+    case 2:  // a turning jet: a small side nozzle
+        return std::abs(y - 4) <= 2 || (x < 3);
+    case 3:  // a crew pod: a row of windows
+        if (!Frame(x, y, w, h) && (y % 5 == 2) && (x % 3 == 1))
+            *c = Rgb{255, 255, 200};
+        return true;
+    case 4:  // a storage bay: crates
+        if (y % 7 == 0 || x == 5)
+            *c = Rgb{90, 60, 30};
+        return true;
+    case 5:
+    case 6:  // fuel tanks: rounded cylinders
+        return Ellipse(x, y, 5.5, 10.5, 5.5, kind == 6 ? 10.5 : 8.5);
+    default:
+        if (kind >= 9 && kind <= 11)  // weapons: a barrel
+            return std::abs(x - 5) <= 1 + (y > 12 ? 3 : 0);
+        // other modules: a box with a symbol of its kind
+        if (!Frame(x, y, w, h) && std::abs(y - 10) == kind % 7)
+            *c = Rgb{255, 255, 255};
+        return true;
+    }
+}
+
 // The part pictures of "graphics.outfitmodules" and the presentations: frame
 // k - 1 draws kind k (19 to 21 the empty slots), 22 a lander, 23 its
 // outline, 51 to 54 the lander shields, 55 the bomb.
@@ -125,32 +157,7 @@ std::vector<Cel> PartFrames(void)
                 *c = col;
                 return Frame(x, y, w, h);
             }
-            *c = Frame(x, y, w, h) ? Rgb{uint8_t(col.r / 2), uint8_t(col.g / 2), uint8_t(col.b / 2)} : col;
-            switch (kind) {
-            case 1:  // a thruster: a nozzle with its flame
-                return y < 5 ? (x > 1 && x < 9) : std::abs(x - 5) < 8 - y;
-            case 2:  // a turning jet: a small side nozzle
-                return std::abs(y - 4) <= 2 || (x < 3);
-            case 3:  // a crew pod: a row of windows
-                if (!Frame(x, y, w, h) && (y % 5 == 2) && (x % 3 == 1))
-                    *c = Rgb{255, 255, 200};
-                return true;
-            case 4:  // a storage bay: crates
-                if (y % 7 == 0 || x == 5)
-                    *c = Rgb{90, 60, 30};
-                return true;
-            case 5:
-            case 6:  // fuel tanks: rounded cylinders
-                return Ellipse(x, y, 5.5, 10.5, 5.5, kind == 6 ? 10.5 : 8.5);
-            default:
-                if (kind >= 9 && kind <= 11) {  // weapons: a barrel
-                    return std::abs(x - 5) <= 1 + (y > 12 ? 3 : 0);
-                }
-                // other modules: a box with a symbol of its kind
-                if (!Frame(x, y, w, h) && std::abs(y - 10) == kind % 7)
-                    *c = Rgb{255, 255, 255};
-                return true;
-            }
+            return PartPixel(kind, x, y, w, h, c);
         }));
     }
     // 22: a lander; 23: its empty place.
@@ -187,12 +194,30 @@ std::vector<Cel> ModulesMenuFrames(void)
     std::vector<Cel> frames;
     for (int kind = 0; kind < 20; ++kind) {
         const Rgb col = PartColour(kind);
+        // The part as the flagship picture shows it: modules at their size,
+        // drives and jets twice as large; the lander as a dome on legs.
+        const bool small = kind == 1 || kind == 2;
+        const int scale = small ? 2 : 1, h = small ? 8 : 21;
+        const int offX = (24 - 11 * scale) / 2, offY = (24 - h * scale) / 2;
         frames.push_back(Picture(24, 24, 0, 0, [&](int x, int y, Rgb* c) {
             *c = Rgb{10, 10, 30};
-            if (Frame(x, y, 24, 24))
+            if (Frame(x, y, 24, 24)) {
                 *c = Rgb{80, 80, 120};
-            else if (kind == 0 ? Ellipse(x, y, 12, 11, 9, 7) : Ellipse(x, y, 12, 12, 8, 10))
-                *c = col;
+                return true;
+            }
+            if (kind == 0) {
+                if (Ellipse(x, y, 12, 11, 9, 7) && y <= 12)
+                    *c = col;
+                else if (y > 12 && y < 20 && (std::abs(x - 5) <= 1 || std::abs(x - 18) <= 1))
+                    *c = Rgb{120, 120, 120};
+                return true;
+            }
+            const int px = (x - offX) / scale, py = (y - offY) / scale;
+            if (x < offX || y < offY || px >= 11 || py >= h)
+                return true;
+            Rgb part{};
+            if (PartPixel(kind, px, py, 11, h, &part))
+                *c = part;
             return true;
         }));
     }

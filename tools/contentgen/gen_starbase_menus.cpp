@@ -1,5 +1,7 @@
 // The starbase's screen menus as pictures of the play menu's frames: the
 // outfit and shipyard menus are drawn from them in every menu look.
+#include <SDL_ttf.h>
+
 #include <vector>
 
 #include "content_tree.h"
@@ -30,10 +32,14 @@ bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, in
             else
                 pic.set(x, y, 0, 0, 173, 255);
         }
+    // The kernel's frames are made before the fonts are opened elsewhere.
+    const bool opened = TTF_WasInit() == 0 && TTF_Init() == 0;
     for (int k = 0; k < count; ++k) {
         const Rgb colour = k == current ? Rgb{82, 255, 255} : Rgb{0, 173, 173};
         Lettering(&pic, "/usr/share/fonts/X11/misc/6x10.pcf.gz", 10, lines[k], kWidth / 2, 1 + k * kLine, colour);
     }
+    if (opened)
+        TTF_Quit();
     *w = pic.w;
     *h = pic.h;
     *rgba = pic.rgba;

@@ -79,6 +79,20 @@ int DrawnPixels(SDL_Surface* s, Region r)
     return n;
 }
 
+// Pixels of `r` in the menu lines' cyan.
+int MenuTextPixels(SDL_Surface* s, Region r)
+{
+    const double k = s->w / 640.0;
+    int n = 0;
+    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
+        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x) {
+            uint8_t cr, cg, cb;
+            SDL_GetRGB(Pixel(s, x, y), s->format, &cr, &cg, &cb);
+            n += cr < 100 && cg > 150 && cb > 150;
+        }
+    return n;
+}
+
 class Walk {
 public:
     Walk(fakes::XProgram& program, const std::string& display, const std::string& window)
@@ -251,6 +265,7 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     SDL_Surface* outfit = shots.keep(walk.Shot("outfit"));
     ASSERT_NE(outfit, nullptr);
     EXPECT_GT(DrawnPixels(outfit, kMenuBox), 200) << "no outfit menu";
+    EXPECT_GT(MenuTextPixels(outfit, kMenuBox), 40) << "no lines in the outfit menu";
     walk.Key("Return");
     walk.Key("Up");
     walk.Key("Up");
@@ -284,6 +299,7 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     SDL_Surface* yard = shots.keep(walk.Shot("shipyard"));
     ASSERT_NE(yard, nullptr);
     EXPECT_GT(DrawnPixels(yard, kMenuBox), 200) << "no shipyard menu";
+    EXPECT_GT(MenuTextPixels(yard, kMenuBox), 40) << "no lines in the shipyard menu";
     walk.Key("Return");  // ships and crew: the cursor on the flagship's crew
     walk.Key("Down");    // the upper row
     walk.Key("Right");
