@@ -82,6 +82,9 @@ std::vector<shipart::Cel> OmberluxPortraitFrames(void);
 std::string OmberluxPhraseText(int n);
 // The special systems' discovery reports and their pictures.
 void AddSpecialSystemsContent(ContentTree* tree);
+// The artifacts' reports and pictures.
+void AddArtifactsContent(ContentTree* tree);
+void AddPlatformContent(ContentTree* tree);
 // The game strings of solar systems (world names), or null.
 const char* SolarSystemGameString(int index);
 // The lander's pictures and sounds; its game strings (mineral and creature

@@ -76,7 +76,66 @@ Cel ExplosionImage(int i)
     });
 }
 
-std::vector<Cel> LanderFrames(Colour body)
+// Where the status pictures put things: the lander area of the status
+// panel (56 x 53, 3DO style) or the lander box (27 x 67, PC style). Every
+// status frame is stamped at the area's top-left corner; a frame smaller
+// than the area carries its place in a negative hot spot.
+struct StatusLayout {
+    int w, h;                   // the area
+    int gaugeTop, gaugeRows;    // free-room gauge at x 1..4
+    int bodyX, bodyY, bodyW, bodyH;  // the lander picture
+    int bayX, bayY, bayW, bayH;      // the crew bay under the crew slots
+    int shotX, shotY, speedX, speedY, cargoX, cargoY;
+    int shieldX, shieldY, shieldStepX, shieldStepY;
+};
+constexpr StatusLayout k3doLayout{56, 53, 2, 50, 10, 8, 40, 36, 10, 27, 37, 13,
+                                  28, 8, 18, 44, 44, 30, 33, 44, 4, 0};
+constexpr StatusLayout kPcLayout{27, 67, 1, 64, 6, 16, 17, 30, 5, 20, 17, 25,
+                                 12, 10, 7, 50, 16, 54, 5, 60, 4, 0};
+
+Cel Placed(Cel cel, int x, int y)
+{
+    cel.hotX = -x;
+    cel.hotY = -y;
+    return cel;
+}
+
+// The lander as the status panel shows it: the free-room gauge on the
+// left, the lander facing up; with `bay` the empty crew bay over it.
+Cel StatusPicture(const StatusLayout& l, Colour body, bool bay)
+{
+    Cel cel{RgbaPicture(l.w, l.h), 0, 0};
+    // The free room (status) or the empty mineral and biological gauges the
+    // excursion fills (crew loading), on the left and the right edge.
+    for (int r = 0; r < l.gaugeRows; ++r)
+        for (int x = 0; x < 4; ++x) {
+            const int g = 90 + r * 120 / l.gaugeRows;
+            if (bay) {
+                cel.picture.set(1 + x, l.gaugeTop + r, 45, 45, 50, 255);
+                cel.picture.set(l.w - 5 + x, l.gaugeTop + r, 45, 45, 50, 255);
+            } else {
+                cel.picture.set(1 + x, l.gaugeTop + r, uint8_t(g + 40), uint8_t(g), 40, 255);
+            }
+        }
+    for (int y = 0; y < l.bodyH; ++y)
+        for (int x = 0; x < l.bodyW; ++x) {
+            const double nx = (x + 0.5) / l.bodyW * 2 - 1, ny = (y + 0.5) / l.bodyH * 2 - 1;
+            if (!LanderShape(nx, ny))
+                continue;
+            const bool window = Disc(nx, ny + 0.1, 0.2);
+            const Colour c = window ? Colour{40, 60, 120, 255} : body;
+            cel.picture.set(l.bodyX + x, l.bodyY + y, c.r, c.g, c.b, c.a);
+        }
+    if (bay)
+        for (int y = 0; y < l.bayH; ++y)
+            for (int x = 0; x < l.bayW; ++x) {
+                const bool edge = x == 0 || y == 0 || x == l.bayW - 1 || y == l.bayH - 1;
+                cel.picture.set(l.bayX + x, l.bayY + y, edge ? 140 : 30, edge ? 140 : 30, edge ? 150 : 40, 255);
+            }
+    return cel;
+}
+
+std::vector<Cel> LanderFrames(Colour body, const StatusLayout& l)
 {
     std::vector<Cel> cels;
     for (int f = 0; f < 16; ++f)
@@ -84,19 +143,14 @@ std::vector<Cel> LanderFrames(Colour body)
     for (int f = 0; f < 16; ++f)
         cels.push_back(ShotFacing(f));
     // 32 the lander in the status panel, 33 while the crew boards.
-    Cel status = LanderFacing(0, body);
-    status.hotX = status.hotY = 0;
-    cels.push_back(status);
-    Cel loading = LanderFacing(0, Colour{160, 200, 255, 255});
-    loading.hotX = loading.hotY = 0;
-    cels.push_back(loading);
-    cels.push_back(Box(3, 5, {255, 255, 120, 255}));   // 34 shot overlay
-    cels.push_back(Box(5, 2, {120, 255, 120, 255}));   // 35 speed
-    cels.push_back(Box(5, 2, {80, 200, 80, 255}));     // 36 speed, second
-    cels.push_back(Box(15, 15, {255, 230, 60, 255}, true));   // 37 quake shield
-    cels.push_back(Box(15, 15, {120, 200, 255, 255}, true));  // 38 creature shield
-    cels.push_back(Box(15, 15, {220, 220, 255, 255}, true));  // 39 lightning shield
-    cels.push_back(Box(15, 15, {255, 100, 40, 255}, true));   // 40 heat shield
+    cels.push_back(StatusPicture(l, body, false));
+    cels.push_back(StatusPicture(l, Colour{160, 200, 255, 255}, true));
+    cels.push_back(Placed(Box(3, 5, {255, 255, 120, 255}), l.shotX, l.shotY));      // 34 shot overlay
+    cels.push_back(Placed(Box(5, 2, {120, 255, 120, 255}), l.speedX, l.speedY));    // 35 speed
+    cels.push_back(Placed(Box(5, 2, {80, 200, 80, 255}), l.speedX + 8, l.speedY));  // 36 speed, second
+    const Colour shields[4] = {{255, 230, 60, 255}, {120, 200, 255, 255}, {220, 220, 255, 255}, {255, 100, 40, 255}};
+    for (int i = 0; i < 4; ++i)  // 37 quake, 38 creature, 39 lightning, 40 heat shield
+        cels.push_back(Placed(Box(4, 4, shields[i]), l.shieldX + i * l.shieldStepX, l.shieldY + i * l.shieldStepY));
     cels.push_back(Box(4, 1, {60, 220, 60, 255}));    // 41 biological gauge unit
     cels.push_back(Box(4, 1, {60, 160, 60, 255}));    // 42
     cels.push_back(Box(4, 1, {230, 180, 60, 255}));   // 43 mineral gauge unit
@@ -106,9 +160,9 @@ std::vector<Cel> LanderFrames(Colour body)
         cels.push_back(ExplosionImage(i));            // 46-54
     cels.push_back(Box(4, 4, {120, 255, 120, 255}));  // 55 crew member
     cels.push_back(Box(4, 4, {60, 60, 60, 255}));     // 56 empty slot
-    cels.push_back(Box(5, 2, {255, 120, 255, 255}));  // 57 improved speed
-    cels.push_back(Box(3, 5, {255, 120, 60, 255}));   // 58 improved shot
-    cels.push_back(Box(5, 3, {120, 160, 255, 255}));  // 59 improved cargo
+    cels.push_back(Placed(Box(13, 2, {255, 120, 255, 255}), l.speedX, l.speedY));  // 57 improved speed
+    cels.push_back(Placed(Box(3, 7, {255, 120, 60, 255}), l.shotX, l.shotY));      // 58 improved shot
+    cels.push_back(Placed(Box(5, 3, {120, 160, 255, 255}), l.cargoX, l.cargoY));   // 59 improved cargo
     return cels;
 }
 
@@ -292,8 +346,8 @@ const char* LanderGameString(int index)
 
 void AddLanderContent(ContentTree* tree)
 {
-    AddAnimation(tree, "graphics.lander", "lander", "lander", LanderFrames({210, 225, 235, 255}));
-    AddAnimation(tree, "graphics.lander.pc", "lander", "lander-pc", LanderFrames({235, 225, 190, 255}));
+    AddAnimation(tree, "graphics.lander", "lander", "lander", LanderFrames({210, 225, 235, 255}, k3doLayout));
+    AddAnimation(tree, "graphics.lander.pc", "lander", "lander-pc", LanderFrames({235, 225, 190, 255}, kPcLayout));
     AddAnimation(tree, "graphics.lander.mods", "lander", "lander-mods", ModFrames());
     AddAnimation(tree, "graphics.landershield", "lander", "landershield", ShieldFrames());
     AddAnimation(tree, "graphics.landerlaunch", "lander", "landerlaunch", ShipFrames(true));

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     AddSolarSystemContent(&tree);
     AddCreditsContent(&tree);
     AddSpecialSystemsContent(&tree);
+    AddArtifactsContent(&tree);
+    AddPlatformContent(&tree);
     AddLanderContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }

@@ -189,6 +189,8 @@ void AddSpeciesAContent(ContentTree* tree)
             serial++);
     AddDarts(tree, "kliptak", "torpedo", 3, {120, 255, 255, 255});
     AddPaintedFacings(tree, "kliptak", "ywing", 9, PlanPainter(kYwing, {40, 150, 210, 255}));
+    // The torpedo form of the group icon, shown while a group flies without a planet to keep to.
+    AddAnimation(tree, "ship.kliptak.meleeicons.y", "ships/kliptak", "meleeicons-y", {Painted(24, 0, PlanPainter(kYwing, {40, 150, 210, 255}))});
 
     // Wezzet podship: pink; plasma fading over 11 frames, then its blast.
     AddShip(tree, Species{"wezzet", "Wezzet", 10, {230, 110, 170, 255}, PlanShape(kPodship), "podship", 11, {}, {}, &kPodship}, 146.8, 0,

@@ -1,7 +1,9 @@
 #include "game/comm/comm_counters.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "game/comm/npc_phrases.h"
 #include "game/state/game_state.h"
 
 namespace {
@@ -49,4 +51,38 @@ uint32_t StepCounterState(const char* name)
     const uint32_t now = getGameState(name);
     SetCounterState(name, now + 1);
     return getGameState(name);
+}
+
+void GreetFirstAndLater(const char* name, int first, int later)
+{
+    const uint32_t v = getGameState(name);
+    if (v == 0) {
+        NpcPhrase(first, nullptr);
+        SetCounterState(name, 1);
+    } else if (v == 1) {
+        NpcPhrase(later, nullptr);
+    } else {
+        SetCounterState(name, v + 1);
+    }
+}
+
+void GreetFourVisits(const char* name, int p0, int p1, int p2, int p3)
+{
+    const int phrases[4] = {p0, p1, p2, p3};
+    const uint32_t v = getGameState(name);
+    if (v == 3) {
+        NpcPhrase(p3, nullptr);
+        return;
+    }
+    if (v < 3)
+        NpcPhrase(phrases[v], nullptr);
+    SetCounterState(name, v + 1);
+}
+
+void GreetFourVisitsCapped(const char* name, int p0, int p1, int p2, int p3)
+{
+    const int phrases[4] = {p0, p1, p2, p3};
+    const uint32_t v = std::min<uint32_t>(getGameState(name), 3);
+    NpcPhrase(phrases[v], nullptr);
+    SetCounterState(name, v < 3 ? v + 1 : 3);
 }

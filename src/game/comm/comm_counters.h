@@ -12,3 +12,15 @@ uint32_t SavedCounterLimit(const char* name);
 void SetCounterState(const char* name, uint32_t value);
 // Adds one to the counter, at most to its limit; gives the new value.
 uint32_t StepCounterState(const char* name);
+
+// Greetings by a visit counter: the captain speaks the phrase of the
+// counter's value and the visit is counted.
+// `first` at 0 (the counter becomes 1), `later` at 1 (it stays 1); from 2
+// on nothing is said and the counter goes on.
+void GreetFirstAndLater(const char* name, int first, int later);
+// The phrases of the values 0 to 3, the counter staying at 3; from 4 on
+// nothing is said and the counter goes on.
+void GreetFourVisits(const char* name, int p0, int p1, int p2, int p3);
+// The phrases of the values 0 to 3; a value above 3 speaks p3 and the
+// counter stops at 3.
+void GreetFourVisitsCapped(const char* name, int p0, int p1, int p2, int p3);

@@ -25,6 +25,7 @@
 #include "game/menus/slide_shows.h"
 #include "game/planets/generators/special_sets.h"
 #include "game/planets/cargo_screen.h"
+#include "game/planets/lander_status.h"
 #include "game/planets/planet_side_state.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/ip_flight.h"
@@ -120,6 +121,7 @@ void InstallGameHooks(void)
     g_gameHooks.drawClippedOval = DrawOval;
     g_gameHooks.drawCargoPanel = DrawCargoPanel;
     g_gameHooks.drawRainbowSalePanel = DrawRainbowSalePanel;
+    g_gameHooks.drawLanderStatus = DrawLanderStatus;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
                                           GenerateStarmap};

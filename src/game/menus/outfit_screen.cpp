@@ -12,6 +12,7 @@
 #include "game/menus/starbase_menu_state.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
@@ -534,6 +535,7 @@ void DoModulePlacement(MenuLoopState* state)
                 BatchScope batch;
                 if (row == ROW_LANDER) {
                     DrawLanderBay(m);
+                    Hook_drawLanderStatus(0);
                 } else {
                     // The slot is redrawn from the picture underneath: the
                     // cursor marks it until it moves.
@@ -571,6 +573,12 @@ void DoModulePlacement(MenuLoopState* state)
         if (nextRow != row) {
             m->mode = static_cast<uint8_t>(nextRow);
             slot = RowFirstSlot(nextRow);
+            // The lander row shows the lander in the status panel, the
+            // other rows the flagship.
+            if (nextRow == ROW_LANDER)
+                Hook_drawLanderStatus(0);
+            else if (row == ROW_LANDER)
+                RefreshSisDisplay(8 | 4);
         }
         m->slotCursor = static_cast<uint16_t>(slot);
         DrawCursor(m, true);
@@ -594,6 +602,7 @@ void DoModulePlacement(MenuLoopState* state)
             BatchScope batch;
             if (row == ROW_LANDER) {
                 DrawLanderBay(m);
+                Hook_drawLanderStatus(0);
             } else {
                 DrawFlagshipPart(m->partPictures, m->partKind, m->slotCursor, false);
                 if (m->partKind == PART_FUEL_TANK || m->partKind == PART_HIGHEFF_FUEL_TANK)

@@ -15,15 +15,41 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_state.h"
 #include "game/ui/flagship_panel.h"
 #include "graphics/drawing/drawing_api.h"
+#include "graphics/drawing/frame_contact.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
 
 IpGroupMotion g_motion[MAX_IP_GROUPS];
 bool g_motionLive = false;
+
+// Borrowed icon sets: the two forms of the two-form icons and the small
+// probes of the animated ones with the direction option.
+enum IconSet { TWO_FORM_AT_PLANET, TWO_FORM_IN_FLIGHT, SMALL_PROBES, NUM_ICON_SETS };
+const char* const kIconSetKeys[NUM_ICON_SETS] = {"ship.kliptak.meleeicons", "ship.kliptak.meleeicons.y",
+                                                 "ship.omberlux.graphics.probe.small"};
+Drawable* g_iconSets[NUM_ICON_SETS] = {};
+
+Drawable* BorrowedIcons(IconSet which)
+{
+    if (!g_iconSets[which])
+        g_iconSets[which] = static_cast<Drawable*>(LoadGfxResource(kIconSetKeys[which]));
+    return g_iconSets[which];
+}
+
+bool IsBorrowedIconSet(const Drawable* d)
+{
+    for (Drawable* set : g_iconSets)
+        if (d && d == set)
+            return true;
+    return false;
+}
 
 struct Goal {
     int32_t x, y;
@@ -318,6 +344,10 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
             } else if (g->iconKind & 4) {
                 ++m->frame;
             }
+            if (g->iconKind & IP_ICON_TWO_FORM) {
+                if (Drawable* set = BorrowedIcons(g->dest != 0 ? TWO_FORM_AT_PLANET : TWO_FORM_IN_FLIGHT))
+                    g->icons = set;
+            }
             if ((g->locX == G.x && g->locY == G.y) || changedView)
                 g->iconKind |= 1;
         }
@@ -356,6 +386,53 @@ bool IpPicturesTouch(Frame* a, Point pa, Frame* b, Point pb)
            ra.corner.y < rb.corner.y + rb.extent.height && rb.corner.y < ra.corner.y + ra.extent.height;
 }
 
+bool IpPicturesContact(Frame* a, Point aFrom, Point aTo, Frame* b, Point bFrom, Point bTo)
+{
+    if (!a || !b || !a->image || !b->image || !CurrentContext)
+        return IpPicturesTouch(a, aTo, b, bTo);
+    CollisionControl ca{0, aTo, Stamp{aFrom, a}};
+    CollisionControl cb{0, bTo, Stamp{bFrom, b}};
+    return FindFrameContact(&ca, &cb, 257) != 0;
+}
+
+uint8_t IpIconKindOfSpecies(uint32_t species)
+{
+    if (species == 17)
+        return IP_ICON_ANIMATED;
+    if (species == 25)
+        return IP_ICON_DIRECTION | IP_ICON_TWO_FORM;
+    if (species >= 1 && species <= 24)
+        return IP_ICON_DIRECTION;
+    return 0;
+}
+
+uint8_t IpGroupIconKind(unsigned race)
+{
+    if (g_optShipSeed) {
+        if (const RaceFleet* r = GetRaceFleet(uint16_t(race)))
+            return IpIconKindOfSpecies(Hook_mapShipShuffle(r->speciesId, 0));
+    }
+    return race == 16 ? IP_ICON_ANIMATED : race == 24 ? IP_ICON_DIRECTION | IP_ICON_TWO_FORM : IP_ICON_DIRECTION;
+}
+
+void FreeIpGroupIconSets(void)
+{
+    if (GlobData.ipGroupQueue.pool) {
+        for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+            IpGroup* g = LinkAs<IpGroup>(l);
+            if (IsBorrowedIconSet(g->icons)) {
+                const RaceFleet* r = GetRaceFleet(g->race);
+                g->icons = r ? r->icons : nullptr;
+            }
+        }
+    }
+    for (Drawable*& set : g_iconSets) {
+        if (set)
+            DeleteDrawable(set);
+        set = nullptr;
+    }
+}
+
 IpGroupWorld CurrentIpGroupWorld(SystemVisit* v)
 {
     IpGroupWorld w{};
@@ -386,6 +463,7 @@ IpGroupMotion* IpGroupMotionOf(const IpGroup* g)
 void ClearIpGroupElements(void)
 {
     g_motionLive = false;
+    FreeIpGroupIconSets();
     if (!GlobData.ipGroupQueue.pool)
         return;
     for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ)
@@ -412,9 +490,12 @@ void BuildIpGroupElements(void)
         *m = IpGroupMotion{};
         m->frame = 1;
         m->point = m->nextPoint = GroupScreenPoint(g, V);
-        g->iconKind = g->race == 16 ? 4 : g->race == 24 ? 10 : 2;
-        if (g_optShipDirectionIP && (g->iconKind & 4))
+        g->iconKind = IpGroupIconKind(g->race);
+        if (g_optShipDirectionIP && (g->iconKind & IP_ICON_ANIMATED)) {
+            if (Drawable* probes = BorrowedIcons(SMALL_PROBES))
+                g->icons = probes;
             m->frame = uint16_t(1 + GlobalRandom() % 14);
+        }
         g->element = m;
     }
     g_motionLive = true;
@@ -456,7 +537,8 @@ void RunIpGroupsFrame(SystemVisit* v)
             continue;
         for (unsigned j = i + 1; j < n; ++j) {
             IpGroupMotion* b = IpGroupMotionOf(live[j]);
-            if ((b->flags & IP_MOTION_NO_COLLIDE) || !IpPicturesTouch(icon(live[i], a), a->nextPoint, icon(live[j], b), b->nextPoint))
+            if ((b->flags & IP_MOTION_NO_COLLIDE) ||
+                !IpPicturesContact(icon(live[i], a), a->point, a->nextPoint, icon(live[j], b), b->point, b->nextPoint))
                 continue;
             const bool otherMoved = b->nextPoint.x != b->point.x || b->nextPoint.y != b->point.y;
             if (otherMoved) {
@@ -477,7 +559,7 @@ void RunIpGroupsFrame(SystemVisit* v)
             continue;
         if (autopilot && RaceAllianceState(g->race) == 1)
             continue;
-        if (!IpPicturesTouch(icon(g, m), m->nextPoint, ship, shipPoint))
+        if (!IpPicturesContact(icon(g, m), m->point, m->nextPoint, ship, shipPoint, shipPoint))
             continue;
         g_encounterGroup = g->groupNumber;
         g->task |= IP_TASK_TIMER;

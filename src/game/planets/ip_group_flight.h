@@ -48,6 +48,26 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w);
 // Whether two pictures at these points overlap (their frames' bounds; a
 // point where a picture is missing stands for a small box).
 bool IpPicturesTouch(Frame* a, Point pa, Frame* b, Point pb);
+// Whether two pictures moving in straight lines during the frame meet with
+// opaque pixels; where a picture is missing (or nothing can be drawn) the
+// end points are compared as IpPicturesTouch does.
+bool IpPicturesContact(Frame* a, Point aFrom, Point aTo, Frame* b, Point bFrom, Point bTo);
+
+// Icon kinds (IpGroup::iconKind): direction icons, animated icons and the
+// two-form icons whose picture set follows the group's destination.
+constexpr uint8_t IP_ICON_TURN = 1;
+constexpr uint8_t IP_ICON_DIRECTION = 2;
+constexpr uint8_t IP_ICON_ANIMATED = 4;
+constexpr uint8_t IP_ICON_TWO_FORM = 8;
+// The icon kind a species' ships fly with: 0 (a static icon) for no
+// species or one past the known ones.
+uint8_t IpIconKindOfSpecies(uint32_t species);
+// The icon kind of a group of the race: by its race index, or, with the
+// ship-seed option, by the species its ships are shuffled to.
+uint8_t IpGroupIconKind(unsigned race);
+// The picture sets the icon kinds borrow (loaded once, on first use), and
+// their release: groups showing them get their race's icons back.
+void FreeIpGroupIconSets(void);
 
 // The flight's group side, used by the interplanetary flight.
 // The groups get their motion records and the race met last pursues.

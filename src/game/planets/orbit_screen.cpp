@@ -16,6 +16,7 @@
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
 #include "game/planets/lander_resources.h"
+#include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_music.h"
@@ -218,6 +219,18 @@ void DrawOrbitPanelFrame(void)
     DrawFilledRectXYWH(sw.corner.x, top, sw.extent.width, s);
     SetForegroundColor(Color{0x52, 0x52, 0x52, 255});
     DrawFilledRectXYWH(sw.corner.x, top + 4 * s, sw.extent.width, s);
+    if (g_optLanderStyle == 2) {
+        // The lander box's frame: a dark edge on its left and a light one
+        // on its right, between the box and the map.
+        const Rect box = LanderBoxRect();
+        SetForegroundColor(Color{0x42, 0x42, 0x42, 255});
+        DrawFilledRectXYWH(box.corner.x + box.extent.width, box.corner.y, s, box.extent.height);
+        SetForegroundColor(Color{0x84, 0x84, 0x84, 255});
+        DrawFilledRectXYWH(box.corner.x + box.extent.width + s, box.corner.y, s, box.extent.height);
+        SetForegroundColor(Color{0x52, 0x52, 0x52, 255});
+        DrawFilledRectXYWH(box.corner.x + box.extent.width + 2 * s, box.corner.y,
+                           std::max(0, map.corner.x - box.corner.x - box.extent.width - 2 * s), box.extent.height);
+    }
     SetForegroundColor(old);
 }
 
@@ -308,6 +321,8 @@ void DrawOrbitScreen(int kind)
         DrawMenuItems(0, ORBIT_ITEM_SCAN);
         DrawSurfaceMap(0, Color{0, 0, 0, 255});
         DrawShownNodes();
+        if (g_optLanderStyle == 2)
+            DrawLanderBox(false);
     } else {
         DrawScreenFrame();
         SetGraphicsContext(ScreenContext);
@@ -327,6 +342,9 @@ void DrawOrbitScreen(int kind)
             DrawSurfaceMap(0, Color{0, 0, 0, 255});
             DrawShownNodes();
         }
+        // While the flagship enters orbit the box stays empty.
+        if (g_optLanderStyle == 2)
+            DrawLanderBox(kind == 1);
     }
     EndDrawBatch();
     SetGraphicsContext(old);
@@ -515,6 +533,7 @@ void FreeOrbitScreen(void)
     SetSpaceWindowContext();
     DestroyOrbitContext();
     FreeSurfaceMapContext();
+    FreeLanderBoxContext();
     g_scanWorld = ScanWorld{};
 }
 

@@ -13,6 +13,7 @@
 #include "game/battle/space_bodies.h"
 #include "game/planets/lander_contacts.h"
 #include "game/planets/lander_resources.h"
+#include "game/planets/lander_status.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
 #include "game/planets/planet_scan.h"
@@ -171,22 +172,26 @@ void HookSound(void*, int index, int priority)
 
 void DrawCrewSlot(int slot, bool filled)
 {
-    if (!StatusContext || slot < 0 || slot >= LANDER_MAX_CREW)
+    Point origin{};
+    GraphicsContext* ctx = LanderPanelContext(&origin);
+    if (!ctx || slot < 0 || slot >= LANDER_MAX_CREW)
         return;
     const SlotPoint p = CrewSlotPoint(slot, PcStyle(), F());
-    Frame* frame = LanderFrame(LANDER_DRAWABLE, filled ? LANDER_CREW_FRAME : LANDER_EMPTY_SLOT_FRAME);
+    Frame* frame = LanderFrame(PcStyle() ? LANDER_PC_DRAWABLE : LANDER_DRAWABLE,
+                               filled ? LANDER_CREW_FRAME : LANDER_EMPTY_SLOT_FRAME);
     if (!frame)
         return;
-    GraphicsContext* old = SetGraphicsContext(StatusContext);
-    Stamp s{Point{int16_t(p.x), int16_t(p.y + (40 << F()))}, frame};
+    GraphicsContext* old = SetGraphicsContext(ctx);
+    Stamp s{Point{int16_t(origin.x + p.x), int16_t(origin.y + p.y)}, frame};
     PutStamp(&s);
     SetGraphicsContext(old);
 }
 
 void HookCrew(void*, int delta, int slot) { DrawCrewSlot(slot, delta > 0); }
 
-void HookPickedUp(void*, int take, int string, bool, int, int)
+void HookPickedUp(void*, int take, int string, bool mineral, int oldLoad, int newLoad)
 {
+    DrawLanderGaugeGrowth(mineral, oldLoad, newLoad);
     const char* name = GameString(string);
     LogMessage(log_Info, "The lander picks up %d units of %s.", take, name ? name : "?");
     g_excursion.messageAt = Point{int16_t(g_excursion.world.lander.x), int16_t(g_excursion.world.lander.y)};
@@ -348,6 +353,7 @@ void WaitTurning(uint32_t ticks)
 
 void LoadCrew(SurfaceWorld* w)
 {
+    DrawLanderLoadingPicture();
     WaitTurning(LOADING_TICKS);
     for (int i = 0; i < LANDER_MAX_CREW && !Leaving(); ++i) {
         if (GlobData.sis.crewEnlisted == 0 || GlobData.sis.crewEnlisted == CREW_GAME_LOST)
@@ -355,6 +361,11 @@ void LoadCrew(SurfaceWorld* w)
         WaitTurning(LOADING_TICKS);
         UpdateSisGauges(-1, 0, 0);
         ChangeLanderCrew(w, 1, 0);
+    }
+    // The shot, speed and cargo pictures, one after the other.
+    for (int which = 0; which < 3 && !Leaving(); ++which) {
+        DrawLanderLoadingUpgrade(which);
+        WaitTurning(LOADING_TICKS);
     }
     PlayLanderSound(LANDER_SOUND_LAUNCH, 2);
 }
@@ -722,6 +733,8 @@ void RunPlanetSide(Point point)
         }
         ReturnNodesToDisplayList(w);
         DrawOrbitScreen(0);
+        if (pc)
+            DrawLanderBox(false);
         // The map under the lander's marker is the map as it is now.
         SaveCursorBackground();
     }

@@ -9,6 +9,8 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
+#include "game/planets/lander_resources.h"
+#include "game/planets/lander_status.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/system_view.h"
 #include "game/planets/world_render.h"
@@ -16,6 +18,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
+#include "game/ui/flagship_panel.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
@@ -304,12 +307,21 @@ int DispatchLander(ScanMenuState* m)
     DrawSisMessage(line);
 
     SaveCursorBackground();
+    // In the 3DO lander style the status panel shows the lander while the
+    // site is chosen and during the excursion.
+    const bool landerInPanel = g_optLanderStyle == 1;
+    if (landerInPanel) {
+        LoadLanderGraphics();
+        DrawLanderStatus(0);
+    }
     SetMenuSounds(0, 16);
     uint8_t chosen = 0;
     CursorState cs{{ChooseLandingSite}, &chosen};
     RunInputLoop(&cs.base, true);
     DrawSisMessage(nullptr);
     if (!chosen) {
+        if (landerInPanel && !Leaving())
+            RefreshSisDisplay(8);
         RestoreUnderCursor();
         SetMenuSounds(15, 16);
         DrawMenuItems(kScanMenu, m->item);
@@ -327,6 +339,8 @@ int DispatchLander(ScanMenuState* m)
     SetInputLoopHook(hook);
     if (Leaving())
         return 0;
+    if (landerInPanel)
+        RefreshSisDisplay(8);
     RestoreUnderCursor();
     DrawPlanetDataPanel();
     SetMenuSounds(15, 16);

@@ -36,7 +36,8 @@ void CopyName(char* dst, size_t size, const char* src)
     size_t n = 0;
     while (src && src[n] && n + 1 < size)
         ++n;
-    std::memcpy(dst, src, n);
+    if (n != 0)  // a missing name copies nothing (and hands no null pointer on)
+        std::memcpy(dst, src, n);
     std::memset(dst + n, 0, size - n);
 }
 

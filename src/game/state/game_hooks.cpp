@@ -120,3 +120,9 @@ void Hook_drawRainbowSalePanel(uint16_t amount)
     if (g_gameHooks.drawRainbowSalePanel)
         g_gameHooks.drawRainbowSalePanel(amount);
 }
+
+void Hook_drawLanderStatus(uint8_t flags)
+{
+    if (g_gameHooks.drawLanderStatus)
+        g_gameHooks.drawLanderStatus(flags);
+}

@@ -61,6 +61,9 @@ struct GameHooks {
     // purchase of rainbow-world locations (empty: nothing drawn).
     void (*drawCargoPanel)(uint8_t oldRow, uint8_t newRow);
     void (*drawRainbowSalePanel)(uint16_t amount);
+    // The lander picture of the status panel: 0 from the game, else the
+    // shields and upgrades the flags name (empty: nothing drawn).
+    void (*drawLanderStatus)(uint8_t flags);
 };
 extern GameHooks g_gameHooks;
 
@@ -89,3 +92,4 @@ void Hook_drawClippedOval(int32_t x, int32_t y, int32_t w, int32_t h, int spacin
 void Hook_startConversation(int conversationId);
 void Hook_drawCargoPanel(uint8_t oldRow, uint8_t newRow);
 void Hook_drawRainbowSalePanel(uint16_t amount);
+void Hook_drawLanderStatus(uint8_t flags);

@@ -16,6 +16,7 @@
 #include "game/menus/slide_shows.h"
 #include "graphics/frames/screen_fade.h"
 #include "graphics/frames/palette_transform.h"
+#include "graphics/frames/color_map.h"
 #include "game/fleetbattle/fleet_drawing.h"
 #include <string>
 #include <vector>
@@ -217,7 +218,7 @@ protected:
         DuelvaneSetup_destroy(state.setup);
         SetNetplayHooks(savedHooks);
         GameActivity = savedActivity;
-        RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 0;
+        ResetInputSnapshots();
         UninitQueue(&g_masterShipList);
         ContentTest::TearDown();
     }
@@ -280,8 +281,11 @@ int RecordPresentation(const char* key)
 TEST_F(FleetEditScreenTest, SpecialInTheShipGridPlaysTheSpinOfTheShipUnderTheCursor)
 {
     fakes::ManualClock clock(1000);
-    InitScreenFade();
-    InitPaletteTransforms();
+    // The colour maps with their fades and transforms, unless the process
+    // has them already: they stay as the test found them.
+    const bool madeColorMaps = ColorMapsLock() == nullptr;
+    if (madeColorMaps)
+        InitColorMaps();
     SetPresentationPlayer(RecordPresentation);
     g_presentations.clear();
     state.menuItem = MELEE_ITEM_GRID;
@@ -290,8 +294,8 @@ TEST_F(FleetEditScreenTest, SpecialInTheShipGridPlaysTheSpinOfTheShipUnderTheCur
     EXPECT_EQ(ShipGridInput(&state.loop), 1) << "the grid stays open";
     RepeatedInputState.cells[MenuCell(KEY_MENU_SPECIAL)] = 0;
     SetPresentationPlayer(nullptr);
-    UninitPaletteTransforms();
-    UninitScreenFade();
+    if (madeColorMaps)
+        UninitColorMaps();
     EXPECT_EQ(g_presentations, std::vector<std::string>{"slides.spins.07"});
 }
 

@@ -37,6 +37,7 @@ TEST(KernelThreads, AbortAndFlushFromTheMainThreadRaceTheGameThread)
     EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT));
     GameActivity = 0;
     ImmediateInputState[MenuCell(KEY_MENU_UP)] = 0;
+    ResetInputSnapshots();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The main menu's input on the manual clock with scripted input cells: the
 // idle timeout, moving between the items, the custom seed 404 and the
 // difficulty chooser.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "fakes/scoped_screen_fade.h"
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
@@ -32,7 +34,7 @@ class MainMenu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitScreenFade();
+        fade_.emplace();
         savedActivity_ = GameActivity.load();
         savedLast_ = LastActivity.load();
         saved_[0] = g_optMainMenuMusic;
@@ -55,7 +57,7 @@ protected:
         g_optCustomSeed = saved_[1];
         g_optDifficulty = saved_[2];
         g_difficulty = saved_[3];
-        UninitScreenFade();
+        fade_.reset();
     }
     // Runs the menu's input loop; the item it ended on.
     int Run(MainMenuState* state)
@@ -67,6 +69,7 @@ protected:
     }
     uint16_t savedActivity_ = 0, savedLast_ = 0;
     int32_t saved_[4] = {};
+    std::optional<fakes::ScopedScreenFade> fade_;
 };
 
 TEST_F(MainMenu, IdleTimeoutAndItsReset)

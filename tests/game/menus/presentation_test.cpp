@@ -1,10 +1,12 @@
 // The presentation player on the manual clock: timing commands, refused
 // commands, content paths, nesting and long fades.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "fakes/scoped_screen_fade.h"
 #include "core/content/content_fixture.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         GameActivity = saved_;
+        ResetInputSnapshots();
         ContentTest::TearDown();
     }
     // Runs the script's input function until the command index passes
@@ -250,13 +253,13 @@ TEST(SlideShows, DefeatKindsAndTheLoadingBar)
     EXPECT_STREQ(DefeatSlidesKey(7), "slides.defeated");
 
     fakes::ManualClock clock(1000);
-    InitScreenFade();
+    std::optional<fakes::ScopedScreenFade> fade(std::in_place);
     g_played.clear();
     SetPresentationPlayer(Record);
     ShowDefeatSlides(3);
     ShowLogoSlides();
     SetPresentationPlayer(nullptr);
-    UninitScreenFade();
+    fade.reset();
     EXPECT_EQ(g_played, (std::vector<std::string>{"slides.surrendered", "slides.logo"}));
 
     int x, y, w, h;

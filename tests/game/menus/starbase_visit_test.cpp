@@ -1,9 +1,11 @@
 // The starbase visit: the conversations it starts, the menu's moves and
 // choices, leaving, and the time that passes at the base.
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fakes/scoped_screen_fade.h"
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
 #include "game/game_fixture.h"
@@ -34,7 +36,7 @@ protected:
     {
         gametest::GameTest::SetUp();
         StartGame();
-        InitScreenFade();
+        fade_.emplace();
         savedServices_ = g_starbaseServices;
         g_starbaseServices = StarbaseServices{Talk, nullptr};
         g_talks.clear();
@@ -57,7 +59,7 @@ protected:
         g_starbaseServices = savedServices_;
         GameActivity = savedActivity_;
         NextActivity = savedNext_;
-        UninitScreenFade();
+        fade_.reset();
         gametest::GameTest::TearDown();
     }
     static void ClearKeys()
@@ -77,6 +79,7 @@ protected:
     uint16_t savedActivity_ = 0, savedNext_ = 0;
     int32_t savedOrbiting_ = 0;
     fakes::ManualClock clock_;
+    std::optional<fakes::ScopedScreenFade> fade_;
 };
 
 TEST_F(StarbaseVisit, AFirstVisitWithoutTheProbeEndsAfterTheCommanderBackInFlight)

@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        ResetInputSnapshots();
         if (!context_)
             return;
         SelectFont(oldFont_);

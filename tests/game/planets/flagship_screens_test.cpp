@@ -1,9 +1,11 @@
 // The flagship's panel screens driven through their input functions: the
 // cargo hold, the devices on board and their use, and the crew roster.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "fakes/scoped_screen_fade.h"
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
 #include "game/game_fixture.h"
@@ -186,7 +188,7 @@ TEST_F(FlagshipScreens, TheBombEndsTheGameAndTellsTheMainMenu)
 TEST_F(FlagshipScreens, TheSunDeviceWorksInOrbitAndFreesTheVyllixAtTheirPrison)
 {
     fakes::ManualClock clock;
-    InitScreenFade();
+    fakes::ScopedScreenFade fade;
     SystemVisit visit{};
     visit.sun.specialPlanet = 1;
     for (WorldDesc& p : visit.planets)
@@ -226,7 +228,6 @@ TEST_F(FlagshipScreens, TheSunDeviceWorksInOrbitAndFreesTheVyllixAtTheirPrison)
     g_systemVisit = nullptr;
     g_currentStar = savedStar;
     ReinitQueue(&GlobData.npcShipQueue);
-    UninitScreenFade();
 }
 
 TEST_F(FlagshipScreens, AFailedUseKeepsTheDevicesScreenOpenAndASuccessClosesIt)

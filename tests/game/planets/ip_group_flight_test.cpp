@@ -20,8 +20,10 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_state.h"
 #include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
 
 namespace {
 
@@ -249,6 +251,97 @@ TEST_F(IpGroupFlight, PicturesTouchByTheirBounds)
         EXPECT_EQ(IpPicturesTouch(nullptr, c.a, nullptr, c.b), c.touch) << c.b.x << "," << c.b.y;
 }
 
+// Puts an option or hook back however the test ends.
+template <typename T>
+struct Restore {
+    T& ref;
+    T saved;
+    explicit Restore(T& r) : ref(r), saved(r) {}
+    ~Restore() { ref = saved; }
+};
+
+uint32_t g_shuffledTo = 0;
+uint32_t g_shuffleAsked = 0;
+uint32_t FakeShuffle(uint32_t species, int)
+{
+    g_shuffleAsked = species;
+    return g_shuffledTo;
+}
+
+TEST_F(IpGroupFlight, IconKindsByRaceAndByShuffledSpecies)
+{
+    Restore<int32_t> seed(g_optShipSeed);
+    Restore<uint32_t (*)(uint32_t, int)> shuffle(g_gameHooks.mapShipShuffle);
+    g_optShipSeed = 0;
+    const struct {
+        unsigned race;
+        uint8_t kind;
+    } byRace[] = {{0, 2}, {15, 2}, {16, 4}, {17, 2}, {23, 2}, {24, 10}, {25, 2}, {26, 2}};
+    for (const auto& c : byRace)
+        EXPECT_EQ(IpGroupIconKind(c.race), c.kind) << "race " << c.race;
+
+    g_optShipSeed = 1;
+    g_gameHooks.mapShipShuffle = FakeShuffle;
+    const struct {
+        uint32_t species;
+        uint8_t kind;
+    } bySpecies[] = {{0, 0}, {1, 2}, {16, 2}, {17, 4}, {18, 2}, {24, 2}, {25, 10}, {26, 0}, {200, 0}};
+    for (const auto& c : bySpecies) {
+        g_shuffledTo = c.species;
+        EXPECT_EQ(IpIconKindOfSpecies(c.species), c.kind) << "species " << c.species;
+        // Race 16 flies the shuffled species' icons, not its own.
+        EXPECT_EQ(IpGroupIconKind(16), c.kind) << "race 16 shuffled to species " << c.species;
+    }
+    ASSERT_NE(GetRaceFleet(16), nullptr);
+    EXPECT_EQ(g_shuffleAsked, GetRaceFleet(16)->speciesId) << "the race's own species is shuffled";
+}
+
+// Two pictures whose boxes overlap while their opaque pixels sit in
+// opposite corners, and a pass of one across the other.
+TEST_F(IpGroupFlight, ContactsArePixelExactAlongTheFramesPath)
+{
+    GraphicsContext* context = CreateGraphicsContext();
+    GraphicsContext* old = SetGraphicsContext(context);
+    Drawable* a = NewDrawable(DRAWABLE_ALPHA, 8, 8, 1);
+    Drawable* b = NewDrawable(DRAWABLE_ALPHA, 8, 8, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    uint8_t topLeft[8 * 8 * 4] = {}, bottomRight[8 * 8 * 4] = {};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            std::memset(&topLeft[(y * 8 + x) * 4], 255, 4);
+            std::memset(&bottomRight[((y + 6) * 8 + x + 6) * 4], 255, 4);
+        }
+    PutFrameColorBlock(&a->frames[0], topLeft, 8, 8);
+    PutFrameColorBlock(&b->frames[0], bottomRight, 8, 8);
+    Frame* fa = &a->frames[0];
+    Frame* fb = &b->frames[0];
+    struct Case {
+        const char* what;
+        Point bFrom, bTo;
+        bool boxes, pixels;
+    } cases[] = {
+        {"boxes overlap, pixels apart", {4, 4}, {4, 4}, true, false},
+        {"same place, opposite corners", {0, 0}, {0, 0}, true, false},
+        {"corners on each other", {-6, -6}, {-6, -6}, true, true},
+        {"passing through between frames", {-6, -40}, {-6, 20}, false, true},
+        {"passing beside", {20, -40}, {20, 20}, false, false},
+    };
+    const Point at{50, 50};
+    for (const Case& c : cases) {
+        const Point from{int16_t(at.x + c.bFrom.x), int16_t(at.y + c.bFrom.y)};
+        const Point to{int16_t(at.x + c.bTo.x), int16_t(at.y + c.bTo.y)};
+        EXPECT_EQ(IpPicturesTouch(fa, at, fb, to), c.boxes) << c.what;
+        EXPECT_EQ(IpPicturesContact(fa, at, at, fb, from, to), c.pixels) << c.what;
+    }
+    // A missing picture falls back to the boxes at the end points.
+    EXPECT_TRUE(IpPicturesContact(nullptr, at, at, nullptr, Point{52, 52}, Point{52, 52}));
+    DeleteDrawable(a);
+    DeleteDrawable(b);
+    SetGraphicsContext(old);
+    DestroyGraphicsContext(context);
+}
+
 // A visit over the default content, the flagship in the outer system.
 class IpGroupVisit : public IpGroupFlight {
 protected:
@@ -363,6 +456,35 @@ TEST_F(IpGroupVisit, TheRaceMetLastPursuesWhenTheViewStarts)
     EXPECT_EQ(g->dest, 0);
     EXPECT_EQ(g->orbitPos, 2);
     EXPECT_FALSE(g->task & IP_TASK_DISENGAGED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IpGroupVisit, TwoFormIconsFollowTheDestinationAndGoBackWithTheView)
+{
+    Restore<int32_t> direction(g_optShipDirectionIP);
+    g_optShipDirectionIP = 1;
+    IpGroup* g = Group(24, 0, 1, 0, -12000, -12000);
+    Drawable* own = g->icons;
+    StartIpView();
+    ASSERT_EQ(g->iconKind, IP_ICON_DIRECTION | IP_ICON_TWO_FORM);
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    Drawable* atPlanet = g->icons;
+    ASSERT_NE(atPlanet, nullptr);
+    EXPECT_NE(atPlanet, own);
+    g->dest = 0;  // now it pursues the flagship
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    Drawable* inFlight = g->icons;
+    ASSERT_NE(inFlight, nullptr);
+    EXPECT_NE(inFlight, atPlanet);
+    EXPECT_NE(inFlight, own);
+    g->dest = 1;
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    EXPECT_EQ(g->icons, atPlanet) << "each form is loaded once";
+    LeaveIpView();
+    EXPECT_EQ(g->icons, own) << "the borrowed pictures are given back with the view";
 }
 
 }  // namespace

@@ -236,9 +236,17 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
     const bool picked = walk.SteerTo(std::vector<Rgb>(std::begin(kMinerals), std::end(kMinerals)),
                                      "The lander picks up", 1);
     SDL_FreeSurface(walk.Shot("picked_up"));
+    // A shot lives a few frames: look often, for a while, and press the key
+    // anew now and then (on a loaded machine a press can come between two
+    // polls of the game, or while the lander is still turning in a hit).
     walk.Down("Return");
     bool shots = false;
-    for (int i = 0; i < 8 && !shots; ++i) {
+    for (int i = 0; i < 40 && !shots; ++i) {
+        if (i > 0 && i % 10 == 0) {
+            walk.Up("Return");
+            std::this_thread::sleep_for(150ms);
+            walk.Down("Return");
+        }
         std::this_thread::sleep_for(100ms);
         SDL_Surface* firing = walk.Shot("firing");
         shots = firing && ViewPixels(firing, {255, 255, 120}) > 0;

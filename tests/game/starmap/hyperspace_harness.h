@@ -18,6 +18,7 @@
 #include "game/starmap/hyperspace_flight.h"
 #include "game/starmap/starmap_services.h"
 #include "game/state/star_data.h"
+#include "game/ui/input_loop.h"
 
 namespace hypertest {
 
@@ -116,6 +117,9 @@ inline FlightRun Fly(const FlightScript& script, int maxFrames, const std::funct
     g_battleSpeed = 0xFF00;
     detail::g_script = script;
     g_playerControl[0] = CONTROL_HUMAN;
+    // The flagship opens the hyperspace menu on a held cancel key: the
+    // flight starts with no menu key held.
+    ResetInputSnapshots();
     ClearPlayerInputAll();
     PlayerInput[0] = static_cast<PlayerInputContext*>(HMalloc(sizeof(PlayerInputContext)));
     InitPlayerInputContext(PlayerInput[0], &detail::kOps, 0);

@@ -26,6 +26,7 @@ protected:
     {
         for (int i = 0; i < NUM_INPUT_CELLS; ++i)
             ImmediateInputState[i] = 0;
+        ResetInputSnapshots();
         ResetMenuRepeatDelay();
         SetControllerAxisReader(nullptr);
         g_flightInputActive = 0;
@@ -213,6 +214,7 @@ TEST(InputFlush, MainThreadFlushResetsSnapshotsAtTheNextPoll)
     PollInputState();
     EXPECT_NE(RepeatedInputState.cells[MenuCell(KEY_MENU_UP)], 0);
     ImmediateInputState[MenuCell(KEY_MENU_UP)] = 0;
+    ResetInputSnapshots();
 }
 
 }  // namespace

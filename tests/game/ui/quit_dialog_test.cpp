@@ -28,6 +28,8 @@ protected:
         GameActivity = saved_;
         QuitConfirmRequested = 0;
         PauseRequested = 0;
+        // A scripted key may still be held when a test ends.
+        ResetInputSnapshots();
     }
     uint16_t saved_ = 0;
 };

@@ -64,36 +64,6 @@ bool AtHelix(void) { return Flag(kHelixPost); }
 bool AtHome(void) { return Flag(kHomeworld); }
 void AddKnowHomeworld(uint32_t bit) { Set("KNOW_HOMEWORLD", State("KNOW_HOMEWORLD") | bit); }
 
-// First meeting: phrase `first`; the next: `later`; from the third on
-// nothing is said and the counter goes on (up to what a saved game keeps).
-void Count(const char* name, int later, int first)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
-// Four greetings: the value 0 speaks c, 1 b, 2 a, 3 d (and stays 3); above
-// 3 the counter goes on without a word.
-void Count4(const char* name, int a, int b, int c, int d)
-{
-    const uint32_t v = State(name);
-    switch (v) {
-    case 0: NpcPhrase(c, nullptr); break;
-    case 1: NpcPhrase(b, nullptr); break;
-    case 2: NpcPhrase(a, nullptr); break;
-    case 3: NpcPhrase(d, nullptr); return;
-    default: break;
-    }
-    SetCounterState(name, v + 1);
-}
-
 // Raises a counter by one, at most to 3.
 void StepTo3(const char* name, uint32_t v) { Set(name, v < 3 ? v + 1 : 3); }
 
@@ -383,7 +353,7 @@ void HostileOpening(void)
         NpcPhrase(65, nullptr);
     }
     if (AtHome()) {
-        Count4("BROGM_HOME_VISITS", 7, 6, 5, 8);
+        GreetFourVisits("BROGM_HOME_VISITS", 5, 6, 7, 8);
         AddKnowHomeworld(0x40);
     } else {
         const uint32_t mission = State("BROGM_MISSION");
@@ -392,7 +362,7 @@ void HostileOpening(void)
             NpcPhrase(static_cast<int>(24 + 2 * mission - (firstTime ? 1 : 0)), nullptr);
             Set("BROGM_MISSION_VISITS", 1);
         } else {
-            Count4("BROGM_VISITS", 3, 2, 1, 4);
+            GreetFourVisits("BROGM_VISITS", 1, 2, 3, 4);
         }
     }
     BrogmashHostileTalk(0);
@@ -407,7 +377,7 @@ void BrogmashComm_intro(void)
     }
     const bool manner = State("BROGM_MANNER") != 0;
     if (State("AQUA_HELIX") && !(GlobData.sis.extended && RaceAllianceState(kBrogmashRace) == 1)) {
-        Count("HELIX_VISITS", 62, 61);
+        GreetFirstAndLater("HELIX_VISITS", 61, 62);
         SetConversationSegue(SEGUE_HOSTILE);
         return;
     }
@@ -434,7 +404,7 @@ void BrogmashComm_intro(void)
         HostileOpening();
         return;
     }
-    Count("HELIX_VISITS", 32, 31);
+    GreetFirstAndLater("HELIX_VISITS", 31, 32);
     BrogmashHelixTalk(0);
 }
 

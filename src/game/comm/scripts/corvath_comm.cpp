@@ -67,36 +67,6 @@ void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 void KnowHomeworld(void) { Set("KNOW_HOMEWORLD", State("KNOW_HOMEWORLD") | kKnowCorvathHome); }
 
-// First meeting: phrase `first`; the next: `later`; from the third on
-// nothing is said and the counter goes on (up to what a saved game keeps).
-void Count(const char* name, int later, int first)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
-// Four greetings: the value 0 speaks c, 1 b, 2 a, 3 d (and stays 3); above
-// 3 the counter goes on without a word.
-void Count4(const char* name, int a, int b, int c, int d)
-{
-    const uint32_t v = State(name);
-    switch (v) {
-    case 0: NpcPhrase(c, nullptr); break;
-    case 1: NpcPhrase(b, nullptr); break;
-    case 2: NpcPhrase(a, nullptr); break;
-    case 3: NpcPhrase(d, nullptr); return;
-    default: break;
-    }
-    SetCounterState(name, v + 1);
-}
-
 // The DRAVVI question: offered after meeting the DRAVVI both at home and
 // away, until answered.
 void OfferDravviQuestion(ResponseHandler handler)
@@ -306,15 +276,15 @@ void CorvathComm_intro(void)
     }
     if (State("CORVATH_CIVIL_WAR")) {
         if (AtHome())
-            Count("CORVATH_HOME_VISITS", 56, 55);
+            GreetFirstAndLater("CORVATH_HOME_VISITS", 55, 56);
         else
-            Count("CORVATH_VISITS", 54, 53);
+            GreetFirstAndLater("CORVATH_VISITS", 53, 54);
         CorvathWarTalk(0);
     } else if (AtHome()) {
-        Count("CORVATH_HOME_VISITS", 2, 1);
+        GreetFirstAndLater("CORVATH_HOME_VISITS", 1, 2);
         CorvathHomeTalk(0);
     } else {
-        Count4("CORVATH_VISITS", 19, 18, 17, 20);
+        GreetFourVisits("CORVATH_VISITS", 17, 18, 19, 20);
         CorvathSpaceTalk(0);
     }
 }

@@ -81,20 +81,6 @@ void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 
-// Four greetings: the value 0 speaks c, 1 b, 2 a, 3 d (and stays 3).
-void Count4(const char* name, int a, int b, int c, int d)
-{
-    const uint32_t v = State(name);
-    switch (v) {
-    case 0: NpcPhrase(c, nullptr); break;
-    case 1: NpcPhrase(b, nullptr); break;
-    case 2: NpcPhrase(a, nullptr); break;
-    case 3: NpcPhrase(d, nullptr); return;
-    default: break;
-    }
-    SetCounterState(name, v + 1);
-}
-
 // Speaks phrase first + step·value (value 0-3) and steps the property, at
 // most to 3.
 void Progress(const char* name, int first, int step)
@@ -354,10 +340,10 @@ void GanzComm_intro(void)
         return;
     }
     if (Flag(kHomeworld)) {
-        Count4("GANZ_HOME_VISITS", 44, 43, 42, 45);
+        GreetFourVisits("GANZ_HOME_VISITS", 42, 43, 44, 45);
         Set("KNOW_HOMEWORLD", State("KNOW_HOMEWORLD") | 0x100);
     } else {
-        Count4("GANZ_VISITS", 48, 47, 46, 49);
+        GreetFourVisits("GANZ_VISITS", 46, 47, 48, 49);
     }
     GanzMainTalk(0);
 }

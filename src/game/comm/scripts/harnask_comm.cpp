@@ -77,20 +77,6 @@ bool EggCaseAboard(void)
     return State("EGG_CASE0_ON_SHIP") || State("EGG_CASE1_ON_SHIP") || State("EGG_CASE2_ON_SHIP");
 }
 
-void TwoStepCounter(const char* name, int first, int later)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-        SetCounterState(name, 1);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
 void ExitResponse(uint16_t r);
 void SpaceMenu(uint16_t r);
 void BombMenu(uint16_t r);
@@ -477,7 +463,7 @@ void HarnaskComm_intro(void)
         }
         BombMenu(0);
     } else if (manner == 0 && !State("ATTACKED_HARNASK") && Defenceless()) {
-        TwoStepCounter("HARNASK_SALVAGE", 93, 94);
+        GreetFirstAndLater("HARNASK_SALVAGE", 93, 94);
         SetConversationSegue(SEGUE_HOSTILE);
         g_salvage = true;
     } else if (manner == 0 && !State("ATTACKED_HARNASK")) {
@@ -493,10 +479,10 @@ void HarnaskComm_intro(void)
         }
         SpaceMenu(0);
     } else if (Flag(kTradingWorld)) {
-        TwoStepCounter("HARNASK_HOME_VISITS", 46, 47);
+        GreetFirstAndLater("HARNASK_HOME_VISITS", 46, 47);
         SetConversationSegue(SEGUE_HOSTILE);
     } else {
-        TwoStepCounter("HARNASK_VISITS", 48, 49);
+        GreetFirstAndLater("HARNASK_VISITS", 48, 49);
         SetConversationSegue(SEGUE_HOSTILE);
     }
 }

@@ -69,35 +69,6 @@ bool AtHome(void) { return Flag(kHomeworld); }
 bool AtBomb(void) { return Flag(kBombSite); }
 void AddKnowHomeworld(uint32_t bit) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | bit)); }
 
-// First meeting: phrase `first`; the next: phrase `later`; from the third on
-// nothing is said and the counter goes on (up to what a saved game keeps).
-void Count(const char* name, int later, int first)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
-// Four greetings: the value 0 speaks c, 1 b, 2 a, 3 d (and stays 3).
-void Count4(const char* name, int a, int b, int c, int d)
-{
-    const uint32_t v = State(name);
-    switch (v) {
-    case 0: NpcPhrase(c, nullptr); break;
-    case 1: NpcPhrase(b, nullptr); break;
-    case 2: NpcPhrase(a, nullptr); break;
-    case 3: NpcPhrase(d, nullptr); return;
-    default: break;
-    }
-    SetCounterState(name, v + 1);
-}
-
 // An insult: they turn hostile and forget what they told.
 void TurnHostile(void)
 {
@@ -391,11 +362,11 @@ void HollekComm_intro(void)
     }
     if (State("HOLLEK_HOSTILE")) {
         if (AtBomb())
-            Count("BOMB_VISITS", 8, 7);
+            GreetFirstAndLater("BOMB_VISITS", 7, 8);
         else if (AtHome())
-            Count("HOLLEK_HOME_VISITS", 14, 13);
+            GreetFirstAndLater("HOLLEK_HOME_VISITS", 13, 14);
         else
-            Count("HOLLEK_VISITS", 4, 3);
+            GreetFirstAndLater("HOLLEK_VISITS", 3, 4);
         if (State("QUARREX_CONDITION") == 0 || AtBomb())
             SetConversationSegue(SEGUE_HOSTILE);
         else
@@ -404,31 +375,31 @@ void HollekComm_intro(void)
     }
     if (RaceAllianceState(kHollekRace) == 1) {
         if (AtHome()) {
-            Count4("HOLLEK_HOME_VISITS", 100, 99, 98, 101);
+            GreetFourVisits("HOLLEK_HOME_VISITS", 98, 99, 100, 101);
             HollekHomeTalk(0);
             return;
         }
         const uint32_t mission = State("HOLLEK_NUVARI_MISSION");
         if (mission == 1) {
-            Count("HOLLEK_VISITS", 103, 102);
+            GreetFirstAndLater("HOLLEK_VISITS", 102, 103);
             HollekMissionTalk(0);
         } else if (mission > 4) {
-            Count("HOLLEK_VISITS", 107, 106);
+            GreetFirstAndLater("HOLLEK_VISITS", 106, 107);
             HollekMissionDoneTalk(0);
         } else {
-            Count("HOLLEK_VISITS", 105, 104);
+            GreetFirstAndLater("HOLLEK_VISITS", 104, 105);
         }
         return;
     }
     if (AtBomb()) {
-        Count("BOMB_VISITS", 6, 5);
+        GreetFirstAndLater("BOMB_VISITS", 5, 6);
         HollekBombTalk(0);
         return;
     }
     if (AtHome())
-        Count4("HOLLEK_HOME_VISITS", 11, 10, 9, 12);
+        GreetFourVisits("HOLLEK_HOME_VISITS", 9, 10, 11, 12);
     else
-        Count("HOLLEK_VISITS", 2, 1);
+        GreetFirstAndLater("HOLLEK_VISITS", 1, 2);
     HollekMainTalk(0);
 }
 

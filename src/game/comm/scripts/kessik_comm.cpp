@@ -91,21 +91,6 @@ bool OfferFirst(std::initializer_list<uint16_t> list, ResponseHandler h)
     return false;
 }
 
-// The greeting: `first` at the counter's 0, `later` at 1 (it rises to 1 and
-// stays); from 2 on nothing is said and the counter goes on.
-void Greet(int first, int later)
-{
-    const uint32_t v = State("KESSIK_VISITS");
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState("KESSIK_VISITS", 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-    } else {
-        SetCounterState("KESSIK_VISITS", v + 1);
-    }
-}
-
 void KessikFarewell(uint16_t r)
 {
     SetConversationSegue(SEGUE_PEACE);
@@ -198,7 +183,7 @@ void KessikTopic94(uint16_t r)
 void KessikTalk(uint16_t r)
 {
     if (r == 0) {
-        Greet(74, 75);
+        GreetFirstAndLater("KESSIK_VISITS", 74, 75);
     } else if (r == 88) {
         NpcPhrase(89, nullptr);
         setGameState("KESSIK_STACK0", 1);
@@ -223,7 +208,7 @@ void KessikTalk(uint16_t r)
 void KessikAllyTalk(uint16_t r)
 {
     if (r == 0) {
-        Greet(78, 79);
+        GreetFirstAndLater("KESSIK_VISITS", 78, 79);
     } else if (r == 124 || r == 126 || r == 128 || r == 130) {
         NpcPhrase(r + 1, nullptr);
         DisablePhrase(r);
@@ -239,7 +224,7 @@ void KessikAllyTalk(uint16_t r)
 void KessikQuestTalk(uint16_t r)
 {
     if (r == 0) {
-        Greet(76, 77);
+        GreetFirstAndLater("KESSIK_VISITS", 76, 77);
     } else if (r == 96 || r == 98) {
         NpcPhrase(r + 1, nullptr);
         DisablePhrase(r);
@@ -353,7 +338,7 @@ void KessikComm_intro(void)
         return;
     }
     if (manner == 1) {
-        Greet(72, 73);
+        GreetFirstAndLater("KESSIK_VISITS", 72, 73);
         for (uint16_t q : {80, 82, 84, 86})
             Offer(q, KessikFarewell);
         return;

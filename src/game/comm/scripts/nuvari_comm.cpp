@@ -58,21 +58,6 @@ void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 bool Extended(void) { return GlobData.sis.extended != 0; }
 
-// First meeting: phrase `first`; the next: `later`; from the third on
-// nothing is said and the counter goes on (up to what a saved game keeps).
-void Count(const char* name, int later, int first)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
 void NuvariFarewell(uint16_t r)
 {
     SetConversationSegue(SEGUE_PEACE);
@@ -296,7 +281,7 @@ void NuvariComm_intro(void)
         return;
     }
     if (State("NUVARI_HOSTILE")) {
-        Count("NUVARI_VISITS", 6, 5);
+        GreetFirstAndLater("NUVARI_VISITS", 5, 6);
         SetConversationSegue(SEGUE_PEACE);
         return;
     }
@@ -312,21 +297,21 @@ void NuvariComm_intro(void)
         }
         const uint32_t mission = State("HOLLEK_NUVARI_MISSION");
         if (mission == 1) {
-            Count("NUVARI_VISITS", 49, 48);
+            GreetFirstAndLater("NUVARI_VISITS", 48, 49);
             NuvariMissionTalk(0);
         } else if (mission > 4) {
-            Count("NUVARI_VISITS", 53, 52);
+            GreetFirstAndLater("NUVARI_VISITS", 52, 53);
             NuvariMissionDoneTalk(0);
         } else {
-            Count("NUVARI_VISITS", 51, 50);
+            GreetFirstAndLater("NUVARI_VISITS", 50, 51);
         }
         return;
     }
     if (AtHome()) {
-        Count("NUVARI_HOME_VISITS", 4, 3);
+        GreetFirstAndLater("NUVARI_HOME_VISITS", 3, 4);
         Set("KNOW_HOMEWORLD", State("KNOW_HOMEWORLD") | 0x20);
     } else {
-        Count("NUVARI_VISITS", 2, 1);
+        GreetFirstAndLater("NUVARI_VISITS", 1, 2);
     }
     NuvariMainTalk(0);
 }

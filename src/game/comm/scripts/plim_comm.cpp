@@ -63,28 +63,6 @@ uint32_t State(const char* name) { return getGameState(name); }
 bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 bool Allied(void) { return RaceAllianceState(kPlimRace) == 1; }
 
-// Phrase p + c for c = 0-3; c rises to at most 3.
-void Greet(const char* name, int p)
-{
-    const uint32_t c = State(name);
-    NpcPhrase(p + static_cast<int>(c < 3 ? c : 3), nullptr);
-    SetCounterState(name, c < 3 ? c + 1 : 3);
-}
-
-// Phrase p at 0, p + 1 at 1 (the counter stays 1), nothing above (it goes on).
-void Greet2(const char* name, int p)
-{
-    const uint32_t c = State(name);
-    if (c == 0) {
-        NpcPhrase(p, nullptr);
-        SetCounterState(name, 1);
-    } else if (c == 1) {
-        NpcPhrase(p + 1, nullptr);
-    } else {
-        SetCounterState(name, c + 1);
-    }
-}
-
 void RevealHome(void) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | 0x2)); }
 
 void PlimNeutralTalk(uint16_t r);
@@ -263,10 +241,10 @@ void PlimAllianceOffer(uint16_t r)
 void PlimAllyTalk(uint16_t r)
 {
     if (r == 14) {
-        Greet("PLIM_GENERAL_INFO", 15);
+        GreetFourVisitsCapped("PLIM_GENERAL_INFO", 15, 16, 17, 18);
         DisablePhrase(14);
     } else if (r == 19) {
-        Greet("PLIM_PERSONAL_INFO", 20);
+        GreetFourVisitsCapped("PLIM_PERSONAL_INFO", 20, 21, 22, 23);
         DisablePhrase(19);
     } else if (r == 30) {
         NpcPhrase(31, nullptr);
@@ -290,7 +268,7 @@ void PlimAllyTalk(uint16_t r)
 void PlimAngryTalk(uint16_t r)
 {
     if (r == 68) {
-        Greet2("PLIM_GENERAL_INFO", 69);
+        GreetFirstAndLater("PLIM_GENERAL_INFO", 69, 70);
         DisablePhrase(68);
     }
     if (IsPhraseEnabled(68))
@@ -355,7 +333,7 @@ void PlimComm_intro(void)
     const bool home = Flag(kHomeWorld);
     if (manner == 2) {
         ShowAngryPortrait();
-        Greet2("PLIM_VISITS", 112);
+        GreetFirstAndLater("PLIM_VISITS", 112, 113);
         SetConversationSegue(SEGUE_HOSTILE);
     } else if (Flag(kMevvikWorld)) {
         const uint32_t v = State("MEVVIK_VISITS");
@@ -367,13 +345,15 @@ void PlimComm_intro(void)
         }
         PlimMevvikTalk(0);
     } else if (manner == 3 && Allied()) {
-        Greet(home ? "PLIM_HOME_VISITS" : "PLIM_VISITS", home ? 6 : 10);
+        GreetFourVisitsCapped(home ? "PLIM_HOME_VISITS" : "PLIM_VISITS", home ? 6 : 10, home ? 7 : 11, home ? 8 : 12,
+                              home ? 9 : 13);
         PlimAllyTalk(0);
     } else if (manner == 1) {
-        Greet2(home ? "PLIM_HOME_VISITS" : "PLIM_VISITS", home ? 66 : 64);
+        GreetFirstAndLater(home ? "PLIM_HOME_VISITS" : "PLIM_VISITS", home ? 66 : 64, home ? 67 : 65);
         PlimAngryTalk(0);
     } else {
-        Greet(home ? "PLIM_HOME_VISITS" : "PLIM_VISITS", home ? 36 : 40);
+        GreetFourVisitsCapped(home ? "PLIM_HOME_VISITS" : "PLIM_VISITS", home ? 36 : 40, home ? 37 : 41, home ? 38 : 42,
+                              home ? 39 : 43);
         PlimNeutralTalk(0);
     }
     if (firstMeeting) {

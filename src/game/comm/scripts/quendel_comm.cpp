@@ -52,33 +52,6 @@ ConversationData g_quendel = {
 uint32_t State(const char* name) { return getGameState(name); }
 bool HomeSide(void) { return State("QUENDEL_SPACE_SIDE") > 1; }
 
-// Speaks the phrase of the counter's value 0-3 and counts one more, at most 3.
-void VisitCounter(const char* name, int p0, int p1, int p2, int p3)
-{
-    const int phrases[4] = {p0, p1, p2, p3};
-    uint32_t v = State(name);
-    if (v > 3)
-        v = 3;
-    NpcPhrase(phrases[v], nullptr);
-    SetCounterState(name, v < 3 ? v + 1 : 3);
-}
-
-// First meeting and the next: one phrase each; from the third on nothing is
-// said and the counter goes on (up to what it can keep).
-void TwoStepCounter(const char* name, int first, int later)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-        SetCounterState(name, 1);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
 void AddKnowHomeworld(uint32_t bit) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | bit)); }
 
 void ExitResponse(uint16_t r);
@@ -127,7 +100,7 @@ void SpaceMenu(uint16_t r)
     if (r == 2 || r == 4 || r == 6) {
         NpcPhrase(r + 1, nullptr);
     } else if (r == 16 || r == 17) {
-        VisitCounter("QUENDEL_INFO", 18, 19, 20, 21);
+        GreetFourVisitsCapped("QUENDEL_INFO", 18, 19, 20, 21);
         DisablePhrase(17);
     } else if (r == 22 || r == 24 || r == 26) {
         NpcPhrase(r + 1, nullptr);
@@ -339,22 +312,22 @@ void QuendelComm_intro(void)
             SetCounterState("QUENDEL_HOME_VISITS", 1);
             AngryHomeMenu(0);
         } else {
-            TwoStepCounter("QUENDEL_VISITS", 89, 90);
+            GreetFirstAndLater("QUENDEL_VISITS", 89, 90);
             AngrySpaceMenu(0);
         }
     } else if (manner == 0 || manner == 3) {
         if (HomeSide()) {
             if (State("PORTAL_SPAWNER") || State("KNOW_QUENDEL_WANT_WRECK") == 0)
-                VisitCounter("QUENDEL_HOME_VISITS", 12, 13, 14, 15);
+                GreetFourVisitsCapped("QUENDEL_HOME_VISITS", 12, 13, 14, 15);
             else
-                TwoStepCounter("NO_PORTAL_VISITS", 36, 36);
+                GreetFirstAndLater("NO_PORTAL_VISITS", 36, 36);
             OfferHomeMenu(0);
         } else {
-            VisitCounter("QUENDEL_VISITS", 8, 9, 10, 11);
+            GreetFourVisitsCapped("QUENDEL_VISITS", 8, 9, 10, 11);
             OfferSpaceMenu();
         }
     } else {
-        VisitCounter("QUENDEL_VISITS", 85, 86, 87, 88);
+        GreetFourVisitsCapped("QUENDEL_VISITS", 85, 86, 87, 88);
         SetConversationSegue(SEGUE_PEACE);
     }
 }

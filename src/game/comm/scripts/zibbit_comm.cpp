@@ -72,35 +72,6 @@ uint32_t State(const char* name) { return getGameState(name); }
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 void AddKnowHomeworld(uint32_t bit) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | bit)); }
 
-// 0 speaks `first` and becomes 1; 1 speaks `later`; from 2 on nothing is
-// said and the counter goes on.
-void Count(const char* name, int later, int first)
-{
-    const uint32_t v = State(name);
-    if (v == 0) {
-        NpcPhrase(first, nullptr);
-        SetCounterState(name, 1);
-    } else if (v == 1) {
-        NpcPhrase(later, nullptr);
-    } else {
-        SetCounterState(name, v + 1);
-    }
-}
-
-// Four greetings: the value 0 speaks c, 1 b, 2 a, 3 d (and stays 3).
-void Count4(const char* name, int a, int b, int c, int d)
-{
-    const uint32_t v = State(name);
-    switch (v) {
-    case 0: NpcPhrase(c, nullptr); break;
-    case 1: NpcPhrase(b, nullptr); break;
-    case 2: NpcPhrase(a, nullptr); break;
-    case 3: NpcPhrase(d, nullptr); return;
-    default: break;
-    }
-    SetCounterState(name, v + 1);
-}
-
 void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 
@@ -298,19 +269,19 @@ void ZibbitComm_intro(void)
         return;
     }
     if (State("ZIBBIT_HOSTILE")) {
-        Count4("ZIBBIT_VISITS", 23, 22, 21, 24);
+        GreetFourVisits("ZIBBIT_VISITS", 21, 22, 23, 24);
         SetConversationSegue(SEGUE_HOSTILE);
         return;
     }
     if (State("ZIBBIT_ZOMBIE_BLOBBIES")) {
         if (State("TALKING_PET_VISITS")) {
-            Count4("ZIBBIT_VISITS", 15, 14, 13, 16);
+            GreetFourVisits("ZIBBIT_VISITS", 13, 14, 15, 16);
             SetConversationSegue(SEGUE_HOSTILE);
         } else if (!State("KNOW_ZIBBIT_ZOMBIES")) {
-            Count4("ZIBBIT_VISITS", 11, 10, 9, 12);
+            GreetFourVisits("ZIBBIT_VISITS", 9, 10, 11, 12);
             ZibbitZombieTalk(0);
         } else {
-            Count4("ZIBBIT_VISITS", 19, 18, 17, 20);
+            GreetFourVisits("ZIBBIT_VISITS", 17, 18, 19, 20);
             SetConversationSegue(SEGUE_HOSTILE);
         }
         return;
@@ -321,16 +292,16 @@ void ZibbitComm_intro(void)
             AddKnowHomeworld(0x4000);
             ZibbitHomeTalk(0);
         } else {
-            Count("ZIBBIT_VISITS", 26, 25);
+            GreetFirstAndLater("ZIBBIT_VISITS", 25, 26);
             SetConversationSegue(SEGUE_PEACE);
         }
         return;
     }
     if (AtHome()) {
-        Count4("ZIBBIT_HOME_VISITS", 3, 2, 1, 4);
+        GreetFourVisits("ZIBBIT_HOME_VISITS", 1, 2, 3, 4);
         AddKnowHomeworld(0x4000);
     } else {
-        Count4("ZIBBIT_VISITS", 7, 6, 5, 8);
+        GreetFourVisits("ZIBBIT_VISITS", 5, 6, 7, 8);
     }
     ZibbitMainTalk(0);
 }

@@ -1,5 +1,6 @@
 #include "game/planets/generators/special_sets.h"
 
+#include "game/planets/generators/artifact_sets.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/system_generation.h"
 
@@ -21,6 +22,9 @@ const PlotSet kPlotSets[] = {
     {21, &HarnaskGeneratorSet},    {35, &DravviGeneratorSet},    {37, &NuvariGeneratorSet},
     {38, &CorvathGeneratorSet},    {52, &GostraneGeneratorSet},  {53, &TessarineGeneratorSet},
     {69, &TessarineGeneratorSet},
+    {29, &PlatformGeneratorSet},   {55, &PlatformGeneratorSet},  {56, &PlatformGeneratorSet},
+    {57, &PlatformGeneratorSet},   {58, &PlatformGeneratorSet},  {59, &PlatformGeneratorSet},
+    {60, &PlatformGeneratorSet},   {61, &PlatformGeneratorSet},
 };
 
 }  // namespace
@@ -29,4 +33,5 @@ void RegisterSpecialGeneratorSets(void)
 {
     for (const PlotSet& p : kPlotSets)
         SpecialGeneratorSets[p.plot - 1] = p.set;
+    RegisterArtifactGeneratorSets();
 }

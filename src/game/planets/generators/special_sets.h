@@ -23,6 +23,24 @@ extern const SystemGeneratorSet NuvariGeneratorSet;
 extern const SystemGeneratorSet CorvathGeneratorSet;
 extern const SystemGeneratorSet GostraneGeneratorSet;
 extern const SystemGeneratorSet TessarineGeneratorSet;
+extern const SystemGeneratorSet PlatformGeneratorSet;
+
+// The platform's guards: the race of its first twelve groups, of the last
+// four, and of the talk at the platform, by "TEMU_RAK_FRENZY" and the
+// extended game.
+uint16_t PlatformMainRace(void);
+uint16_t PlatformSecondRace(void);
+uint16_t PlatformConversation(void);
+// Gives the first sixteen interplanetary groups their places on the guard
+// ring around the planet at the flagship-unit location, all keeping to it.
+void PlaceGuardRing(uint32_t planetLocation, uint8_t specialPlanet);
+// The flagship's location pushed out to 3000 units from the planet, on the
+// line from the planet through its old place.
+uint32_t PushedAwayFrom(uint32_t planetLocation, uint32_t flagshipLocation);
+// The planet of a XANDREL or TEMU-RAK base: the first with at most one
+// moon (given moons when it has none), else the outermost; a star without
+// planets is given one. Sets the special planet and moon and returns it.
+uint8_t ChooseBasePlanet(SystemVisit* v);
 
 // The fuel after the hypnotised flight of `distance` to the XANDREL: less
 // the flight and 50, unless fuel is infinite; below 500 it becomes 500,

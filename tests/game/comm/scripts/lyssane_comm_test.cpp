@@ -1,5 +1,7 @@
 // The LYSSANE script's story stages and the scene, as tables of game states
 // and choices.
+#include <optional>
+#include "fakes/scoped_screen_fade.h"
 #include "core/options/option_globals.h"
 #include "game/comm/comm_layout.h"
 #include "game/comm/scripts/script_case_table.h"
@@ -27,12 +29,12 @@ protected:
     void SetUp() override
     {
         commtest::ScriptTableTest::SetUp();
-        InitScreenFade();  // the scene fades the screen
+        fade_.emplace();  // the scene fades the screen
     }
     void TearDown() override
     {
         FinishScreenFade();
-        UninitScreenFade();
+        fade_.reset();
         g_commTalkDone = false;
         if (IsCommDarkMode())
             SetCommDarkMode(false);
@@ -52,6 +54,7 @@ protected:
         for (int c : choices)
             Choose(c);
     }
+    std::optional<fakes::ScopedScreenFade> fade_;
 };
 
 TEST_F(LyssaneComm, FirstContactAndChat)
