@@ -60,6 +60,11 @@ void AddCommContent(ContentTree* tree);
 // conversations; and its game strings (null for others).
 void AddStarbaseContent(ContentTree* tree);
 const char* StarbaseGameString(int index);
+// The outfit (21-24) and shipyard (25-27) menus' frames of
+// "graphics.playmenu": the menu's lines, the item's own highlighted, with
+// the hot spot placing them in the status panel's menu box; false for the
+// other frames.
+bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddSetupContent(ContentTree* tree);
 // Planet surfaces, orbit and scan pictures; after the kernel content, whose
 // "graphics.miscdata" it extends.

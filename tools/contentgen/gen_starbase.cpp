@@ -4,6 +4,7 @@
 // commander's two conversations.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,38 @@ Rgb PartColour(int kind)
     return kColours[kind % 20];
 }
 
+// A pixel of part kind 1-19 in its w x h picture (11 x 8 for drives and
+// jets, 11 x 21 for modules): false where the picture is clear.
+bool PartPixel(int kind, int x, int y, int w, int h, Rgb* c)
+{
+    const Rgb col = PartColour(kind);
+    *c = Frame(x, y, w, h) ? Rgb{uint8_t(col.r / 2), uint8_t(col.g / 2), uint8_t(col.b / 2)} : col;
+    switch (kind) {
+    case 1:  // a thruster: a nozzle with its flame
+        return y < 5 ? (x > 1 && x < 9) : std::abs(x - 5) < 8 - y;
+    case 2:  // a turning jet: a small side nozzle
+        return std::abs(y - 4) <= 2 || (x < 3);
+    case 3:  // a crew pod: a row of windows
+        if (!Frame(x, y, w, h) && (y % 5 == 2) && (x % 3 == 1))
+            *c = Rgb{255, 255, 200};
+        return true;
+    case 4:  // a storage bay: crates
+        if (y % 7 == 0 || x == 5)
+            *c = Rgb{90, 60, 30};
+        return true;
+    case 5:
+    case 6:  // fuel tanks: rounded cylinders
+        return Ellipse(x, y, 5.5, 10.5, 5.5, kind == 6 ? 10.5 : 8.5);
+    default:
+        if (kind >= 9 && kind <= 11)  // weapons: a barrel
+            return std::abs(x - 5) <= 1 + (y > 12 ? 3 : 0);
+        // other modules: a box with a symbol of its kind
+        if (!Frame(x, y, w, h) && std::abs(y - 10) == kind % 7)
+            *c = Rgb{255, 255, 255};
+        return true;
+    }
+}
+
 // The part pictures of "graphics.outfitmodules" and the presentations: frame
 // k - 1 draws kind k (19 to 21 the empty slots), 22 a lander, 23 its
 // outline, 51 to 54 the lander shields, 55 the bomb.
@@ -124,32 +157,7 @@ std::vector<Cel> PartFrames(void)
                 *c = col;
                 return Frame(x, y, w, h);
             }
-            *c = Frame(x, y, w, h) ? Rgb{uint8_t(col.r / 2), uint8_t(col.g / 2), uint8_t(col.b / 2)} : col;
-            switch (kind) {
-            case 1:  // a thruster: a nozzle with its flame
-                return y < 5 ? (x > 1 && x < 9) : std::abs(x - 5) < 8 - y;
-            case 2:  // a turning jet: a small side nozzle
-                return std::abs(y - 4) <= 2 || (x < 3);
-            case 3:  // a crew pod: a row of windows
-                if (!Frame(x, y, w, h) && (y % 5 == 2) && (x % 3 == 1))
-                    *c = Rgb{255, 255, 200};
-                return true;
-            case 4:  // a storage bay: crates
-                if (y % 7 == 0 || x == 5)
-                    *c = Rgb{90, 60, 30};
-                return true;
-            case 5:
-            case 6:  // fuel tanks: rounded cylinders
-                return Ellipse(x, y, 5.5, 10.5, 5.5, kind == 6 ? 10.5 : 8.5);
-            default:
-                if (kind >= 9 && kind <= 11) {  // weapons: a barrel
-                    return std::abs(x - 5) <= 1 + (y > 12 ? 3 : 0);
-                }
-                // other modules: a box with a symbol of its kind
-                if (!Frame(x, y, w, h) && std::abs(y - 10) == kind % 7)
-                    *c = Rgb{255, 255, 255};
-                return true;
-            }
+            return PartPixel(kind, x, y, w, h, c);
         }));
     }
     // 22: a lander; 23: its empty place.
@@ -186,12 +194,30 @@ std::vector<Cel> ModulesMenuFrames(void)
     std::vector<Cel> frames;
     for (int kind = 0; kind < 20; ++kind) {
         const Rgb col = PartColour(kind);
+        // The part as the flagship picture shows it: modules at their size,
+        // drives and jets twice as large; the lander as a dome on legs.
+        const bool small = kind == 1 || kind == 2;
+        const int scale = small ? 2 : 1, h = small ? 8 : 21;
+        const int offX = (24 - 11 * scale) / 2, offY = (24 - h * scale) / 2;
         frames.push_back(Picture(24, 24, 0, 0, [&](int x, int y, Rgb* c) {
             *c = Rgb{10, 10, 30};
-            if (Frame(x, y, 24, 24))
+            if (Frame(x, y, 24, 24)) {
                 *c = Rgb{80, 80, 120};
-            else if (kind == 0 ? Ellipse(x, y, 12, 11, 9, 7) : Ellipse(x, y, 12, 12, 8, 10))
-                *c = col;
+                return true;
+            }
+            if (kind == 0) {
+                if (Ellipse(x, y, 12, 11, 9, 7) && y <= 12)
+                    *c = col;
+                else if (y > 12 && y < 20 && (std::abs(x - 5) <= 1 || std::abs(x - 18) <= 1))
+                    *c = Rgb{120, 120, 120};
+                return true;
+            }
+            const int px = (x - offX) / scale, py = (y - offY) / scale;
+            if (x < offX || y < offY || px >= 11 || py >= h)
+                return true;
+            Rgb part{};
+            if (PartPixel(kind, px, py, 11, h, &part))
+                *c = part;
             return true;
         }));
     }
@@ -376,11 +402,14 @@ std::string CommanderText(int n)
     case 18: return "COMMANDER: The base is ours again. Ask me anything.";
     case 34: return "COMMANDER: That probe is gone. The base is restored.";
     case 48: return "COMMANDER: So be it. The starbase is yours, Captain.";
-    case 49: case 50: case 51: return "I have news about the probe. (" + std::to_string(n) + ")";
+    case 49: return "That ship came for the base.";
+    case 50: return "The GOSTRANE are gone. What now?";
+    case 51: return "We won. Now what?";
     case 52: return "What happened here?";
     case 53: return "Goodbye, Commander.";
     case 54: return "Here are the radioactives.";
-    case 55: case 56: return "Tell me more first. (" + std::to_string(n) + ")";
+    case 55: return "What will the radioactives do?";
+    case 56: return "Why should I give them to you?";
     case 57: return "Who are you?";
     case 58: return "What do you need?";
     case 59: return "Why the emergency?";
@@ -391,10 +420,79 @@ std::string CommanderText(int n)
     case 84: case 85: return "We need a lander.";
     case 86: case 87: case 88: return "We need fuel.";
     default:
-        if (n >= 60 && n <= 93)
-            return "Captain: question " + std::to_string(n) + ".";
-        return "COMMANDER line " + std::to_string(n) + ".";
+        break;
     }
+    // The commander's answers (7-47) and the captain's questions (60-93) of
+    // the unrestored base.
+    static const char* const kLines[] = {
+        "COMMANDER: I am the commander of this starbase, what is left of its crew.",  // 7
+        "COMMANDER: Radioactives. Without them the reactor stays cold and the base dies.",
+        "COMMANDER: Bring them soon, Captain. Every day costs us lives.",
+        "COMMANDER: Mercury and the outer moons hold radioactives. Land and dig.",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 11-18 above
+        "COMMANDER: Then go, and come back with the radioactives.",  // 19
+        "COMMANDER: The slave shield fell over Earth years ago. We were forgotten up here.",
+        "COMMANDER: The war was lost. The Hierarchy left us this base and nothing else.",
+        "COMMANDER: The shield keeps everyone on Earth below. No ship lands, none leaves.",
+        "COMMANDER: A probe came through last week. It never answered our calls.",
+        "COMMANDER: Landers and fuel we can spare. Power we cannot.",
+        "COMMANDER: Our fleet was broken at the end of the war. Only this base remained.",
+        "COMMANDER: The Hierarchy watches the system from afar. They think us harmless.",
+        "COMMANDER: Your ship was built from the precursors' plans. There is nothing like it.",
+        "COMMANDER: Now the base can fight again. Ask what you will.",
+        "COMMANDER: Then we are done for now. Good hunting.",
+        "COMMANDER: Be careful of the moon base. Its crew has not answered in months.",
+        "COMMANDER: Very well. We will manage, somehow.",
+        "COMMANDER: The base is powered, Captain. We are at your service.",
+        "COMMANDER: Go carefully, Captain.",
+        nullptr,  // 34 above
+        "COMMANDER: The moon base is silent, but its stores would help us greatly.",
+        "COMMANDER: The moon base? Destroyed, and its stores aboard your ship. Well done.",
+        "COMMANDER: A GOSTRANE ship is coming in! Captain, deal with it.",
+        "COMMANDER: Hostile ship on our screens! Defend the base!",
+        "COMMANDER: It was a GOSTRANE ship. They serve the Hierarchy.",
+        "COMMANDER: The probe carried a message for the captain of this ship.",
+        "COMMANDER: Sensors show the moon base's reactor still running.",
+        "COMMANDER: The scientists want samples from every world you visit.",
+        "COMMANDER: Our crew volunteered for your ship. Bring them back.",
+        "COMMANDER: The enemy has not forgotten us. They sent that ship.",
+        "COMMANDER: We know too little of the stars beyond Sol. Go and learn.",
+        "COMMANDER: We won that one. Now we need allies.",
+        "COMMANDER: Then you destroy this base as a traitor, Captain? No. I trust you.",  // 47
+    };
+    static const char* const kQuestions[] = {
+        "Who is the enemy?",  // 60
+        "What happened to Earth?",
+        "Where did you get this base?",
+        "What is the slave shield?",
+        "Where do I find radioactives?",
+        "Let me ask something else.",
+        "I will get the radioactives.",
+        "What about the war?",
+        "What can you give me?",
+        "What do you know of the Hierarchy?",
+        "What about my ship?",
+        "Back to the business of the base.",
+        "Tell me about the base.",
+        "Tell me more about the base.",
+        "Go on.",
+        "I will come back.",
+        "What about the moon base?",
+        "We took care of it.",
+        "We will look into it.",
+        "We will leave it alone.",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 80-88 above
+        "What else should I know?",
+        "What of the probe?",
+        "What of the scientists?",
+        "What of the crew?",
+        "I may have to destroy this base.",  // 93
+    };
+    if (n >= 7 && size_t(n - 7) < std::size(kLines) && kLines[n - 7])
+        return kLines[n - 7];
+    if (n >= 60 && size_t(n - 60) < std::size(kQuestions) && kQuestions[n - 60])
+        return kQuestions[n - 60];
+    return "COMMANDER: Yes, Captain.";
 }
 
 std::string StarbaseText(int n)
@@ -403,12 +501,182 @@ std::string StarbaseText(int n)
     if (n >= 8 && n <= 15) return "COMMANDER: Welcome home, Captain! The base is at your service.";
     if (n == 16) return "COMMANDER: No news since your last visit.";
     if (n >= 17 && n <= 24) return "COMMANDER: Good luck out there, Captain.";
-    if (n >= 25 && n <= 46) return "COMMANDER: A fine load of minerals. (" + std::to_string(n) + ")";
+    if (n >= 25 && n <= 46) {
+        static const char* const kLoads[] = {"COMMANDER: A small load, but every unit helps.",
+                                             "COMMANDER: A fine load of minerals.",
+                                             "COMMANDER: A great load of minerals! Well done."};
+        return kLoads[(n - 25) % 3];
+    }
     if (n == 47) return "COMMANDER: The moon base! Its stores are worth 2500 units.";
-    if (n >= 48 && n <= 102) return "COMMANDER: answer " + std::to_string(n) + ".";
-    if (n >= 104 && n <= 127) return "COMMANDER bulletin " + std::to_string(n) + ".";
-    if (n >= 128 && n <= 153) return "COMMANDER on the artifact " + std::to_string(n) + ".";
-    if (n >= 154 && n <= 193) return "COMMANDER readiness " + std::to_string(n) + ".";
+    // The question tree's answers (48-102).
+    static const char* const kAnswers[] = {
+        "COMMANDER: Ask away, Captain.",  // 48
+        "COMMANDER: About the base? Gladly.",
+        "COMMANDER: About the stars? What we know is little enough.",
+        "COMMANDER: About your mission? Then listen well.",
+        "COMMANDER: Back to business, then.",
+        "COMMANDER: Our crew is two hundred strong, most of them volunteers.",
+        "COMMANDER: The base was built to guard Earth. It failed at that once.",
+        "COMMANDER: The reactor is running again, thanks to you.",
+        "COMMANDER: We build and fit ships here, as long as you bring the resources.",
+        "COMMANDER: The shipyard can build any design whose plans we hold.",
+        "COMMANDER: Ship crews are trained here. They are green, but willing.",
+        "COMMANDER: Fuel we refine from what you bring us. Do not waste it.",
+        "COMMANDER: Landers, drives and weapons: all from the outfitting bay.",
+        nullptr,  // 61: a question
+        "COMMANDER: Your mission: find allies and break the slave shield.",
+        "COMMANDER: Earth is under the shield. We cannot reach it.",
+        "COMMANDER: The final battle must wait until you are ready.",
+        "COMMANDER: What would you know of the enemy?",
+        "COMMANDER: The Hierarchy is many species bound under one will.",
+        "COMMANDER: Their fleets are vast, but slow to move.",
+        "COMMANDER: Their battle platform is the greatest danger of all.",
+        "COMMANDER: Their ships fight hard, but they fight for fear, not faith.",
+        "COMMANDER: Enough of the enemy for now.",
+        "COMMANDER: The stars near Sol? Some are known to us.",
+        "COMMANDER: The old allies? Scattered, or shielded like us.",
+        "COMMANDER: The far stars we know only from old charts.",
+        "COMMANDER: The home worlds of the old allies lie far from here.",
+        "COMMANDER: The species of the Hierarchy? Many, and not all willing.",
+        "COMMANDER: The old charts are in your ship's computer.",
+        "COMMANDER: Back to the stars, then.",
+        "COMMANDER: The KESSIK were our allies once. Their world is known.",
+        "COMMANDER: The NUVARI fought with us. Their world lies to the east.",
+        "COMMANDER: The HOLLEK were proud allies. Their fate is unknown.",
+        "COMMANDER: The PLIM were friends of the old alliance.",
+        "COMMANDER: The FENLIMBOP came late to the war.",
+        "COMMANDER: The ZIBBIT never left their world.",
+        "COMMANDER: The GOSTRANE serve the Hierarchy with zeal.",
+        "COMMANDER: The TEMU-RAK hunt alone and answer to no one.",
+        "COMMANDER: The CORVATH are the Hierarchy's masters.",
+        "COMMANDER: The DRAVVI are the Hierarchy's soldiers.",
+        "COMMANDER: The RINDAK serve as they are told.",
+        "COMMANDER: The SORVANE are traders of information.",
+        "COMMANDER: The HARNASK trade in anything, even crew.",
+        "COMMANDER: The VYLLIX hide on a single world.",
+        "COMMANDER: The LYSSANE keep to themselves.",
+        "COMMANDER: The XANDREL send probes everywhere.",
+        "COMMANDER: The QUENDEL fought with us once.",
+        "COMMANDER: The MEVVIK are strange, but not hostile.",
+        "COMMANDER: The GANZ were last seen far to the north.",
+        "COMMANDER: The OMBERLUX probes are a menace to all.",
+        "COMMANDER: Enough of the other species.",
+        "COMMANDER: Our scientists study every sample you bring.",
+        "COMMANDER: Biological data pays as well as minerals.",
+        "COMMANDER: Keep your landers safe; their crews are precious.",
+        "COMMANDER: Enough of science.",
+        "COMMANDER: The precursors left the plans for your ship.",
+        "COMMANDER: Precursor relics turn up on many worlds.",
+        "COMMANDER: The precursors vanished long ago.",
+        "COMMANDER: The precursors' drive is the best there is.",
+        "COMMANDER: Enough of the precursors.",  // 102
+    };
+    if (n >= 48 && size_t(n - 48) < std::size(kAnswers) && kAnswers[n - 48]) return kAnswers[n - 48];
+    if (n >= 104 && n <= 127) {
+        static const char* const kNews[] = {
+            "COMMANDER: News, Captain.",  // 104
+            "COMMANDER: The KESSIK have joined the alliance.",
+            "COMMANDER: The FENLIMBOP have joined the alliance.",
+            "COMMANDER: The NUVARI have joined the alliance.",
+            "COMMANDER: The HOLLEK have joined the alliance.",
+            "COMMANDER: The PLIM have joined the alliance.",
+            "COMMANDER: The QUENDEL sent three ships to serve with you.",
+            "COMMANDER: The FENLIMBOP call for help.",
+            "COMMANDER: SORVANE traders were seen near Sol.",
+            "COMMANDER: The SORVANE ask to meet you.",
+            "COMMANDER: Someone was seen near Pluto. Go and look.",
+            "COMMANDER: The KESSIK have shielded themselves.",
+            "COMMANDER: A FENLIMBOP ship passed through the system.",
+            "COMMANDER: The VYLLIX have joined the alliance.",
+            "COMMANDER: The RINDAK have joined the alliance.",
+            "COMMANDER: The DRAVVI are on the move.",
+            "COMMANDER: We hear of a code that could destroy a great ship.",
+            "COMMANDER: The CORVATH have absorbed the DRAVVI.",
+            "COMMANDER: The bomb is being fitted to your ship.",
+            "COMMANDER: The FENLIMBOP are in distress again.",
+            "COMMANDER: Our crew numbers are falling.",
+            "COMMANDER: We are running short of crew.",
+            "COMMANDER: Crew are getting expensive, Captain.",
+            "COMMANDER: That is all the news.",  // 127
+        };
+        if (size_t(n - 104) < std::size(kNews)) return kNews[n - 104];
+    }
+    if (n >= 128 && n <= 153) {
+        static const char* const kArtifacts[] = {
+            "COMMANDER: What have you brought us?",  // 128
+            "COMMANDER: Nothing of interest aboard, it seems.",
+            "COMMANDER: Let us look at your artifacts.",
+            "COMMANDER: A portal spawner! It opens the way to quasispace.",
+            "COMMANDER: A talking pet? It seems to like you.",
+            "COMMANDER: A HOLLEK bomb. Handle it with care.",
+            "COMMANDER: The sun device. Our engineers are amazed.",
+            "COMMANDER: Maidens aboard? Treat them well.",
+            "COMMANDER: The rosy sphere. Its purpose is unknown.",
+            "COMMANDER: The aqua helix. The ZIBBIT would pay well for it.",
+            "COMMANDER: The clear spindle. Beautiful work.",
+            "COMMANDER: The QUARREX have been seen again.",
+            "COMMANDER: The QUARREX condition worsens.",
+            "COMMANDER: The QUARREX are close to Sol.",
+            "COMMANDER: The QUARREX are gone.",
+            "COMMANDER: ZIBBIT broadcasters. Their song carries far.",
+            "COMMANDER: QUOLVAN broadcasters. They call to many.",
+            "COMMANDER: The MEVVIK protector. It guards its bearer.",
+            "COMMANDER: Egg casings. Something lived in these.",
+            "COMMANDER: A LYSSANE shuttle! They will want it back.",
+            "COMMANDER: A GANZ beast? Keep it fed.",
+            "COMMANDER: It eats anything, the crew say.",
+            "COMMANDER: A destruct code. It could end a great ship.",
+            "COMMANDER: A XANDREL warp key. Where does it lead?",
+            "COMMANDER: TOVVEL's trident. A relic of great age.",
+            "COMMANDER: The glowing rod. It hums when you hold it.",  // 153
+        };
+        if (size_t(n - 128) < std::size(kArtifacts)) return kArtifacts[n - 128];
+    }
+    if (n >= 154 && n <= 193) {
+        static const char* const kReview[] = {
+            "COMMANDER: Let me look at your ship, Captain.",  // 154
+            "COMMANDER: And bring more resources for the refit.",
+            "COMMANDER: You have the resources for it. Use the outfitting bay.",
+            "COMMANDER: Your ship is ready for battle.",
+            "COMMANDER: But you need allies before the final battle.",
+            "COMMANDER: You have allies, and that is good.",
+            "COMMANDER: But your escort is still weak.",
+            "COMMANDER: Your escort is strong.",
+            "COMMANDER: A stronger escort would be wise; you can afford one.",
+            "COMMANDER: Still, we know too little of the enemy's weak point.",
+            "COMMANDER: Nothing more I can add.",
+            "COMMANDER: We know of VALDECOR. The bomb is the answer.",
+            "COMMANDER: Your ship is fully equipped.",
+            "COMMANDER: Well done.",
+            "COMMANDER: Find the HOLLEK bomb, Captain.",
+            "COMMANDER: And the HOLLEK bomb is aboard. Now is the time.",
+            "COMMANDER: But your escort would not last long.",
+            "COMMANDER: Your escort will carry the day.",
+            "COMMANDER: The time has come, Captain.",
+            "COMMANDER: A great escort, the greatest I have seen.",
+            "COMMANDER: And your pet seems ready too.",
+            "COMMANDER: The bomb is aboard. Go and end this war.",
+            "COMMANDER: Your ship is not ready for battle.",
+            "COMMANDER: Still, there is room to improve.",
+            "COMMANDER: You need more thrusters.",
+            "COMMANDER: All drive slots should carry thrusters.",
+            "COMMANDER: You need more turning jets.",
+            "COMMANDER: All jet slots should carry turning jets.",
+            "COMMANDER: You need weapons.",
+            "COMMANDER: More and better weapons would help.",
+            "COMMANDER: You need more crew.",
+            "COMMANDER: You should carry a hundred and fifty crew.",
+            "COMMANDER: You need more fuel.",
+            "COMMANDER: You should carry more fuel.",
+            "COMMANDER: You need a storage bay.",
+            "COMMANDER: You need a lander.",
+            "COMMANDER: Three landers would be wise.",
+            "COMMANDER: You need a dynamo for power.",
+            "COMMANDER: More power would help your weapons.",
+            "COMMANDER: Fit point defense, Captain.",  // 193
+        };
+        if (size_t(n - 154) < std::size(kReview)) return kReview[n - 154];
+    }
     switch (n) {
     case 194: return "We have minerals to unload.";
     case 195: return "Goodbye, Commander.";
@@ -416,6 +684,7 @@ std::string StarbaseText(int n)
     case 197: return "I have some questions.";
     case 201: return "Back to business.";
     case 251: return "What do you make of these artifacts?";
+    case 252: return "What about their battle platform?";
     case 253: return "Are we ready for the final battle?";
     case 254: return "COMMANDER: Let's see what you brought.";
     case 255: return "and";
@@ -431,8 +700,67 @@ std::string StarbaseText(int n)
     case 265: return "exotics";
     case 266: return "worth";
     case 267: return "units.";
-    default: return "Captain: question " + std::to_string(n) + ".";
+    default: break;
     }
+    // The captain's questions (198-250).
+    static const char* const kAsk[] = {
+        "Tell me about the base.",  // 198
+        "Tell me about the stars.",
+        "Tell me about my mission.",
+        nullptr,  // 201
+        "Enough about the base.",
+        "Enough about the mission.",
+        "How is the repair work going?",
+        "How many crew do you have?",
+        "What can the shipyard build?",
+        "What can the outfitting bay do?",
+        "Where do the crews come from?",
+        "Where does the fuel come from?",
+        "What can I buy here?",
+        "What is my mission?",
+        "What about Earth?",
+        "What about the enemy?",
+        "Tell me about the enemy.",
+        "What of the Hierarchy?",
+        "How big are their fleets?",
+        "How do they fight?",
+        "Enough about the enemy.",
+        "Which stars do you know?",
+        "What of the old allies?",
+        "What of the far stars?",
+        "Tell me about the other species.",
+        "Tell me about science.",
+        "Where are the home worlds?",
+        "Enough about the stars.",
+        "Tell me of the KESSIK.",
+        "Tell me of the NUVARI.",
+        "Tell me of the HOLLEK.",
+        "Tell me of the PLIM.",
+        "Tell me of the FENLIMBOP.",
+        "Tell me of the ZIBBIT.",
+        "Enough about the old allies.",
+        "Tell me of the GOSTRANE.",
+        "Tell me of the TEMU-RAK.",
+        "Tell me of the CORVATH.",
+        "Tell me of the DRAVVI.",
+        "Tell me of the RINDAK.",
+        "Tell me of the HARNASK.",
+        "Tell me of the SORVANE.",
+        "Enough about the other species.",
+        "What do the scientists want?",
+        "Does biological data pay?",
+        "How do I keep my landers safe?",
+        "Enough about science.",
+        "Who were the precursors?",
+        "What did they leave behind?",
+        "Where did they go?",
+        "What of their drive?",
+        "What did they look like?",
+        "Enough about the precursors.",  // 250
+    };
+    if (n >= 198 && size_t(n - 198) < std::size(kAsk) && kAsk[n - 198])
+        return kAsk[n - 198];
+    return "COMMANDER: Yes, Captain.";
 }
 
 void AddDialogue(ContentTree* tree, const std::string& species, int count, std::string (*text)(int), double pitch,

@@ -61,9 +61,9 @@ const char* PanelGameString(int index)
         "Change the settings",                   // 789
         "Hail the aliens",                       // 790
         "Attack the aliens",                     // 791
-        "Buy or sell fuel",                      // 792
-        "Buy or sell ship parts",                // 793
-        "Buy ships and crew",                    // 794
+        "Buy fuel",                              // 792: the help line is 60 pixels
+        "Fit parts",                             // 793
+        "Buy ships",                             // 794
         "Sound effects are on",                  // 795
         "Sound effects are off",                 // 796
         "Music is on",                           // 797

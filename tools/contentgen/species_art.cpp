@@ -279,7 +279,9 @@ std::string CaptainName(const std::string& species, int n)
 
 // Entry 0 the species name, 2 the species name, 3 the ship's class, the
 // last a two-line description (the fleet screen's ship tooltip shows
-// entries 0 and 3 and the last); the others name their role.
+// entries 0 and 3 and the last); the shipyard names a ship by entries 2
+// and 4 and shows the two before the last as its name lines (the name and
+// the class again); the others name their role.
 std::string StringTable(const std::string& name, const std::string& shipWord, int entries)
 {
     std::string shipClass = shipWord;
@@ -290,9 +292,9 @@ std::string StringTable(const std::string& name, const std::string& shipWord, in
         char header[48];
         std::snprintf(header, sizeof header, "#(%s_%02d)\n", name.c_str(), i);
         text += header;
-        if (i == 0 || i == 2)
+        if (i == 0 || i == 1 || i == 2 || i == entries - 3)
             text += name;
-        else if (i == 3)
+        else if (i == 3 || i == 4 || i == entries - 2)
             text += shipClass;
         else if (i == entries - 1)
             text += "The " + name + " " + shipClass + ".\nA ship of the default content.";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/runtime/log.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
@@ -148,6 +149,7 @@ void DrawOutfitScreen(StarbaseMenuState* m)
     m->base.inputFunc = DoOutfit;
     m->initialised = 1;
     m->mode = MODE_FUEL;
+    LogMessage(log_Info, "The outfit screen is up.");
     g_partListFirst = 0;
     g_starbaseScreenMarker = 2;
     if (!DosLook())

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/runtime/log.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/resources/string_table_resources.h"
@@ -339,6 +340,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
 {
     m->initialised = 1;
     m->menuItem = ITEM_SHIPS;
+    LogMessage(log_Info, "The shipyard is up.");
     m->pick = 0;
     g_hangar = m;
     g_starbaseScreenMarker = 3;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/runtime/log.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
@@ -103,6 +104,7 @@ void DrawStarbaseScreen(StarbaseMenuState* m)
     if (m->music)
         FadeInGameMusic(m->music, 160);
     DrawBorderBars(0);
+    LogMessage(log_Info, "The starbase menu is up.");
 }
 
 int RunSubScreen(StarbaseMenuState* m, MenuInputFunc screen)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/runtime/log.h"
 #include "core/options/option_globals.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/state/escort_fleet.h"
@@ -228,6 +229,7 @@ int RunRosterScreen(void)
     RosterMenuState state;
     if (!InitRosterState(&state))
         return 0;
+    LogMessage(log_Info, "The roster shows %u escorts.", unsigned(state.count));
     if (g_optTextMenu == 2)
         DrawMenuItems(49, 2);
     SetMenuSounds(15, 16);

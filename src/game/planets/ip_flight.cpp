@@ -146,6 +146,7 @@ void ReturnToOuterSystem(SystemVisit* v)
     v->sun.orbitRadius = ComputeViewRadius(FlagshipIpLocation(),
                                            PointInRect(FlagshipIpPoint(), g_zoomBox) ? View(v) : ZOOM_START);
     SetFlagshipIpPoint(IpToScreen(FlagshipIpLocation(), View(v)));
+    LogMessage(log_Info, "Leaving the inner system of planet %d.", int(code));
     Redraw(v);
 }
 

@@ -51,7 +51,7 @@ bool Pulsed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
 
 // The state the text layout shows for (m, i): the flight menu's states
 // become their text positions; a menu the text layout does not rearrange
-// (the encounter, starbase and settings menus, and the text positions
+// (the encounter and settings menus, and the text positions
 // themselves) is listed as it is. False only for an unknown state.
 bool TextLayoutState(int* m, int* i)
 {
@@ -126,6 +126,11 @@ void MenuItemText(char* out, size_t size, int item)
 
 int PcMenuReverse(int position) { return position >= 44 && position <= 58 ? kReverse[position - 44] : -1; }
 
+// The menus of the starbase's screens (outfit 21, shipyard 25) have no
+// lines in the text layout: they keep their pictures there, so that the
+// player sees and moves through them whatever the menu look.
+static bool HasNoTextForm(int menu, int item) { return item >= 0 && item < 128 && (menu == 21 || menu == 25); }
+
 bool MapMenuToPcMenu(int* menu, int* item)
 {
     const int m = *menu, i = *item;
@@ -169,8 +174,12 @@ bool MapMenuToPcMenu(int* menu, int* item)
 bool StepMenuSelection(uint8_t* current, int menu)
 {
     int m = menu, i = *current;
-    const bool text = TextLayout();
-    if (text && !TextLayoutState(&m, &i))
+    bool text = TextLayout();
+    // The outfit and shipyard menus have no text form: they keep their
+    // pictures in the text layout too.
+    if (text && HasNoTextForm(m, i))
+        text = false;
+    else if (text && !TextLayoutState(&m, &i))
         return false;
     const bool up = Pulsed(KEY_MENU_UP) || Pulsed(KEY_MENU_LEFT);
     const bool down = Pulsed(KEY_MENU_DOWN) || Pulsed(KEY_MENU_RIGHT);
@@ -298,9 +307,11 @@ void DrawMenuItems(int m, int i)
 {
     if (ActivityFlagsSet(CHECK_LOAD | CHECK_ABORT) || !StatusContext)
         return;
-    const bool text = TextLayout();
+    bool text = TextLayout();
     if (text && !(m == 255 && i == 1)) {
-        if (!TextLayoutState(&m, &i))
+        if (HasNoTextForm(m, i))
+            text = false;
+        else if (!TextLayoutState(&m, &i))
             return;
     }
     const bool highlight = i >= 0;

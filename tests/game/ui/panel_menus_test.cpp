@@ -227,6 +227,33 @@ TEST_F(PanelMenuDrawing, TheTextLayoutListsTheRedAlertMenuWithTheCurrentItemBarr
     EXPECT_EQ(PixelStr(57, 208), bar) << "line 1, the current item";
     EXPECT_EQ(PixelStr(57, 216), box) << "line 2";
     EXPECT_EQ(PixelStr(30, 190), "(82,82,82,255)") << "the menu area around the box";
+// The outfit (21: fuel, modules, options, exit) and shipyard (25: ships,
+// options, exit) menus have no lines of their own in the text layout; they
+// step there as in the picture layout, wrapping at both ends.
+TEST_F(PanelMenus, StarbaseScreenMenusStepInTheTextLayout)
+{
+    struct Case {
+        int menu, from, key, to;
+    } cases[] = {
+        {21, 0, KEY_MENU_DOWN, 1}, {21, 3, KEY_MENU_DOWN, 0}, {21, 0, KEY_MENU_UP, 3}, {21, 2, KEY_MENU_LEFT, 1},
+        {25, 0, KEY_MENU_DOWN, 1}, {25, 2, KEY_MENU_RIGHT, 0}, {25, 0, KEY_MENU_UP, 2},
+    };
+    for (int look : {1, 2}) {
+        g_optTextMenu = look;
+        for (const Case& c : cases) {
+            ClearKeys();
+            RepeatedInputState.cells[MenuCell(c.key)] = 1;
+            uint8_t current = uint8_t(c.from);
+            EXPECT_TRUE(StepMenuSelection(&current, c.menu)) << "look " << look << ", menu " << c.menu;
+            EXPECT_EQ(current, c.to) << "look " << look << ", menu " << c.menu << " from " << c.from;
+        }
+    }
+    // A state the text layout knows nothing of still refuses.
+    g_optTextMenu = 2;
+    ClearKeys();
+    RepeatedInputState.cells[MenuCell(KEY_MENU_DOWN)] = 1;
+    uint8_t current = 200;
+    EXPECT_FALSE(StepMenuSelection(&current, 20));
 }
 
 }  // namespace

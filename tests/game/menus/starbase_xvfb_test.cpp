@@ -1,0 +1,344 @@
+// The home starbase as a player meets it, on an X server of the test's own.
+// A new game with the head start (the moon base and radioactives aboard,
+// two escorts) and the second god mode (no damage: the starbase's first
+// visit ends in a fight). The flagship flies up towards the sun, one facing
+// right into Mercury's inner system; turned about, it flies out again and
+// stands still at Mercury, from where Earth's centre lies on the line of
+// the facing 22.5 degrees below the left: it flies into Earth's inner
+// system and into orbit. Leaving orbit it stands still on Earth's centre,
+// and the starbase lies straight to its left. The commander's first talks
+// (every time the first answer), the GOSTRANE's challenge and the battle
+// (the escort cruiser's homing missiles), the naming of the alliance and the
+// starbase's own talk (goodbye at once) lead to the starbase menu. Outfit:
+// three units of fuel and a storage bay. Shipyard: a new cruiser, and three
+// more crew for it. Leave: the escort is in the roster (three now). The
+// program's own screenshot key records the moments (starbase_xvfb_*.png in
+// the build directory). Slow by nature.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/qio/qio_fixtures.h"
+#include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
+#include "fakes/x_program_tools.h"
+#include "graphics/files/png_file.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Region {
+    int x0, y0, x1, y1;  // in the 640 x 480 screen
+};
+
+// The resource units in the status panel; module slot 0 of the flagship
+// picture in the outfit screen; the third bay of the hangar's upper row;
+// the status panel's menu box.
+constexpr Region kResourceUnits{516, 256, 636, 276};
+constexpr Region kModuleSlot0{40, 42, 72, 92};
+constexpr Region kThirdBay{164, 194, 232, 290};
+constexpr Region kMenuBox{514, 340, 636, 474};
+
+uint32_t Pixel(SDL_Surface* s, int x, int y)
+{
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    return *reinterpret_cast<const uint32_t*>(p);
+}
+
+// Pixels of `r` (scaled to the picture) that differ between two shots.
+int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
+{
+    if (!a || !b || a->w != b->w || a->h != b->h)
+        return -1;
+    const double k = a->w / 640.0;
+    int n = 0;
+    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
+        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x)
+            n += Pixel(a, x, y) != Pixel(b, x, y);
+    return n;
+}
+
+// Pixels of `r` that are not the panel's grey or black: menu lines,
+// pictures, text.
+int DrawnPixels(SDL_Surface* s, Region r)
+{
+    const double k = s->w / 640.0;
+    int n = 0;
+    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
+        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x) {
+            uint8_t cr, cg, cb;
+            SDL_GetRGB(Pixel(s, x, y), s->format, &cr, &cg, &cb);
+            const bool grey = cr == cg && cg == cb;
+            n += !grey;
+        }
+    return n;
+}
+
+// Pixels of `r` in the menu lines' cyan.
+int MenuTextPixels(SDL_Surface* s, Region r)
+{
+    const double k = s->w / 640.0;
+    int n = 0;
+    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
+        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x) {
+            uint8_t cr, cg, cb;
+            SDL_GetRGB(Pixel(s, x, y), s->format, &cr, &cg, &cb);
+            n += cr < 100 && cg > 150 && cb > 150;
+        }
+    return n;
+}
+
+class Walk {
+public:
+    Walk(fakes::XProgram& program, const std::string& display, const std::string& window)
+        : program_(program), display_(display), window_(window)
+    {
+    }
+
+    void Key(const std::string& key, std::chrono::milliseconds after = 400ms)
+    {
+        fakes::RunXdotool(display_, "key --window " + window_ + " " + key);
+        std::this_thread::sleep_for(after);
+    }
+    void Down(const std::string& key) { fakes::RunXdotool(display_, "keydown --window " + window_ + " " + key); }
+    void Up(const std::string& key) { fakes::RunXdotool(display_, "keyup --window " + window_ + " " + key); }
+    // One facing: the flagship turns again only after a pause.
+    void Turn(const std::string& key)
+    {
+        Down(key);
+        std::this_thread::sleep_for(100ms);
+        Up(key);
+        std::this_thread::sleep_for(700ms);
+    }
+    // Thrust until the log holds `text` `times` times.
+    bool ThrustUntil(const std::string& text, std::chrono::seconds limit, int times = 1)
+    {
+        Down("Up");
+        const bool seen = program_.waitForLog(text, limit, times);
+        Up("Up");
+        return seen;
+    }
+    SDL_Surface* Shot(const std::string& name)
+    {
+        std::this_thread::sleep_for(1100ms);  // shots are named by the second
+        return fakes::KeepScreenshot(program_, "starbase_xvfb_" + name + ".png");
+    }
+
+    // Answers every offer of the talks with `key` (then Return) until
+    // `ends` more conversations have ended; Right turns the subtitle pages
+    // meanwhile.
+    bool Answer(int ends, const char* key, std::chrono::seconds limit)
+    {
+        const int target = program_.count(" ended: segue") + ends;
+        return fakes::WaitFor(limit, [&] {
+            if (program_.count(" ended: segue") >= target)
+                return true;
+            if (program_.count("responses offered.") > program_.count(" chosen.")) {
+                std::this_thread::sleep_for(300ms);
+                if (key)
+                    Key(key, 300ms);
+                Key("Return", 500ms);
+            } else {
+                Key("Right", 300ms);
+            }
+            return false;
+        });
+    }
+
+private:
+    fakes::XProgram& program_;
+    std::string display_, window_;
+};
+
+struct Shots {
+    std::vector<SDL_Surface*> all;
+    SDL_Surface* keep(SDL_Surface* s)
+    {
+        all.push_back(s);
+        return s;
+    }
+    ~Shots()
+    {
+        for (SDL_Surface* s : all)
+            if (s)
+                SDL_FreeSurface(s);
+    }
+};
+
+TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << display.failure();
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--headstart", "--precursormode", "2"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    const std::string window = program.window();
+    ASSERT_FALSE(window.empty());
+    Walk walk(program, display.name(), window);
+    Shots shots;
+
+    // New Game, the offered difficulty and names; from the flagship menu to
+    // flight, straight up towards the sun until the view closes in.
+    walk.Key("Return", 3s);
+    walk.Key("Return");
+    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    std::this_thread::sleep_for(3s);
+    walk.Key("Return", 1s);
+    walk.Key("Return", 1s);
+    walk.Key("Up", 500ms);
+    walk.Key("Return", 3s);
+    walk.Down("Up");
+    const bool closeIn = program.waitForLog("Viewing the system at radius 1024.", 90s);
+    walk.Down("Right");
+    std::this_thread::sleep_for(100ms);
+    walk.Up("Right");
+    const bool mercury = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
+    walk.Up("Up");
+    ASSERT_TRUE(mercury) << program.log();
+
+    // About (eight facings) and out: at rest at Mercury; two facings more
+    // point at Earth.
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 8; ++i)
+        walk.Turn("Left");
+    ASSERT_TRUE(walk.ThrustUntil("Leaving the inner system of planet 1.", 30s)) << program.log();
+    std::this_thread::sleep_for(500ms);
+    walk.Turn("Right");
+    walk.Turn("Right");
+    const bool earth = walk.ThrustUntil("Entering the inner system of planet 3.", 30s);
+    if (!earth)
+        shots.keep(walk.Shot("missed_earth"));
+    ASSERT_TRUE(earth) << program.log();
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(walk.ThrustUntil("Entering orbit.", 30s)) << program.log();
+    std::this_thread::sleep_for(4s);
+    walk.Key("Up", 500ms);
+    walk.Key("Return");
+    ASSERT_TRUE(program.waitForLog("Leaving orbit.", 20s)) << program.log();
+    std::this_thread::sleep_for(1500ms);
+    walk.Turn("Right");  // straight left
+    ASSERT_TRUE(walk.ThrustUntil("Conversation 2: the dialogue screen is up.", 30s)) << program.log();
+
+    // The commander's first talk and the GOSTRANE's challenge.
+    SDL_Surface* commander = shots.keep(walk.Shot("commander"));
+    ASSERT_NE(commander, nullptr);
+    ASSERT_TRUE(walk.Answer(2, nullptr, 180s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Conversation 14 ended: segue 1.", 1s)) << program.log();
+    // The battle: the cruiser (the picker's first place, three left of the
+    // flagship where the cursor starts) fires until a victory tune ends.
+    ASSERT_TRUE(program.waitForLog("panels/pickship.ani", 60s)) << program.log();
+    std::this_thread::sleep_for(3s);
+    walk.Key("Left");
+    walk.Key("Left");
+    walk.Key("Left");
+    walk.Key("Return", 2s);
+    walk.Down("Return");
+    const bool fought = program.waitForLog("finished playing music/ditty-", 180s);
+    walk.Up("Return");
+    ASSERT_TRUE(fought) << program.log();
+    ASSERT_GT(program.count("finished playing music/ditty-earthling"), 0) << program.log();
+
+    // The naming of the alliance; the moon base is delivered while two
+    // weeks pass; the restored starbase's talk: goodbye (its last answer).
+    ASSERT_TRUE(walk.Answer(1, nullptr, 120s)) << program.log();
+    ASSERT_TRUE(walk.Answer(1, "Up", 120s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Conversation 2: response 195 chosen.", 1s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("The starbase menu is up.", 30s)) << program.log();
+    SDL_Surface* menu = shots.keep(walk.Shot("menu"));
+    ASSERT_NE(menu, nullptr);
+
+    // Outfit: fuel, then a storage bay (the second module offered) in the
+    // first module slot.
+    walk.Key("Down");
+    walk.Key("Return");
+    ASSERT_TRUE(program.waitForLog("The outfit screen is up.", 20s)) << program.log();
+    std::this_thread::sleep_for(2s);
+    SDL_Surface* outfit = shots.keep(walk.Shot("outfit"));
+    ASSERT_NE(outfit, nullptr);
+    EXPECT_GT(DrawnPixels(outfit, kMenuBox), 200) << "no outfit menu";
+    EXPECT_GT(MenuTextPixels(outfit, kMenuBox), 40) << "no lines in the outfit menu";
+    walk.Key("Return");
+    walk.Key("Up");
+    walk.Key("Up");
+    walk.Key("Up");
+    walk.Key("Return");
+    SDL_Surface* fuelled = shots.keep(walk.Shot("fuel"));
+    ASSERT_NE(fuelled, nullptr);
+    EXPECT_GT(DifferingPixels(outfit, fuelled, kResourceUnits), 10) << "the fuel cost nothing";
+    walk.Key("Down");
+    walk.Key("Return");
+    walk.Key("Return");  // the empty first slot: the part choice
+    walk.Key("Down");    // the storage bay
+    SDL_Surface* choice = shots.keep(walk.Shot("part_choice"));
+    walk.Key("Return");
+    walk.Key("Escape");
+    SDL_Surface* fitted = shots.keep(walk.Shot("fitted"));
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_GT(DifferingPixels(fuelled, fitted, kModuleSlot0), 100) << "no module in the first slot";
+    EXPECT_GT(DifferingPixels(fuelled, fitted, kResourceUnits), 10) << "the module cost nothing";
+    (void)choice;
+    walk.Key("Escape", 1s);
+    walk.Key("Escape", 2s);
+    ASSERT_TRUE(program.waitForLog("The starbase menu is up.", 20s, 2)) << program.log();
+
+    // Shipyard: a new cruiser in the third bay of the upper row, then three
+    // more crew for it.
+    walk.Key("Down");
+    walk.Key("Return");
+    ASSERT_TRUE(program.waitForLog("The shipyard is up.", 20s)) << program.log();
+    std::this_thread::sleep_for(3s);
+    SDL_Surface* yard = shots.keep(walk.Shot("shipyard"));
+    ASSERT_NE(yard, nullptr);
+    EXPECT_GT(DrawnPixels(yard, kMenuBox), 200) << "no shipyard menu";
+    EXPECT_GT(MenuTextPixels(yard, kMenuBox), 40) << "no lines in the shipyard menu";
+    walk.Key("Return");  // ships and crew: the cursor on the flagship's crew
+    walk.Key("Down");    // the upper row
+    walk.Key("Right");
+    walk.Key("Right");
+    walk.Key("Return");  // the list of new ships
+    SDL_Surface* list = shots.keep(walk.Shot("list"));
+    walk.Key("Return", 2s);  // bought: it slides into the bay
+    SDL_Surface* bought = shots.keep(walk.Shot("bought"));
+    ASSERT_NE(bought, nullptr);
+    EXPECT_GT(DifferingPixels(yard, bought, kThirdBay), 100) << "no ship in the bay";
+    EXPECT_GT(DifferingPixels(yard, bought, kResourceUnits), 10) << "the ship cost nothing";
+    walk.Key("Return");  // the new ship picked
+    walk.Key("Up");
+    walk.Key("Up");
+    walk.Key("Up");
+    walk.Key("Return");
+    SDL_Surface* crewed = shots.keep(walk.Shot("crewed"));
+    ASSERT_NE(crewed, nullptr);
+    EXPECT_GT(DifferingPixels(bought, crewed, kThirdBay), 5) << "the bay's crew did not change";
+    EXPECT_GT(DifferingPixels(bought, crewed, kResourceUnits), 5) << "the crew cost nothing";
+    (void)list;
+    walk.Key("Escape", 1s);
+    walk.Key("Escape", 2s);
+    ASSERT_TRUE(program.waitForLog("The starbase menu is up.", 20s, 3)) << program.log();
+
+    // Leave; in flight, the flagship menu's roster holds the two escorts of
+    // the head start and the new cruiser.
+    walk.Key("Down");
+    walk.Key("Return", 4s);
+    walk.Key("Escape", 1s);  // the flight menu
+    walk.Key("Down", 500ms);  // the flagship's menu
+    walk.Key("Return", 1s);
+    walk.Key("Down", 500ms);
+    walk.Key("Down", 500ms);
+    walk.Key("Return", 1s);
+    SDL_Surface* roster = shots.keep(walk.Shot("roster"));
+    ASSERT_NE(roster, nullptr);
+    EXPECT_TRUE(program.waitForLog("The roster shows 3 escorts.", 10s)) << program.log();
+    EXPECT_FALSE(program.ended()) << program.log();
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The starbase's screen menus as pictures of the play menu's frames: the
+// outfit and shipyard menus are drawn from them in every menu look.
+#include <SDL_ttf.h>
+
+#include <vector>
+
+#include "content_tree.h"
+#include "lettering.h"
+
+bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY)
+{
+    static const char* const kOutfit[] = {"Fuel", "Modules", "Options", "Exit"};
+    static const char* const kShipyard[] = {"Ships & crew", "Options", "Exit"};
+    const bool outfit = index >= 21 && index <= 24;
+    if (!outfit && !(index >= 25 && index <= 27))
+        return false;
+    const char* const* lines = outfit ? kOutfit : kShipyard;
+    const int count = outfit ? 4 : 3, current = index - (outfit ? 21 : 25);
+    // Below the help line of the menu box (status panel x 2, y 175-237 of
+    // the 240-line screen) and above the price line.
+    constexpr int kWidth = 60, kLine = 10;
+    const int height = count * kLine + 2;
+    RgbaPicture pic(kWidth, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool edge = x == 0 || y == 0 || x == kWidth - 1 || y == height - 1;
+            const bool bar = !edge && x > 1 && x < kWidth - 2 && (y - 1) / kLine == current;
+            if (edge)
+                pic.set(x, y, 123, 123, 123, 255);
+            else if (bar)
+                pic.set(x, y, 82, 82, 255, 255);
+            else
+                pic.set(x, y, 0, 0, 173, 255);
+        }
+    // The kernel's frames are made before the fonts are opened elsewhere.
+    const bool opened = TTF_WasInit() == 0 && TTF_Init() == 0;
+    for (int k = 0; k < count; ++k) {
+        const Rgb colour = k == current ? Rgb{82, 255, 255} : Rgb{0, 173, 173};
+        Lettering(&pic, "/usr/share/fonts/X11/misc/6x10.pcf.gz", 10, lines[k], kWidth / 2, 1 + k * kLine, colour);
+    }
+    if (opened)
+        TTF_Quit();
+    *w = pic.w;
+    *h = pic.h;
+    *rgba = pic.rgba;
+    *hotX = -2;
+    *hotY = -187;
+    return true;
+}
