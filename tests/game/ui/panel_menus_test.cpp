@@ -227,6 +227,8 @@ TEST_F(PanelMenuDrawing, TheTextLayoutListsTheRedAlertMenuWithTheCurrentItemBarr
     EXPECT_EQ(PixelStr(57, 208), bar) << "line 1, the current item";
     EXPECT_EQ(PixelStr(57, 216), box) << "line 2";
     EXPECT_EQ(PixelStr(30, 190), "(82,82,82,255)") << "the menu area around the box";
+}
+
 // The outfit (21: fuel, modules, options, exit) and shipyard (25: ships,
 // options, exit) menus have no lines of their own in the text layout; they
 // step there as in the picture layout, wrapping at both ends.
