@@ -11,6 +11,7 @@
 // Slow by nature: the logo, the menu and some twenty seconds of flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,28 @@ int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
             const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
             const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
             n += *reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb);
+        }
+    return n;
+}
+
+// The pixels of a region where `test` holds in one picture and not in the
+// other.
+template <typename Test>
+int DifferingMaskPixels(SDL_Surface* a, SDL_Surface* b, Region r, Test test)
+{
+    if (a->w != b->w || a->h != b->h)
+        return -1;
+    int n = 0;
+    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
+        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
+            uint8_t c[2][3];
+            SDL_Surface* s[2] = {a, b};
+            for (int k = 0; k < 2; ++k) {
+                const auto* p =
+                    static_cast<const uint8_t*>(s[k]->pixels) + y * s[k]->pitch + x * s[k]->format->BytesPerPixel;
+                SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s[k]->format, &c[k][0], &c[k][1], &c[k][2]);
+            }
+            n += test(c[0][0], c[0][1], c[0][2]) != test(c[1][0], c[1][1], c[1][2]);
         }
     return n;
 }
@@ -238,7 +261,14 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     EXPECT_GT(CountPixels(first, centre, SunColour), 10) << "no sun in Ulmo's system";
     EXPECT_GT(CountPixels(first, space, orbitBlue), 500) << "no orbits in Ulmo's system";
     EXPECT_GT(DifferingPixels(sol, first, space), 5000) << "Ulmo's system looks like Sol's";
-    EXPECT_LT(DifferingPixels(first, second, space), 30) << "Ulmo's system changed between the visits";
+    // A group of the system's ships may fly into view on one visit and not
+    // the other (its course and its coming are the game's chance): what must
+    // stay is the system itself, its sun where it was and the orbits of its
+    // worlds, less what a ship's icon may hide of them.
+    const int orbits = CountPixels(first, space, orbitBlue);
+    EXPECT_LT(DifferingMaskPixels(first, second, space, orbitBlue), std::max(300, orbits / 8))
+        << "Ulmo's orbits changed between the visits";
+    EXPECT_LT(DifferingMaskPixels(first, second, centre, SunColour), 10) << "Ulmo's sun moved between the visits";
     SDL_FreeSurface(sol);
     SDL_FreeSurface(first);
     SDL_FreeSurface(second);
