@@ -36,7 +36,7 @@ struct CreditsBlockText {
 // False for a header that does not parse or a size of 0 or less.
 bool ParseCreditsBlock(const char* entry, CreditsBlockText* block);
 
-// The columns of a specification: `width` is the credits width, `blank` the
+// The columns a block's column text sets out: `width` is the credits width, `blank` the
 // width of a blank in the block's font, `factor` the resolution factor that
 // scales the x values. Items that do not parse, and 'L' without a number,
 // leave their column's default (left-aligned at `blank`).
