@@ -121,24 +121,37 @@ public:
     }
 
     // A new game begins in the Sol system, asking for the captain's and the
-    // flagship's names: the offered names are taken; then from the flagship
-    // menu, turn the flagship around and fly out through the bottom of the
-    // window until hyperspace shows. False when hyperspace did not come.
-    bool flyOutOfSol()
+    // flagship's names: the offered names are taken and the flagship menu's
+    // flight item chosen. `at` receives xdotool's window argument. False
+    // when the system did not show.
+    bool startFlightInSol(std::string* at)
     {
         using namespace std::chrono_literals;
         if (!waitForLog("solarsys/flagship.ani", 60s))
             return false;
         std::this_thread::sleep_for(3s);
         const std::string w = window();
-        const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+        *at = w.empty() ? std::string(" ") : " --window " + w + " ";
         for (int name = 0; name < 2; ++name) {
-            xdotool("key" + at + "Return");
+            xdotool("key" + *at + "Return");
             std::this_thread::sleep_for(1s);
         }
-        xdotool("key" + at + "Up");
+        xdotool("key" + *at + "Up");
         std::this_thread::sleep_for(500ms);
-        xdotool("key" + at + "Return");
+        xdotool("key" + *at + "Return");
+        return true;
+    }
+
+    // A new game begins in the Sol system, asking for the captain's and the
+    // flagship's names: the offered names are taken; then from the flagship
+    // menu, turn the flagship around and fly out through the bottom of the
+    // window until hyperspace shows. False when hyperspace did not come.
+    bool flyOutOfSol()
+    {
+        using namespace std::chrono_literals;
+        std::string at;
+        if (!startFlightInSol(&at))
+            return false;
         std::this_thread::sleep_for(1s);
         xdotool("keydown" + at + "Left");
         std::this_thread::sleep_for(4s);
@@ -156,18 +169,9 @@ public:
     bool flyIntoFirstPlanetOrbit()
     {
         using namespace std::chrono_literals;
-        if (!waitForLog("solarsys/flagship.ani", 60s))
+        std::string at;
+        if (!startFlightInSol(&at))
             return false;
-        std::this_thread::sleep_for(3s);
-        const std::string w = window();
-        const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
-        for (int name = 0; name < 2; ++name) {
-            xdotool("key" + at + "Return");
-            std::this_thread::sleep_for(1s);
-        }
-        xdotool("key" + at + "Up");
-        std::this_thread::sleep_for(500ms);
-        xdotool("key" + at + "Return");
         std::this_thread::sleep_for(3s);
         xdotool("keydown" + at + "Up");
         const bool closeIn = waitForLog("Viewing the system at radius 1024.", 90s);
