@@ -106,7 +106,15 @@ void StopTask(Task* task)
     if (!original)
         return;
     Task_setState(task, TASK_EXIT);
+    // A task that does not end is a fault worth naming in the log: the wait
+    // goes on, but whoever reads the log sees which task holds it up.
+    const TimeCount warnAt = TimeCount_now() + 5 * ONE_SECOND;
+    bool warned = false;
     for (;;) {
+        if (!warned && static_cast<int32_t>(TimeCount_now() - warnAt) >= 0) {
+            warned = true;
+            LogMessage(log_Warning, "Task '%s' has not ended 5 seconds after it was asked to stop.", task->name);
+        }
         {
             // Read under the lock, so the finishing thread has let go of it
             // before this returns and the caller tears anything down.

@@ -66,12 +66,22 @@ protected:
         auto* handle = new MusicHandle(sample);
         StartMusicStream(handle, false, 1);
         // Meanwhile the game thread keeps asking and steering.
-        EXPECT_TRUE(fakes::WaitFor([&] {
+        const bool ended = fakes::WaitFor([&] {
             (void)IsMusicStreamPlaying(MUSIC_ANY);
             (void)GetMusicStreamPosition();
             ApplyMusicVolume(100);
             return g_ended.load() == 1;
-        }));
+        });
+        if (!ended) {
+            // Where the stream stood: tells a stalled mixer from a stalled
+            // decoder task.
+            int32_t state = 0, queued = 0, processed = 0;
+            audio_GetSourcei(g_audioSources[MUSIC_SOURCE].handle, audio_SOURCE_STATE, &state);
+            audio_GetSourcei(g_audioSources[MUSIC_SOURCE].handle, audio_BUFFERS_QUEUED, &queued);
+            audio_GetSourcei(g_audioSources[MUSIC_SOURCE].handle, audio_BUFFERS_PROCESSED, &processed);
+            ADD_FAILURE() << "the stream did not end: source state " << state << ", queued " << queued
+                          << ", processed " << processed << ", decoder state " << d->state;
+        }
         EXPECT_FALSE(IsMusicStreamPlaying(handle));
         HaltMusicStream(handle);
         AudioSample_destroy(sample);
