@@ -10,12 +10,15 @@
 #include "core/text/utf8.h"
 #include "game/saves/save_notices.h"
 #include "game/saves/save_slots.h"
+#include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
+#include "game/ui/activity_label.h"
 #include "game/ui/bevel_box.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/input_loop.h"
@@ -167,17 +170,31 @@ void DrawSlotList(const ScreenState* s)
     }
 }
 
-// Puts the running game's flagship record back whatever happens while a
-// summary's record stands in its place.
+// Puts the running game's flagship record and escort fleet back whatever
+// happens while a summary's record and escorts stand in their place.
 class SummaryInstall {
 public:
-    explicit SummaryInstall(const SaveSummary& s) : saved_(GlobData.sis)
+    explicit SummaryInstall(const SaveSummary& s) : saved_(GlobData.sis), escorts_(GlobData.escortQueue)
     {
         GlobData.sis = s.sis;
         g_drawingSaveSummary = true;
+        // The summary's escorts, one ship of each species it names, for the
+        // status panel's escort icons.
+        LinkQueue shown{};
+        if (InitQueue(&shown, ESCORT_QUEUE_SIZE, sizeof(ShipFragment))) {
+            GlobData.escortQueue = shown;
+            ownQueue_ = true;
+            const int count = s.escortCount < 12 ? s.escortCount : 12;
+            for (int i = 0; i < count; ++i)
+                AddShipToQueue(s.escortSpecies[i], &GlobData.escortQueue, 0);
+        }
     }
     ~SummaryInstall()
     {
+        if (ownQueue_) {
+            UninitQueue(&GlobData.escortQueue);
+            GlobData.escortQueue = escorts_;
+        }
         GlobData.sis = saved_;
         g_drawingSaveSummary = false;
     }
@@ -186,11 +203,24 @@ public:
 
 private:
     DurUruru saved_;
+    LinkQueue escorts_;
+    bool ownQueue_ = false;
 };
 
-void DrawSaveSummary(const ScreenState* s)
+// The summary's flags: the lander's shields and upgrades in the low seven
+// bits, the bomb aboard in the top bit; the lander picture takes the
+// upgrade bits as they are, with its own top bit saying they are given.
+constexpr uint8_t SUMMARY_BOMB_ABOARD = 0x80;
+constexpr uint8_t LANDER_FLAGS_GIVEN = 0x80;
+
+}  // namespace
+
+void DrawSaveSummary(const SaveSummary& summary)
 {
-    const SaveSummary& summary = s->summaries[s->cursor];
+    if (!ScreenContext)
+        return;
+    ContextScope scope(ScreenContext);
+    BatchScope batch;
     const Rect area = Area();
     const int u = U();
     const int x0 = area.corner.x + 8 * u, y0 = area.corner.y + 4 * u;
@@ -207,6 +237,17 @@ void DrawSaveSummary(const ScreenState* s)
     char line[96];
     char date[40];
     FormatGameDate(date, sizeof date, summary.month, summary.day, summary.year);
+    // The status panel shows the saved flagship: its picture with modules,
+    // drives and jets, the escorts, the names, crew, fuel, the row of
+    // landers and the bays; then the saved date in the status strip (the
+    // whole-panel redraw writes the running game's date there).
+    RefreshSisDisplay(0x08);
+    DrawActivityLabel(4);
+    DrawSisStatusText(date);
+    // The lander with the saved shields and upgrades, unless the bomb rides
+    // where the lander would be shown.
+    if (!(summary.flags & SUMMARY_BOMB_ABOARD))
+        Hook_drawLanderStatus(uint8_t(summary.flags | LANDER_FLAGS_GIVEN));
     DrawCaptionBar(x0 + 4 * u, y0 + 2 * u, w / 2 - 8 * u, 807);
     TextAt(font, kLocation, x0 + 8 * u, y0 + 22 * u, 0, summary.sis.shipName);
     TextAt(font, kLocation, x0 + 8 * u, y0 + 30 * u, 0, summary.sis.captainName);
@@ -238,6 +279,8 @@ void DrawSaveSummary(const ScreenState* s)
     TextAt(font, kLocation, x0 + w / 2, y0 + 122 * u, 1, line2);
 }
 
+namespace {
+
 void DrawSaveSlot(const ScreenState* s)
 {
     if (!ScreenContext)
@@ -246,7 +289,7 @@ void DrawSaveSlot(const ScreenState* s)
     BatchScope batch;
     const Rect area = Area();
     FillRectIn(kBlack, area);
-    DrawSaveSummary(s);
+    DrawSaveSummary(s->summaries[s->cursor]);
     DrawSlotList(s);
 }
 

@@ -27,5 +27,11 @@ uint16_t MoveSlotCursor(uint16_t cursor, SlotMove move, bool save, int rowsPerPa
 // replacing its end by "..." (dropped again with `dropEllipsis`).
 void FitTextToWidth(char* text, size_t size, int width, bool dropEllipsis, int (*measure)(const char* text));
 
+// The summary panel of one slot over the space window: the saved game's
+// flagship, cargo, credits and place; meanwhile the status panel shows the
+// saved flagship with its escorts and landers, the lander picture its
+// shields and upgrades. An empty slot (year 0) shows the empty-slot text.
+void DrawSaveSummary(const SaveSummary& summary);
+
 // The two lines of a summary's location (for the screen and its tests).
 void FormatSummaryLocation(const SaveSummary& summary, char* line1, size_t size1, char* line2, size_t size2);

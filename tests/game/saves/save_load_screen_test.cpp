@@ -6,8 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "core/startup/startup_globals.h"
+#include "game/battle/battle_harness.h"
 #include "game/saves/quick_save.h"
 #include "game/saves/save_fixture.h"
+#include "game/state/game_hooks.h"
+#include "game/state/kernel_globals.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/test_support.h"
 
 namespace savetest {
 namespace {
@@ -96,6 +103,150 @@ TEST_F(SaveSummaryViewTest, QuickSaveThenQuickLoadBringsTheGameBack)
     EXPECT_EQ(GlobData.sis.resUnits, 4321u);
     EXPECT_EQ(NextActivity.load(), ACTIVITY_HYPERSPACE);
     EXPECT_FALSE(QuickLoad());  // nothing marked any more
+}
+
+// The summary drawn with the default content into off-screen pictures
+// standing for the screen and the status panel.
+class SaveSummaryPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!battletest::OpenBattleContent())
+            GTEST_SKIP() << "no default content";
+        savedSis_ = GlobData.sis;
+        savedEscorts_ = GlobData.escortQueue;
+        savedHooks_ = g_gameHooks;
+        savedStatus_ = StatusContext;
+        savedScreenContext_ = ScreenContext;
+        savedFactor_ = ResolutionFactor;
+        ResolutionFactor = 0;
+        ownGlobals_ = FlagshipStatusFrame(1) == nullptr;
+        ASSERT_TRUE(LoadGlobalGraphics());
+        panel_ = NewDrawable(0, 64, 240, 1);
+        screen_ = NewDrawable(0, ScreenWidth, ScreenHeight, 1);
+        statusContext_ = Surface(panel_);
+        screenContext_ = Surface(screen_);
+        StatusContext = statusContext_;
+        ScreenContext = screenContext_;
+        g_seen = {};
+        g_gameHooks.drawLanderStatus = RecordLanderStatus;
+        std::memset(&GlobData.sis, 0, sizeof GlobData.sis);
+        std::memset(GlobData.sis.moduleSlots, 22, sizeof GlobData.sis.moduleSlots);
+        GlobData.sis.numLanders = 1;
+    }
+    void TearDown() override
+    {
+        if (!panel_)
+            return;
+        g_gameHooks = savedHooks_;
+        StatusContext = savedStatus_;
+        ScreenContext = savedScreenContext_;
+        SetGraphicsContext(nullptr);
+        DestroyGraphicsContext(statusContext_);
+        DestroyGraphicsContext(screenContext_);
+        DeleteDrawable(panel_);
+        DeleteDrawable(screen_);
+        if (ownGlobals_)
+            UnloadGlobalGraphics();
+        GlobData.sis = savedSis_;
+        GlobData.escortQueue = savedEscorts_;
+        ResolutionFactor = savedFactor_;
+    }
+    static GraphicsContext* Surface(Drawable* d)
+    {
+        GraphicsContext* c = CreateGraphicsContext();
+        GraphicsContext* old = SetGraphicsContext(c);
+        SetForegroundFrame(&d->frames[0]);
+        SetGraphicsContext(old);
+        return c;
+    }
+    // The panel's pixels in the band of the lander row that are not black.
+    int LanderRowPixels()
+    {
+        Frame* icon = FlagshipStatusFrame(1);
+        Rect b{};
+        GetFrameBounds(icon, &b);
+        const Point hot = GetFrameHotSpot(icon);
+        const int top = 29 - hot.y;
+        const int band = 10 * (b.extent.width + 2);  // room for ten landers
+        const int left = 32 + hot.x - band / 2;
+        int n = 0;
+        for (int y = top; y < top + b.extent.height; ++y)
+            for (int x = left < 0 ? 0 : left; x < left + band && x < 64; ++x) {
+                const Color c = gfxtest::At(panel_->frames[0].image->normal, x, y);
+                n += c.r || c.g || c.b;
+            }
+        return n;
+    }
+    static SaveSummary Summary(uint8_t landers, uint8_t flags)
+    {
+        SaveSummary s{};
+        std::memset(s.sis.moduleSlots, 22, sizeof s.sis.moduleSlots);
+        s.sis.numLanders = landers;
+        s.flags = flags;
+        s.day = 9;
+        s.month = 4;
+        s.year = 2158;
+        return s;
+    }
+    // What the lander picture was asked for, and the flagship it saw.
+    struct Seen {
+        int calls;
+        uint8_t flags;
+        uint8_t landers;
+        QueueLink* escortHead;
+    };
+    static inline Seen g_seen{};
+    static void RecordLanderStatus(uint8_t flags)
+    {
+        g_seen = Seen{g_seen.calls + 1, flags, GlobData.sis.numLanders, GlobData.escortQueue.head};
+    }
+
+    DurUruru savedSis_{};
+    LinkQueue savedEscorts_{};
+    GameHooks savedHooks_{};
+    GraphicsContext* savedStatus_ = nullptr;
+    GraphicsContext* savedScreenContext_ = nullptr;
+    int savedFactor_ = 0;
+    bool ownGlobals_ = false;
+    Drawable* panel_ = nullptr;
+    Drawable* screen_ = nullptr;
+    GraphicsContext* statusContext_ = nullptr;
+    GraphicsContext* screenContext_ = nullptr;
+};
+
+TEST_F(SaveSummaryPicture, StatusPanelShowsTheSavedLandersAndTheGameKeepsItsOwn)
+{
+    DrawSaveSummary(Summary(1, 0));
+    const int one = LanderRowPixels();
+    ASSERT_GT(one, 0) << "one lander icon in the panel's row";
+    DrawSaveSummary(Summary(3, 0));
+    EXPECT_EQ(LanderRowPixels(), 3 * one);
+    DrawSaveSummary(Summary(0, 0));
+    EXPECT_EQ(LanderRowPixels(), 0);
+    EXPECT_EQ(GlobData.sis.numLanders, 1) << "the running game's landers are back";
+}
+
+TEST_F(SaveSummaryPicture, LanderPictureTakesTheSavedUpgradesUnlessTheBombIsAboard)
+{
+    QueueLink sentinel{};
+    GlobData.escortQueue.head = &sentinel;  // the running game's escorts
+    // Shields 0b0101, faster and with the better hold.
+    DrawSaveSummary(Summary(2, 0x35));
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(g_seen.flags, 0x80 | 0x35) << "the saved bits, marked as given";
+    EXPECT_EQ(g_seen.landers, 2) << "drawn while the saved flagship stands in";
+    EXPECT_NE(g_seen.escortHead, &sentinel) << "drawn with the saved escorts";
+    EXPECT_EQ(GlobData.escortQueue.head, &sentinel) << "the running game's escorts are back";
+    // No landers aboard: the picture still shows the saved upgrades.
+    DrawSaveSummary(Summary(0, 0));
+    EXPECT_EQ(g_seen.calls, 2);
+    EXPECT_EQ(g_seen.flags, 0x80);
+    // The bomb takes the lander's place; an empty slot draws no lander.
+    DrawSaveSummary(Summary(2, 0x80 | 0x10));
+    SaveSummary empty{};
+    DrawSaveSummary(empty);
+    EXPECT_EQ(g_seen.calls, 2);
 }
 
 }  // namespace
