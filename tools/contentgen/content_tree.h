@@ -65,6 +65,10 @@ const char* StarbaseGameString(int index);
 // the hot spot placing them in the status panel's menu box; false for the
 // other frames.
 bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
+// The pick-ship picture's strip for the flagship's name, across its bottom
+// (the picture is at least 68 lines high).
+struct RgbaPicture;
+void AddPickShipNamePlate(RgbaPicture* picture);
 // The status panel's lander icon (frame 1 of "graphics.flagshipstatus");
 // false for the other frames.
 bool SisLanderIconFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);

@@ -1,7 +1,8 @@
 // Status-panel content: the pick-ship window ("graphics.pickship"): frame 0
 // the 'pc' picture, frame 1 the window's frame (the victory tally's panel),
 // frame 2 the picture of the other looks. The picture holds the flagship in
-// the middle and two rows of three escort places on each side.
+// the middle, two rows of three escort places on each side and the
+// flagship's name plate across the bottom.
 #include <string>
 
 #include "content_tree.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kPickWidth = 152, kPickHeight = 56;
+constexpr int kPickWidth = 152, kPickHeight = 68;
 
 RgbaPicture PickShipPicture(bool pc)
 {
@@ -36,6 +37,7 @@ RgbaPicture PickShipPicture(bool pc)
         for (int x = 70; x < 82; ++x)
             if (x - 70 + (y - 16) / 6 < 12 && x - 70 >= (y - 16) / 12)
                 p.set(x, y, 170, 170, 190, 255);
+    AddPickShipNamePlate(&p);
     return p;
 }
 

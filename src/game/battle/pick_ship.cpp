@@ -170,6 +170,16 @@ void DrawPickShipItem(const Rect* rect, int frameIndex)
 
 Point PickShipOrigin(void) { return g_pickOrigin; }
 
+Point PickShipNameBaseline(void)
+{
+    // The two info boxes take the top of the picture on either side of the
+    // flagship and the ship places its rows down to the flagship's cursor
+    // (54 units): the name goes on its own strip under all of them, centred
+    // on the flagship.
+    const int u = PanelUnit();
+    return Point{int16_t(76 * u), int16_t(64 * u)};
+}
+
 void DrawPickShipWindow(int withFrame, Rect* out)
 {
     Frame* picture = PickFrame(g_optFlagshipColor == 2 ? 0 : 2);
@@ -199,9 +209,10 @@ void DrawPickShipWindow(int withFrame, Rect* out)
         *out = MakeRect(at.x, at.y, b.extent.width, b.extent.height);
     }
     StampAt(picture, at.x, at.y);
+    const Point name = PickShipNameBaseline();
     const Color nameColour = Rgb(0x94, 0x94, 0x94);
     GradientTextAt(KernelFonts[FONT_KELVAST], g_optTextGradients == 2 ? FontGradientFrame(6) : nullptr, nameColour,
-                   at.x + b.extent.width / 2, at.y + 11 * u, ALIGN_CENTER, GlobData.sis.shipName);
+                   at.x + name.x, at.y + name.y, ALIGN_CENTER, GlobData.sis.shipName);
     Drawable* status = KernelFrames[FRAME_STATUS];
     Frame* usedMark = status ? GetFrameAt(GetFirstFrame(status), 3) : nullptr;
     for (QueueLink* l = g_sideShipQueues[0].head; l; l = l->succ) {

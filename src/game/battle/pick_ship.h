@@ -32,6 +32,9 @@ void DrawPickShipWindow(int withFrame, Rect* out);
 // The window's corner as last drawn: the picture's, or with the frame the
 // frame's (the victory tally's origin).
 Point PickShipOrigin(void);
+// Where the flagship's name is written, from the picture's corner: centred
+// on the flagship, on a strip below the info boxes and the ship places.
+Point PickShipNameBaseline(void);
 void DrawPickShipItem(const Rect* rect, int frameIndex);
 
 struct PickShipState {

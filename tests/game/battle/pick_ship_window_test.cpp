@@ -3,15 +3,22 @@
 // picture under it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "battle_harness.h"
 #include "core/startup/startup_globals.h"
+#include "core/options/option_globals.h"
 #include "game/battle/pick_ship.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"
+#include "graphics/text/font.h"
 
 namespace {
 
@@ -106,6 +113,69 @@ TEST_F(PickShipWindow, WithoutItsFrameThePictureIsCentredAndTheCorner)
     EXPECT_EQ(out.corner.y, (kHeight - pic.extent.height) / 2);
     EXPECT_EQ(PickShipOrigin().x, out.corner.x);
     EXPECT_EQ(PickShipOrigin().y, out.corner.y);
+}
+
+// The flagship's name stays whole when the picker clears its two info
+// boxes for the ship under the cursor: it lies inside the picture, on none
+// of the boxes and none of the ship places.
+TEST_F(PickShipWindow, FlagshipNameIsWholeAndClearOfTheInfoBoxesAndThePlaces)
+{
+    Frame* picture = LoadPickShipGraphics();
+    ASSERT_NE(picture, nullptr);
+    // The lettering, the text look and the flagship's name, put back after.
+    struct Restore {
+        Font* font = KernelFonts[FONT_KELVAST];
+        int32_t gradients = g_optTextGradients;
+        DurUruru sis = GlobData.sis;
+        ~Restore()
+        {
+            if (KernelFonts[FONT_KELVAST] != font)
+                DeleteFont(KernelFonts[FONT_KELVAST]);
+            KernelFonts[FONT_KELVAST] = font;
+            g_optTextGradients = gradients;
+            GlobData.sis = sis;
+        }
+    } restore;
+    KernelFonts[FONT_KELVAST] = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+    ASSERT_NE(KernelFonts[FONT_KELVAST], nullptr);
+    g_optTextGradients = 1;  // the name in plain grey
+    std::snprintf(GlobData.sis.shipName, sizeof GlobData.sis.shipName, "%s", "Intrepid Vindicator");
+
+    Rect pic{};
+    DrawPickShipWindow(0, &pic);
+    // The name's pixels, in the name's grey, found anywhere in the window.
+    const std::string grey = "(148,148,148,255)";
+    auto namePixels = [&](std::vector<Point>* at) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (Pixel(x, y) == grey) {
+                    ++n;
+                    if (at)
+                        at->push_back(Point{int16_t(x), int16_t(y)});
+                }
+        return n;
+    };
+    std::vector<Point> drawn;
+    const int before = namePixels(&drawn);
+    ASSERT_GT(before, 100) << "a name of 19 letters";
+
+    // The first pass of the picker clears both info boxes.
+    PickShipState state{};
+    state.origin = PickShipOrigin();
+    state.column = 3;
+    PickShipInput(&state.base);
+    EXPECT_EQ(namePixels(nullptr), before) << "part of the name was cleared with the info boxes";
+
+    const Point o = PickShipOrigin();
+    auto inside = [](Point p, int x, int y, int w, int h) { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; };
+    for (Point p : drawn) {
+        const Point q{int16_t(p.x - o.x), int16_t(p.y - o.y)};
+        ASSERT_TRUE(inside(q, 0, 0, pic.extent.width, pic.extent.height)) << "outside the picker: " << q.x << "," << q.y;
+        ASSERT_FALSE(inside(q, 5, 4, 56, 7) || inside(q, 91, 4, 56, 7)) << "on an info box: " << q.x << "," << q.y;
+        ASSERT_FALSE(inside(q, 3, 14, 140, 40)) << "on the ship places or the cursor: " << q.x << "," << q.y;
+    }
+
 }
 
 }  // namespace
