@@ -65,6 +65,9 @@ const char* StarbaseGameString(int index);
 // the hot spot placing them in the status panel's menu box; false for the
 // other frames.
 bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
+// The flagship status panel's frames of "graphics.flagshipstatus" that are
+// pictures of their own (frame 0, the panel); false for the others.
+bool FlagshipPanelFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddSetupContent(ContentTree* tree);
 // Planet surfaces, orbit and scan pictures; after the kernel content, whose
 // "graphics.miscdata" it extends.
