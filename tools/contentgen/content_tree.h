@@ -65,8 +65,9 @@ const char* StarbaseGameString(int index);
 // the hot spot placing them in the status panel's menu box; false for the
 // other frames.
 bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
-// The flagship status panel's frames of "graphics.flagshipstatus" that are
-// pictures of their own (frame 0, the panel); false for the others.
+// The flagship status panel's frames of "graphics.flagshipstatus": 0 the
+// panel, 1 the lander icon, 2-5 the drives and jets, 6-22 the modules by
+// slot value, 23 the '3do' engine colour; false for other numbers.
 bool FlagshipPanelFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddSetupContent(ContentTree* tree);
 // Planet surfaces, orbit and scan pictures; after the kernel content, whose

@@ -307,4 +307,26 @@ TEST_F(FlagshipPanelContent, AWholeRedrawCoversTheCargoList)
         }
 }
 
+// The ship's parts and the landers go to their own places: the heading,
+// the fuel and crew numbers stay in view around them.
+TEST_F(FlagshipPanelContent, PartsAndLandersLeaveTheGaugesInView)
+{
+    Modules({3, 4, 5});
+    std::memset(GlobData.sis.driveSlots, 1, sizeof GlobData.sis.driveSlots);
+    std::memset(GlobData.sis.jetSlots, 2, sizeof GlobData.sis.jetSlots);
+    GlobData.sis.numLanders = 3;
+    UpdateSisGauges(SIS_REDRAW, SIS_REDRAW, SIS_REDRAW);
+    const std::string black = Str(kBlack);
+    EXPECT_EQ(PixelStr(5, 5), Str(Rgb(0, 0, 0xA5))) << "the heading";
+    for (int x = 20; x < 44; x += 4) {
+        EXPECT_EQ(PixelStr(x, 40), black) << "the fuel number at " << x;
+        EXPECT_EQ(PixelStr(x, 119), black) << "the crew number at " << x;
+    }
+    // Three landers 4 wide, 6 apart, centred on x 32, at y 29.
+    for (int x : {24, 30, 36})
+        EXPECT_NE(PixelStr(x, 29), black) << "a lander at " << x;
+    // The crew pod in slot 15 lies on the hull under the bow.
+    EXPECT_NE(PixelStr(30, 59), PixelStr(30, 59 + 3)) << "slot 15 and slot 14 look alike";
+}
+
 }  // namespace
