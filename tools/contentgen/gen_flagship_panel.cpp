@@ -78,7 +78,8 @@ constexpr Part kModules[17] = {
 };
 
 // The lander icon: a small yellow lander on its legs, 4 by 3, drawn in a
-// row between the ship's name and the fuel gauge.
+// row between the ship's name and the fuel gauge; its hot spot one row
+// down lifts the row (y 28-30) clear of the fuel label's capitals.
 RgbaPicture LanderIcon(void)
 {
     static const char* const kRows[] = {".##.", "####", "#..#"};
@@ -108,7 +109,7 @@ bool FlagshipPanelFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, i
     if (index == 0)
         return Give(PanelPicture(), 0, 0, w, h, rgba, hotX, hotY);
     if (index == 1)
-        return Give(LanderIcon(), 0, 0, w, h, rgba, hotX, hotY);
+        return Give(LanderIcon(), 0, 1, w, h, rgba, hotX, hotY);
     if (index >= 2 && index <= 5) {
         // Frames 2 and 3 the drive's two engines, 4 and 5 the jet pair.
         static const Part kSides[4] = {

@@ -322,9 +322,9 @@ TEST_F(FlagshipPanelContent, PartsAndLandersLeaveTheGaugesInView)
         EXPECT_EQ(PixelStr(x, 40), black) << "the fuel number at " << x;
         EXPECT_EQ(PixelStr(x, 119), black) << "the crew number at " << x;
     }
-    // Three landers 4 wide, 6 apart, centred on x 32, at y 29.
+    // Three landers 4 wide, 6 apart, centred on x 32, above the fuel label.
     for (int x : {24, 30, 36})
-        EXPECT_NE(PixelStr(x, 29), black) << "a lander at " << x;
+        EXPECT_NE(PixelStr(x, 28), black) << "a lander at " << x;
     // The crew pod in slot 15 lies on the hull under the bow.
     EXPECT_NE(PixelStr(30, 59), PixelStr(30, 59 + 3)) << "slot 15 and slot 14 look alike";
 }
