@@ -6,6 +6,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
@@ -16,24 +17,18 @@
 
 namespace {
 
+using commscript::Anim;
+using commscript::Flag;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kBrogmashRace = 8;
 constexpr uint32_t kHelixPost = 0x40;
 constexpr uint32_t kHomeworld = 0x80;
 
 void BrogmashComm_intro(void);
 void BrogmashComm_post(void) {}
-int BrogmashComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
-}
 
 ConversationData g_brogmash = {
     CONV_BROGMASH, nullptr, nullptr, nullptr,
@@ -57,9 +52,6 @@ ConversationData g_brogmash = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>(value)); }
-bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 bool AtHelix(void) { return Flag(kHelixPost); }
 bool AtHome(void) { return Flag(kHomeworld); }
 void AddKnowHomeworld(uint32_t bit) { Set("KNOW_HOMEWORLD", State("KNOW_HOMEWORLD") | bit); }
@@ -414,7 +406,7 @@ ConversationData* BrogmashComm_init(void)
 {
     g_brogmash.intro = BrogmashComm_intro;
     g_brogmash.post = BrogmashComm_post;
-    g_brogmash.uninit = BrogmashComm_uninit;
+    g_brogmash.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_brogmash);
     SetConversationSegue(State("BROGM_MANNER") || CurrentActivity() == ACTIVITY_GAME_END ? SEGUE_PEACE

@@ -10,6 +10,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -19,17 +20,14 @@
 
 namespace {
 
+using commscript::UninitScript;
+
 constexpr int RADIOACTIVES = 6;
 constexpr uint16_t LOW_POWER_FLICKER = 2;
 constexpr uint16_t DIM_PORTRAIT = 3;
 
 void CommanderComm_intro(void);
 void CommanderComm_post(void) {}
-int CommanderComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 ConversationData g_commander = {
     CONV_STARBASE, nullptr, nullptr, nullptr,
@@ -385,7 +383,7 @@ ConversationData* CommanderComm_init(void)
 {
     g_commander.intro = CommanderComm_intro;
     g_commander.post = CommanderComm_post;
-    g_commander.uninit = CommanderComm_uninit;
+    g_commander.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetStarbaseSubtitlePlacement(&g_commander);
     if (getGameState("RADIOACTIVES_PROVIDED") == 0)

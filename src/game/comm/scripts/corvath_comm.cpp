@@ -6,6 +6,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/corvath_comm.h"
 #include "core/runtime/random.h"
 #include "game/state/escort_fleet.h"
@@ -18,17 +19,16 @@
 
 namespace {
 
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kRindakRace = 5;
 constexpr uint32_t kHomeworld = 0x80;
 constexpr uint32_t kKnowCorvathHome = 0x200;
 
 void CorvathComm_intro(void);
 void CorvathComm_post(void) {}
-int CorvathComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr uint16_t kYoyo = ANIM_YOYO;
 constexpr uint16_t kYoyoWait = ANIM_YOYO | ANIM_WAIT_TALKING;
@@ -62,8 +62,6 @@ ConversationData g_corvath = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>(value)); }
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 void KnowHomeworld(void) { Set("KNOW_HOMEWORLD", State("KNOW_HOMEWORLD") | kKnowCorvathHome); }
 
@@ -295,7 +293,7 @@ ConversationData* CorvathComm_init(void)
 {
     g_corvath.intro = CorvathComm_intro;
     g_corvath.post = CorvathComm_post;
-    g_corvath.uninit = CorvathComm_uninit;
+    g_corvath.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCorvathSubtitlePlacement(&g_corvath);
     SetConversationSegue(CurrentActivity() == ACTIVITY_GAME_END ? SEGUE_PEACE : SEGUE_HOSTILE);

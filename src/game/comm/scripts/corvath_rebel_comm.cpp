@@ -6,6 +6,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/corvath_comm.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -15,17 +16,16 @@
 
 namespace {
 
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kDravviRace = 4;
 constexpr uint16_t kCorvathRace = 11;
 constexpr uint16_t kRebelRace = 25;
 
 void CorvathRebelComm_intro(void);
 void CorvathRebelComm_post(void) {}
-int CorvathRebelComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr uint16_t kYoyo = ANIM_YOYO;
 constexpr uint16_t kYoyoWait = ANIM_YOYO | ANIM_WAIT_TALKING;
@@ -59,8 +59,6 @@ ConversationData g_rebel = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>(value)); }
 bool Hard(void) { return GlobData.sis.difficulty == 2; }
 
 // The CORVATH ships given for the escort's room.
@@ -195,7 +193,7 @@ ConversationData* CorvathRebelComm_init(void)
 {
     g_rebel.intro = CorvathRebelComm_intro;
     g_rebel.post = CorvathRebelComm_post;
-    g_rebel.uninit = CorvathRebelComm_uninit;
+    g_rebel.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     g_commResourceFlags |= COMM_ALT_MUSIC;
     SetCorvathSubtitlePlacement(&g_rebel);

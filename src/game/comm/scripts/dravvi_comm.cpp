@@ -5,6 +5,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
@@ -15,15 +16,12 @@
 
 namespace {
 
+using commscript::UninitScript;
+
 constexpr uint16_t kDravviRace = 4;
 
 void DravviComm_intro(void);
 void DravviComm_post(void);
-int DravviComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr uint16_t kCircularWait = ANIM_CIRCULAR | ANIM_WAIT_TALKING;
 constexpr uint16_t kYoyoWait = ANIM_YOYO | ANIM_WAIT_TALKING;
@@ -485,7 +483,7 @@ ConversationData* DravviComm_init(void)
 {
     g_dravvi.intro = DravviComm_intro;
     g_dravvi.post = DravviComm_post;
-    g_dravvi.uninit = DravviComm_uninit;
+    g_dravvi.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_dravvi);
     const bool peace = Manner() == 3 || CurrentActivity() == ACTIVITY_GAME_END;

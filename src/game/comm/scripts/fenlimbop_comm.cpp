@@ -12,6 +12,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
@@ -21,6 +22,11 @@
 #include "game/state/lua_glue.h"
 
 namespace {
+
+using commscript::Offer;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
 
 constexpr uint16_t kFenlimbopRace = 19;
 constexpr uint32_t kHomeworld = 0x80;
@@ -32,11 +38,6 @@ int g_speaker = 1;
 
 void FenlimbopComm_intro(void);
 void FenlimbopComm_post(void) {}
-int FenlimbopComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 ConversationData g_fenlimbop = {
     CONV_FENLIMBOP, nullptr, nullptr, nullptr,
@@ -55,9 +56,6 @@ ConversationData g_fenlimbop = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t v) { setGameState(name, static_cast<int>(v)); }
-void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 bool Allied(void) { return RaceAllianceState(kFenlimbopRace) == 1; }
@@ -402,7 +400,7 @@ ConversationData* FenlimbopComm_init(void)
 {
     g_fenlimbop.intro = FenlimbopComm_intro;
     g_fenlimbop.post = FenlimbopComm_post;
-    g_fenlimbop.uninit = FenlimbopComm_uninit;
+    g_fenlimbop.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     g_fenlimbop.textWidth = static_cast<uint16_t>((SpeakerArea() >> 1) - (1 << ResolutionFactor));
     const bool peace = Allied() || CurrentActivity() == ACTIVITY_GAME_END;

@@ -9,6 +9,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -20,6 +21,12 @@
 
 namespace {
 
+using commscript::Flag;
+using commscript::Offer;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint32_t kHomeworld = 0x80;
 constexpr uint32_t kNorkColony = 0x40;
 constexpr int kNorkAnimation = 17;
@@ -27,11 +34,6 @@ constexpr int kNorkDeath = 18;
 
 void GanzComm_intro(void);
 void GanzComm_post(void) {}
-int GanzComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
                                  uint16_t frameRandom, uint16_t restart, uint16_t restartRandom)
@@ -75,11 +77,7 @@ ConversationData g_ganz = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t v) { setGameState(name, static_cast<int>(v)); }
-void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
-bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 
 // Speaks phrase first + step·value (value 0-3) and steps the property, at
 // most to 3.
@@ -364,7 +362,7 @@ ConversationData* GanzComm_init(void)
 {
     g_ganz.intro = GanzComm_intro;
     g_ganz.post = GanzComm_post;
-    g_ganz.uninit = GanzComm_uninit;
+    g_ganz.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetGanzSubtitlePlacement(&g_ganz);
     const bool colony = Flag(kNorkColony);

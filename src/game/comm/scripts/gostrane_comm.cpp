@@ -7,6 +7,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/planets/ip_groups.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_events.h"
@@ -18,13 +19,10 @@
 
 namespace {
 
+using commscript::UninitScript;
+
 void GostraneComm_intro(void);
 void GostraneComm_post(void) {}
-int GostraneComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 ConversationData g_gostrane = {
     CONV_GOSTRANE, nullptr, nullptr, nullptr,
@@ -303,7 +301,7 @@ ConversationData* GostraneComm_init(void)
 {
     g_gostrane.intro = GostraneComm_intro;
     g_gostrane.post = GostraneComm_post;
-    g_gostrane.uninit = GostraneComm_uninit;
+    g_gostrane.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_gostrane);
     g_gostrane.textBaseline.y = int16_t(64 << ResolutionFactor);

@@ -7,6 +7,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -17,17 +18,16 @@
 
 namespace {
 
+using commscript::Flag;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kHarnaskRace = 13;
 constexpr uint32_t kTradingWorld = 0x80;
 constexpr uint32_t kBombSite = 0x40;
 
 void HarnaskComm_intro(void);
 void HarnaskComm_post(void);
-int HarnaskComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr PortraitAnimation Anim(uint16_t first, uint8_t count, uint16_t flags, uint16_t frameTime,
                                  uint16_t restart, uint16_t restartRandom)
@@ -60,8 +60,6 @@ int g_crewSold = 0;
 bool g_salvage = false;
 uint16_t g_itemOnOffer = 0;
 
-uint32_t State(const char* name) { return getGameState(name); }
-bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 DurUruru& Sis(void) { return GlobData.sis; }
 
 int ModulesOfKind(uint8_t kind)
@@ -505,7 +503,7 @@ ConversationData* HarnaskComm_init(void)
     g_itemOnOffer = 0;
     g_harnask.intro = HarnaskComm_intro;
     g_harnask.post = HarnaskComm_post;
-    g_harnask.uninit = HarnaskComm_uninit;
+    g_harnask.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_harnask);
     g_harnask.textBaseline.y = static_cast<int16_t>(64 << ResolutionFactor);

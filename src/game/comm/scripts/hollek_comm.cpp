@@ -8,6 +8,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
@@ -18,6 +19,11 @@
 
 namespace {
 
+using commscript::Anim;
+using commscript::Flag;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kHollekRace = 9;
 constexpr uint16_t kNuvariRace = 7;
 constexpr uint32_t kHomeworld = 0x80;
@@ -25,18 +31,6 @@ constexpr uint32_t kBombSite = 0x40;
 
 void HollekComm_intro(void);
 void HollekComm_post(void) {}
-int HollekComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
-}
 
 constexpr PortraitAnimation Blink(uint16_t first, uint16_t last, uint16_t flags = ANIM_RANDOM)
 {
@@ -63,8 +57,6 @@ ConversationData g_hollek = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 bool AtHome(void) { return Flag(kHomeworld); }
 bool AtBomb(void) { return Flag(kBombSite); }
 void AddKnowHomeworld(uint32_t bit) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | bit)); }
@@ -409,7 +401,7 @@ ConversationData* HollekComm_init(void)
 {
     g_hollek.intro = HollekComm_intro;
     g_hollek.post = HollekComm_post;
-    g_hollek.uninit = HollekComm_uninit;
+    g_hollek.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_hollek);
     g_hollek.textBaseline.y = static_cast<decltype(g_hollek.textBaseline.y)>(64 << ResolutionFactor);

@@ -12,6 +12,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_clock.h"
@@ -20,6 +21,10 @@
 #include "game/state/lua_glue.h"
 
 namespace {
+
+using commscript::Anim;
+using commscript::State;
+using commscript::UninitScript;
 
 constexpr uint16_t kKessikRace = 6;
 
@@ -35,19 +40,6 @@ void HushwardComm_post(void)
         setGameState("KESSIK_VISITS", 0);
         setGameState("KESSIK_HOME_VISITS", 0);
     }
-}
-
-int HushwardComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
 }
 
 constexpr uint16_t C = ANIM_CIRCULAR;
@@ -74,7 +66,6 @@ ConversationData g_hushward = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
 bool Eliminated(void) { return State("KESSIK_CREATURES_ELIMINATED") != 0; }
 
 void Offer(uint16_t r, ResponseHandler h) { AddPlayerResponse(r, h, nullptr); }
@@ -466,7 +457,7 @@ ConversationData* HushwardComm_init(void)
 {
     g_hushward.intro = HushwardComm_intro;
     g_hushward.post = HushwardComm_post;
-    g_hushward.uninit = HushwardComm_uninit;
+    g_hushward.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     g_commResourceFlags |= COMM_ALT_MUSIC;
     SetCommonSubtitlePlacement(&g_hushward);

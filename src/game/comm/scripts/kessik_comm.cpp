@@ -7,6 +7,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -14,6 +15,10 @@
 #include "game/state/lua_glue.h"
 
 namespace {
+
+using commscript::Anim;
+using commscript::State;
+using commscript::UninitScript;
 
 constexpr uint16_t kKessikRace = 6;
 constexpr uint8_t kCastawayCaptain = 21;
@@ -40,19 +45,6 @@ void KessikComm_post(void)
     }
 }
 
-int KessikComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
-}
-
 ConversationData g_kessik = {
     CONV_KESSIK, nullptr, nullptr, nullptr,
     "comm.kessik.graphics", "comm.kessik.font",
@@ -75,7 +67,6 @@ ConversationData g_kessik = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
 bool Allied(void) { return RaceAllianceState(kKessikRace) == 1; }
 
 void Offer(uint16_t r, ResponseHandler h) { AddPlayerResponse(r, h, nullptr); }
@@ -357,7 +348,7 @@ ConversationData* KessikComm_init(void)
 {
     g_kessik.intro = KessikComm_intro;
     g_kessik.post = KessikComm_post;
-    g_kessik.uninit = KessikComm_uninit;
+    g_kessik.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_kessik);
     const bool castaway = State("FOUND_PLUTO_KESSIK") == 1;

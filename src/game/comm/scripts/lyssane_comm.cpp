@@ -14,6 +14,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_events.h"
@@ -31,6 +32,11 @@
 
 namespace {
 
+using commscript::Anim;
+using commscript::Offer;
+using commscript::Set;
+using commscript::State;
+
 constexpr uint16_t kLyssaneRace = 20;
 constexpr unsigned kPlotLyssaneWorld = 71;
 constexpr unsigned kPlotWezzetAmbush = 54;
@@ -42,13 +48,6 @@ int LyssaneComm_uninit(void)
     FreeCustomSubtitleLocations();
     luaVrn_comm_uninit();
     return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
 }
 
 constexpr PortraitAnimation Twitch(uint16_t first, uint16_t last, uint32_t mask = 0)
@@ -78,9 +77,6 @@ ConversationData g_lyssane = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t v) { setGameState(name, static_cast<int>(v)); }
-void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 
 // Voice playback without the pack that mends the LYSSANE's voice: the

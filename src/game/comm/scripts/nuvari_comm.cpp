@@ -7,6 +7,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -15,6 +16,11 @@
 
 namespace {
 
+using commscript::Anim;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kNuvariRace = 7;
 constexpr uint16_t kHollekRace = 9;
 constexpr uint16_t kHarnaskRace = 13;
@@ -22,18 +28,6 @@ constexpr uint32_t kHomeworld = 0x80;
 
 void NuvariComm_intro(void);
 void NuvariComm_post(void) {}
-int NuvariComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
-}
 
 ConversationData g_nuvari = {
     CONV_NUVARI, nullptr, nullptr, nullptr,
@@ -53,8 +47,6 @@ ConversationData g_nuvari = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>(value)); }
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 bool Extended(void) { return GlobData.sis.extended != 0; }
 
@@ -322,7 +314,7 @@ ConversationData* NuvariComm_init(void)
 {
     g_nuvari.intro = NuvariComm_intro;
     g_nuvari.post = NuvariComm_post;
-    g_nuvari.uninit = NuvariComm_uninit;
+    g_nuvari.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_nuvari);
     SetConversationSegue(State("NUVARI_HOSTILE") && CurrentActivity() != ACTIVITY_GAME_END ? SEGUE_HOSTILE

@@ -7,11 +7,14 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 #include "game/state/game_state.h"
 
 namespace {
+
+using commscript::State;
 
 void OmberluxComm_intro(void);
 void OmberluxComm_post(void) {}
@@ -44,7 +47,6 @@ ConversationData g_omberlux = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
 void Set(const char* name, int value) { setGameState(name, value); }
 
 void MainTalk(uint16_t r);

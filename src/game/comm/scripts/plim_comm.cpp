@@ -10,6 +10,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
@@ -20,6 +21,9 @@
 #include "graphics/frames/palette_transform.h"
 
 namespace {
+
+using commscript::Flag;
+using commscript::State;
 
 constexpr uint16_t kPlimRace = 3;
 constexpr uint32_t kHomeWorld = 0x80;
@@ -59,8 +63,6 @@ ConversationData g_plim = {
 
 Drawable* g_angryPortrait = nullptr;
 
-uint32_t State(const char* name) { return getGameState(name); }
-bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 bool Allied(void) { return RaceAllianceState(kPlimRace) == 1; }
 
 void RevealHome(void) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | 0x2)); }

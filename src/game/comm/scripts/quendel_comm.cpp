@@ -6,6 +6,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_state.h"
@@ -13,13 +14,11 @@
 
 namespace {
 
+using commscript::State;
+using commscript::UninitScript;
+
 void QuendelComm_intro(void);
 void QuendelComm_post(void);
-int QuendelComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr uint16_t kCirc = ANIM_CIRCULAR;
 
@@ -49,7 +48,6 @@ ConversationData g_quendel = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
 bool HomeSide(void) { return State("QUENDEL_SPACE_SIDE") > 1; }
 
 void AddKnowHomeworld(uint32_t bit) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | bit)); }
@@ -357,7 +355,7 @@ ConversationData* QuendelComm_init(void)
 {
     g_quendel.intro = QuendelComm_intro;
     g_quendel.post = QuendelComm_post;
-    g_quendel.uninit = QuendelComm_uninit;
+    g_quendel.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_quendel);
     const bool peace = HomeSide() || State("QUENDEL_MANNER") == 3 || CurrentActivity() == ACTIVITY_GAME_END;

@@ -6,6 +6,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
@@ -15,13 +16,10 @@
 
 namespace {
 
+using commscript::UninitScript;
+
 void RindakComm_intro(void);
 void RindakComm_post(void) {}
-int RindakComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 ConversationData g_rindak = {
     CONV_RINDAK, nullptr, nullptr, nullptr,
@@ -259,7 +257,7 @@ ConversationData* RindakComm_init(void)
 {
     g_rindak.intro = RindakComm_intro;
     g_rindak.post = RindakComm_post;
-    g_rindak.uninit = RindakComm_uninit;
+    g_rindak.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     if (GlobData.sis.extended)
         g_commResourceFlags |= COMM_ALT_PORTRAIT;

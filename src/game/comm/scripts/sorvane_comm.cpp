@@ -10,6 +10,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -20,6 +21,11 @@ SorvaneTalkState g_sorvaneTalk{};
 
 namespace {
 
+using commscript::Anim;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kAllSpeech = 0xFFFF;
 constexpr int kFadeTicks = 420;
 // The colour maps of the portrait: the trader's own, the purple of trade
@@ -28,18 +34,6 @@ enum : int { kNormalColours = 0, kTradeColours = 1, kAngryColours = 2 };
 
 void SorvaneComm_intro(void);
 void SorvaneComm_post(void);
-int SorvaneComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
-}
 
 const uint16_t kOnes[10] = {268, 251, 252, 253, 254, 255, 256, 257, 258, 259};
 const uint16_t kTeens[10] = {260, 261, 262, 263, 264, 265, 266, 269, 270, 271};
@@ -79,8 +73,6 @@ int g_savedStatusMode = 0;
 uint8_t g_colourStep = 0;
 uint8_t g_colourAsked = 0;
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t value) { setGameState(name, static_cast<int>(value)); }
 bool CreditsUnlimited(void) { return g_optInfiniteCredits != 0; }
 
 // A greeting whose counter picks one of three phrases; the counter stops at
@@ -418,7 +410,7 @@ ConversationData* SorvaneComm_init(void)
 {
     g_sorvane.intro = SorvaneComm_intro;
     g_sorvane.post = SorvaneComm_post;
-    g_sorvane.uninit = SorvaneComm_uninit;
+    g_sorvane.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     g_colourStep = 0;
     g_colourAsked = 0;

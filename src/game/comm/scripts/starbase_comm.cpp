@@ -14,6 +14,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -25,17 +26,14 @@
 
 namespace {
 
+using commscript::UninitScript;
+
 void StarbaseComm_intro(void);
 void StarbaseComm_post(void)
 {
     setGameState("MOONBASE_ON_SHIP", 0);
     if (getGameState("VYLLIX_BOMB_STATE") == 2)
         setGameState("VYLLIX_BOMB_STATE", 3);
-}
-int StarbaseComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
 }
 
 constexpr uint16_t kCirc = ANIM_CIRCULAR;
@@ -466,7 +464,7 @@ ConversationData* StarbaseComm_init(void)
 {
     g_starbase.intro = StarbaseComm_intro;
     g_starbase.post = StarbaseComm_post;
-    g_starbase.uninit = StarbaseComm_uninit;
+    g_starbase.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetStarbaseSubtitlePlacement(&g_starbase);
     g_commResourceFlags |= COMM_ALT_MUSIC;

@@ -10,6 +10,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -19,23 +20,17 @@
 
 namespace {
 
+using commscript::Anim;
+using commscript::Offer;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kZibbitRace = 17;
 constexpr int kPowerAnimation = 16;
 
 void TalkingPetComm_intro(void);
 void TalkingPetComm_post(void) {}
-int TalkingPetComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
-
-constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime,
-                                 uint16_t frameRandom, uint16_t restart, uint16_t restartRandom, uint32_t mask)
-{
-    return PortraitAnimation{first, static_cast<uint8_t>(last - first + 1), flags, frameTime, frameRandom,
-                             restart, restartRandom, mask};
-}
 
 constexpr PortraitAnimation Idle(uint16_t first, uint16_t last, uint16_t flags = ANIM_RANDOM, uint32_t mask = 0)
 {
@@ -70,9 +65,6 @@ ConversationData g_pet = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t v) { setGameState(name, static_cast<int>(v)); }
-void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 bool Protected(void) { return State("MEVVIK_PROTECTOR_ON_SHIP") != 0; }
 
@@ -392,7 +384,7 @@ ConversationData* TalkingPetComm_init(void)
 {
     g_pet.intro = TalkingPetComm_intro;
     g_pet.post = TalkingPetComm_post;
-    g_pet.uninit = TalkingPetComm_uninit;
+    g_pet.uninit = UninitScript;
     g_pet.ambient[kPowerAnimation].flags |= ANIM_DISABLED;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_pet);

@@ -5,6 +5,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -12,13 +13,10 @@
 
 namespace {
 
+using commscript::UninitScript;
+
 void TemurakComm_intro(void);
 void TemurakComm_post(void) {}
-int TemurakComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr uint16_t kWait = ANIM_WAIT_TALKING;
 
@@ -172,7 +170,7 @@ ConversationData* TemurakComm_init(void)
 {
     g_temurak.intro = TemurakComm_intro;
     g_temurak.post = TemurakComm_post;
-    g_temurak.uninit = TemurakComm_uninit;
+    g_temurak.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_temurak);
     const bool peace = getGameState("TEMU_RAK_KILLED_ALL") || CurrentActivity() == ACTIVITY_GAME_END;

@@ -12,6 +12,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
@@ -22,15 +23,13 @@
 
 namespace {
 
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint16_t kVyllixRace = 1;
 
 void VyllixComm_intro(void);
 void VyllixComm_post(void) {}
-int VyllixComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr PortraitAnimation Anim(uint16_t first, uint8_t count, uint16_t flags)
 {
@@ -53,7 +52,6 @@ ConversationData g_vyllix = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
 bool Allied(void) { return RaceAllianceState(kVyllixRace) == 1; }
 bool PetAboard(void) { return State("TALKING_PET_ON_SHIP") != 0; }
 bool BombAboard(void) { return State("HOLLEK_BOMB_ON_SHIP") != 0; }
@@ -379,7 +377,7 @@ ConversationData* VyllixComm_init(void)
 {
     g_vyllix.intro = VyllixComm_intro;
     g_vyllix.post = VyllixComm_post;
-    g_vyllix.uninit = VyllixComm_uninit;
+    g_vyllix.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_vyllix);
     if (State("VYLLIX_UNLEASHED") || State("VYLLIX_EMERGING"))

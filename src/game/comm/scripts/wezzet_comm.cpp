@@ -7,6 +7,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_state.h"
@@ -14,16 +15,15 @@
 
 namespace {
 
+using commscript::Flag;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr uint32_t kHomeWorld = 0x80;
 constexpr uint32_t kSunWorld = 0x40;
 
 void WezzetComm_intro(void);
 void WezzetComm_post(void) {}
-int WezzetComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 ConversationData g_wezzet = {
     CONV_WEZZET, nullptr, nullptr, nullptr,
@@ -45,9 +45,6 @@ ConversationData g_wezzet = {
 
 // Set once a counted question has been answered in this conversation.
 bool g_rambled = false;
-
-uint32_t State(const char* name) { return getGameState(name); }
-bool Flag(uint32_t bit) { return (State("GLOBAL_FLAGS_AND_DATA") & bit) != 0; }
 
 void RaiseShattered(void)
 {
@@ -229,7 +226,7 @@ ConversationData* WezzetComm_init(void)
 {
     g_wezzet.intro = WezzetComm_intro;
     g_wezzet.post = WezzetComm_post;
-    g_wezzet.uninit = WezzetComm_uninit;
+    g_wezzet.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     g_rambled = false;
     SetCommonSubtitlePlacement(&g_wezzet);

@@ -8,6 +8,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -15,16 +16,16 @@
 
 namespace {
 
+using commscript::Offer;
+using commscript::Set;
+using commscript::State;
+using commscript::UninitScript;
+
 constexpr int kExtendedAnimation = 7;
 constexpr int kExtendedStill = 8;
 
 void XandrelComm_intro(void);
 void XandrelComm_post(void) { setGameState("PLAYER_HYPNOTIZED", 0); }
-int XandrelComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
-}
 
 constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime, uint16_t restart,
                                  uint16_t restartRandom)
@@ -58,9 +59,6 @@ ConversationData g_xandrel = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
-void Set(const char* name, uint32_t v) { setGameState(name, static_cast<int>(v)); }
-void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 
 // A meeting with the battle group whose file offset the property holds.
@@ -289,7 +287,7 @@ ConversationData* XandrelComm_init(void)
 {
     g_xandrel.intro = XandrelComm_intro;
     g_xandrel.post = XandrelComm_post;
-    g_xandrel.uninit = XandrelComm_uninit;
+    g_xandrel.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_xandrel);
     const bool probe = WithGroup("XANDREL_PROBE_GRPOFFS");

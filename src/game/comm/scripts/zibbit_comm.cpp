@@ -8,6 +8,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/scripts/script_support.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -15,6 +16,10 @@
 #include "game/state/lua_glue.h"
 
 namespace {
+
+using commscript::Offer;
+using commscript::State;
+using commscript::UninitScript;
 
 constexpr uint16_t kZibbitRace = 17;
 constexpr uint32_t kHomeworld = 0x80;
@@ -24,11 +29,6 @@ void ZibbitComm_post(void)
 {
     if (!getGameState("ZIBBIT_ZOMBIE_BLOBBIES"))
         setGameState("MET_NORMAL_ZIBBIT", 1);
-}
-int ZibbitComm_uninit(void)
-{
-    luaVrn_comm_uninit();
-    return 0;
 }
 
 constexpr PortraitAnimation Anim(uint16_t first, uint16_t last, uint16_t flags, uint16_t frameTime, uint16_t restart,
@@ -68,11 +68,9 @@ ConversationData g_zibbit = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-uint32_t State(const char* name) { return getGameState(name); }
 bool AtHome(void) { return (State("GLOBAL_FLAGS_AND_DATA") & kHomeworld) != 0; }
 void AddKnowHomeworld(uint32_t bit) { setGameState("KNOW_HOMEWORLD", static_cast<int>(State("KNOW_HOMEWORLD") | bit)); }
 
-void Offer(int r, ResponseHandler h) { AddPlayerResponse(static_cast<uint16_t>(r), h, nullptr); }
 bool Enabled(int r) { return IsPhraseEnabled(r); }
 
 void ZibbitFarewell(uint16_t r)
@@ -312,7 +310,7 @@ ConversationData* ZibbitComm_init(void)
 {
     g_zibbit.intro = ZibbitComm_intro;
     g_zibbit.post = ZibbitComm_post;
-    g_zibbit.uninit = ZibbitComm_uninit;
+    g_zibbit.uninit = UninitScript;
     OpenCommLuaState(nullptr, nullptr);
     SetCommonSubtitlePlacement(&g_zibbit);
     const bool friendly = State("TALKING_PET") && !State("ZIBBIT_HOSTILE");
