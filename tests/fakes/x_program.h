@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -118,6 +119,19 @@ public:
             xdotool((w.empty() ? std::string("key ") : "key --window " + w + " ") + k);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+    }
+
+    // Holds `key` down while `until` is false, up to `limit`; whether it
+    // came true.
+    template <typename Rep, typename Period, typename Pred>
+    bool holdWhile(const std::string& key, std::chrono::duration<Rep, Period> limit, Pred until)
+    {
+        const std::string w = window();
+        const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+        xdotool("keydown" + at + key);
+        const bool done = WaitFor(limit, until);
+        xdotool("keyup" + at + key);
+        return done;
     }
 
     // A new game begins in the Sol system, asking for the captain's and the
@@ -253,6 +267,37 @@ inline SDL_Surface* KeepScreenshot(XProgram& program, const std::string& copy)
         std::filesystem::copy_file(where, std::filesystem::path(VRN_BINARY_DIR) / copy,
                                    std::filesystem::copy_options::overwrite_existing, ec);
     return picture;
+}
+
+// As KeepScreenshot, a second after the last shot: shots are named by the
+// second they are taken in, so each gets a name of its own.
+inline SDL_Surface* KeepNextScreenshot(XProgram& program, const std::string& copy)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    return KeepScreenshot(program, copy);
+}
+
+// The program started on `display` with "--skipintro" before `args`; from
+// the main menu, New Game with the normal difficulty, and out of the Sol
+// system into hyperspace beside it (XProgram::flyOutOfSol), the flagship's
+// arrival waited for. Null when the menu or hyperspace did not come.
+inline std::unique_ptr<XProgram> StartNewGameInHyperspace(const std::string& display,
+                                                          const std::filesystem::path& dir,
+                                                          std::vector<std::string> args)
+{
+    using namespace std::chrono_literals;
+    args.insert(args.begin(), "--skipintro");
+    auto p = std::make_unique<XProgram>(display, dir, args);
+    if (!p->started() || !p->waitForLog("Entering the main menu.", 120s))
+        return nullptr;
+    std::this_thread::sleep_for(1500ms);
+    p->keys({"Return"});  // New Game
+    std::this_thread::sleep_for(3s);
+    p->keys({"Return"});  // the normal difficulty
+    if (!p->flyOutOfSol())
+        return nullptr;
+    std::this_thread::sleep_for(4s);  // the flagship's arrival
+    return p;
 }
 
 }  // namespace fakes

@@ -69,9 +69,10 @@ bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, in
 // (the picture is at least 68 lines high).
 struct RgbaPicture;
 void AddPickShipNamePlate(RgbaPicture* picture);
-// The status panel's lander icon (frame 1 of "graphics.flagshipstatus");
-// false for the other frames.
-bool SisLanderIconFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
+// The flagship status panel's frames of "graphics.flagshipstatus": 0 the
+// panel, 1 the lander icon, 2-5 the drives and jets, 6-22 the modules by
+// slot value, 23 the '3do' engine colour; false for other numbers.
+bool FlagshipPanelFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 void AddSetupContent(ContentTree* tree);
 // Planet surfaces, orbit and scan pictures; after the kernel content, whose
 // "graphics.miscdata" it extends.

@@ -83,6 +83,9 @@ struct FontSpec {
     bool zipped;       // stored as "fonts/<dir>.zip"
     std::vector<const char*> keys;
     bool bold = false;  // a bitmap face drawn twice, one pixel apart
+    // The face's full stop is a small cross, which reads as a plus at this
+    // size: it becomes a square dot on the baseline, like the colon's.
+    bool squareFullStop = false;
 };
 
 bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".pcf") != std::string::npos; }
@@ -100,7 +103,7 @@ const std::vector<FontSpec> kFonts = {
     {"player", "clB6x10.pcf.gz", 10, false, {"font.player", "font.playmenu", "font.button"}},
     {"title", "8x13B.pcf.gz", 13, false, {"font.melee.title"}},
     {"slab", "9x15B.pcf.gz", 15, true, {"font.slab", "font.square"}},
-    {"mono", "5x8.pcf.gz", 8, false, {"font.lander", "font.module"}},
+    {"mono", "5x8.pcf.gz", 8, false, {"font.lander", "font.module"}, false, true},
     {"comm", "6x10.pcf.gz", 10, false,
      {"comm.brogmash.font", "comm.commander.font", "comm.corvath.font", "comm.dravvi.font", "comm.fenlimbop.font",
       "comm.ganz.font", "comm.gostrane.font", "comm.harnask.font", "comm.hollek.font", "comm.kessik.font",
@@ -174,6 +177,20 @@ GlyphImage RenderGlyph(TTF_Font* font, uint32_t code, bool crisp, bool bold)
     return g;
 }
 
+// A full stop two pixels square resting on the baseline (its lowest row
+// is the ascent's last), as high as the face's other glyphs.
+GlyphImage SquareFullStop(int height, int ascent)
+{
+    GlyphImage g;
+    g.w = 2;
+    g.h = height;
+    g.rgba.assign(size_t(g.w) * size_t(g.h) * 4, 0);
+    for (int y = ascent - 2; y < ascent; ++y)
+        if (y >= 0 && y < height)
+            std::fill_n(&g.rgba[size_t(y) * size_t(g.w) * 4], size_t(g.w) * 4, uint8_t(255));
+    return g;
+}
+
 // A box glyph for systems without the DejaVu fonts.
 GlyphImage BoxGlyph(int points, uint32_t code)
 {
@@ -226,6 +243,8 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
         if (font && !TTF_GlyphIsProvided32(font, code))
             continue;
         GlyphImage g = font ? RenderGlyph(font, code, IsBitmapFace(spec), spec.bold) : BoxGlyph(spec.points, code);
+        if (font && spec.squareFullStop && code == '.')
+            g = SquareFullStop(TTF_FontHeight(font), TTF_FontAscent(font));
         char name[16];
         std::snprintf(name, sizeof name, "%x.png", unsigned(code));
         members.push_back(ZipMember{name, EncodePng(g.w, g.h, g.rgba)});

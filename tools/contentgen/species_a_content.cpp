@@ -248,10 +248,7 @@ void AddSpeciesAContent(ContentTree* tree)
         return Shape(size, f * kPi / 5, Fade({100, 220, 255, 255}, f == 10 ? 9 : f % 3, 10),
                      [](double x, double y) { return Disc(x, y, 0.8) && !(Abs(x) < 0.15 || Abs(y) < 0.15); });
     });
-    std::vector<Cel> captain;
-    for (int i = 0; i < 15; ++i)
-        captain.push_back(Round(30, 0.5 + 0.02 * i, {110, 110, 130, 255}));
-    AddAnimation(tree, "ship.valdecor.graphics.captain", "ships/" + v, "captain", captain);
+    AddAnimation(tree, "ship.valdecor.graphics.captain", "ships/" + v, "captain", CaptainFrames({110, 110, 130, 255}));
     const std::vector<Effect> platform = {{SS::Sweep, 80, 400, 0.6, 0.7}, {SS::Noise, 0, 0, 0.3, 0.7},
                                           {SS::Square, 55, 0, 0.4, 0.6}, {SS::Tone, 70, 0, 0.5, 0.6},
                                           {SS::Chirp, 100, 200, 0.4, 0.5}};

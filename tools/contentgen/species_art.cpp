@@ -307,6 +307,22 @@ std::string StringTable(const std::string& name, const std::string& shipWord, in
     return text;
 }
 
+std::vector<Cel> CaptainFrames(Colour face)
+{
+    std::vector<Cel> captain;
+    for (int i = 0; i < 15; ++i) {
+        Cel c{RgbaPicture(55, 30), 0, 0};
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 55; ++x) {
+                const bool inFace = Disc((x - 27.5) / 12.0, (y - 15.0) / 12.0, 1.0);
+                const Colour col = inFace ? face : Colour{30, 30, uint8_t(40 + 8 * i), 255};
+                c.picture.set(x, y, col.r, col.g, col.b, col.a);
+            }
+        captain.push_back(c);
+    }
+    return captain;
+}
+
 void AddSpecies(ContentTree* tree, const Species& s)
 {
     const std::string w = s.word;
@@ -322,18 +338,7 @@ void AddSpecies(ContentTree* tree, const Species& s)
     // boarding marks are drawn on.
     AddAnimation(tree, "ship." + w + ".icons", "ships/" + w, "icons", {Painted(16, 0, paint), Painted(32, 0, paint)});
     AddAnimation(tree, "ship." + w + ".meleeicons", "ships/" + w, "meleeicons", {Painted(24, 0, paint)});
-    std::vector<Cel> captain;
-    for (int i = 0; i < 15; ++i) {
-        Cel c{RgbaPicture(55, 30), 0, 0};
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 55; ++x) {
-                const bool face = Disc((x - 27.5) / 12.0, (y - 15.0) / 12.0, 1.0);
-                const Colour col = face ? s.colour : Colour{30, 30, uint8_t(40 + 8 * i), 255};
-                c.picture.set(x, y, col.r, col.g, col.b, col.a);
-            }
-        captain.push_back(c);
-    }
-    AddAnimation(tree, "ship." + w + ".graphics.captain", "ships/" + w, "captain", captain);
+    AddAnimation(tree, "ship." + w + ".graphics.captain", "ships/" + w, "captain", CaptainFrames(s.colour));
     if (!s.ditty.empty() && !s.sounds.empty()) {
         tree->define("ship." + w + ".ditty", s.ditty);
         tree->define("ship." + w + ".sounds", s.sounds);

@@ -43,6 +43,10 @@ Cel Shape(int s, double angle, Colour c, const ShapeTest& inside);
 // The same with a colour for each pixel.
 Cel Painted(int s, double angle, const Painter& paint);
 Cel Dot(int s, Colour c);
+// The 15 frames of a captain window: pictures of the window's whole picture
+// area (55 by 30) with the hot spot at their corner, as the status panel
+// stamps them at the area's corner; the face in the given colour.
+std::vector<Cel> CaptainFrames(Colour face);
 bool Disc(double x, double y, double r);
 // "ship.<species>.graphics.<word>.<size>": the shape in 16 facings.
 void AddFacings(ContentTree* tree, const std::string& species, const std::string& word, int smallSize, Colour c,

@@ -192,11 +192,7 @@ void AddFlagship(ContentTree* tree)
     // Levels 1 (frames 0-8), 2 (9-15) and 3 (16-19, and 20 its blast).
     AddImage(tree, "flagship", "blaster", 2, 21, {255, 255, 160, 255}, false,
              [](double x, double y, int f) { return Blob(x, y, f < 9 ? 0.3 + 0.05 * f : f < 16 ? 0.6 : 0.8); });
-    std::vector<Cel> captain;
-    for (int i = 0; i < 15; ++i)
-        captain.push_back(Shape(30, 0, {uint8_t(150 + 6 * i), 170, 220, 255},
-                                [](double x, double y) { return Disc(x, y, 0.9); }));
-    AddAnimation(tree, "ship.flagship.graphics.captain", "ships/flagship", "captain", captain);
+    AddAnimation(tree, "ship.flagship.graphics.captain", "ships/flagship", "captain", CaptainFrames({150, 170, 220, 255}));
     Species flagship{"flagship", "Flagship", 26, hull, PlanShape(kFlagship), "flagship", 12, {}, {}, &kFlagship};
     AddOwnSounds(tree, &flagship, 13, 5);
     tree->define("ship.flagship.ditty", flagship.ditty);

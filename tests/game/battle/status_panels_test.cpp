@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "battle_harness.h"
 #include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
 #include "game/battle/battle_panel_hooks.h"
 #include "game/battle/element.h"
 #include "game/battle/panel_surface.h"
@@ -262,6 +264,52 @@ TEST_F(ShipBars, SpeciesBlockDrawsItsBarsCountedUpFromZero)
     EXPECT_EQ(CrewCell(12), Str(kCrewGreen));
     EXPECT_EQ(EnergyCell(6), Str(kEnergyRed));
     EXPECT_EQ(EnergyCell(7), Str(kBlack));  // inside the bar's black frame
+}
+
+// The flagship's captain window with the default content's pictures: the
+// captain fills the window's picture area (55 by 30 at (4, yC)) and draws
+// nothing over the window's frame or the panel's left edge.
+TEST_F(ShipBars, TheFlagshipsCaptainStaysInsideThePictureArea)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    const int savedHeight = ScreenHeight, savedWindow = WindowType;
+    const uint16_t savedActivity = GameActivity.load();
+    ScreenHeight = kHeight;
+    WindowType = 0;
+    ReplaceActivityWord(ACTIVITY_FINAL_BATTLE);
+    ShipDescriptor* flagship = LoadShip(SPECIES_FLAGSHIP, 1);
+    ASSERT_NE(flagship, nullptr);
+    ShipDescriptor bare = *flagship;
+    bare.captainBackground = nullptr;
+
+    const int yC = 66;  // block top 0 + 65 + 1 (window type 0)
+    ship_.side = 0;
+    ship_.captainIndex = 0;
+    ship_.descriptor = &bare;
+    DrawCaptainWindow(&ship_);
+    std::vector<std::string> frame;
+    for (int y = yC - 1; y <= yC + 30; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            frame.push_back(PixelStr(x, y));
+
+    ship_.descriptor = flagship;
+    DrawCaptainWindow(&ship_);
+    size_t i = 0;
+    for (int y = yC - 1; y <= yC + 30; ++y)
+        for (int x = 0; x < kWidth; ++x, ++i) {
+            const bool inside = x >= 4 && x < 59 && y >= yC && y < yC + 30;
+            if (!inside) {
+                ASSERT_EQ(PixelStr(x, y), frame[i]) << "captain drawn outside its area at " << x << "," << y;
+            }
+        }
+    for (Point corner : {Point{4, int16_t(yC)}, Point{58, int16_t(yC + 29)}})
+        EXPECT_NE(PixelStr(corner.x, corner.y), frame[size_t((corner.y - yC + 1) * kWidth + corner.x)])
+            << "the picture area's corner " << corner.x << "," << corner.y << " left empty";
+
+    FreeShip(flagship, 1, 1);
+    GameActivity = savedActivity;
+    ScreenHeight = savedHeight;
+    WindowType = savedWindow;
 }
 
 TEST_F(ShipBars, FinalBattlePlatformKeepsItsCrew)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -35,48 +36,16 @@ using namespace std::chrono_literals;
 constexpr uint8_t kPlatformPlot = 29;
 constexpr uint8_t kGunLevel3 = 11, kTrackingModule = 12;
 
-struct Region {
-    double x0, y0, x1, y1;  // fractions of the picture
-};
+using fakes::CountPixels;
+using fakes::Region;
 
-// The pixels of the region whose colour passes `test`.
-template <typename Test>
-int CountPixels(SDL_Surface* s, Region r, Test test)
-{
-    int n = 0;
-    for (int y = int(r.y0 * s->h); y < int(r.y1 * s->h); ++y)
-        for (int x = int(r.x0 * s->w); x < int(r.x1 * s->w); ++x) {
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-            uint8_t cr, cg, cb;
-            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
-            if (test(cr, cg, cb))
-                ++n;
-        }
-    return n;
-}
-
-int LitPixels(SDL_Surface* s, Region r)
-{
-    return CountPixels(s, r, [](int cr, int cg, int cb) { return cr + cg + cb > 150; });
-}
+// Pixels of `r` that are not the dark ground: text and pictures.
+int LitPixels(SDL_Surface* s, Region r) { return fakes::LitPixels(s, r, 150); }
 
 // A screenshot with the program's own key, kept as ending_xvfb_<name>.png.
 SDL_Surface* Shot(fakes::XProgram& program, const std::string& name)
 {
-    std::this_thread::sleep_for(1100ms);  // shots are named by the second
-    return fakes::KeepScreenshot(program, "ending_xvfb_" + name + ".png");
-}
-
-// Holds a key down while `until` is false, up to `limit`.
-template <typename Pred>
-bool HoldWhile(fakes::XProgram& program, const std::string& key, std::chrono::seconds limit, Pred until)
-{
-    const std::string w = program.window();
-    const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
-    program.xdotool("keydown" + at + key);
-    const bool done = fakes::WaitFor(limit, until);
-    program.xdotool("keyup" + at + key);
-    return done;
+    return fakes::KeepNextScreenshot(program, "ending_xvfb_" + name + ".png");
 }
 
 class EndingOnXvfb : public gametest::GameTest {
@@ -190,7 +159,7 @@ TEST_F(EndingOnXvfb, TheFinalBattleIsFoughtAgainstThePlatform)
     SDL_FreeSurface(battle);
     // Fire for a while: the platform cannot be harmed and the flagship is
     // not, so the battle goes on.
-    HoldWhile(p, "Return", 10s, [&] { return p.ended(); });
+    p.holdWhile("Return", 10s, [&] { return p.ended(); });
     EXPECT_FALSE(p.ended()) << p.log();
     EXPECT_EQ(p.count("slides/ending"), 0);
 }

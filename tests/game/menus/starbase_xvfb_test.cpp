@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -32,65 +33,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Region {
-    int x0, y0, x1, y1;  // in the 640 x 480 screen
-};
+using fakes::CountPixels;
+using fakes::DifferingPixels;
+using fakes::Region;
+using fakes::ScreenPixels;
 
 // The resource units in the status panel; module slot 0 of the flagship
 // picture in the outfit screen; the third bay of the hangar's upper row;
 // the status panel's menu box.
-constexpr Region kResourceUnits{516, 256, 636, 276};
-constexpr Region kModuleSlot0{40, 42, 72, 92};
-constexpr Region kThirdBay{164, 194, 232, 290};
-constexpr Region kMenuBox{514, 340, 636, 474};
-
-uint32_t Pixel(SDL_Surface* s, int x, int y)
-{
-    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    return *reinterpret_cast<const uint32_t*>(p);
-}
-
-// Pixels of `r` (scaled to the picture) that differ between two shots.
-int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (!a || !b || a->w != b->w || a->h != b->h)
-        return -1;
-    const double k = a->w / 640.0;
-    int n = 0;
-    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
-        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x)
-            n += Pixel(a, x, y) != Pixel(b, x, y);
-    return n;
-}
+constexpr Region kResourceUnits = ScreenPixels(516, 256, 636, 276);
+constexpr Region kModuleSlot0 = ScreenPixels(40, 42, 72, 92);
+constexpr Region kThirdBay = ScreenPixels(164, 194, 232, 290);
+constexpr Region kMenuBox = ScreenPixels(514, 340, 636, 474);
 
 // Pixels of `r` that are not the panel's grey or black: menu lines,
 // pictures, text.
 int DrawnPixels(SDL_Surface* s, Region r)
 {
-    const double k = s->w / 640.0;
-    int n = 0;
-    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
-        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x) {
-            uint8_t cr, cg, cb;
-            SDL_GetRGB(Pixel(s, x, y), s->format, &cr, &cg, &cb);
-            const bool grey = cr == cg && cg == cb;
-            n += !grey;
-        }
-    return n;
+    return CountPixels(s, r, [](int cr, int cg, int cb) { return !(cr == cg && cg == cb); });
 }
 
 // Pixels of `r` in the menu lines' cyan.
 int MenuTextPixels(SDL_Surface* s, Region r)
 {
-    const double k = s->w / 640.0;
-    int n = 0;
-    for (int y = int(r.y0 * k); y < int(r.y1 * k); ++y)
-        for (int x = int(r.x0 * k); x < int(r.x1 * k); ++x) {
-            uint8_t cr, cg, cb;
-            SDL_GetRGB(Pixel(s, x, y), s->format, &cr, &cg, &cb);
-            n += cr < 100 && cg > 150 && cb > 150;
-        }
-    return n;
+    return CountPixels(s, r, [](int cr, int cg, int cb) { return cr < 100 && cg > 150 && cb > 150; });
 }
 
 class Walk {
@@ -125,8 +91,7 @@ public:
     }
     SDL_Surface* Shot(const std::string& name)
     {
-        std::this_thread::sleep_for(1100ms);  // shots are named by the second
-        return fakes::KeepScreenshot(program_, "starbase_xvfb_" + name + ".png");
+        return fakes::KeepNextScreenshot(program_, "starbase_xvfb_" + name + ".png");
     }
 
     // Answers every offer of the talks with `key` (then Return) until

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -157,14 +158,9 @@ Spot MapSpot(SDL_Surface* s, SDL_Surface* before, bool (*test)(uint8_t, uint8_t,
     int n = 0;
     for (int y = 338; y < 472; ++y)
         for (int x = 12; x < 497; ++x) {
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-            const uint32_t v = *reinterpret_cast<const uint32_t*>(p);
-            if (before) {
-                const auto* q =
-                    static_cast<const uint8_t*>(before->pixels) + y * before->pitch + x * before->format->BytesPerPixel;
-                if (*reinterpret_cast<const uint32_t*>(q) == v)
-                    continue;
-            }
+            const uint32_t v = fakes::PixelValue(s, x, y);
+            if (before && fakes::PixelValue(before, x, y) == v)
+                continue;
             uint8_t r, g, b;
             SDL_GetRGB(v, s->format, &r, &g, &b);
             if (test(r, g, b)) {
@@ -187,26 +183,6 @@ void HoldKey(fakes::XProgram& program, const std::string& key, std::chrono::mill
     program.xdotool("keyup --window " + w + " " + key);
 }
 
-struct Region {
-    double x0, y0, x1, y1;  // fractions of the picture
-};
-
-// The pixels of a region that differ between two pictures of the same size.
-int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            if (*reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb))
-                ++n;
-        }
-    return n;
-}
-
 // The surface view of the 640 x 480 screen above the map.
 constexpr int kViewLeft = 12, kViewTop = 18, kViewRight = 497, kViewBottom = 328;
 
@@ -225,8 +201,7 @@ Sight Look(SDL_Surface* s, int tr, int tg, int tb)
     if (!s || s->w != 640 || s->h != 480)
         return v;
     auto rgb = [&](int x, int y, uint8_t* c) {
-        const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-        SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &c[0], &c[1], &c[2]);
+        SDL_GetRGB(fakes::PixelValue(s, x, y), s->format, &c[0], &c[1], &c[2]);
     };
     double bx = 0, by = 0, nx = 0, ny = 0;
     int bn = 0, nn = 0;
@@ -574,8 +549,8 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     ASSERT_NE(second, nullptr);
     Press(program, "Return");
     // The report lies in the map's place; its two pages differ.
-    const Region report{12.0 / 640, 338.0 / 480, 497.0 / 640, 472.0 / 480};
-    EXPECT_GT(DifferingPixels(first, second, report), 200);
+    const fakes::Region report = fakes::ScreenPixels(12, 338, 497, 472);
+    EXPECT_GT(fakes::DifferingPixels(first, second, report), 200);
     SDL_FreeSurface(first);
     SDL_FreeSurface(second);
     EXPECT_EQ(program.count("runtime error"), 0) << program.log();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -25,9 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Region {
-    double x0, y0, x1, y1;  // fractions of the picture
-};
+using fakes::DifferingPixels;
+using fakes::Region;
 
 // In the 320 x 240 screen: the space window is x 6..248, y 9..235; the
 // surface map fills its bottom 67 rows, the sphere turns round (127, 86).
@@ -35,23 +35,6 @@ constexpr Region kSphere{0.31, 0.23, 0.49, 0.49};
 constexpr Region kMap{0.02, 0.71, 0.77, 0.98};
 constexpr Region kMapLeftHalf{0.02, 0.71, 0.39, 0.98};
 constexpr Region kMapRightThird{0.55, 0.71, 0.77, 0.98};
-
-uint32_t Pixel(SDL_Surface* s, int x, int y)
-{
-    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    return *reinterpret_cast<const uint32_t*>(p);
-}
-
-int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (!a || !b || a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x)
-            n += Pixel(a, x, y) != Pixel(b, x, y);
-    return n;
-}
 
 class OrbitWalk {
 public:
@@ -99,34 +82,15 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     // New Game, the normal difficulty; from the flagship menu to flight,
     // straight up from the entry point at the window's bottom towards the
     // sun. Mercury is the first world right of that line once the view shows
-    // the inner planets: one facing to the right there leads into it.
+    // the inner planets: one facing to the right there leads into it
+    // (XProgram::flyIntoFirstPlanetOrbit).
     walk.Key("Return");
     std::this_thread::sleep_for(3s);
     walk.Key("Return");
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(3s);
-    // The new game asks for the captain's and the flagship's names: the
-    // offered ones are taken.
-    walk.Key("Return");
-    std::this_thread::sleep_for(1s);
-    walk.Key("Return");
-    std::this_thread::sleep_for(1s);
-    walk.Key("Up");
-    std::this_thread::sleep_for(500ms);
-    walk.Key("Return");
-    std::this_thread::sleep_for(3s);  // flight has begun
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool closeIn = program.waitForLog("Viewing the system at radius 1024.", 90s);
-    walk.Hold("Right", 100ms);  // one facing
-    const bool inner = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
-    // The inner system begins with the flagship at rest: thrust anew.
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    std::this_thread::sleep_for(300ms);
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool entered = inner && program.waitForLog("Entering orbit.", 60s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    EXPECT_TRUE(closeIn) << "the view did not close in on the inner planets";
-    EXPECT_TRUE(inner) << "the flagship missed Mercury";
+    const bool entered = program.flyIntoFirstPlanetOrbit();
+    EXPECT_GT(program.count("Viewing the system at radius 1024."), 0)
+        << "the view did not close in on the inner planets";
+    EXPECT_GT(program.count("Entering the inner system of planet 1."), 0) << "the flagship missed Mercury";
     if (!entered)
         SDL_FreeSurface(walk.Shot("not_in_orbit"));
     ASSERT_TRUE(entered) << program.log();

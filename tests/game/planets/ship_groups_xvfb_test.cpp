@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -22,34 +23,21 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Pixels of the right-hand status panel in the blue of the panel screens'
-// rows and frame (0x00, 0x00, 0xA5).
+using fakes::Region;
+
+// The right-hand status panel; its rows and frame from the top tenth down
+// to the bottom tenth.
+constexpr Region kPanel{0.8, 0.0, 1.0, 1.0};
+constexpr Region kPanelRows{0.8, 0.1, 1.0, 0.9};
+
+// Pixels of the panel's rows in the blue of the panel screens' rows and
+// frame (0x00, 0x00, 0xA5).
 int PanelBluePixels(SDL_Surface* s)
 {
-    int n = 0;
-    for (int y = int(0.1 * s->h); y < int(0.9 * s->h); ++y)
-        for (int x = int(0.8 * s->w); x < s->w; ++x) {
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-            uint8_t r, g, b;
-            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &r, &g, &b);
-            n += r < 20 && g < 20 && b > 140 && b < 190;
-        }
-    return n;
+    return fakes::CountPixels(s, kPanelRows, [](int r, int g, int b) { return r < 20 && g < 20 && b > 140 && b < 190; });
 }
 
-int DifferingPanelPixels(SDL_Surface* a, SDL_Surface* b)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = int(0.8 * a->w); x < a->w; ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            n += *reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb);
-        }
-    return n;
-}
+int DifferingPanelPixels(SDL_Surface* a, SDL_Surface* b) { return fakes::DifferingPixels(a, b, kPanel); }
 
 SDL_Surface* Screenshot(fakes::XProgram& program, int n)
 {
@@ -131,34 +119,17 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
 
 namespace {
 
-// Pixels of the space window (left of the status panel) in a colour far
-// from the black sky, the white and blue stars and the planets' orbits:
-// group icons and the flagship.
+// Pixels of the space window (left of the status panel) that differ
+// between two shots: group icons and the flagship move over a still sky.
 int SpaceWindowPixelsDiffering(SDL_Surface* a, SDL_Surface* b)
 {
-    if (!a || !b || a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(0.05 * a->h); y < int(0.95 * a->h); ++y)
-        for (int x = int(0.02 * a->w); x < int(0.78 * a->w); ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            n += *reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb);
-        }
-    return n;
+    return fakes::DifferingPixels(a, b, fakes::Region{0.02, 0.05, 0.78, 0.95});
 }
 
 // The program's next screenshot, copied into the build directory.
 SDL_Surface* Shot(fakes::XProgram& p, const char* name)
 {
-    std::this_thread::sleep_for(1100ms);  // one shot per second: names carry the second
-    fs::path where;
-    SDL_Surface* s = p.screenshot(&where);
-    std::error_code ec;
-    if (s)
-        fs::copy_file(where, fs::path(VRN_BINARY_DIR) / (std::string("ship_groups_xvfb_") + name + ".png"),
-                      fs::copy_options::overwrite_existing, ec);
-    return s;
+    return fakes::KeepNextScreenshot(p, std::string("ship_groups_xvfb_") + name + ".png");
 }
 
 }  // namespace

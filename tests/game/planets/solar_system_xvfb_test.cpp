@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -27,60 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Region {
-    double x0, y0, x1, y1;  // fractions of the picture
-};
-
-template <typename Test>
-int CountPixels(SDL_Surface* s, Region r, Test test)
-{
-    int n = 0;
-    for (int y = int(r.y0 * s->h); y < int(r.y1 * s->h); ++y)
-        for (int x = int(r.x0 * s->w); x < int(r.x1 * s->w); ++x) {
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-            uint8_t cr, cg, cb;
-            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
-            if (test(cr, cg, cb))
-                ++n;
-        }
-    return n;
-}
-
-int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            n += *reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb);
-        }
-    return n;
-}
-
-// The pixels of a region where `test` holds in one picture and not in the
-// other.
-template <typename Test>
-int DifferingMaskPixels(SDL_Surface* a, SDL_Surface* b, Region r, Test test)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
-            uint8_t c[2][3];
-            SDL_Surface* s[2] = {a, b};
-            for (int k = 0; k < 2; ++k) {
-                const auto* p =
-                    static_cast<const uint8_t*>(s[k]->pixels) + y * s[k]->pitch + x * s[k]->format->BytesPerPixel;
-                SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s[k]->format, &c[k][0], &c[k][1], &c[k][2]);
-            }
-            n += test(c[0][0], c[0][1], c[0][2]) != test(c[1][0], c[1][1], c[1][2]);
-        }
-    return n;
-}
+using fakes::CountPixels;
+using fakes::DifferingMaskPixels;
+using fakes::DifferingPixels;
+using fakes::Region;
 
 // The sun's yellow core and glow; the flagship's pale hull.
 bool SunColour(int r, int g, int b) { return r > 200 && g > 160 && b < 150; }

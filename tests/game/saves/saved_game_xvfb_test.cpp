@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -29,25 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Region {
-    double x0, y0, x1, y1;  // fractions of the picture
-};
-
-// The pixels of a region that differ between two pictures of the same size.
-int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            if (*reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb))
-                ++n;
-        }
-    return n;
-}
+using fakes::CountPixels;
+using fakes::DifferingPixels;
+using fakes::Region;
 
 // The hyperspace coordinates in the message box, and the flagship's name at
 // the top of the status panel.
@@ -284,15 +269,7 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[1], kCoordinates), 0) << "not the saved place";
     // Hyperspace's red sky, not a system's black one.
     const Region sky{0.05, 0.1, 0.7, 0.9};
-    int red = 0;
-    for (int y = int(sky.y0 * s.pictures[1]->h); y < int(sky.y1 * s.pictures[1]->h); ++y)
-        for (int x = int(sky.x0 * s.pictures[1]->w); x < int(sky.x1 * s.pictures[1]->w); ++x) {
-            const auto* px = static_cast<const uint8_t*>(s.pictures[1]->pixels) + y * s.pictures[1]->pitch +
-                             x * s.pictures[1]->format->BytesPerPixel;
-            uint8_t r, g, b;
-            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(px), s.pictures[1]->format, &r, &g, &b);
-            red += r > 20 && g < 10 && b < 10;
-        }
+    const int red = CountPixels(s.pictures[1], sky, [](int r, int g, int b) { return r > 20 && g < 10 && b < 10; });
     EXPECT_GT(red, 10000) << "not in hyperspace";
     EXPECT_EQ(program.count("runtime error"), 0) << program.log();
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -33,49 +34,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Region {
-    double x0, y0, x1, y1;  // fractions of the picture
-};
-
-// The number of pixels of a region that differ between two pictures of the
-// same size.
-int DifferingPixels(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            if (*reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb))
-                ++n;
-        }
-    return n;
-}
+using fakes::CountPixels;
+using fakes::DifferingPixels;
+using fakes::Region;
 
 // Bright pixels of a region (the flagship, or its warp flash), unlike the
 // dark hyperspace ground and its dim stars.
-// The pixels of the region whose colour passes `test`.
-template <typename Test>
-int CountPixels(SDL_Surface* s, Region r, Test test)
-{
-    int n = 0;
-    for (int y = int(r.y0 * s->h); y < int(r.y1 * s->h); ++y)
-        for (int x = int(r.x0 * s->w); x < int(r.x1 * s->w); ++x) {
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-            uint8_t cr, cg, cb;
-            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
-            if (test(cr, cg, cb))
-                ++n;
-        }
-    return n;
-}
-
-int LitPixels(SDL_Surface* s, Region r)
-{
-    return CountPixels(s, r, [](int cr, int cg, int cb) { return cr + cg + cb > 450; });
-}
+int LitPixels(SDL_Surface* s, Region r) { return fakes::LitPixels(s, r, 450); }
 
 // Red text over the space window: the red alert's "ALIEN VESSELS".
 int AlertPixels(SDL_Surface* s)
@@ -84,50 +49,10 @@ int AlertPixels(SDL_Surface* s)
 }
 
 // A screenshot with the program's own key, copied into the build directory
-// as hyperspace_xvfb_<name>.png. Shots are named by the second: one second
-// apart, each has a name of its own.
+// as hyperspace_xvfb_<name>.png.
 SDL_Surface* Shot(fakes::XProgram& program, const char* name)
 {
-    std::this_thread::sleep_for(1100ms);
-    fs::path where;
-    SDL_Surface* picture = program.screenshot(&where);
-    std::error_code ec;
-    if (picture)
-        fs::copy_file(where, fs::path(VRN_BINARY_DIR) / (std::string("hyperspace_xvfb_") + name + ".png"),
-                      fs::copy_options::overwrite_existing, ec);
-    return picture;
-}
-
-// Holds a key down while `until` is false, up to `limit`.
-template <typename Pred>
-bool HoldWhile(fakes::XProgram& program, const std::string& key, std::chrono::seconds limit, Pred until)
-{
-    const std::string w = program.window();
-    const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
-    program.xdotool("keydown" + at + key);
-    const bool done = fakes::WaitFor(limit, until);
-    program.xdotool("keyup" + at + key);
-    return done;
-}
-
-// A new game from the main menu, out of the Sol system into hyperspace
-// beside it; null when hyperspace did not come.
-std::unique_ptr<fakes::XProgram> StartInHyperspace(const fakes::VirtualDisplay& display, const fs::path& dir,
-                                                   std::vector<std::string> args)
-{
-    args.insert(args.begin(), "--skipintro");
-    auto p = std::make_unique<fakes::XProgram>(display.name(), dir, args);
-    if (!p->started() || !p->waitForLog("Entering the main menu.", 120s))
-        return nullptr;
-    std::this_thread::sleep_for(1500ms);
-    // New Game, then the normal difficulty.
-    p->keys({"Return"});
-    std::this_thread::sleep_for(3s);
-    p->keys({"Return"});
-    if (!p->flyOutOfSol())
-        return nullptr;
-    std::this_thread::sleep_for(4s);  // the flagship's arrival
-    return p;
+    return fakes::KeepNextScreenshot(program, std::string("hyperspace_xvfb_") + name + ".png");
 }
 
 TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
@@ -137,14 +62,14 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    auto program = StartInHyperspace(display, dir.path(), {});
+    auto program = fakes::StartNewGameInHyperspace(display.name(), dir.path(), {});
     ASSERT_NE(program, nullptr) << (program ? program->log() : "");
 
     SDL_Surface* before = Shot(*program, "before");
     ASSERT_NE(before, nullptr) << program->log();
     // Sol lies straight ahead: turn off its way first.
-    HoldWhile(*program, "Right", 2s, [] { return false; });
-    HoldWhile(*program, "Up", 10s, [] { return false; });
+    program->holdWhile("Right", 2s, [] { return false; });
+    program->holdWhile("Up", 10s, [] { return false; });
     SDL_Surface* after = Shot(*program, "after");
     ASSERT_NE(after, nullptr) << program->log();
 
@@ -175,7 +100,7 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    auto program = StartInHyperspace(display, dir.path(), {"--infinitefuel", "--precursormode", "1"});
+    auto program = fakes::StartNewGameInHyperspace(display.name(), dir.path(), {"--infinitefuel", "--precursormode", "1"});
     ASSERT_NE(program, nullptr);
     fakes::XProgram& p = *program;
 
@@ -223,7 +148,7 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     // Fire until one side's victory tune has played. The probe's bolts
     // seek the missiles too, and the battle's randomness comes from the
     // clock: now and then the probe wins, and no aftermath follows.
-    HoldWhile(p, "Return", 240s, [&] { return p.count("finished playing music/ditty-") > 0; });
+    p.holdWhile("Return", 240s, [&] { return p.count("finished playing music/ditty-") > 0; });
     if (p.count("finished playing music/ditty-omberlux") > 0)
         GTEST_SKIP() << "the probe won this battle; there is no aftermath to see";
     ASSERT_GT(p.count("finished playing music/ditty-earthling"), 0) << p.log();
@@ -255,7 +180,7 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    auto program = StartInHyperspace(display, dir.path(), {"--infinitefuel", "--bubblewarp", "--nohqencounters"});
+    auto program = fakes::StartNewGameInHyperspace(display.name(), dir.path(), {"--infinitefuel", "--bubblewarp", "--nohqencounters"});
     ASSERT_NE(program, nullptr);
     fakes::XProgram& p = *program;
 
@@ -286,7 +211,7 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     SDL_Surface* open = Shot(p, "portal_open");
     ASSERT_NE(open, nullptr) << p.log();
     SDL_FreeSurface(open);
-    const bool in = HoldWhile(p, "Up", 20s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
+    const bool in = p.holdWhile("Up", 20s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
     if (!in)
         SDL_FreeSurface(Shot(p, "portal_missed"));
     ASSERT_TRUE(in) << p.log();
@@ -305,7 +230,7 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     SDL_FreeSurface(quasi);
     p.keys({"Down", "Return"});
     std::this_thread::sleep_for(1s);
-    const bool out = HoldWhile(p, "Up", 20s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
+    const bool out = p.holdWhile("Up", 20s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
     ASSERT_TRUE(out) << p.log();
     std::this_thread::sleep_for(3s);
     SDL_Surface* back = Shot(p, "back_from_quasispace");

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/qio/qio_fixtures.h"
+#include "fakes/screen_regions.h"
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
@@ -25,43 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct Region {
-    double x0, y0, x1, y1;
-};
+using fakes::CountPixels;
+using fakes::DifferingPixels;
+using fakes::Region;
 
 const Region kMapWindow{0.03, 0.05, 0.76, 0.97};
 const Region kTitle{0.03, 0.0, 0.56, 0.035};
 const Region kCoordinates{0.60, 0.0, 0.78, 0.035};
-
-template <typename Test>
-int CountPixels(SDL_Surface* s, Region r, Test test)
-{
-    int n = 0;
-    for (int y = int(r.y0 * s->h); y < int(r.y1 * s->h); ++y)
-        for (int x = int(r.x0 * s->w); x < int(r.x1 * s->w); ++x) {
-            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-            uint8_t cr, cg, cb;
-            SDL_GetRGB(*reinterpret_cast<const uint32_t*>(p), s->format, &cr, &cg, &cb);
-            if (test(cr, cg, cb))
-                ++n;
-        }
-    return n;
-}
-
-int Differing(SDL_Surface* a, SDL_Surface* b, Region r)
-{
-    if (a->w != b->w || a->h != b->h)
-        return -1;
-    int n = 0;
-    for (int y = int(r.y0 * a->h); y < int(r.y1 * a->h); ++y)
-        for (int x = int(r.x0 * a->w); x < int(r.x1 * a->w); ++x) {
-            const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * a->format->BytesPerPixel;
-            const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * b->format->BytesPerPixel;
-            if (*reinterpret_cast<const uint32_t*>(pa) != *reinterpret_cast<const uint32_t*>(pb))
-                ++n;
-        }
-    return n;
-}
 
 // The map's grid: dark blue lines on black.
 int GridPixels(SDL_Surface* s)
@@ -98,18 +69,8 @@ protected:
     // flagship would otherwise end the map walk at a time of its own.
     std::unique_ptr<fakes::XProgram> StartGame(const fs::path& dir, std::vector<std::string> args)
     {
-        args.insert(args.begin(), {"--skipintro", "--nohqencounters"});
-        auto p = std::make_unique<fakes::XProgram>(display_->name(), dir, args);
-        if (!p->started() || !fakes::WaitFor(120s, [&] { return p->count("Entering the main menu.") > 0; }))
-            return nullptr;
-        std::this_thread::sleep_for(1500ms);
-        p->keys({"Return"});
-        std::this_thread::sleep_for(3s);
-        p->keys({"Return"});
-        if (!p->flyOutOfSol())
-            return nullptr;
-        std::this_thread::sleep_for(4s);  // the flagship's arrival
-        return p;
+        args.insert(args.begin(), "--nohqencounters");
+        return fakes::StartNewGameInHyperspace(display_->name(), dir, args);
     }
 
     // Hyperspace menu, its first item: the star map. The map drops the keys
@@ -140,14 +101,7 @@ protected:
 
     static SDL_Surface* Shot(fakes::XProgram& p, const char* name)
     {
-        std::this_thread::sleep_for(1100ms);  // one shot per second: names carry the second
-        fs::path where;
-        SDL_Surface* s = p.screenshot(&where);
-        std::error_code ec;
-        if (s)
-            fs::copy_file(where, fs::path(VRN_BINARY_DIR) / (std::string("starmap_xvfb_") + name + ".png"),
-                          fs::copy_options::overwrite_existing, ec);
-        return s;
+        return fakes::KeepNextScreenshot(p, std::string("starmap_xvfb_") + name + ".png");
     }
 
     std::unique_ptr<fakes::VirtualDisplay> display_;
@@ -171,25 +125,25 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     std::this_thread::sleep_for(1s);
     Surface zoomed(Shot(*p, "zoomed"));
     ASSERT_NE(zoomed.s, nullptr);
-    EXPECT_GT(Differing(map.s, zoomed.s, kMapWindow), 2000) << "zooming in changed nothing";
+    EXPECT_GT(DifferingPixels(map.s, zoomed.s, kMapWindow), 2000) << "zooming in changed nothing";
     p->keys({"KP_Subtract"});
     p->keys({"Right", "Right", "Right", "Up", "Up"});
     std::this_thread::sleep_for(1s);
     Surface moved(Shot(*p, "moved"));
     ASSERT_NE(moved.s, nullptr);
-    EXPECT_GT(Differing(zoomed.s, moved.s, kCoordinates), 0) << "the cursor's coordinates did not change";
+    EXPECT_GT(DifferingPixels(zoomed.s, moved.s, kCoordinates), 0) << "the cursor's coordinates did not change";
 
     // Search "sol" and accept: the cursor moves onto Sol. (Searching again
     // would go on to the next match, so this searches once.)
     Search(*p);
     Surface typed(Shot(*p, "search"));
     ASSERT_NE(typed.s, nullptr);
-    EXPECT_GT(Differing(moved.s, typed.s, kTitle), 0) << "the title did not show the search";
+    EXPECT_GT(DifferingPixels(moved.s, typed.s, kTitle), 0) << "the title did not show the search";
     p->keys({"Return"});
     std::this_thread::sleep_for(1s);
     Surface found(Shot(*p, "found"));
     ASSERT_NE(found.s, nullptr);
-    EXPECT_GT(Differing(moved.s, found.s, kCoordinates), 0) << "the search did not move the cursor";
+    EXPECT_GT(DifferingPixels(moved.s, found.s, kCoordinates), 0) << "the search did not move the cursor";
 
     // Back at zoom 0, move off Sol's system so the line shows, but stay
     // within the new game's fuel, so that the fuel left at the destination
@@ -213,7 +167,7 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     ASSERT_NE(leaving.s, nullptr);
     ASSERT_NE(later.s, nullptr);
     EXPECT_LT(GridPixels(leaving.s), 100) << "the map did not close";
-    EXPECT_GT(Differing(leaving.s, later.s, kCoordinates), 0) << "the autopilot does not fly";
+    EXPECT_GT(DifferingPixels(leaving.s, later.s, kCoordinates), 0) << "the autopilot does not fly";
 }
 
 TEST_F(StarMapOnXvfb, ASeededUniverseIsTheSameAfterARestart)
@@ -235,8 +189,8 @@ TEST_F(StarMapOnXvfb, ASeededUniverseIsTheSameAfterARestart)
     // Right of the flagship's fuel disc: the flagship drifts a little on
     // arrival, and its marker pulses.
     const Region stars{0.25, 0.05, 0.76, 0.97};
-    EXPECT_EQ(Differing(maps[1], maps[2], stars), 0) << "the same seed made another map";
-    EXPECT_GT(Differing(maps[0], maps[1], stars), 2000) << "the seed changed nothing";
+    EXPECT_EQ(DifferingPixels(maps[1], maps[2], stars), 0) << "the same seed made another map";
+    EXPECT_GT(DifferingPixels(maps[0], maps[1], stars), 2000) << "the seed changed nothing";
     for (SDL_Surface* s : maps)
         SDL_FreeSurface(s);
 }
@@ -254,7 +208,7 @@ TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
     for (int wait = 0; wait < 20; ++wait) {
         auto next = std::make_unique<Surface>(Shot(*p, "warp_before"));
         ASSERT_NE(next->s, nullptr);
-        const bool resting = Differing(before->s, next->s, kCoordinates) == 0;
+        const bool resting = DifferingPixels(before->s, next->s, kCoordinates) == 0;
         before = std::move(next);
         if (resting)
             break;
@@ -273,8 +227,8 @@ TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
     // flight would have needed days. The destination lies beside a star: a
     // flagship standing on it may go on into the star's system, so only
     // this moment is looked at.
-    EXPECT_GT(Differing(before->s, arrived.s, kCoordinates), 0) << "the flagship did not jump";
-    EXPECT_EQ(Differing(map.s, arrived.s, kCoordinates), 0) << "the flagship is not at the destination";
+    EXPECT_GT(DifferingPixels(before->s, arrived.s, kCoordinates), 0) << "the flagship did not jump";
+    EXPECT_EQ(DifferingPixels(map.s, arrived.s, kCoordinates), 0) << "the flagship is not at the destination";
 }
 
 }  // namespace

@@ -5,12 +5,19 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/content/content_dirs.h"
 #include "core/options/option_globals.h"
+#include "core/qio/qio.h"
+#include "core/resources/resource_index.h"
 #include "game/battle/panel_surface.h"
 #include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
 #include "game/ui/panel_draw.h"
+#include "game/ui/panel_menus.h"
 #include "game/ui/sis_status_text.h"
+#include "graphics/files/gfx_resources.h"
 
 namespace {
 
@@ -231,6 +238,95 @@ TEST_F(FlagshipPanel, StatisticsBandNumbers)
     // g = 8, e = 3: (3 * 84000 / (9 * 35) + 5) / 10 = 80
     EXPECT_STREQ(s.energy, " 8.0");
     WindowType = savedWindow;
+}
+
+}  // namespace
+
+namespace {
+
+// The panel drawn with the generated default content's pictures.
+class FlagshipPanelContent : public FlagshipPanel {
+protected:
+    void SetUp() override
+    {
+        FlagshipPanel::SetUp();
+        qio_init();
+        ASSERT_EQ(OpenContentRepository(), 0);
+        Res_uninit();
+        Res_initTypes();
+        RegisterGfxResourceTypes();
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        MountContentDir(content.c_str(), nullptr, "");
+        ASSERT_GT(LoadResourceIndexes(g_contentDir), 0);
+        savedLoaders_ = KernelLoaders_current();
+        KernelLoaders_install(DefaultKernelLoaders());
+        ASSERT_TRUE(LoadGlobalGraphics());
+    }
+    void TearDown() override
+    {
+        UnloadGlobalGraphics();
+        KernelLoaders_install(savedLoaders_);
+        Res_uninit();
+        CloseStartupDirs();
+        CloseContentRepository();
+        qio_uninit();
+        FlagshipPanel::TearDown();
+    }
+    // The pixels of the panel's upper part, above the divider at y 139.
+    std::vector<std::string> UpperPart()
+    {
+        std::vector<std::string> px;
+        for (int y = 0; y < 139; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                px.push_back(PixelStr(x, y));
+        return px;
+    }
+    KernelLoaders savedLoaders_{};
+};
+
+// After the cargo list (a trade, the cargo menu) the whole-panel redraw
+// leaves nothing of it: the panel reads the same as one redrawn on a blank
+// screen.
+TEST_F(FlagshipPanelContent, AWholeRedrawCoversTheCargoList)
+{
+    Modules({3, 4, 5});
+    GlobData.sis.crewEnlisted = 20;
+    GlobData.sis.fuel = 2500;
+    GlobData.sis.totalElementMass = 120;
+    UpdateSisGauges(SIS_REDRAW, SIS_REDRAW, SIS_REDRAW);
+    const std::vector<std::string> clean = UpperPart();
+
+    DrawMineralSubmenu();
+    ASSERT_NE(UpperPart(), clean) << "the cargo list drew nothing";
+    UpdateSisGauges(SIS_REDRAW, SIS_REDRAW, SIS_REDRAW);
+    const std::vector<std::string> redrawn = UpperPart();
+    for (int y = 0; y < 139; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            ASSERT_EQ(redrawn[i], clean[i]) << "cargo list left at " << x << "," << y;
+        }
+}
+
+// The ship's parts and the landers go to their own places: the heading,
+// the fuel and crew numbers stay in view around them.
+TEST_F(FlagshipPanelContent, PartsAndLandersLeaveTheGaugesInView)
+{
+    Modules({3, 4, 5});
+    std::memset(GlobData.sis.driveSlots, 1, sizeof GlobData.sis.driveSlots);
+    std::memset(GlobData.sis.jetSlots, 2, sizeof GlobData.sis.jetSlots);
+    GlobData.sis.numLanders = 3;
+    UpdateSisGauges(SIS_REDRAW, SIS_REDRAW, SIS_REDRAW);
+    const std::string black = Str(kBlack);
+    EXPECT_EQ(PixelStr(5, 5), Str(Rgb(0, 0, 0xA5))) << "the heading";
+    for (int x = 20; x < 44; x += 4) {
+        EXPECT_EQ(PixelStr(x, 40), black) << "the fuel number at " << x;
+        EXPECT_EQ(PixelStr(x, 119), black) << "the crew number at " << x;
+    }
+    // Three landers 4 wide, 6 apart, centred on x 32, above the fuel label.
+    for (int x : {24, 30, 36})
+        EXPECT_NE(PixelStr(x, 28), black) << "a lander at " << x;
+    // The crew pod in slot 15 lies on the hull under the bow.
+    EXPECT_NE(PixelStr(30, 59), PixelStr(30, 59 + 3)) << "slot 15 and slot 14 look alike";
 }
 
 }  // namespace

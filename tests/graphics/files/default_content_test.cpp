@@ -125,6 +125,7 @@ TEST_F(DefaultGraphicsContentTest, MainColourTableFillsTheColourMaps)
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/queued_commands.h"
+#include "graphics/test_support.h"
 
 namespace {
 
@@ -158,6 +159,49 @@ TEST_F(DefaultGraphicsContentTest, FontsDrawText)
     SelectFont(nullptr);
     for (Font* f : fonts)
         DeleteFont(f);
+    SetForegroundFrame(nullptr);
+    SetGraphicsContext(old);
+    DestroyGraphicsContext(context);
+    DeleteDrawable(d);
+}
+
+// The lander's report font: its full stop is a square dot on the baseline
+// (bottom row level with the letters'), not the cross of its bitmap face
+// that reads as a plus.
+TEST_F(DefaultGraphicsContentTest, TheLanderFontsFullStopIsADotOnTheBaseline)
+{
+    gfxtest::QueuedCommands queue;
+    GraphicsContext* context = CreateGraphicsContext();
+    GraphicsContext* old = SetGraphicsContext(context);
+    Drawable* d = NewDrawable(0, 16, 16, 1);
+    SetForegroundFrame(GetFirstFrame(d));
+    Font* f = static_cast<Font*>(LoadGfxResource("font.lander"));
+    ASSERT_NE(f, nullptr);
+    SelectFont(f);
+    SetForegroundColor(Color{255, 255, 255, 255});
+    // The inked pixels of one character drawn with its baseline at y 10.
+    auto ink = [&](const char* text) {
+        const Rect all{{0, 0}, {16, 16}};
+        KMX_DrawImage_Rect(&all, Color{0, 0, 0, 255}, DRAWMODE_DEFAULT, d->frames[0].image);
+        const TextRun run{{4, 10}, text, ALIGN_LEFT, 0xFFFF};
+        DrawTextRun(&run);
+        std::vector<std::pair<int, int>> px;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (gfxtest::At(d->frames[0].image->normal, x, y).r > 128)
+                    px.emplace_back(x, y);
+        return px;
+    };
+    const auto letter = ink("A");
+    const auto stop = ink(".");
+    ASSERT_FALSE(letter.empty());
+    ASSERT_EQ(stop.size(), 4u) << "not a dot of two by two";
+    const int bottom = std::max_element(letter.begin(), letter.end(), [](auto a, auto b) { return a.second < b.second; })->second;
+    const int x0 = stop[0].first, y0 = stop[0].second;
+    EXPECT_EQ(stop, (std::vector<std::pair<int, int>>{{x0, y0}, {x0 + 1, y0}, {x0, y0 + 1}, {x0 + 1, y0 + 1}}));
+    EXPECT_EQ(y0 + 1, bottom) << "the dot does not rest on the baseline";
+    SelectFont(nullptr);
+    DeleteFont(f);
     SetForegroundFrame(nullptr);
     SetGraphicsContext(old);
     DestroyGraphicsContext(context);
