@@ -6,7 +6,7 @@
 
 namespace fakes {
 
-// Installs the manual clock at `startMs` while alive; restores the SDL clock
+// Installs the manual clock at `startMs` while alive; restores the default clock
 // when destroyed. Only one may be alive at a time.
 class ManualClock {
 public:

@@ -3,20 +3,30 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "core/runtime/alarms.h"
 
-static uint32_t SdlTicks(void) { return SDL_GetTicks(); }
+// Milliseconds from the first reading. The start is set once, whichever
+// thread reads first: SDL's own counter sets its start lazily and, read first
+// by two threads at once, can hand one of them the wall-clock time, which
+// puts a task's next wake-up weeks away.
+static uint32_t SteadyTicks(void)
+{
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
 static void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
 
-static const ClockSource kSdlClock = {SdlTicks, SdlDelay};
-static std::atomic<const ClockSource*> g_clock{&kSdlClock};
+static const ClockSource kDefaultClock = {SteadyTicks, SdlDelay};
+static std::atomic<const ClockSource*> g_clock{&kDefaultClock};
 
-void Clock_setSource(const ClockSource* source) { g_clock.store(source ? source : &kSdlClock); }
+void Clock_setSource(const ClockSource* source) { g_clock.store(source ? source : &kDefaultClock); }
 uint32_t Clock_getTicksMs(void) { return g_clock.load()->getTicksMs(); }
 void Clock_delayMs(uint32_t ms) { g_clock.load()->delayMs(ms); }
 
-void InitTimeSystem(void) {}
+void InitTimeSystem(void) { (void)Clock_getTicksMs(); }
 void UninitTimeSystem(void) {}
 
 TimeCount MsToTimeCount(uint32_t ms) { return ms / 1000 * ONE_SECOND + (ms % 1000) * ONE_SECOND / 1000; }

@@ -6,14 +6,15 @@
 typedef uint32_t TimeCount;
 constexpr TimeCount ONE_SECOND = 840;
 
-// Where the time comes from. The default reads SDL's millisecond counter
-// and delays with SDL_Delay; tests install a manual clock instead.
+// Where the time comes from. The default counts milliseconds on the steady
+// clock from its first reading and delays with SDL_Delay; tests install a
+// manual clock instead.
 struct ClockSource {
     uint32_t (*getTicksMs)(void);
     void (*delayMs)(uint32_t ms);
 };
 
-// Installs a clock source; null restores the SDL clock.
+// Installs a clock source; null restores the default clock.
 void Clock_setSource(const ClockSource* source);
 uint32_t Clock_getTicksMs(void);
 void Clock_delayMs(uint32_t ms);
