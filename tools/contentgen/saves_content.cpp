@@ -36,6 +36,7 @@ const char* SavesGameString(int index)
     case 810: return "DEVICES";
     case 811: return "LOCATION";
     case 812: return "The bomb is armed.";
+    case 813: return "Handle with care.";
     default: return nullptr;
     }
 }

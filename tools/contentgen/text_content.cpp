@@ -9,7 +9,7 @@ namespace {
 // The game string table "text.kelvast". Screens take entries by number; each
 // placeholder names its number, and entries that are formats carry the
 // conversions their users pass.
-constexpr int kKelvastEntries = 815;
+constexpr int kKelvastEntries = 817;
 
 // The fleet battle screen's texts: 535-559 (ship box, built-in team names,
 // title, control types, menu labels, legends) and 713-746 (netplay status
@@ -115,8 +115,8 @@ std::string KelvastEntry(int index)
     case 712: return "QUIT";
     // Why the other side of a netplay connection refused it (abort reasons
     // 4 and 5).
-    case 813: return "The other side plays at another resolution.";
-    case 814: return "The other side plays with other game content.";
+    case 815: return "The other side plays at another resolution.";
+    case 816: return "The other side plays with other game content.";
     default:
         return "kelvast " + std::to_string(index);
     }

@@ -282,9 +282,9 @@ int AbortNoticeString(int reason)
     if (reason >= 0 && reason <= 3)
         return 738 + reason;
     if (reason == ABORT_RESOLUTION_FACTOR)
-        return 813;
+        return 815;
     if (reason == ABORT_CONTENT)
-        return 814;
+        return 816;
     return -1;
 }
 

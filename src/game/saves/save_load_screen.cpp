@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
@@ -66,6 +68,8 @@ struct ScreenState {
 };
 
 ScreenState* g_screen = nullptr;
+// The bomb's picture, loaded when a summary first shows the bomb aboard.
+Drawable* g_bombPicture = nullptr;
 
 uint16_t LastSlot(bool save) { return save ? QUICK_SAVE_SLOT - 1 : QUICK_SAVE_SLOT; }
 
@@ -213,7 +217,92 @@ private:
 constexpr uint8_t SUMMARY_BOMB_ABOARD = 0x80;
 constexpr uint8_t LANDER_FLAGS_GIVEN = 0x80;
 
+// Greedy word wrap of `text` into lines no wider than `width`; a word wider
+// than the line stands on a line of its own.
+std::vector<std::string> WrapWords(const char* text, int width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    const char* p = text;
+    while (*p) {
+        while (*p == ' ')
+            ++p;
+        const char* end = p;
+        while (*end && *end != ' ')
+            ++end;
+        if (end == p)
+            break;
+        const std::string word(p, end);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && MeasureListText(joined.c_str()) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        p = end;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// Text with a glow: drawn at every offset within discs of radius 3, 2 and
+// 1 units in darker blues, then plainly in bright blue.
+void GlowingTextAt(Font* font, int x, int y, const char* text)
+{
+    const int u = U();
+    const Color rings[3] = {Rgb(2, 4, 62), Rgb(3, 6, 93), Rgb(4, 8, 124)};
+    for (int ring = 0; ring < 3; ++ring) {
+        const int r = (3 - ring) * u;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (dx * dx + dy * dy <= r * r)
+                    TextAt(font, rings[ring], x + dx, y + dy, 0, text);
+    }
+    TextAt(font, Rgb(8, 15, 248), x, y, 0, text);
+}
+
+// The bomb aboard takes the lander's place: its picture with its caption
+// glowing beside it, and under them the two lines about it in green (when
+// both are set), as many lines as end above `bottom`.
+void DrawBombSummary(int x, int y, int width, int bottom)
+{
+    const int u = U();
+    if (!g_bombPicture)
+        g_bombPicture = KernelLoaders_current().loadGraphics("graphics.hollekbomb");
+    int captionX = x;
+    if (g_bombPicture) {
+        Frame* picture = GetFirstFrame(g_bombPicture);
+        Rect bounds{};
+        GetFrameBounds(picture, &bounds);
+        const Point hot = GetFrameHotSpot(picture);
+        StampAt(picture, x + hot.x, y - bounds.extent.height + u + hot.y);
+        captionX = x + bounds.extent.width + 4 * u;
+    }
+    GlowingTextAt(KernelFonts[FONT_TINY], captionX, y, Str(803));
+    const char* first = Str(812);
+    const char* second = Str(813);
+    if (!*first || !*second)
+        return;
+    const std::string both = std::string(first) + " " + second;
+    int lineY = y + 8 * u;
+    for (const std::string& line : WrapWords(both.c_str(), width)) {
+        if (lineY > bottom)
+            break;
+        TextAt(ListFont(), Rgb(0, 224, 0), x, lineY, 0, line.c_str());
+        lineY += 7 * u;
+    }
+}
+
 }  // namespace
+
+void FreeSaveSummaryPictures(void)
+{
+    if (g_bombPicture)
+        KernelLoaders_current().freeGraphics(g_bombPicture);
+    g_bombPicture = nullptr;
+}
 
 void DrawSaveSummary(const SaveSummary& summary)
 {
@@ -256,8 +345,12 @@ void DrawSaveSummary(const SaveSummary& summary)
     TextAt(font, kLabel, x0 + 8 * u, y0 + 48 * u, 0, line);
     std::snprintf(line, sizeof line, "%u.%02u", unsigned(summary.sis.fuel / 100), unsigned(summary.sis.fuel % 100));
     TextAt(font, kLabel, x0 + 40 * u, y0 + 48 * u, 0, line);
-    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.resUnits));
-    TextAt(font, kLabel, x0 + 8 * u, y0 + 58 * u, 0, line);
+    if (summary.flags & SUMMARY_BOMB_ABOARD) {
+        DrawBombSummary(x0 + w / 2 + 10 * u, y0 + 73 * u, w / 2 - 14 * u, y0 + 90 * u);
+    } else {
+        std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.resUnits));
+        TextAt(font, kLabel, x0 + 8 * u, y0 + 58 * u, 0, line);
+    }
     std::snprintf(line, sizeof line, "%u", unsigned(summary.sorvaneCredit[0] | summary.sorvaneCredit[1] << 8));
     TextAt(font, kLabel, x0 + 40 * u, y0 + 58 * u, 0, line);
 
@@ -565,6 +658,7 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
     }
     if (captured)
         DeleteDrawable(GetFrameParent(captured));
+    FreeSaveSummaryPictures();
     g_screen = nullptr;
     ResumeGameMusic();
     SetInputLoopHook(oldHook);

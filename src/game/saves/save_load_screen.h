@@ -30,8 +30,12 @@ void FitTextToWidth(char* text, size_t size, int width, bool dropEllipsis, int (
 // The summary panel of one slot over the space window: the saved game's
 // flagship, cargo, credits and place; meanwhile the status panel shows the
 // saved flagship with its escorts and landers, the lander picture its
-// shields and upgrades. An empty slot (year 0) shows the empty-slot text.
+// shields and upgrades. With the bomb aboard, the bomb's picture and its
+// texts stand in the cargo column instead of the lander and the resource
+// units. An empty slot (year 0) shows the empty-slot text.
 void DrawSaveSummary(const SaveSummary& summary);
+// Frees the pictures summaries loaded (the screen does so as it closes).
+void FreeSaveSummaryPictures(void);
 
 // The two lines of a summary's location (for the screen and its tests).
 void FormatSummaryLocation(const SaveSummary& summary, char* line1, size_t size1, char* line2, size_t size2);

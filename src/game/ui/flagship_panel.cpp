@@ -84,8 +84,12 @@ void DrawWholePanel(void)
     int i = 0;
     for (QueueLink* l = GlobData.escortQueue.head; l && i < 12; l = l->succ, ++i) {
         auto* f = reinterpret_cast<ShipFragment*>(l);
-        if (f->icons)
-            StampAt(GetFirstFrame(f->icons), kEscortSpots[i].x * u, kEscortSpots[i].y * u);
+        if (!f->icons)
+            continue;
+        // The spot is the icon's top left corner, whatever its hot spot.
+        Frame* icon = GetFirstFrame(f->icons);
+        const Point hot = GetFrameHotSpot(icon);
+        StampAt(icon, kEscortSpots[i].x * u + hot.x, kEscortSpots[i].y * u + hot.y);
     }
 }
 

@@ -52,7 +52,9 @@ class BoxScope {
 public:
     explicit BoxScope(const Rect& box) : context_(OffScreenContext)
     {
-        if (!context_.ok())
+        // Without an off-screen context nothing is drawn, and the context
+        // that stays current keeps its frame and clipping.
+        if (!ok())
             return;
         SetForegroundFrame(ScreenFrame);
         SetClipRect(&box);
@@ -60,7 +62,7 @@ public:
     }
     ~BoxScope()
     {
-        if (!context_.ok())
+        if (!ok())
             return;
         EndDrawBatch();
         const Rect none{};

@@ -163,7 +163,7 @@ TEST_F(MeleeMenuTest, EveryAbortReasonIsShown)
     struct Case {
         int reason;
         const char* status;
-    } cases[] = {{0, "s738"}, {1, "s739"}, {2, "s740"}, {3, "s741"}, {4, "s813"}, {5, "s814"}, {6, ""}};
+    } cases[] = {{0, "s738"}, {1, "s739"}, {2, "s740"}, {3, "s741"}, {4, "s815"}, {5, "s816"}, {6, ""}};
     NetplayPeer peer{};
     peer.player = 1;
     for (const Case& c : cases) {

@@ -73,13 +73,15 @@ public:
     }
     void Down(const std::string& key) { fakes::RunXdotool(display_, "keydown --window " + window_ + " " + key); }
     void Up(const std::string& key) { fakes::RunXdotool(display_, "keyup --window " + window_ + " " + key); }
-    // One facing: the flagship turns again only after a pause.
+    // One facing: the flagship turns again only after its turn wait (17
+    // frames less two a jet), which a loaded machine stretches: a tap within
+    // it is not a turn, so the walk leaves it ample time.
     void Turn(const std::string& key)
     {
         Down(key);
         std::this_thread::sleep_for(100ms);
         Up(key);
-        std::this_thread::sleep_for(700ms);
+        std::this_thread::sleep_for(1500ms);
     }
     // Thrust until the log holds `text` `times` times.
     bool ThrustUntil(const std::string& text, std::chrono::seconds limit, int times = 1)

@@ -1,20 +1,28 @@
 #include "game/saves/save_load_screen.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "core/startup/startup_globals.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
 #include "game/battle/battle_harness.h"
 #include "game/saves/quick_save.h"
 #include "game/saves/save_fixture.h"
+#include "game/state/escort_fleet.h"
 #include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
+#include "game/ui/flagship_panel.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
+#include "graphics/text/font.h"
 
 namespace savetest {
 namespace {
@@ -247,6 +255,97 @@ TEST_F(SaveSummaryPicture, LanderPictureTakesTheSavedUpgradesUnlessTheBombIsAboa
     SaveSummary empty{};
     DrawSaveSummary(empty);
     EXPECT_EQ(g_seen.calls, 2);
+}
+
+// Escort icons stand with their corners on the panel's spots, so a whole
+// icon of the left column shows, whatever its hot spot.
+TEST_F(SaveSummaryPicture, EscortIconsStandWholeInThePanel)
+{
+    constexpr int kSide = 12;
+    Drawable* icons = NewDrawable(0, kSide, kSide, 1);
+    gfxtest::Fill(icons->frames[0].image->normal, Color{255, 255, 255, 255});
+    SetFrameHotSpot(&icons->frames[0], Point{kSide / 2, kSide / 2});
+    auto white = [&] {
+        int n = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const Color c = gfxtest::At(panel_->frames[0].image->normal, x, y);
+                n += c.r == 255 && c.g == 255 && c.b == 255;
+            }
+        return n;
+    };
+    LinkQueue escorts{};
+    ASSERT_TRUE(InitQueue(&escorts, ESCORT_QUEUE_SIZE, sizeof(ShipFragment)));
+    GlobData.escortQueue = escorts;
+    RefreshSisDisplay(0x08);
+    const int without = white();
+    reinterpret_cast<ShipFragment*>(AppendNewShipLink(&GlobData.escortQueue, 1))->icons = icons;
+    RefreshSisDisplay(0x08);
+    EXPECT_EQ(white() - without, kSide * kSide) << "the first escort's icon is cut by the panel's left edge";
+    UninitQueue(&GlobData.escortQueue);
+    DeleteDrawable(icons);
+}
+
+// Pixels of one colour on the summary's screen.
+int ScreenPixelsOf(Drawable* screen, Color c)
+{
+    SDL_Surface* s = screen->frames[0].image->normal;
+    int n = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Color p = gfxtest::At(s, x, y);
+            n += p.r == c.r && p.g == c.g && p.b == c.b;
+        }
+    return n;
+}
+
+TEST_F(SaveSummaryPicture, TheBombAboardTakesThePlaceOfTheLanderAndTheResourceUnits)
+{
+    const Color label{132, 0, 132, 255}, green{0, 224, 0, 255}, glowCore{8, 15, 248, 255},
+        glowEdge{2, 4, 62, 255}, bombBand{220, 30, 30, 255};
+    // The summary's lettering and texts, put back after.
+    struct Lettering {
+        Font* tiny = KernelFonts[FONT_TINY];
+        Font* kelvast = KernelFonts[FONT_KELVAST];
+        StringEntry* strings = GameStrings;
+        ~Lettering()
+        {
+            for (auto [slot, old] : {std::pair{FONT_TINY, tiny}, std::pair{FONT_KELVAST, kelvast}}) {
+                if (KernelFonts[slot] != old)
+                    DeleteFont(KernelFonts[slot]);
+                KernelFonts[slot] = old;
+            }
+            if (GameStrings != strings)
+                StringTable_destroy(StrEntry_table(GameStrings));
+            GameStrings = strings;
+        }
+    } lettering;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    KernelFonts[FONT_TINY] = static_cast<Font*>(LoadGfxResource("font.tiny"));
+    KernelFonts[FONT_KELVAST] = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+    ASSERT_NE(KernelFonts[FONT_TINY], nullptr);
+    SaveSummary plain = Summary(2, 0x10);
+    plain.sis.resUnits = 88888;
+    DrawSaveSummary(plain);
+    const int labelsWithUnits = ScreenPixelsOf(screen_, label);
+    EXPECT_EQ(ScreenPixelsOf(screen_, green), 0);
+    EXPECT_EQ(ScreenPixelsOf(screen_, glowCore), 0);
+    EXPECT_EQ(ScreenPixelsOf(screen_, bombBand), 0);
+
+    SaveSummary bomb = plain;
+    bomb.flags = 0x80 | 0x10;
+    g_seen = {};
+    DrawSaveSummary(bomb);
+    if (std::getenv("VRN_DUMP_SUMMARY"))
+        SDL_SaveBMP(screen_->frames[0].image->normal, std::getenv("VRN_DUMP_SUMMARY"));
+    EXPECT_EQ(g_seen.calls, 0) << "no lander picture";
+    EXPECT_LT(ScreenPixelsOf(screen_, label), labelsWithUnits) << "the resource units are not shown";
+    EXPECT_GT(ScreenPixelsOf(screen_, green), 0) << "the bomb's two lines";
+    EXPECT_GT(ScreenPixelsOf(screen_, glowCore), 0) << "its caption";
+    EXPECT_GT(ScreenPixelsOf(screen_, glowEdge), 0) << "the caption's glow";
+    EXPECT_GT(ScreenPixelsOf(screen_, bombBand), 0) << "the bomb's picture";
+    FreeSaveSummaryPictures();
 }
 
 }  // namespace
