@@ -62,7 +62,9 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     qiotest::TempDir dir;
-    auto program = fakes::StartNewGameInHyperspace(display.name(), dir.path(), {});
+    // No groups in hyperspace: the probe that seeks a new game's flagship
+    // would otherwise cover it at the window's centre as it closes in.
+    auto program = fakes::StartNewGameInHyperspace(display.name(), dir.path(), {"--nohqencounters"});
     ASSERT_NE(program, nullptr) << (program ? program->log() : "");
 
     SDL_Surface* before = Shot(*program, "before");
@@ -79,11 +81,7 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     EXPECT_GT(DifferingPixels(before, after, coordinates), 0) << "the coordinates did not change";
     EXPECT_GT(DifferingPixels(before, after, fuel), 0) << "the fuel number did not change";
     EXPECT_GT(LitPixels(before, flagship), 10) << "no flagship at the window's centre";
-    // A group may close in on the way: the red alert then fills the space
-    // window instead of the flagship.
-    if (AlertPixels(after) < 20) {
-        EXPECT_GT(LitPixels(after, flagship), 10) << "no flagship at the window's centre";
-    }
+    EXPECT_GT(LitPixels(after, flagship), 10) << "no flagship at the window's centre";
     SDL_FreeSurface(before);
     SDL_FreeSurface(after);
 }
