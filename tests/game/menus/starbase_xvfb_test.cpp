@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,27 +138,17 @@ struct Shots {
     }
 };
 
-TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
+// From the main menu: New Game, the offered difficulty and names; from the
+// flagship menu to flight, into Mercury's inner system and out, then turned
+// towards Earth and into its orbit. False when the flight went astray.
+bool FlyIntoEarthOrbit(fakes::XProgram& program, Walk& walk, Shots& shots)
 {
-    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
-    fakes::VirtualDisplay display("800x600x24");
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << display.failure();
-    qiotest::TempDir dir;
-    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--headstart", "--precursormode", "2"});
-    ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    const std::string window = program.window();
-    ASSERT_FALSE(window.empty());
-    Walk walk(program, display.name(), window);
-    Shots shots;
-
     // New Game, the offered difficulty and names; from the flagship menu to
     // flight, straight up towards the sun until the view closes in.
     walk.Key("Return", 3s);
     walk.Key("Return");
-    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    if (!program.waitForLog("solarsys/flagship.ani", 60s))
+        return false;
     std::this_thread::sleep_for(3s);
     walk.Key("Return", 1s);
     walk.Key("Return", 1s);
@@ -170,23 +161,60 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     walk.Up("Right");
     const bool mercury = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
     walk.Up("Up");
-    ASSERT_TRUE(mercury) << program.log();
+    if (!mercury)
+        return false;
 
     // About (eight facings) and out: at rest at Mercury; two facings more
     // point at Earth.
     std::this_thread::sleep_for(500ms);
     for (int i = 0; i < 8; ++i)
         walk.Turn("Left");
-    ASSERT_TRUE(walk.ThrustUntil("Leaving the inner system of planet 1.", 30s)) << program.log();
+    if (!walk.ThrustUntil("Leaving the inner system of planet 1.", 30s))
+        return false;
     std::this_thread::sleep_for(500ms);
     walk.Turn("Right");
     walk.Turn("Right");
     const bool earth = walk.ThrustUntil("Entering the inner system of planet 3.", 30s);
-    if (!earth)
+    if (!earth) {
         shots.keep(walk.Shot("missed_earth"));
-    ASSERT_TRUE(earth) << program.log();
+        return false;
+    }
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(walk.ThrustUntil("Entering orbit.", 30s)) << program.log();
+    return walk.ThrustUntil("Entering orbit.", 30s);
+}
+
+TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << display.failure();
+    // The flight to Earth is steered blind: a machine loaded enough to slow
+    // the game's frames can bend it past Earth and out of the system. Such a
+    // flight is started again once, from a new program.
+    std::unique_ptr<qiotest::TempDir> dir;
+    std::unique_ptr<fakes::XProgram> started;
+    std::unique_ptr<Walk> walking;
+    Shots shots;
+    bool atEarth = false;
+    for (int attempt = 0; attempt < 2 && !atEarth; ++attempt) {
+        walking.reset();
+        started.reset();
+        dir = std::make_unique<qiotest::TempDir>();
+        started = std::make_unique<fakes::XProgram>(display.name(), dir->path(),
+                                                    std::vector<std::string>{"--skipintro", "--headstart",
+                                                                             "--precursormode", "2"});
+        ASSERT_TRUE(started->started());
+        ASSERT_TRUE(started->waitForLog("Entering the main menu.", 120s)) << started->log();
+        std::this_thread::sleep_for(1500ms);
+        const std::string window = started->window();
+        ASSERT_FALSE(window.empty());
+        walking = std::make_unique<Walk>(*started, display.name(), window);
+        atEarth = FlyIntoEarthOrbit(*started, *walking, shots);
+    }
+    ASSERT_TRUE(atEarth) << started->log();
+    fakes::XProgram& program = *started;
+    Walk& walk = *walking;
     std::this_thread::sleep_for(4s);
     walk.Key("Up", 500ms);
     walk.Key("Return");
