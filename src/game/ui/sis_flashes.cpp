@@ -31,7 +31,11 @@ Point ClipCorner(void)
     return clip.corner;
 }
 
-uint32_t TicksToMs(uint32_t ticks) { return ticks / 840 * 1000 + (ticks % 840) * 1000 / 840; }
+// The first millisecond at which the clock reads `ticks`: rounded down, the
+// alarm would fall due a millisecond before the flash, which then has nothing
+// to do and asks for the same time again, for as long as that millisecond
+// lasts (for ever on a clock that moves only when asked).
+uint32_t TicksToMs(uint32_t ticks) { return ticks / 840 * 1000 + ((ticks % 840) * 1000 + 839) / 840; }
 
 void OnAlarm(void*);
 

@@ -7,6 +7,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/text/string_table.h"
+#include "fakes/manual_clock.h"
 #include "game/battle/panel_surface.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_draw.h"
@@ -119,6 +120,24 @@ TEST_F(TitleBoxes, MenuBoxFlashAcceptsOnlyItsValues)
     SetSisFlashRect(nullptr, 0);
     EXPECT_FALSE(SisFlashesRunning());
     EXPECT_EQ(PauseSisFlashes(), 0);
+}
+
+TEST_F(TitleBoxes, TheFlashAlarmRestsUntilTheFlashIsDue)
+{
+    // Ticks run at 840 a second: at most milliseconds the tick the flash
+    // waits for starts partway through one.
+    fakes::ManualClock clock(1000);
+    Alarm_init();
+    const Rect r = MakeRect(2, 2, 10, 10);
+    SetSisFlashRect(&r, 0);
+    for (uint32_t ms = 1000; ms < 1300; ++ms) {
+        clock.setMs(ms);
+        int runs = 0;
+        while (runs < 10 && Alarm_runOneDue())
+            ++runs;
+        ASSERT_LT(runs, 10) << "at " << ms << " ms";
+    }
+    SetSisFlashRect(nullptr, 0);
 }
 
 TEST_F(TitleBoxes, PauseAndResumeOnlyOnce)
