@@ -13,6 +13,7 @@
 #include "game/battle/pick_ship.h"
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
+#include "game/ui/sis_flashes.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        SetSisFlashRect(nullptr, 0);  // the picker's cursor flash
         FreePickShipGraphics();
         SetGraphicsContext(old_);
         DestroyGraphicsContext(context_);
