@@ -1,10 +1,12 @@
-# Tests that start an X server of their own (Xvfb) run one at a time: X
-# servers started side by side under load sometimes refuse the client.
-# Read by CTest after the discovered tests of every program.
+# Tests that start an X server of their own (Xvfb) carry the label
+# "x_server": scripts/test runs them after the others, when no test busies
+# the processors, several at a time (they mostly wait on the game, and each
+# server chooses a display of its own). Read by CTest after the discovered
+# tests of every program.
 foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
   foreach(t IN LISTS ${list})
     if(t MATCHES "X11|Xvfb|RealWindow")
-      set_tests_properties("${t}" PROPERTIES RESOURCE_LOCK x_server)
+      set_tests_properties("${t}" PROPERTIES LABELS x_server)
     endif()
     # Walks that wait for a month of game time or fight a battle out.
     if(t MATCHES "HyperspaceOnXvfb\\.(ThroughTheNaturalPortal|ARedAlert)")
