@@ -1,8 +1,7 @@
 # Tests that start an X server of their own (Xvfb) carry the label
 # "x_server": scripts/test runs them after the others, when no test busies
-# the processors, several at a time (they mostly wait on the game, and each
-# server chooses a display of its own). Read by CTest after the discovered
-# tests of every program.
+# the processors, one per processor (each server chooses a display of its
+# own). Read by CTest after the discovered tests of every program.
 foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
   foreach(t IN LISTS ${list})
     if(t MATCHES "X11|Xvfb|RealWindow")
@@ -15,7 +14,7 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     # A star system's groups are met after a flight out of Sol, a jump and
     # their own pursuit, and a talk follows: a longer walk than most.
     if(t MATCHES "ShipGroupsOnXvfb.GroupsFly")
-      set_tests_properties("${t}" PROPERTIES TIMEOUT 240)
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 360)
     endif()
     # The starbase: a flight steered through two inner systems (started
     # again once when it goes astray), the first visit's talks and fight,

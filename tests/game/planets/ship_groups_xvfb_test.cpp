@@ -198,7 +198,9 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     EXPECT_TRUE(moved > 20 || p.count("The flagship meets group") > 0) << "nothing moves in the system";
 
     // A pursuing group reaches the flagship: the encounter with its ships.
-    ASSERT_TRUE(p.waitForLog("The flagship meets group", 90s)) << p.log();
+    // The groups move a step a frame, and a loaded machine draws fewer
+    // frames: most meetings come within half a minute.
+    ASSERT_TRUE(p.waitForLog("The flagship meets group", 180s)) << p.log();
     std::this_thread::sleep_for(2s);
     SDL_Surface* met = Shot(p, "met");
     p.keys({"Return"});
