@@ -31,6 +31,11 @@ void UninitTimeSystem(void) {}
 
 TimeCount MsToTimeCount(uint32_t ms) { return ms / 1000 * ONE_SECOND + (ms % 1000) * ONE_SECOND / 1000; }
 
+uint32_t TimeCountToFirstMs(TimeCount ticks)
+{
+    return ticks / ONE_SECOND * 1000 + ((ticks % ONE_SECOND) * 1000 + ONE_SECOND - 1) / ONE_SECOND;
+}
+
 static uint32_t TicksToMs(TimeCount ticks)
 {
     return static_cast<uint32_t>(static_cast<uint64_t>(ticks) * 1000 / ONE_SECOND);

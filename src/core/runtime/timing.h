@@ -24,6 +24,11 @@ void UninitTimeSystem(void);
 
 // m milliseconds as ticks: m / 1000 * 840 + (m % 1000) * 840 / 1000.
 TimeCount MsToTimeCount(uint32_t ms);
+// The first clock millisecond at which TimeCount_now() reads `ticks`: the
+// due time for an alarm that serves something kept in ticks (rounded down,
+// it would fall due a millisecond before its tick, find nothing to do and
+// ask for the same time again for the rest of that millisecond).
+uint32_t TimeCountToFirstMs(TimeCount ticks);
 TimeCount TimeCount_now(void);
 void Thread_pause(TimeCount ticks);
 void Thread_pauseUntil(TimeCount wakeTime);

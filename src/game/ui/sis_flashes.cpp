@@ -4,6 +4,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
+#include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "game/ui/flash_effect.h"
 #include "game/state/kernel_globals.h"
@@ -31,19 +32,13 @@ Point ClipCorner(void)
     return clip.corner;
 }
 
-// The first millisecond at which the clock reads `ticks`: rounded down, the
-// alarm would fall due a millisecond before the flash, which then has nothing
-// to do and asks for the same time again, for as long as that millisecond
-// lasts (for ever on a clock that moves only when asked).
-uint32_t TicksToMs(uint32_t ticks) { return ticks / 840 * 1000 + ((ticks % 840) * 1000 + 839) / 840; }
-
 void OnAlarm(void*);
 
 void Schedule(void)
 {
     if (!g_set.flashes[0])
         return;
-    g_set.alarm = Alarm_addAt(TicksToMs(Flash_nextServiceTime(g_set.flashes[0])), OnAlarm, nullptr);
+    g_set.alarm = Alarm_addAt(TimeCountToFirstMs(Flash_nextServiceTime(g_set.flashes[0])), OnAlarm, nullptr);
 }
 
 void OnAlarm(void*)

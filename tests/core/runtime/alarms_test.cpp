@@ -59,6 +59,20 @@ TEST(Timing, PausesAskForTheRightDelays)
     EXPECT_EQ(MsToTimeCount(0xFFFFFFFFu), 3607772527u);
 }
 
+TEST(TimeCountConversion, FirstMillisecondOfATickIsTheFirstThatReadsIt)
+{
+    // Every tick of three seconds: at the millisecond given the clock reads
+    // the tick, a millisecond earlier it does not yet.
+    for (TimeCount t = 1; t < 3 * ONE_SECOND; ++t) {
+        const uint32_t ms = TimeCountToFirstMs(t);
+        ASSERT_GE(MsToTimeCount(ms), t) << t;
+        ASSERT_LT(MsToTimeCount(ms - 1), t) << t;
+    }
+    EXPECT_EQ(TimeCountToFirstMs(0), 0u);
+    EXPECT_EQ(TimeCountToFirstMs(891), 1061u);  // 1060 ms reads tick 890
+    EXPECT_EQ(TimeCountToFirstMs(3607772527u), 0xFFFFFFFFu);  // the last tick the clock reaches
+}
+
 TEST_F(DeferredWork, SleepZeroRunsPendingWorkOnceAndReturns)
 {
     Callback_add(Mark, const_cast<char*>("cb"));
