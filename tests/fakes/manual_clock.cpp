@@ -16,7 +16,7 @@ static void ManualDelay(uint32_t ms)
     g_delayed.fetch_add(ms);
 }
 
-static const ClockSource kManual = {ManualTicks, ManualDelay};
+static const ClockSource kManual = {ManualTicks, ManualDelay, nullptr};
 
 ManualClock::ManualClock(uint32_t startMs)
 {

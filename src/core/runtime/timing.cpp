@@ -19,12 +19,56 @@ static uint32_t SteadyTicks(void)
 }
 static void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
 
-static const ClockSource kDefaultClock = {SteadyTicks, SdlDelay};
+// Set by the first input wake since the last wait; only that post touches
+// the semaphore, so a burst of events costs one atomic exchange each.
+static std::atomic<bool> g_inputPosted{false};
+
+static SDL_sem* InputSemaphore(void)
+{
+    // Created by whichever thread gets here first; lives as long as the process.
+    static SDL_sem* const sem = SDL_CreateSemaphore(0);
+    return sem;
+}
+
+static void SemaphoreWait(uint32_t ms)
+{
+    if (SDL_sem* sem = InputSemaphore())
+        SDL_SemWaitTimeout(sem, ms);
+    else
+        SDL_Delay(ms);
+}
+
+static const ClockSource kDefaultClock = {SteadyTicks, SdlDelay, SemaphoreWait};
 static std::atomic<const ClockSource*> g_clock{&kDefaultClock};
+// Counted per thread: only the thread's own sleeps say that its work slept.
+static thread_local uint32_t g_delays = 0;
 
 void Clock_setSource(const ClockSource* source) { g_clock.store(source ? source : &kDefaultClock); }
 uint32_t Clock_getTicksMs(void) { return g_clock.load()->getTicksMs(); }
-void Clock_delayMs(uint32_t ms) { g_clock.load()->delayMs(ms); }
+void Clock_delayMs(uint32_t ms)
+{
+    ++g_delays;
+    g_clock.load()->delayMs(ms);
+}
+uint32_t Clock_delayCount(void) { return g_delays; }
+
+void InputWake_post(void)
+{
+    if (!g_inputPosted.exchange(true))
+        if (SDL_sem* sem = InputSemaphore())
+            SDL_SemPost(sem);
+}
+
+// Takes a posted wake, and the semaphore counts that posts left behind.
+static bool TakeInputWake(void)
+{
+    const bool posted = g_inputPosted.exchange(false);
+    if (posted)
+        if (SDL_sem* sem = InputSemaphore())
+            while (SDL_SemTryWait(sem) == 0) {
+            }
+    return posted;
+}
 
 void InitTimeSystem(void) { (void)Clock_getTicksMs(); }
 void UninitTimeSystem(void) {}
@@ -55,6 +99,39 @@ void Thread_pauseUntil(TimeCount wakeTime)
 }
 
 void Thread_yield(void) { Clock_delayMs(1); }
+
+static uint32_t TicksToMsUp(TimeCount ticks)
+{
+    return static_cast<uint32_t>((static_cast<uint64_t>(ticks) * 1000 + ONE_SECOND - 1) / ONE_SECOND);
+}
+
+bool Thread_sleepUntilInput(TimeCount wakeTime)
+{
+    for (;;) {
+        Async_process();
+        if (TakeInputWake())
+            return true;
+        const TimeCount now = TimeCount_now();
+        if (now >= wakeTime)
+            return false;
+        // Never past the next alarm (with callbacks queued, a millisecond):
+        // once it has run, the caller looks at what it changed.
+        const TimeCount due = MsToTimeCount(Async_nextDueTime());
+        const bool alarmFirst = due < wakeTime;
+        const TimeCount until = alarmFirst ? due : wakeTime;
+        const uint32_t ms = until > now ? TicksToMsUp(until - now) : 1;
+        ++g_delays;
+        const ClockSource* clock = g_clock.load();
+        if (clock->waitForWakeMs)
+            clock->waitForWakeMs(ms);
+        else
+            clock->delayMs(ms);
+        if (alarmFirst) {
+            Async_process();
+            return TakeInputWake();
+        }
+    }
+}
 
 TimeCount Thread_sleep(TimeCount ticks) { return Thread_sleepUntil(TimeCount_now() + ticks); }
 

@@ -12,6 +12,9 @@ constexpr TimeCount ONE_SECOND = 840;
 struct ClockSource {
     uint32_t (*getTicksMs)(void);
     void (*delayMs)(uint32_t ms);
+    // Blocks up to ms milliseconds, returning early once an input wake was
+    // posted (InputWake_post); null waits the whole time through delayMs.
+    void (*waitForWakeMs)(uint32_t ms);
 };
 
 // Installs a clock source; null restores the default clock.
@@ -39,3 +42,15 @@ void Thread_yield(void);
 // reached.
 TimeCount Thread_sleep(TimeCount ticks);
 TimeCount Thread_sleepUntil(TimeCount wakeTime);
+
+// How many delays the clock has served on any thread: a caller that sees the
+// count unchanged across some work knows that the work never slept.
+uint32_t Clock_delayCount(void);
+
+// Any thread: input arrived for the game (a key, a button, typed text, a
+// window event). Wakes a thread in Thread_sleepUntilInput.
+void InputWake_post(void);
+// Like Thread_sleepUntil, but returns as soon as an input wake is posted;
+// a wake posted since the last call makes it return at once. Returns
+// whether input woke it.
+bool Thread_sleepUntilInput(TimeCount wakeTime);

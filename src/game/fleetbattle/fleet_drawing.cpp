@@ -956,9 +956,12 @@ void BlinkMenuItem(DuelvaneMenuState* state)
 {
     const TimeCount now = TimeCount_now();
     const TimeCount period = state->menuItem == MELEE_ITEM_GRID && !PcMenuLook() ? 52 : 93;
-    if (now - state->lastBlink < period)
+    if (now - state->lastBlink < period) {
+        InputLoop_wakeBy(state->lastBlink + period);
         return;
+    }
     state->lastBlink = now;
+    InputLoop_wakeBy(now + period);
     state->highlighted ^= 1;
     if (state->menuItem == MELEE_ITEM_GRID) {
         // Normal: a filled silhouette; highlighted: the plain icon with the

@@ -651,9 +651,12 @@ void AnimateHangarLights(void)
     if (!m || WindowType == 1 || AbortOrLoad() || !m->hangarMaps)
         return;
     const TimeCount now = TimeCount_now();
-    if (static_cast<int32_t>(now - m->hangarDue) < 0)
+    if (static_cast<int32_t>(now - m->hangarDue) < 0) {
+        InputLoop_wakeBy(m->hangarDue);
         return;
+    }
     m->hangarDue = now + 840 / (15 << F());
+    InputLoop_wakeBy(m->hangarDue);
     const uint32_t maps = m->hangarMaps->count;
     if (maps == 0)
         return;

@@ -16,6 +16,7 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_status_text.h"
+#include "game/ui/input_loop.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -112,9 +113,12 @@ void BlinkSelectedShip(RosterMenuState* st)
     ContextScope context(StatusContext);
     StampFilledAt(st->picture, st->selected.x * s, st->selected.y * s, st->blink);
     const TimeCount now = TimeCount_now();
-    if (now < st->nextBlink)
+    if (now < st->nextBlink) {
+        InputLoop_wakeBy(st->nextBlink);
         return;
+    }
     st->nextBlink = now + kBlinkStep;
+    InputLoop_wakeBy(st->nextBlink);
     if (st->blink.g <= 205) {
         st->blink.g = uint8_t(st->blink.g + 16);
         st->blink.b = uint8_t(st->blink.b + 16);

@@ -580,6 +580,8 @@ int DoIpFlight(SystemVisit* v)
             RunIpFlightFrame(v, c);
             g_nextIpFrame = now + kFrameTicks;
         }
+        InputLoop_wakeBy(g_nextIpFrame);
+        InputLoop_wakeBy(g_nextClockTick);
         if (g_namingPending) {
             // The settings menu's naming pass clears the flag.
             g_flightInputActive = 0;

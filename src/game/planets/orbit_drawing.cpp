@@ -216,6 +216,17 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
         RenderWorldStep(po);
 }
 
+uint32_t OrbitAnimationNextDue(uint32_t fallback)
+{
+    const WorldRender* po = g_orbitWorld;
+    if (!po)
+        return fallback;
+    uint32_t due = po->rot.nextRotation;
+    if (GlobData.sis.difficulty == 2 && static_cast<int32_t>(po->rot.nextClockTick - due) < 0)
+        due = po->rot.nextClockTick;
+    return due;
+}
+
 void RedrawWorldRotation(void)
 {
     WorldRender* po = g_orbitWorld;

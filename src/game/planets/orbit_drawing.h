@@ -39,6 +39,9 @@ void DrawSurfaceMap(int sweepRow, Color colour);
 // Moves the rotation on when its time has come, redrawing every 14 ticks;
 // the game clock runs on the hard difficulty.
 void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
+// When TickOrbitAnimation next has something to do (a turn of the world, a
+// tick of the clock on hard); `fallback` without a world in orbit.
+uint32_t OrbitAnimationNextDue(uint32_t fallback);
 // Renders the sphere again for its tint and draws it.
 void RedrawWorldRotation(void);
 void ApplyScanTintToSphere(void);

@@ -423,8 +423,10 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
 
 void OrbitLoopHook(void)
 {
-    if (!ActivityFlagsSet(CHECK_ABORT))
+    if (!ActivityFlagsSet(CHECK_ABORT)) {
         TickOrbitAnimation(false, nullptr);
+        InputLoop_wakeBy(OrbitAnimationNextDue(TimeCount_now() + INPUT_LOOP_IDLE_TICKS));
+    }
 }
 
 int OrbitMenuInput(MenuLoopState* state)

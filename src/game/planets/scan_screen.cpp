@@ -57,6 +57,7 @@ struct ScanMenuState {
 struct CursorState {
     MenuLoopState base;
     uint8_t* result;
+    int drawnGrey = -1;  // the cursor's shade as last drawn
 };
 
 int F(void) { return ResolutionFactor; }
@@ -583,16 +584,30 @@ int ChooseLandingSite(MenuLoopState* state)
     const CursorKeys keys{Held(KEY_MENU_UP), Held(KEY_MENU_DOWN), Held(KEY_MENU_LEFT), Held(KEY_MENU_RIGHT),
                           Held(KEY_MENU_NEXT)};
     const uint32_t now = TimeCount_now();
+    bool moved = false;
     BeginDrawBatch();
     if (MoveLandingCursor(g_scan.cursor, keys, now, F(), MapW()) &&
         (CursorMapX(g_scan.cursor) != oldX || CursorMapY(g_scan.cursor) != oldY)) {
         RestoreUnderCursor();
         SaveCursorBackground();
+        moved = true;
     }
-    DrawCursor(BlinkLandingCursor(g_scan.cursor, now));
+    // The cursor is drawn again only when it moved or its shade changed.
+    const int grey = BlinkLandingCursor(g_scan.cursor, now);
+    if (moved || grey != cs->drawnGrey)
+        DrawCursor(static_cast<uint8_t>(grey));
+    cs->drawnGrey = grey;
     EndDrawBatch();
     TickOrbitAnimation(true, nullptr);
-    Thread_sleep(ONE_SECOND / 120);
+    // Steering keys keep the cursor's fine pace; with a still cursor the input
+    // loop sleeps until its next shade, the world's next turn or a key.
+    const bool steering = keys.up || keys.down || keys.left || keys.right;
+    if (steering) {
+        Thread_sleep(ONE_SECOND / 120);
+    } else {
+        InputLoop_wakeBy(g_scan.cursor.nextBlink);
+        InputLoop_wakeBy(OrbitAnimationNextDue(g_scan.cursor.nextBlink));
+    }
     return 1;
 }
 
@@ -603,6 +618,7 @@ int HandleScanMenu(MenuLoopState* state)
     if (Leaving() || Pressed(KEY_MENU_CANCEL))
         return 0;
     TickOrbitAnimation(true, nullptr);
+    InputLoop_wakeBy(OrbitAnimationNextDue(TimeCount_now() + INPUT_LOOP_IDLE_TICKS));
     if (!Pressed(KEY_MENU_SELECT)) {
         if (!(g_optTextMenu == 1 && ShieldedOrGas()))
             StepMenuSelection(&m->item, kScanMenu);

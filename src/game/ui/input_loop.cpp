@@ -289,13 +289,63 @@ void PollInputState(void)
     TrackButtonGlyphs();
 }
 
+namespace {
+
+// When the screen's input function last asked to run again; 0: no request
+// in this pass.
+TimeCount g_wakeBy = 0;
+bool g_wakeByAsked = false;
+
+bool AnyCellHeld(void)
+{
+    for (int32_t c : HeldInputState.cells)
+        if (c & CONTROL_HELD_MASK)
+            return true;
+    return false;
+}
+
+// A pass whose input function did not sleep waits here for what comes
+// first: input, an alarm, the time the screen asked for, or the idle limit.
+// While a key is held, key repeat and held-key motion keep the millisecond
+// pace.
+void WaitForNextPass(void)
+{
+    if (AnyCellHeld()) {
+        Thread_yield();
+        return;
+    }
+    const TimeCount now = TimeCount_now();
+    TimeCount until = now + INPUT_LOOP_IDLE_TICKS;
+    if (g_wakeByAsked && static_cast<int32_t>(g_wakeBy - until) < 0)
+        until = g_wakeBy;
+    if (static_cast<int32_t>(until - now) <= 0) {
+        Thread_yield();
+        return;
+    }
+    Thread_sleepUntilInput(until);
+}
+
+}  // namespace
+
+void InputLoop_wakeBy(TimeCount when)
+{
+    if (!g_wakeByAsked || static_cast<int32_t>(when - g_wakeBy) < 0)
+        g_wakeBy = when;
+    g_wakeByAsked = true;
+}
+
 void RunInputLoop(MenuLoopState* state, bool flush)
 {
     if (flush)
         FlushInput();
+    bool firstPass = true;
     for (;;) {
         Async_process();
-        Thread_yield();
+        if (firstPass)
+            Thread_yield();
+        firstPass = false;
+        const uint32_t delaysBefore = Clock_delayCount();
+        g_wakeByAsked = false;
         PollInputState();
         uint16_t bits = MenuKeyBits(RepeatedInputState);
         if (MenuSounds && (bits & (MenuRepeat.moveSoundMask | MenuRepeat.selectSoundMask)))
@@ -304,6 +354,8 @@ void RunInputLoop(MenuLoopState* state, bool flush)
             MenuRepeat.loopHook();
         if (!state->inputFunc(state))
             break;
+        if (Clock_delayCount() == delaysBefore)
+            WaitForNextPass();
     }
     if (flush)
         FlushInput();

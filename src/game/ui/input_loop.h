@@ -68,6 +68,15 @@ struct MenuLoopState {
     MenuInputFunc inputFunc;
 };
 
+// A pass of the loop whose input function did not sleep waits for input, a
+// due alarm or this long, whichever comes first: a still screen costs a few
+// wake-ups a second, and one that moves by the clock without sleeping still
+// moves 24 times a second.
+constexpr TimeCount INPUT_LOOP_IDLE_TICKS = ONE_SECOND / 24;
+// Called by an input function (or a loop hook) whose picture next changes at
+// `when` (a blink, an animation frame): the loop runs its next pass by then.
+void InputLoop_wakeBy(TimeCount when);
+
 struct KeyTimer {
     TimeCount lastTime;
     uint32_t delay;

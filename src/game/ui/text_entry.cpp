@@ -13,6 +13,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
+#include "game/ui/input_loop.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
 #include "media/input/text_input.h"
@@ -104,9 +105,12 @@ void BlinkCursor(void)
     if (g_cursorPaused || g_cursorRect.extent.width <= 0 || !g_cursorContext)
         return;
     const TimeCount now = TimeCount_now();
-    if (now < g_nextBlink)
+    if (now < g_nextBlink) {
+        InputLoop_wakeBy(g_nextBlink);
         return;
+    }
     g_nextBlink = now + 26;
+    InputLoop_wakeBy(g_nextBlink);
     GraphicsContext* old = SetGraphicsContext(g_cursorContext);
     Rect oldClip{};
     const bool offScreen = g_cursorContext == OffScreenContext;

@@ -90,6 +90,15 @@ void KMX_DrawCanvas_Rect(const Rect* rect, Color colour, DrawMode mode, KMX_Canv
         uint32_t key;
         if (f->Amask && KMX_GetColorKey(target, &key) == 0 && (mapped & ~f->Amask) == (key & ~f->Amask))
             mapped &= ~f->Amask;
+        // 32-bit canvases take the replace mode's row loop, which is faster
+        // than SDL's fill; other depths take SDL's.
+        const RenderPixelFn replace = f->BytesPerPixel == 4 ? CanvasRenderPixelFunc(target, DRAWMODE_REPLACE, 0) : nullptr;
+        if (replace) {
+            SurfaceLock lock(target);
+            CanvasFillRect(rect->corner.x, rect->corner.y, rect->extent.width, rect->extent.height, mapped, replace,
+                           factor, target);
+            return;
+        }
         SDL_Rect r{rect->corner.x, rect->corner.y, rect->extent.width, rect->extent.height};
         SDL_FillRect(target, &r, mapped);
         return;

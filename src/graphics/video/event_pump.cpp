@@ -1,5 +1,7 @@
 #include "graphics/video/event_pump.h"
 
+#include "core/runtime/timing.h"
+
 #include "graphics/video/event_wait.h"
 #include "graphics/video/video_driver.h"
 
@@ -16,6 +18,8 @@ void KMX_PumpEvents(void)
             continue;
         if (KMX_InputEventHandler)
             KMX_InputEventHandler(&event);
+        // The game thread may be waiting for input on a still screen.
+        InputWake_post();
         if (event.type == SDL_QUIT)
             QuitRequested = 1;
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)

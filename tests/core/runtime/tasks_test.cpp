@@ -127,7 +127,7 @@ TEST_F(TaskTest, StateBitsReturnTheirPreviousValues)
 // so it would catch a finishing thread half way.
 TEST_F(TaskTest, StopTaskReturnsOnlyAfterTheTaskHasLeftItsSlot)
 {
-    static const ClockSource busyClock{[] { return static_cast<uint32_t>(SDL_GetTicks()); }, [](uint32_t) {}};
+    static const ClockSource busyClock{[] { return static_cast<uint32_t>(SDL_GetTicks()); }, [](uint32_t) {}, nullptr};
     Clock_setSource(&busyClock);
     struct Restore {
         ~Restore() { Clock_setSource(nullptr); }

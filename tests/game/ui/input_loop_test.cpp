@@ -149,6 +149,75 @@ TEST_F(InputLoop, RunsUntilTheInputFunctionSaysStop)
     EXPECT_EQ(screen.passes, 3);
 }
 
+// A screen that records when each of its passes ran, for the given number of
+// game milliseconds, optionally asking to run again at its own pace.
+struct PacedScreen {
+    MenuLoopState base;
+    uint32_t untilMs;
+    TimeCount askEvery;  // 0: never asks
+    std::vector<uint32_t> passMs;
+    int holdAtPass;  // the pass at which a key goes down (-1: none)
+};
+
+int PacedInput(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<PacedScreen*>(s);
+    const uint32_t now = Clock_getTicksMs();
+    if (now >= me->untilMs)
+        return 0;
+    me->passMs.push_back(now);
+    if (me->holdAtPass == int(me->passMs.size()))
+        ImmediateInputState[MenuCell(KEY_MENU_DOWN)] = 1;
+    if (me->askEvery)
+        InputLoop_wakeBy(TimeCount_now() + me->askEvery);
+    return 1;
+}
+
+TEST_F(InputLoop, AStillScreenWakesAFewTimesASecondNotEveryMillisecond)
+{
+    fakes::ManualClock clock(0);
+    PacedScreen screen{{PacedInput}, 2000, 0, {}, -1};
+    RunInputLoop(&screen.base, false);
+    // Two game seconds: at most the idle limit's 24 passes a second, and no
+    // wait longer than that limit.
+    EXPECT_LE(screen.passMs.size(), 2u * 24u + 2u);
+    EXPECT_GE(screen.passMs.size(), 2u * 20u);
+    for (size_t i = 1; i < screen.passMs.size(); ++i)
+        EXPECT_LE(screen.passMs[i] - screen.passMs[i - 1], 1000u / 24u + 2u) << "pass " << i;
+}
+
+TEST_F(InputLoop, AScreenThatAsksToRunAgainRunsAtItsOwnPace)
+{
+    fakes::ManualClock clock(0);
+    PacedScreen screen{{PacedInput}, 1000, 14, {}, -1};  // 60 a second
+    RunInputLoop(&screen.base, false);
+    EXPECT_GE(screen.passMs.size(), 55u);
+    EXPECT_LE(screen.passMs.size(), 62u);
+}
+
+TEST_F(InputLoop, AHeldKeyKeepsTheMillisecondPaceForKeyRepeat)
+{
+    fakes::ManualClock clock(0);
+    PacedScreen screen{{PacedInput}, 1000, 0, {}, 3};
+    RunInputLoop(&screen.base, false);
+    // Idle passes before the key, then one a millisecond or two while held.
+    EXPECT_GT(screen.passMs.size(), 400u);
+}
+
+TEST_F(InputLoop, APostedInputWakeEndsTheWaitAtOnce)
+{
+    // On the real clock: a wake posted while the loop waits on a still screen
+    // makes the next pass run long before the idle limit would.
+    InputWake_post();
+    const TimeCount before = TimeCount_now();
+    EXPECT_TRUE(Thread_sleepUntilInput(before + 10 * ONE_SECOND));
+    EXPECT_LT(TimeCount_now() - before, ONE_SECOND);
+    // With no wake posted, the wait runs to its time.
+    fakes::ManualClock clock(0);
+    EXPECT_FALSE(Thread_sleepUntilInput(TimeCount_now() + 84));
+    EXPECT_GE(clock.nowMs(), 100u);
+}
+
 int32_t g_axis[4];
 int32_t FakeAxis(int, int axis) { return g_axis[axis]; }
 
