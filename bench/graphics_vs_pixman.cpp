@@ -210,6 +210,18 @@ void OpaqueFillOurs(benchmark::State& state)
     SetRate(state, kW * kH);
 }
 
+// The renderer's opaque rectangle (draw mode replace), as a queued fill draws it.
+void OpaqueRectOurs(benchmark::State& state)
+{
+    Shared screen(kW, kH, false);
+    const Rect r{{0, 0}, {kW, kH}};
+    for (auto _ : state) {
+        KMX_DrawCanvas_Rect(&r, BuildColor(200, 100, 50, 255), MakeDrawMode(DRAWMODE_REPLACE, 255), screen.surface);
+        benchmark::ClobberMemory();
+    }
+    SetRate(state, kW * kH);
+}
+
 void OpaqueFillPixman(benchmark::State& state)
 {
     Shared screen(kW, kH, false);
@@ -348,6 +360,8 @@ const Row kRows[] = {
     {"blend, per-pixel alpha, through the draw-mode blit", "blend/ours", "blend/pixman"},
     {"solid fill through the per-pixel path (vs pixman)", "fill/ours", "fill/pixman"},
     {"solid fill through the per-pixel path (vs memset)", "fill/ours", "fill/memset"},
+    {"opaque rectangle through the renderer's Rect (vs memset)", "rect/ours", "fill/memset"},
+    {"opaque rectangle through the renderer's Rect (vs pixman)", "rect/ours", "fill/pixman"},
     {"fill with alpha 128", "alphafill/ours", "alphafill/pixman"},
     {"additive, per-pixel alpha (pixman ADD onto a8r8g8b8)", "additive/ours", "additive/pixman"},
     {"bilinear rescale 256->192", "bilinear/ours", "bilinear/pixman"},
@@ -399,6 +413,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("fill/ours", OpaqueFillOurs);
     benchmark::RegisterBenchmark("fill/pixman", OpaqueFillPixman);
     benchmark::RegisterBenchmark("fill/memset", OpaqueFillMemset);
+    benchmark::RegisterBenchmark("rect/ours", OpaqueRectOurs);
     benchmark::RegisterBenchmark("alphafill/ours", AlphaFillOurs);
     benchmark::RegisterBenchmark("alphafill/pixman", AlphaFillPixman);
     benchmark::RegisterBenchmark("additive/ours", BlitOurs, int(DRAWMODE_ADDITIVE));
