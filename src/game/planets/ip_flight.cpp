@@ -136,6 +136,8 @@ void ReturnToOuterSystem(SystemVisit* v)
     v->sun.y = int16_t(loc >> 16);
     SetFlagshipIpPoint(IpToScreen(loc, View(v)));
     Velocity_clear(&GlobData.ipVelocity);
+    // The moons belong to this planet: the next inner system makes its own.
+    FreeTexturedMoons(v);
     for (WorldDesc& m : v->moons)
         m.imageIndex = 255;
     const int16_t code = int16_t((p - v->planets) + 1);
@@ -174,6 +176,20 @@ void ReadControls(IpControls* c)
 }
 
 }  // namespace
+
+const char* SystemMusicKey(uint32_t species)
+{
+    static const char* const kKeys[28] = {
+        "music.space",          "space.quendel.music", "space.vyllix.music",   "music.space",
+        "space.plim.music",     "space.dravvi.music",  "music.space",          "space.kessik.music",
+        "space.nuvari.music",   "space.brogmash.music", "space.hollek.music",  "space.ganz.music",
+        "space.corvath.music",  "music.space",         "space.harnask.music",  "space.gostrane.music",
+        "space.wezzet.music",   "music.space",         "space.zibbit.music",   "space.xandrel.music",
+        "space.fenlimbop.music", "space.lyssane.music", "space.xandrel.music", "music.space",
+        "music.space",          "music.space",         "music.space",          "space.temurak.music",
+    };
+    return species < 28 ? kKeys[species] : "music.space";
+}
 
 Point InnerSystemEntryPoint(int facing)
 {
@@ -445,8 +461,13 @@ void StartIpView(void)
     BuildIpGroupElements();
     CheckWorldContact();
     v->musicStarted = 1;
-    if (!g_systemMusic)
-        g_systemMusic = AcquireMusic("music.space");
+    if (!g_systemMusic) {
+        // With the species space music, the piece of the species whose
+        // sphere (or home) holds the system.
+        const char* key = SystemMusicKey(g_spaceMusicOn ? FindSystemOwnerRace() : 0);
+        LogMessage(log_Info, "The system's music: %s.", key);
+        g_systemMusic = AcquireMusic(key);
+    }
     const bool loading = (LastActivity.load() & CHECK_LOAD) && NextActivity.load() == 0;
     if (g_systemMusic && CurrentGameMusic != g_systemMusic && !loading)
         FadeInGameMusic(g_systemMusic, 160);
@@ -538,11 +559,12 @@ int DoIpFlight(SystemVisit* v)
         v->generators->makeWorldData(v, w);
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
-        LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         // The orbit screen: its world (a special system's world data has
-        // prepared it with the system's own surface already).
+        // prepared it with the system's own surface already). It still sees
+        // whether a game saved in orbit is being loaded.
         if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
             PrepareOrbitScreen(nullptr);
+        LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
             RunOrbitMenu();
         if (v->topoFrame || g_orbitWorld)
@@ -650,8 +672,10 @@ void ExploreSolarSys(void)
     }
     LogMessage(log_Info, "In the system of star %u, %u groups present.", unsigned(star - g_starArray),
                GlobData.ipGroupQueue.pool ? unsigned(CountLinks(&GlobData.ipGroupQueue)) : 0u);
-    Velocity_clear(&GlobData.ipVelocity);
+    // The velocity stays as it was (a game saved while drifting drifts on);
+    // the game loop clears it when no load is pending.
     if (orbit) {
+        Velocity_clear(&GlobData.ipVelocity);
         v->nearWorld = orbit;
         v->inOrbit = 1;
     } else {

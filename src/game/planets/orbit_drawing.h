@@ -42,5 +42,3 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
 // Renders the sphere again for its tint and draws it.
 void RedrawWorldRotation(void);
 void ApplyScanTintToSphere(void);
-// A rectangle of the current context from the extra screen, its y made even.
-void RestoreScreenRect(const Rect* rect);

@@ -16,9 +16,11 @@
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
 #include "game/planets/lander_resources.h"
+#include "game/planets/lander_rules.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/screen_restore.h"
 #include "game/planets/orbit_music.h"
 #include "game/planets/scan_screen.h"
 #include "game/planets/ip_flight.h"
@@ -95,20 +97,6 @@ void RunLander(Point landingPoint)
     RunPlanetSide(landingPoint);
 }
 
-// How hot a world is for the hazard colours: 0 mild to 5 deadly.
-int TemperatureClass(int t)
-{
-    if (t > 400)
-        return 5;
-    if (t > 200)
-        return 4;
-    if (t > 100)
-        return 3;
-    if (t < -150)
-        return 2;
-    return 0;
-}
-
 void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
 {
     const WorldData& d = v->worldData;
@@ -124,7 +112,7 @@ void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
     s.facts.gravity = d.gravity;
     s.facts.dayLength = d.dayLength;
     s.facts.tilt = d.tilt;
-    s.facts.temperatureClass = TemperatureClass(d.temperature);
+    s.facts.temperatureClass = TemperatureHazardClass(d.temperature);
     s.shielded = (w->type & SHIELDED_WORLD) != 0;
     s.gasGiant = d.atmosphere == 65535;
     s.typeName = FormatWorldTypeName(v, w);
@@ -356,8 +344,9 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     WorldDesc* w = NearWorld();
     if (!v || !w)
         return;
-    const uint16_t prior = GameActivity.load();
-    LogMessage(log_Info, "Entering orbit.");
+    // A game saved in orbit is being loaded: no entry picture and no zoom.
+    const uint16_t prior = LastActivity.load();
+    LogMessage(log_Info, (prior & CHECK_LOAD) ? "Entering orbit (a loaded game)." : "Entering orbit.");
     CreateOrbitContext();
     StopGameMusic();
     const TimeCount start = TimeCount_now();

@@ -12,6 +12,7 @@
 #include "game/planets/lander_resources.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/screen_restore.h"
 #include "game/planets/system_view.h"
 #include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
@@ -22,6 +23,8 @@
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sol_distance.h"
 #include "game/ui/sis_title_box.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -301,10 +304,14 @@ int DispatchLander(ScanMenuState* m)
     SetSisFlashMenuBox(-3, 0);
     DrawMenuItems(kScanMenu, m->item);
     RedrawPlainMap();
+    // The cost on the status line: yellow when the fuel left after paying
+    // reaches home with less than 500 to spare, red when it does not.
     char line[96];
     const char* label = GameString(523);
     std::snprintf(line, sizeof line, "%s%1.1f", label ? label : "", cost / 100.0);
-    DrawSisMessage(line);
+    const int mode = LanderFuelLineMode(int32_t(GlobData.sis.fuel) - cost, int32_t(DistanceToSol()));
+    const int oldMode = mode ? SetSisStatusMode(mode) : 0;
+    DrawSisStatusText(line);
 
     SaveCursorBackground();
     // In the 3DO lander style the status panel shows the lander while the
@@ -318,7 +325,9 @@ int DispatchLander(ScanMenuState* m)
     uint8_t chosen = 0;
     CursorState cs{{ChooseLandingSite}, &chosen};
     RunInputLoop(&cs.base, true);
-    DrawSisMessage(nullptr);
+    if (mode)
+        SetSisStatusMode(oldMode);
+    DrawSisStatusText();
     if (!chosen) {
         if (landerInPanel && !Leaving())
             RefreshSisDisplay(8);
@@ -329,8 +338,16 @@ int DispatchLander(ScanMenuState* m)
         return Leaving() ? 0 : 1;
     }
     DrawOrbitingWorldInPlace();
-    if (!g_optInfiniteFuel)
-        GlobData.sis.fuel -= uint32_t(cost);
+    if (!g_optInfiniteFuel) {
+        // The fuel gauge shows what is left (the mineral submenu, when it
+        // covers the panel, is drawn again instead).
+        if (g_optSubmenu) {
+            GlobData.sis.fuel -= uint32_t(cost);
+            DrawSubmenuIfEnabled();
+        } else {
+            UpdateSisGauges(0, -cost, 0);
+        }
+    }
     DrawCursor(255);
     void (*hook)(void) = SetInputLoopHook(nullptr);
     const Point site{int16_t(g_scan.cursor.x), int16_t(g_scan.cursor.y)};

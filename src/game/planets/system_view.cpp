@@ -202,10 +202,9 @@ void PositionWorld(WorldDesc* w)
     const bool isPlanet = w->parent == &v->sun;
     if (isPlanet && !inner) {
         if (g_optOrbitingPlanets) {
-            const double theta = (double(GameClockDaysElapsed()) * w->orbitSpeed + w->angle) * 3.14159265358979 / 32.0 -
-                                 3.14159265358979 / 2.0;
-            w->x = int16_t(w->orbitRadius * std::cos(theta));
-            w->y = int16_t(w->orbitRadius * std::sin(theta));
+            const IpPoint at = OrbitingPlanetPosition(*w, GameClockDaysElapsed());
+            w->x = int16_t(at.x);
+            w->y = int16_t(at.y);
         }
         w->displayPoint = PlanetDrawPoint(*w, ViewRadius());
     } else if (isPlanet) {

@@ -107,19 +107,32 @@ void DrawTexturedWorld(WorldDesc* w)
     SetDrawScaleMode(oldMode);
 }
 
+namespace {
+
+void Release(WorldDesc& w)
+{
+    if (WorldRender* r = w.rotation.render) {
+        FreeWorldRender(r);
+        delete r;
+        w.rotation.render = nullptr;
+    }
+}
+
+}  // namespace
+
 void FreeTexturedWorlds(SystemVisit* v)
 {
     if (!v)
         return;
-    auto release = [](WorldDesc& w) {
-        if (WorldRender* r = w.rotation.render) {
-            FreeWorldRender(r);
-            delete r;
-            w.rotation.render = nullptr;
-        }
-    };
     for (WorldDesc& w : v->planets)
-        release(w);
+        Release(w);
+    FreeTexturedMoons(v);
+}
+
+void FreeTexturedMoons(SystemVisit* v)
+{
+    if (!v)
+        return;
     for (WorldDesc& w : v->moons)
-        release(w);
+        Release(w);
 }
