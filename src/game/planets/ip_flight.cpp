@@ -138,8 +138,10 @@ void ReturnToOuterSystem(SystemVisit* v)
     Velocity_clear(&GlobData.ipVelocity);
     // The moons belong to this planet: the next inner system makes its own.
     FreeTexturedMoons(v);
-    for (WorldDesc& m : v->moons)
+    for (WorldDesc& m : v->moons) {
+        FreeOwnWorldPicture(&m);
         m.imageIndex = 255;
+    }
     const int16_t code = int16_t((p - v->planets) + 1);
     v->contactCode = code;
     CheckWorldContact();
@@ -443,10 +445,14 @@ void LeaveIpView(void)
         g_orbitLayer = nullptr;
     }
     FreeTexturedWorlds(v);
-    for (int i = 0; i < MAX_MOONS; ++i)
+    for (int i = 0; i < MAX_MOONS; ++i) {
+        FreeOwnWorldPicture(&v->moons[i]);
         v->moons[i].imageIndex = 255;
-    for (WorldDesc& p : v->planets)
+    }
+    for (WorldDesc& p : v->planets) {
+        FreeOwnWorldPicture(&p);
         p.imageIndex = 255;
+    }
 }
 
 void StartIpView(void)
@@ -503,13 +509,21 @@ void DoIpMenu(void)
                 DrawMenuItems(1, 6);
             return 0;
         case 2:
-            RunDevicesScreen();
+        case 4: {
+            const int done = m->item == 2 ? RunDevicesScreen() : RunRosterScreen();
+            if (m->item == 2 && ActivityFlagsSet(START_ENCOUNTER))
+                return 0;
+            if (ActivityFlagsSet(CHECK_ABORT))
+                return 1;
+            if (!done) {
+                // Nothing was done: the menu stays on the item.
+                SetSisFlashMenuBox(-1, 0);
+                return 1;
+            }
             break;
+        }
         case 3:
             RunCargoScreen();
-            break;
-        case 4:
-            RunRosterScreen();
             break;
         case 5:
             if (RunGameOptionsMenu() == 0)
@@ -518,8 +532,8 @@ void DoIpMenu(void)
         default:
             return 0;
         }
-        if (ActivityFlagsSet(CHECK_ABORT | START_ENCOUNTER))
-            return 0;
+        if (ActivityFlagsSet(CHECK_ABORT))
+            return 1;
         if (g_optTextMenu != 2)
             m->item = 6;
         DrawMenuItems(1, m->item);

@@ -35,6 +35,7 @@
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
+#include "game/ui/activity_label.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/screen_frame.h"
@@ -179,8 +180,14 @@ WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w)
     return look;
 }
 
-std::string FormatWorldTypeName(const SystemVisit*, const WorldDesc* w)
+std::string FormatWorldTypeName(const SystemVisit* v, const WorldDesc* w)
 {
+    // A world the player knows by name (the proper names are the visit's
+    // world in orbit) is shown by it.
+    if (v && w == v->nearWorld) {
+        if (const char* name = GetWorldProperName(); name && *name)
+            return name;
+    }
     const int type = w->type & 0x7F;
     auto str = [](int n) {
         const char* s = GameString(n);
@@ -220,6 +227,7 @@ void DrawOrbitPanelFrame(void)
                            std::max(0, map.corner.x - box.corner.x - box.extent.width - 2 * s), box.extent.height);
     }
     SetForegroundColor(old);
+    DrawActivityLabel(g_optLanderStyle == 2 ? 14 : 13);
 }
 
 std::vector<OrbitEnterLine> OrbitEnterLines(const char* text)

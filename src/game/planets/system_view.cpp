@@ -45,6 +45,7 @@ MusicHandle* g_systemMusic = nullptr;
 namespace {
 
 Frame* g_sunSet = nullptr;  // the whole set g_sunFrames points into
+bool g_dosPlanets = false;  // g_planetFrames holds nine-column strips
 StringTable* g_sunTable = nullptr;
 StringTable* g_planetTable = nullptr;
 unsigned g_sunStep = 0;
@@ -133,7 +134,10 @@ void EndPictureDrawing(GraphicsContext* old)
 
 void LoadSystemGraphics(void)
 {
-    const bool nebula = false;
+    if (!g_nebulaFrame && g_currentStar)
+        g_nebulaFrame = LoadNebula(PackUniversePoint(g_currentStar->x, g_currentStar->y));
+    // A star with a nebula has the animated sun below resolution factor 2.
+    const bool nebula = g_nebulaFrame != nullptr;
     if (!g_sunSet) {
         const bool anim = Res_hasKey("graphics.truespacesun.anim") &&
                           ((ResolutionFactor == 2 && g_optHyperStars) || (ResolutionFactor < 2 && nebula));
@@ -142,10 +146,10 @@ void LoadSystemGraphics(void)
     }
     if (!g_flagshipFrames)
         g_flagshipFrames = LoadFirst(g_optFlagshipColor == 1 ? "graphics.flagship.red" : "graphics.flagship");
-    if (!g_planetFrames)
-        g_planetFrames = LoadFirst(g_optPlanetStyle == 2 && !g_optTexturedPlanets && Res_hasKey("graphics.dos.planets")
-                                       ? "graphics.dos.planets"
-                                       : "graphics.planets");
+    if (!g_planetFrames) {
+        g_dosPlanets = g_optPlanetStyle == 2 && !g_optTexturedPlanets && Res_hasKey("graphics.dos.planets");
+        g_planetFrames = LoadFirst(g_dosPlanets ? "graphics.dos.planets" : "graphics.planets");
+    }
     if (!g_shieldedPlanetFrames)
         g_shieldedPlanetFrames = LoadFirst("graphics.planets.slaveshield");
     if (!g_orbitObjects)
@@ -158,8 +162,6 @@ void LoadSystemGraphics(void)
         g_planetTable = LoadStringTableResource("colortable.orbplan");
         g_planetColorTables = g_planetTable ? StringTable_firstEntry(g_planetTable) : nullptr;
     }
-    if (!g_nebulaFrame && g_currentStar)
-        g_nebulaFrame = LoadNebula(PackUniversePoint(g_currentStar->x, g_currentStar->y));
     g_systemMusic = nullptr;
     if (!g_systemRandom)
         g_systemRandom = RandomGen_new();
@@ -171,6 +173,7 @@ void FreeSolarSysGraphics(void)
     g_sunFrames = nullptr;
     FreeFrame(&g_flagshipFrames);
     FreeFrame(&g_planetFrames);
+    g_dosPlanets = false;
     FreeFrame(&g_shieldedPlanetFrames);
     FreeFrame(&g_orbitObjects);
     FreeFrame(&g_nebulaFrame);
@@ -236,7 +239,31 @@ void PositionWorld(WorldDesc* w)
         return;
     w->imageIndex = uint8_t(e);
     w->sizeIndex = uint16_t(d + 1);
-    w->image = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
+    Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
+    if (!g_dosPlanets) {
+        w->image = strip;
+        return;
+    }
+    // The planet style's pictures hold the nine image columns side by side:
+    // the world's column is cut out into a picture of its own.
+    FreeOwnWorldPicture(w);
+    if (!strip)
+        return;
+    const int width = strip->extent.width / 9, height = strip->extent.height;
+    const Point hot = GetFrameHotSpot(strip);
+    const Rect column{Point{int16_t(width * PlanetImageColumnOf(*type)), 0}, Extent{int16_t(width), int16_t(height)}};
+    if (Drawable* own = width > 0 ? ExtractFrameRect(strip, &column) : nullptr) {
+        w->image = GetFirstFrame(own);
+        SetFrameHotSpot(w->image, Point{int16_t(hot.x / 9), hot.y});
+    }
+}
+
+void FreeOwnWorldPicture(WorldDesc* w)
+{
+    if (!g_dosPlanets || !w || IsSpecialObject(*w) || !w->image)
+        return;
+    DeleteDrawable(GetOwningDrawable(w->image));
+    w->image = nullptr;
 }
 
 void PositionPlanets(void)
@@ -485,7 +512,7 @@ Frame* BuildSystemBackdrop(int forEncounter)
     return picture;
 }
 
-int NebulaIndexFor(uint32_t packed, int count)
+int NebulaIndexFor(uint32_t packed, int count, bool always)
 {
     if (count <= 0)
         return -1;
@@ -497,7 +524,7 @@ int NebulaIndexFor(uint32_t packed, int count)
     }
     const int index = ((x % count) + count) % count;
     const int draw = ((y % (count + 6)) + count + 6) % (count + 6);
-    return count >= draw ? index : -1;
+    return count >= draw || always ? index : -1;
 }
 
 Frame* LoadNebula(uint32_t packed)
@@ -514,7 +541,9 @@ Frame* LoadNebula(uint32_t packed)
         return nullptr;
     StringEntry* first = StringTable_firstEntry(list);
     const int count = first ? StrEntry_tableCount(first) : 0;
-    const int index = NebulaIndexFor(packed, count);
+    // Seen from hyperspace (an encounter's backdrop) every star has its
+    // nebula; in a star system only those the decision picks.
+    const int index = NebulaIndexFor(packed, count, IsInHyperOrQuasispace());
     Frame* nebula = nullptr;
     if (index >= 0) {
         char path[256];

@@ -73,6 +73,11 @@ void RotateSmallWorld(WorldDesc* w)
     WorldRender* r = w ? w->rotation.render : nullptr;
     if (!r || r->W <= 0)
         return;
+    // Worlds far outside the view are not turned (once drawn): they cannot
+    // be seen.
+    const SystemVisit* v = g_systemVisit;
+    if (v && w->spin[1] != 0xFF && int32_t(w->orbitRadius) > 4 * int32_t(v->sun.orbitRadius))
+        return;
     double column = std::fmod(w->spinSpeed * double(GameClockDaysElapsed()), double(r->W));
     if (column < 0)
         column += r->W;

@@ -476,6 +476,36 @@ TEST_F(IpEntry, TheScanPanelColoursTheTemperatureByItsHazardClass)
     EXPECT_GT(TemperatureHazardClass(360), 4);
 }
 
+TEST_F(IpEntry, TheScanPanelNamesTheWorldsOfTheHomeSystem)
+{
+    // In orbit of Sol's fourth planet the data panel names it, not its type.
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    g_optScrTransition = 1;
+    g_currentStar = sol;
+    StringEntry* const savedStrings = GameStrings;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    GlobData.shipFacing = 1;
+    GlobData.ipPlanet = 4;
+    GlobData.inOrbit = 1;
+    LastActivity = CHECK_LOAD;
+    NextActivity = 0;
+    fakes::ManualClock clock;
+    OrbitWatch watch;
+    watch.entry = Callback_add(WatchOrbit, &watch);
+    ExploreSolarSys();
+    if (watch.entry)
+        Callback_remove(watch.entry);
+    ClearActivityFlags(CHECK_ABORT);
+    const std::string mars = GameString(408) ? GameString(408) : "";
+    StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = savedStrings;
+    ASSERT_TRUE(watch.built);
+    ASSERT_FALSE(mars.empty());
+    EXPECT_EQ(watch.typeName, mars);
+}
+
 TEST(IpMusic, EachOwningSpeciesHasItsSpaceMusic)
 {
     struct Case {
@@ -596,3 +626,69 @@ TEST_F(IpEntry, TexturedMoonsAreMadeAnewForEachInnerSystem)
 
 }  // namespace
 
+#include "game/planets/device_use.h"
+#include "game/ui/input_loop.h"
+
+namespace {
+
+// Presses menu keys one loop pass at a time (each press released on the
+// next pass), then asks the game to end; `finished` tells whether the loop
+// was still running when the script ran out.
+struct KeyScript {
+    std::vector<int> keys;  // menu keys; -1 releases
+    size_t step = 0;
+    bool finished = false;
+    CallbackEntry* entry = nullptr;
+};
+
+void PlayKeyScript(void* arg)
+{
+    auto* s = static_cast<KeyScript*>(arg);
+    s->entry = nullptr;
+    for (int k : {KEY_MENU_UP, KEY_MENU_DOWN, KEY_MENU_SELECT, KEY_MENU_CANCEL})
+        ImmediateInputState[MenuCell(k)] = 0;
+    if (s->step >= s->keys.size()) {
+        s->finished = true;
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    const int k = s->keys[s->step++];
+    if (k >= 0)
+        ImmediateInputState[MenuCell(k)] = 1;
+    s->entry = Callback_add(PlayKeyScript, s);
+}
+
+TEST_F(IpFlight, AFlagshipScreenWithNothingToDoLeavesTheMenuOnItsItem)
+{
+    // No escorts and no devices: the roster and the devices screens have
+    // nothing to show. The menu stays on the item, so choosing it again
+    // opens the screen again instead of navigating back to flight.
+    Enter(Point{5, 5});
+    ReinitQueue(&GlobData.escortQueue);
+    uint8_t devices[32];
+    const bool noDevices = ListShipDevices(devices, 32) == 0;
+    struct Case {
+        int downs;
+        const char* item;
+    } cases[] = {{1, "devices"}, {3, "roster"}};
+    fakes::ManualClock clock;
+    for (const Case& c : cases) {
+        if (std::string(c.item) == "devices" && !noDevices)
+            continue;
+        KeyScript script;
+        for (int i = 0; i < c.downs; ++i)
+            script.keys.insert(script.keys.end(), {KEY_MENU_DOWN, -1});
+        script.keys.insert(script.keys.end(), {KEY_MENU_SELECT, -1, KEY_MENU_SELECT, -1});
+        script.entry = Callback_add(PlayKeyScript, &script);
+        DoIpMenu();
+        if (script.entry)
+            Callback_remove(script.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        for (int k : {KEY_MENU_UP, KEY_MENU_DOWN, KEY_MENU_SELECT, KEY_MENU_CANCEL})
+            ImmediateInputState[MenuCell(k)] = 0;
+        ResetInputSnapshots();
+        EXPECT_TRUE(script.finished) << "the " << c.item << " item fell through to navigating";
+    }
+}
+
+}  // namespace
