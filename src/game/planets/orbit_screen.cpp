@@ -177,6 +177,11 @@ WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w)
     look.sunX = placed->x;
     look.sunY = placed->y;
     look.predefined = nullptr;
+    // The home system's worlds with the Sol textures pack (plot 1 is Sol).
+    if (g_solTexturesLoaded && g_currentStar && g_currentStar->plotId == 1 && !look.shielded && !look.gasGiant) {
+        const bool moon = w->parent && w->parent != &v->sun;
+        look.namedColorTableKey = NamedWorldColorTable(type, moon, moon ? PlanetNumber(v, w->parent) : PlanetNumber(v, w));
+    }
     return look;
 }
 

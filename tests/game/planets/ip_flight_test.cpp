@@ -692,3 +692,55 @@ TEST_F(IpFlight, AFlagshipScreenWithNothingToDoLeavesTheMenuOnItsItem)
 }
 
 }  // namespace
+
+#include "game/planets/special_systems.h"
+#include "game/planets/world_render.h"
+
+namespace {
+
+TEST_F(IpEntry, HomeSystemWorldsTakeTheirOwnColoursWithTheSolTexturesPack)
+{
+    // The real home system: with the Sol textures pack its rocky worlds are
+    // coloured by their own tables; without it, or at another star, by
+    // their types'.
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    struct Case {
+        int planet;
+        const char* key;
+    } cases[] = {{0, "planet.mercury.colortable"}, {1, "planet.venus.colortable"},
+                 {3, "planet.mars.colortable"},    {8, "planet.pluto.colortable"}};
+    const bool savedPack = g_solTexturesLoaded;
+    for (StarRecord* star : {sol, PlainStars(1)[0]}) {
+        g_currentStar = star;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(star->plotId);
+        LoadSystemGraphics();
+        Enter(Point{5, 5});
+        for (bool pack : {false, true}) {
+            g_solTexturesLoaded = pack;
+            for (const Case& c : cases) {
+                if (c.planet >= visit_.sun.moonCount)
+                    continue;
+                WorldDesc* w = &visit_.planets[c.planet];
+                visit_.generators->makeWorldData(&visit_, w);
+                const std::string want = pack && star == sol ? c.key : "";
+                EXPECT_EQ(WorldLookOf(&visit_, w).namedColorTableKey, want)
+                    << "planet " << c.planet << (pack ? " with" : " without") << " the pack";
+                FreeSpecialWorldResources(&visit_);
+            }
+        }
+        LeaveIpView();
+        FreeSolarSysGraphics();
+    }
+    g_solTexturesLoaded = savedPack;
+    g_systemVisit = nullptr;
+    // The moons of the table.
+    EXPECT_EQ(NamedWorldColorTable(22, true, 4), "planet.callisto.colortable");
+    EXPECT_EQ(NamedWorldColorTable(27, true, 2), "planet.luna.colortable");
+    EXPECT_EQ(NamedWorldColorTable(27, true, 8), "planet.charon.colortable");
+    EXPECT_EQ(NamedWorldColorTable(5, false, 0), "");
+}
+
+}  // namespace
