@@ -45,6 +45,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
+#include "media/sound/music_resume.h"
 #include "media/sound/sound_resources.h"
 
 TimeCount g_nextIpFrame = 0;
@@ -435,8 +436,10 @@ void LeaveIpView(void)
     SystemVisit* v = g_systemVisit;
     if (v->musicStarted) {
         v->musicStarted = 0;
-        if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
+        if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD)) {
             StoreIpPosition();
+            RememberMusicPosition();
+        }
     }
     StopGameMusic();
     ClearIpGroupElements();

@@ -50,6 +50,7 @@
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 #include "core/text/utf8.h"
+#include "media/sound/music_resume.h"
 
 namespace {
 
@@ -518,6 +519,7 @@ int RunOrbitMenu(void)
 void FreeOrbitScreen(void)
 {
     LogMessage(log_Info, "Leaving orbit.");
+    RememberMusicPosition();
     StopGameMusic();
     ReleaseOrbitMusic();
     FreeScanScreen();

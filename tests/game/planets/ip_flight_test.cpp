@@ -744,3 +744,43 @@ TEST_F(IpEntry, HomeSystemWorldsTakeTheirOwnColoursWithTheSolTexturesPack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
+{
+    // With a mask picture for Mars in the content, Sol's fourth planet is
+    // made from it with its own tilt (24, even: turning forwards) and day
+    // (246 hundredths): W·240/246 columns a day. Without the mask its day
+    // is generated.
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    g_optTexturedPlanets = 1;
+    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
+    ASSERT_NE(planets, nullptr);
+    for (bool mask : {false, true}) {
+        if (mask) {
+            ASSERT_GE(Res_define("graphics.ipmarsmask", (std::string("GFXRES:") + planets->data).c_str()), 0);
+        }
+        g_currentStar = sol;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(sol->plotId);
+        LoadSystemGraphics();
+        Enter(Point{5, 5});
+        WorldDesc* mars = &visit_.planets[3];
+        PrepareTexturedWorld(&visit_, mars, false);
+        ASSERT_NE(mars->rotation.render, nullptr);
+        const double homeSpeed = double(mars->rotation.render->W) * 240.0 / 246;
+        if (mask)
+            EXPECT_DOUBLE_EQ(mars->spinSpeed, homeSpeed);
+        else
+            EXPECT_NE(mars->spinSpeed, homeSpeed);
+        LeaveIpView();
+        FreeSolarSysGraphics();
+    }
+    Res_remove("graphics.ipmarsmask");
+    g_systemVisit = nullptr;
+}
+
+}  // namespace
