@@ -194,8 +194,32 @@ void FreeSolarSysGraphics(void)
 
 void ComposeSunFrames(void)
 {
-    if (g_currentStar)
-        ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
+    if (!g_currentStar)
+        return;
+    ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
+    const int count = g_sunSet ? CountFrames(g_sunSet) : 0;
+    if (count == 0 || count > 10)  // none, or the animated sun, drawn by step
+        return;
+    // The last five frames are the sun pictures, three for each star size
+    // from the size on; frames before them are layers in five groups.
+    const int size = StarSizeOf(g_currentStar->type) > 2 ? 2 : StarSizeOf(g_currentStar->type);
+    const int n = count > 5 ? count - 5 : 0;
+    g_sunFrames = GetFrameAt(g_sunSet, uint16_t(size + n));
+    if (n == 0)
+        return;
+    // The layers are laid over the pictures in the colour of entry 255 of
+    // the star's colour map.
+    StringEntry* e = g_sunColorTables ? StrEntry_atIndex(g_sunColorTables, StarColorOf(g_currentStar->type)) : nullptr;
+    if (!e || StrEntry_length(e) == 0)
+        return;
+    auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(e)));
+    const Color colour = GetColorMapColor(GetColorMapFirstIndex(GetColorMapData(bytes, StrEntry_length(e))), 255);
+    const int p = n / 5;
+    for (int k = 0; k < 3; ++k) {
+        Frame* base = GetFrameAt(g_sunSet, uint16_t(size + n + k));
+        for (int layer = p * (size + k); layer < p * (size + k) + p; ++layer)
+            ApplyFrameMask(GetFrameAt(g_sunSet, uint16_t(layer)), base, DrawMode{2, 32767}, &colour);
+    }
 }
 
 void PositionWorld(WorldDesc* w)
@@ -325,7 +349,8 @@ void DrawOuterWorlds(void)
             } else if (sun) {
                 sun = GetFrameAtOffset(sun, int16_t(sunFrame));
             }
-            ComposeSunFrames();
+            if (g_currentStar)
+                ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
             StampFrame(sun, SpaceWindowCentre());
             i = v->sun.drawNext;
             continue;
