@@ -40,7 +40,9 @@
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -696,6 +698,7 @@ void ExploreSolarSys(void)
         v->nearWorld = orbit;
         v->inOrbit = 1;
     } else {
+        CopyScreenToTransition();
         DrawScreenFrame();
         DrawSisTitle(nullptr);
         StartIpView();
@@ -705,14 +708,16 @@ void ExploreSolarSys(void)
             Hook_toggleStarFlag(-1, "PLYR_MARKER");
         const uint16_t prior = LastActivity.load();
         if (prior == 0x3000 || (prior & 0x2000)) {
-            RedrawIpView();
+            DrawIpView();
             StartScreenFade(253, 420);
             g_namingPending = true;
             LastActivity = 0;
         } else if ((prior & CHECK_LOAD) && NextActivity.load() == 0) {
             // a game being loaded draws when its flight starts
         } else {
-            RedrawIpView();
+            // Over the whole screen, from what it showed before the system.
+            DrawIpView();
+            CrossfadeScreen(g_optScrTransition, nullptr);
             LastActivity.fetch_and(uint16_t(~CHECK_LOAD));
         }
     }

@@ -41,6 +41,7 @@
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/draw_scale.h"
 #include "graphics/drawing/drawing_api.h"
@@ -318,6 +319,9 @@ void DrawOrbitEnterPicture(void)
 void DrawOrbitScreen(int kind)
 {
     GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    // Whole redraws cross-fade from what the screen showed.
+    if (kind != 2)
+        CopyScreenToTransition();
     BeginDrawBatch();
     if (kind == 2) {
         DrawMenuItems(0, ORBIT_ITEM_SCAN);
@@ -349,6 +353,10 @@ void DrawOrbitScreen(int kind)
             DrawLanderBox(kind == 1);
     }
     EndDrawBatch();
+    if (kind != 2) {
+        const Rect sw = SpaceWindowRect();
+        CrossfadeScreen(g_optScrTransition, &sw);
+    }
     SetGraphicsContext(old);
 }
 

@@ -22,6 +22,7 @@
 #include "game/state/star_data.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_title_box.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
@@ -468,7 +469,7 @@ void DrawInnerSystem(void)
     DrawSisMessage(GlobData.sis.planetName);
 }
 
-void RedrawIpView(void)
+void DrawIpView(void)
 {
     BeginDrawBatch();
     if (IsInnerSystem())
@@ -476,6 +477,14 @@ void RedrawIpView(void)
     else
         DrawOuterSystem();
     EndDrawBatch();
+}
+
+void RedrawIpView(void)
+{
+    CopyScreenToTransition();
+    DrawIpView();
+    const Rect window = SpaceWindowRect();
+    CrossfadeScreen(g_optScrTransition, &window);
 }
 
 void StampSystemBackdrop(void) { StampFrame(g_systemBackdrop, Point{0, 0}); }

@@ -41,6 +41,9 @@ void DrawInnerWorlds(void);
 void DrawOrbitLayer(void);
 void DrawOuterSystem(void);
 void DrawInnerSystem(void);
+// The whole view drawn at once; RedrawIpView cross-fades to it from what
+// the screen showed.
+void DrawIpView(void);
 void RedrawIpView(void);
 void StampSystemBackdrop(void);
 // Draws the view as it stands: orbit layer, worlds and the flagship.

@@ -413,8 +413,9 @@ void WatchOrbit(void* arg)
 
 TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
 {
-    // Without the screen transition the entry zooms into orbit over about
-    // 1008 ticks; a game loaded in orbit shows the orbit at once.
+    // Without the screen transition the entry shows its picture and zooms
+    // into orbit over about 1008 ticks before the orbit cross-fades in; a
+    // game loaded in orbit only cross-fades to it (434 ticks).
     g_optScrTransition = 0;
     for (bool loading : {false, true}) {
         StarRecord* star = PlainStars(1)[0];
@@ -434,10 +435,10 @@ TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
         ClearActivityFlags(CHECK_ABORT);
         ASSERT_TRUE(watch.built) << "loading " << loading;
         if (loading) {
-            EXPECT_LT(clock.delayedMs(), 200u) << "the orbit was entered again";
+            EXPECT_LT(clock.delayedMs(), 700u) << "the orbit was entered again";
             EXPECT_NE(log.text().find("Entering orbit (a loaded game)."), std::string::npos);
         } else {
-            EXPECT_GE(clock.delayedMs(), 1000u) << "a fresh orbit zooms in";
+            EXPECT_GE(clock.delayedMs(), 1400u) << "a fresh orbit zooms in";
         }
         EXPECT_EQ(LastActivity.load() & CHECK_LOAD, 0) << "the load is over once in orbit";
     }
