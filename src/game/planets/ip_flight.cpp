@@ -486,8 +486,8 @@ void StartIpView(void)
 
 void DoIpMenu(void)
 {
-    // The flagship menu: the star map and the ship's screens come with their
-    // own screens; the game options and navigating back work now.
+    // The flagship menu: the star map, the devices, cargo and roster
+    // screens, the game options and navigating back to flight.
     struct IpMenu {
         MenuLoopState base;
         uint8_t item;

@@ -368,7 +368,9 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
         return;
     // A game saved in orbit is being loaded: no entry picture and no zoom.
     const uint16_t prior = LastActivity.load();
-    LogMessage(log_Info, (prior & CHECK_LOAD) ? "Entering orbit (a loaded game)." : "Entering orbit.");
+    LogMessage(log_Info, "Entering orbit.");
+    if (prior & CHECK_LOAD)
+        LogMessage(log_Info, "The orbit of a loaded game: no entry picture.");
     CreateOrbitContext();
     StopGameMusic();
     const TimeCount start = TimeCount_now();

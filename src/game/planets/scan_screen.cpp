@@ -122,13 +122,20 @@ bool AnyKey(void)
     return Pressed(KEY_MENU_SELECT) || Pressed(KEY_MENU_CANCEL) || Pressed(KEY_MENU_SPECIAL);
 }
 
+// The scan title's baseline: just above the surface map (higher in the 3DO
+// window look).
+int ScanTitleY(int f)
+{
+    return ScreenHeight - ((13 + 67 + 7) << f) - (WindowType == 1 ? 32 << f : 0);
+}
+
 void DrawScanTitle(int kind)
 {
     GraphicsContext* old = SetGraphicsContext(g_orbitContext);
     const ScanKindLook look = ScanKindLookOf(kind);
     const Point p = OrbitPosition();
     const int f = F();
-    const int y = p.y + (p.y >> 1) + (24 << f);
+    const int y = ScanTitleY(f);
     const Rect area{Point{0, int16_t(y - (8 << f))}, Extent{int16_t(MapW()), int16_t(12 << f)}};
     RestoreScreenRect(&area);
     if (KernelFonts[FONT_MICRO])
@@ -144,9 +151,8 @@ void DrawScanTitle(int kind)
 void ClearScanTitle(void)
 {
     GraphicsContext* old = SetGraphicsContext(g_orbitContext);
-    const Point p = OrbitPosition();
     const int f = F();
-    const int y = p.y + (p.y >> 1) + (24 << f);
+    const int y = ScanTitleY(f);
     const Rect area{Point{0, int16_t(y - (8 << f))}, Extent{int16_t(MapW()), int16_t(12 << f)}};
     RestoreScreenRect(&area);
     SetGraphicsContext(old);
@@ -491,16 +497,23 @@ void DrawPlanetDataText(void)
         const int x = left ? 2 << f : rightX;
         const int y = p.y - (13 << f) + int(left ? i : i - 5) * (10 << f);
         const char* label = GameString(lines[i].labelString);
-        SetForegroundColor(g_optIconicScan != 0 ? Color{0, 165, 165, 255} : Color{0, 0, 173, 255});
+        // Over a nebula the labels and values are outlined to stay legible.
+        const auto draw = [](TextRun* run, Color colour) {
+            if (g_optNebulae) {
+                DrawOutlinedText(run, colour, Color{0, 0, 0, 102});
+            } else {
+                SetForegroundColor(colour);
+                DrawTextRun(run);
+            }
+        };
         TextRun run{Point{int16_t(x), int16_t(y)}, label ? label : "", ALIGN_LEFT, 0xFFFF};
-        DrawTextRun(&run);
+        draw(&run, g_optIconicScan != 0 ? Color{0, 165, 165, 255} : Color{0, 0, 173, 255});
         const Rect r = MeasureTextRun(&run);
         Color value{123, 0, 206, 255};
         if (g_optHazardColors && lines[i].hazard)
             value = HazardColor(lines[i].hazard, g_scanWorld.facts);
-        SetForegroundColor(value);
         TextRun v{Point{int16_t(x + r.extent.width), int16_t(y)}, lines[i].value.c_str(), ALIGN_LEFT, 0xFFFF};
-        DrawTextRun(&v);
+        draw(&v, value);
     }
     SetForegroundColor(oldColour);
     EndDrawBatch();

@@ -387,6 +387,8 @@ TEST_F(IpEntry, AGameSavedWhileDriftingDriftsOnAfterTheLoad)
 // Ends the orbit menu the first time the game thread's deferred work runs
 // after the orbit screen was built, noting what the scan panel shows.
 struct OrbitWatch {
+    int calls = 0;  // a run that never reaches the orbit menu ends after many
+    std::string state;  // what the screen was at when the watch gave up
     bool built = false;
     int temperature = 0, temperatureClass = -1;
     std::string typeName;
@@ -401,6 +403,16 @@ void WatchOrbit(void* arg)
     void (*hook)(void) = SetInputLoopHook(nullptr);
     SetInputLoopHook(hook);
     if (!g_systemVisit || !g_systemVisit->topoFrame || hook != OrbitLoopHook) {
+        if (++w->calls > 20000) {
+            char text[160];
+            std::snprintf(text, sizeof text, "activity %04x prior %04x visit %d orbit %d noOrbit %d topo %d hook %d",
+                          unsigned(GameActivity.load()), unsigned(LastActivity.load()), g_systemVisit != nullptr,
+                          g_systemVisit ? int(g_systemVisit->inOrbit) : -1, g_systemVisit ? int(g_systemVisit->noOrbit) : -1,
+                          g_systemVisit && g_systemVisit->topoFrame, hook == OrbitLoopHook);
+            w->state = text;
+            SetActivityFlags(CHECK_ABORT);
+            return;
+        }
         w->entry = Callback_add(WatchOrbit, w);
         return;
     }
@@ -433,10 +445,10 @@ TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
         if (watch.entry)
             Callback_remove(watch.entry);
         ClearActivityFlags(CHECK_ABORT);
-        ASSERT_TRUE(watch.built) << "loading " << loading;
+        ASSERT_TRUE(watch.built) << "loading " << loading << ": " << watch.state;
         if (loading) {
             EXPECT_LT(clock.delayedMs(), 700u) << "the orbit was entered again";
-            EXPECT_NE(log.text().find("Entering orbit (a loaded game)."), std::string::npos);
+            EXPECT_NE(log.text().find("The orbit of a loaded game: no entry picture."), std::string::npos);
         } else {
             EXPECT_GE(clock.delayedMs(), 1400u) << "a fresh orbit zooms in";
         }
@@ -502,7 +514,7 @@ TEST_F(IpEntry, TheScanPanelNamesTheWorldsOfTheHomeSystem)
     const std::string mars = GameString(408) ? GameString(408) : "";
     StringTable_destroy(StrEntry_table(GameStrings));
     GameStrings = savedStrings;
-    ASSERT_TRUE(watch.built);
+    ASSERT_TRUE(watch.built) << watch.state;
     ASSERT_FALSE(mars.empty());
     EXPECT_EQ(watch.typeName, mars);
 }
