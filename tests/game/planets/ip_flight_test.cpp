@@ -30,6 +30,10 @@ class IpFlight : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The window look sets the space window's size: the plain one here,
+        // whatever another test left.
+        savedWindowType_ = WindowType;
+        WindowType = 0;
         ASSERT_TRUE(hypertest::StartGame());
         // Contact tests run in a graphics context.
         context_ = CreateGraphicsContext();
@@ -53,6 +57,7 @@ protected:
         hypertest::EndGame();
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);
+        WindowType = savedWindowType_;
     }
     // Enters the system fresh, the flagship at (x, y) of the window.
     void Enter(Point at)
@@ -83,6 +88,7 @@ protected:
     StarRecord star_{};
     GraphicsContext* context_ = nullptr;
     GraphicsContext* oldContext_ = nullptr;
+    int savedWindowType_ = 0;
 };
 
 TEST_F(IpFlight, ViewRadiusStaysWithinItsSteps)
