@@ -5,12 +5,14 @@
 
 #include "core/runtime/log.h"
 #include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
+#include "game/ui/bevel_box.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/panel_draw.h"
 #include "game/ui/panel_menus.h"
@@ -48,7 +50,6 @@ void FlashStatusStrip(void)
     SetSisFlashRect(&r, 0);
 }
 
-void RestoreSelected(const RosterMenuState* st) { DrawRosterShip(st->selected.x, st->selected.y, st->picture, false); }
 
 void Select(RosterMenuState* st, uint8_t index)
 {
@@ -105,6 +106,36 @@ int ChangeShipCrew(RosterMenuState* st, int16_t delta)
         FlashStatusStrip();
     }
     return 1;
+}
+
+void SaveRosterBackground(RosterMenuState* st)
+{
+    if (ResolutionFactor != 2 || !StatusContext)
+        return;
+    FreeRosterBackground(st);
+    const int s = PanelUnit();
+    ContextScope context(StatusContext);
+    const Rect area{Point{int16_t(st->selected.x * s), int16_t(st->selected.y * s)}, Extent{int16_t(16 * s), int16_t(16 * s)}};
+    st->background = CaptureScreenRect(&area);
+    LogMessage(log_Debug, "Saved x:%u, y:%u", unsigned(area.corner.x), unsigned(area.corner.y));
+}
+
+void RestoreRosterShip(const RosterMenuState* st)
+{
+    if (!st->background) {
+        DrawRosterShip(st->selected.x, st->selected.y, st->picture, false);
+        return;
+    }
+    const int s = PanelUnit();
+    ContextScope context(StatusContext);
+    StampAt(st->background, st->selected.x * s, st->selected.y * s);
+}
+
+void FreeRosterBackground(RosterMenuState* st)
+{
+    if (st->background)
+        DeleteDrawable(GetOwningDrawable(st->background));
+    st->background = nullptr;
 }
 
 void BlinkSelectedShip(RosterMenuState* st)
@@ -221,8 +252,9 @@ int RosterInput(MenuLoopState* base)
         }
     }
     if (next != e) {
-        RestoreSelected(st);
+        RestoreRosterShip(st);
         Select(st, uint8_t(next));
+        SaveRosterBackground(st);
     }
     BlinkSelectedShip(st);
     return 1;
@@ -236,9 +268,11 @@ int RunRosterScreen(void)
     LogMessage(log_Info, "The roster shows %u escorts.", unsigned(state.count));
     if (g_optTextMenu == 2)
         DrawMenuItems(49, 2);
+    SaveRosterBackground(&state);
     SetMenuSounds(15, 16);
     RunInputLoop(&state.base, false);
-    RestoreSelected(&state);
+    RestoreRosterShip(&state);
+    FreeRosterBackground(&state);
     SetSisFlashRect(nullptr, 0);
     DrawSisStatusText();
     return 1;

@@ -21,6 +21,9 @@ struct RosterMenuState {
     bool transfer;
     Color blink;
     TimeCount nextBlink;
+    // At resolution factor 2: what lay under the selected ship (its alpha
+    // edges leave a fringe when only the picture is stamped back).
+    Frame* background;
 };
 
 // 1, or 0 when there are no escorts.
@@ -32,6 +35,13 @@ int ChangeShipCrew(RosterMenuState* state, int16_t delta);
 void FindRosterPicture(RosterMenuState* state);
 void DrawRosterShip(int x, int y, Frame* picture, bool filled);
 void BlinkSelectedShip(RosterMenuState* state);
+// At resolution factor 2 the screen under the selected ship is kept (the
+// previous capture freed); elsewhere nothing.
+void SaveRosterBackground(RosterMenuState* state);
+// The selected ship as it was: the kept background, else its plain picture.
+void RestoreRosterShip(const RosterMenuState* state);
+// Frees the kept background.
+void FreeRosterBackground(RosterMenuState* state);
 // Left column top to bottom, then the right column.
 bool CompareRosterPoints(const Point& a, const Point& b);
 // Builds the state for the escorts on board; false without escorts.

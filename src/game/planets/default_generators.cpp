@@ -69,8 +69,8 @@ const SystemGeneratorSet DefaultGeneratorSet = {
     KeepNode,           TakeNoNode,           KeepNode,
 };
 
-// Special systems fill their entries as they are built; until then a plot
-// star is made like any other.
+// The special systems' sets by plot, filled in by their registrations; a
+// plot without one is made like any other star.
 const SystemGeneratorSet* SpecialGeneratorSets[69] = {};
 
 const SystemGeneratorSet* GetSystemGeneratorSet(uint8_t plotId)

@@ -40,11 +40,14 @@
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
+#include "graphics/drawing/drawing_api.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
+#include "media/sound/music_resume.h"
 #include "media/sound/sound_resources.h"
 
 TimeCount g_nextIpFrame = 0;
@@ -136,8 +139,12 @@ void ReturnToOuterSystem(SystemVisit* v)
     v->sun.y = int16_t(loc >> 16);
     SetFlagshipIpPoint(IpToScreen(loc, View(v)));
     Velocity_clear(&GlobData.ipVelocity);
-    for (WorldDesc& m : v->moons)
+    // The moons belong to this planet: the next inner system makes its own.
+    FreeTexturedMoons(v);
+    for (WorldDesc& m : v->moons) {
+        FreeOwnWorldPicture(&m);
         m.imageIndex = 255;
+    }
     const int16_t code = int16_t((p - v->planets) + 1);
     v->contactCode = code;
     CheckWorldContact();
@@ -174,6 +181,20 @@ void ReadControls(IpControls* c)
 }
 
 }  // namespace
+
+const char* SystemMusicKey(uint32_t species)
+{
+    static const char* const kKeys[28] = {
+        "music.space",          "space.quendel.music", "space.vyllix.music",   "music.space",
+        "space.plim.music",     "space.dravvi.music",  "music.space",          "space.kessik.music",
+        "space.nuvari.music",   "space.brogmash.music", "space.hollek.music",  "space.ganz.music",
+        "space.corvath.music",  "music.space",         "space.harnask.music",  "space.gostrane.music",
+        "space.wezzet.music",   "music.space",         "space.zibbit.music",   "space.xandrel.music",
+        "space.fenlimbop.music", "space.lyssane.music", "space.xandrel.music", "music.space",
+        "music.space",          "music.space",         "music.space",          "space.temurak.music",
+    };
+    return species < 28 ? kKeys[species] : "music.space";
+}
 
 Point InnerSystemEntryPoint(int facing)
 {
@@ -417,8 +438,10 @@ void LeaveIpView(void)
     SystemVisit* v = g_systemVisit;
     if (v->musicStarted) {
         v->musicStarted = 0;
-        if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
+        if (!ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD)) {
             StoreIpPosition();
+            RememberMusicPosition();
+        }
     }
     StopGameMusic();
     ClearIpGroupElements();
@@ -427,10 +450,14 @@ void LeaveIpView(void)
         g_orbitLayer = nullptr;
     }
     FreeTexturedWorlds(v);
-    for (int i = 0; i < MAX_MOONS; ++i)
+    for (int i = 0; i < MAX_MOONS; ++i) {
+        FreeOwnWorldPicture(&v->moons[i]);
         v->moons[i].imageIndex = 255;
-    for (WorldDesc& p : v->planets)
+    }
+    for (WorldDesc& p : v->planets) {
+        FreeOwnWorldPicture(&p);
         p.imageIndex = 255;
+    }
 }
 
 void StartIpView(void)
@@ -445,8 +472,13 @@ void StartIpView(void)
     BuildIpGroupElements();
     CheckWorldContact();
     v->musicStarted = 1;
-    if (!g_systemMusic)
-        g_systemMusic = AcquireMusic("music.space");
+    if (!g_systemMusic) {
+        // With the species space music, the piece of the species whose
+        // sphere (or home) holds the system.
+        const char* key = SystemMusicKey(g_spaceMusicOn ? FindSystemOwnerRace() : 0);
+        LogMessage(log_Info, "The system's music: %s.", key);
+        g_systemMusic = AcquireMusic(key);
+    }
     const bool loading = (LastActivity.load() & CHECK_LOAD) && NextActivity.load() == 0;
     if (g_systemMusic && CurrentGameMusic != g_systemMusic && !loading)
         FadeInGameMusic(g_systemMusic, 160);
@@ -454,8 +486,8 @@ void StartIpView(void)
 
 void DoIpMenu(void)
 {
-    // The flagship menu: the star map and the ship's screens come with their
-    // own screens; the game options and navigating back work now.
+    // The flagship menu: the star map, the devices, cargo and roster
+    // screens, the game options and navigating back to flight.
     struct IpMenu {
         MenuLoopState base;
         uint8_t item;
@@ -482,13 +514,21 @@ void DoIpMenu(void)
                 DrawMenuItems(1, 6);
             return 0;
         case 2:
-            RunDevicesScreen();
+        case 4: {
+            const int done = m->item == 2 ? RunDevicesScreen() : RunRosterScreen();
+            if (m->item == 2 && ActivityFlagsSet(START_ENCOUNTER))
+                return 0;
+            if (ActivityFlagsSet(CHECK_ABORT))
+                return 1;
+            if (!done) {
+                // Nothing was done: the menu stays on the item.
+                SetSisFlashMenuBox(-1, 0);
+                return 1;
+            }
             break;
+        }
         case 3:
             RunCargoScreen();
-            break;
-        case 4:
-            RunRosterScreen();
             break;
         case 5:
             if (RunGameOptionsMenu() == 0)
@@ -497,8 +537,8 @@ void DoIpMenu(void)
         default:
             return 0;
         }
-        if (ActivityFlagsSet(CHECK_ABORT | START_ENCOUNTER))
-            return 0;
+        if (ActivityFlagsSet(CHECK_ABORT))
+            return 1;
         if (g_optTextMenu != 2)
             m->item = 6;
         DrawMenuItems(1, m->item);
@@ -538,11 +578,12 @@ int DoIpFlight(SystemVisit* v)
         v->generators->makeWorldData(v, w);
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
-        LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         // The orbit screen: its world (a special system's world data has
-        // prepared it with the system's own surface already).
+        // prepared it with the system's own surface already). It still sees
+        // whether a game saved in orbit is being loaded.
         if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
             PrepareOrbitScreen(nullptr);
+        LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
             RunOrbitMenu();
         if (v->topoFrame || g_orbitWorld)
@@ -652,11 +693,14 @@ void ExploreSolarSys(void)
     }
     LogMessage(log_Info, "In the system of star %u, %u groups present.", unsigned(star - g_starArray),
                GlobData.ipGroupQueue.pool ? unsigned(CountLinks(&GlobData.ipGroupQueue)) : 0u);
-    Velocity_clear(&GlobData.ipVelocity);
+    // The velocity stays as it was (a game saved while drifting drifts on);
+    // the game loop clears it when no load is pending.
     if (orbit) {
+        Velocity_clear(&GlobData.ipVelocity);
         v->nearWorld = orbit;
         v->inOrbit = 1;
     } else {
+        CopyScreenToTransition();
         DrawScreenFrame();
         DrawSisTitle(nullptr);
         StartIpView();
@@ -666,14 +710,16 @@ void ExploreSolarSys(void)
             Hook_toggleStarFlag(-1, "PLYR_MARKER");
         const uint16_t prior = LastActivity.load();
         if (prior == 0x3000 || (prior & 0x2000)) {
-            RedrawIpView();
+            DrawIpView();
             StartScreenFade(253, 420);
             g_namingPending = true;
             LastActivity = 0;
         } else if ((prior & CHECK_LOAD) && NextActivity.load() == 0) {
             // a game being loaded draws when its flight starts
         } else {
-            RedrawIpView();
+            // Over the whole screen, from what it showed before the system.
+            DrawIpView();
+            CrossfadeScreen(g_optScrTransition, nullptr);
             LastActivity.fetch_and(uint16_t(~CHECK_LOAD));
         }
     }

@@ -39,5 +39,8 @@ void RunIpFlightFrame(SystemVisit* v, IpControls controls);
 IpControls AutopilotControls(Point ip, int facing, int windowWidth, int windowHeight, bool smart);
 // One thrust step along the facing at this top speed.
 void ApplyIpThrust(Velocity* velocity, int facing, int maxSpeed);
+// The music of a system owned by this species (1..27; others and 0 have the
+// common space music).
+const char* SystemMusicKey(uint32_t species);
 // The flagship's point when it enters a planet's inner system, facing away.
 Point InnerSystemEntryPoint(int facing);

@@ -1,5 +1,7 @@
 #include "game/planets/ip_geometry.h"
 
+#include <cmath>
+
 #include "core/startup/startup_globals.h"
 #include "game/state/game_globals.h"
 #include "game/ui/screen_frame.h"
@@ -52,6 +54,12 @@ Point MoonDrawPoint(const WorldDesc& w)
 {
     const Point c = SpaceWindowCentre();
     return Point{int16_t(c.x + w.x), int16_t(c.y + w.y / 2)};
+}
+
+IpPoint OrbitingPlanetPosition(const WorldDesc& w, long double days)
+{
+    const double theta = (double(days) * w.orbitSpeed + w.angle) * 3.14159265358979 / 32.0 - 3.14159265358979 / 2.0;
+    return IpPoint{int16_t(w.orbitRadius * std::cos(theta)), int16_t(w.orbitRadius * std::sin(theta))};
 }
 
 Rect PlanetOrbitRect(int32_t radius, int32_t v)

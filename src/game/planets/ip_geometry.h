@@ -29,6 +29,9 @@ uint32_t ScreenToIp(Point point, int32_t viewRadius);
 // inner system.
 Point PlanetDrawPoint(const WorldDesc& planet, int32_t viewRadius);
 Point MoonDrawPoint(const WorldDesc& moon);
+// Where a planet circling the sun ("qz.orbitingPlanets") stands on its orbit
+// after this many game days: its x and y in orbit units.
+IpPoint OrbitingPlanetPosition(const WorldDesc& planet, long double days);
 // The orbit ellipse's rectangle of a planet (outer system) or moon (inner).
 Rect PlanetOrbitRect(int32_t radius, int32_t viewRadius);
 Rect MoonOrbitRect(int32_t radius);

@@ -28,6 +28,9 @@ namespace {
 
 IpGroupMotion g_motion[MAX_IP_GROUPS];
 bool g_motionLive = false;
+constexpr int kRelinkFrames = 42;
+int g_relinkCountdown = kRelinkFrames;
+unsigned g_orderShift = 0;
 
 // Borrowed icon sets: the two forms of the two-form icons and the small
 // probes of the animated ones with the direction option.
@@ -170,7 +173,9 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
     bool coast = false;
     // 3. Timer: the group coasts while it runs.
     if (g->task & IP_TASK_TIMER) {
-        --g->counter;
+        // (a counter of 0 from a group file ends the timer, it does not wrap)
+        if (g->counter != 0)
+            --g->counter;
         if (g->counter == 0) {
             g->task &= uint8_t(~IP_TASK_TIMER);
             g->counter = (g->task & IP_TASK_MASK) == 1 ? uint16_t((GlobalRandom() % 5) * 16) : 0;
@@ -182,6 +187,17 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
             dy = m->vy;
             if (g->sysLoc == 0)
                 ScaleToView(&dx, &dy, V);
+            // Coasting icons still live: a direction icon that has not
+            // turned yet faces the flagship, an animated one runs on.
+            if (g_optShipDirectionIP) {
+                if ((g->iconKind & IP_ICON_DIRECTION) && m->frame == 1) {
+                    const int h = int(AngleFromDelta(int16_t(w.shipX - g->locX), int16_t(w.shipY - g->locY))) & 63;
+                    m->frame = uint16_t(2 + (((h + 2) >> 2) & 15));
+                    g->iconKind |= IP_ICON_TURN;
+                } else if (g->iconKind & IP_ICON_ANIMATED) {
+                    ++m->frame;
+                }
+            }
         }
     }
 
@@ -473,6 +489,8 @@ void ClearIpGroupElements(void)
 void BuildIpGroupElements(void)
 {
     ClearIpGroupElements();
+    g_relinkCountdown = kRelinkFrames;
+    g_orderShift = 0;
     if (g_lastEncounterRace >= 0) {
         SetGroupsTask(uint16_t(g_lastEncounterRace), GROUP_ORDER_PURSUE);
         g_lastEncounterRace = -1;
@@ -512,14 +530,25 @@ void RunIpGroupsFrame(SystemVisit* v)
         setGameState("ESCAPE_COUNTER", int(escape - 1));
         shipCollides = false;
     }
-    IpGroup* live[MAX_IP_GROUPS];
-    unsigned n = 0;
-    for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+    // The groups take their turns in an order that moves on by one every
+    // 42 frames, so no group always handles the contacts first.
+    IpGroup* order[MAX_IP_GROUPS];
+    unsigned count = 0;
+    for (QueueLink* l = GlobData.ipGroupQueue.head; l && count < MAX_IP_GROUPS; l = l->succ) {
         IpGroup* g = LinkAs<IpGroup>(l);
         IpGroupMotion* m = IpGroupMotionOf(g);
-        if (!m || (m->flags & IP_MOTION_GONE))
-            continue;
-        if (StepIpGroup(g, m, w) && n < MAX_IP_GROUPS)
+        if (m && !(m->flags & IP_MOTION_GONE))
+            order[count++] = g;
+    }
+    if (--g_relinkCountdown == 0) {
+        g_relinkCountdown = kRelinkFrames;
+        ++g_orderShift;
+    }
+    IpGroup* live[MAX_IP_GROUPS];
+    unsigned n = 0;
+    for (unsigned k = 0; k < count; ++k) {
+        IpGroup* g = order[(k + g_orderShift) % count];
+        if (StepIpGroup(g, IpGroupMotionOf(g), w))
             live[n++] = g;
     }
     if (ActivityFlagsSet(START_ENCOUNTER))
@@ -530,18 +559,23 @@ void RunIpGroupsFrame(SystemVisit* v)
         return g->icons ? GetFrameAt(GetFirstFrame(g->icons), m->frame) : nullptr;
     };
     // Groups touching each other: the one handling the contact steps back
-    // when the other moved this frame.
+    // when the other moved this frame and marks it hit; a group already hit
+    // this frame (or meeting one that stood still) does not step back again.
+    // Allied groups pass through everything while the autopilot flies.
+    auto exempt = [autopilot](const IpGroup* g) { return autopilot && RaceAllianceState(g->race) == 1; };
     for (unsigned i = 0; i < n; ++i) {
         IpGroupMotion* a = IpGroupMotionOf(live[i]);
-        if (a->flags & IP_MOTION_NO_COLLIDE)
+        if ((a->flags & IP_MOTION_NO_COLLIDE) || exempt(live[i]))
             continue;
         for (unsigned j = i + 1; j < n; ++j) {
             IpGroupMotion* b = IpGroupMotionOf(live[j]);
-            if ((b->flags & IP_MOTION_NO_COLLIDE) ||
+            if ((b->flags & IP_MOTION_NO_COLLIDE) || exempt(live[j]) ||
                 !IpPicturesContact(icon(live[i], a), a->point, a->nextPoint, icon(live[j], b), b->point, b->nextPoint))
                 continue;
             const bool otherMoved = b->nextPoint.x != b->point.x || b->nextPoint.y != b->point.y;
-            if (otherMoved) {
+            if ((a->flags & IP_MOTION_HIT) || !otherMoved) {
+                a->flags &= uint8_t(~IP_MOTION_HIT);
+            } else {
                 b->flags |= IP_MOTION_HIT;
                 live[i]->locX = a->startX;
                 live[i]->locY = a->startY;

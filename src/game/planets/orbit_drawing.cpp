@@ -1,4 +1,5 @@
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/screen_restore.h"
 
 #include <algorithm>
 
@@ -244,21 +245,4 @@ void ApplyScanTintToSphere(void)
     if (g_orbitWorld->opts.style == SPHERE_PC)
         StartDosSphereTint(g_orbitWorld, g_orbitWorld->tintKind);
     RedrawWorldRotation();
-}
-
-void RestoreScreenRect(const Rect* rect)
-{
-    if (!rect)
-        return;
-    Rect r = *rect;
-    Rect clip{};
-    if (CurrentContext)
-        clip = CurrentContext->clip;
-    r.corner.x = int16_t(r.corner.x + clip.corner.x);
-    r.corner.y = int16_t(r.corner.y + clip.corner.y);
-    if (r.corner.y & 1) {
-        r.corner.y = int16_t(r.corner.y - 1);
-        r.extent.height = int16_t(r.extent.height + 1);
-    }
-    RestoreFromExtraScreen(&r);
 }

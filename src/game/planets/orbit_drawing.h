@@ -45,5 +45,3 @@ uint32_t OrbitAnimationNextDue(uint32_t fallback);
 // Renders the sphere again for its tint and draws it.
 void RedrawWorldRotation(void);
 void ApplyScanTintToSphere(void);
-// A rectangle of the current context from the extra screen, its y made even.
-void RestoreScreenRect(const Rect* rect);

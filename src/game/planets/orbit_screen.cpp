@@ -16,9 +16,11 @@
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
 #include "game/planets/lander_resources.h"
+#include "game/planets/lander_rules.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/screen_restore.h"
 #include "game/planets/orbit_music.h"
 #include "game/planets/scan_screen.h"
 #include "game/planets/ip_flight.h"
@@ -33,11 +35,13 @@
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
+#include "game/ui/activity_label.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/draw_scale.h"
 #include "graphics/drawing/drawing_api.h"
@@ -47,6 +51,7 @@
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 #include "core/text/utf8.h"
+#include "media/sound/music_resume.h"
 
 namespace {
 
@@ -95,20 +100,6 @@ void RunLander(Point landingPoint)
     RunPlanetSide(landingPoint);
 }
 
-// How hot a world is for the hazard colours: 0 mild to 5 deadly.
-int TemperatureClass(int t)
-{
-    if (t > 400)
-        return 5;
-    if (t > 200)
-        return 4;
-    if (t > 100)
-        return 3;
-    if (t < -150)
-        return 2;
-    return 0;
-}
-
 void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
 {
     const WorldData& d = v->worldData;
@@ -124,7 +115,7 @@ void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
     s.facts.gravity = d.gravity;
     s.facts.dayLength = d.dayLength;
     s.facts.tilt = d.tilt;
-    s.facts.temperatureClass = TemperatureClass(d.temperature);
+    s.facts.temperatureClass = TemperatureHazardClass(d.temperature);
     s.shielded = (w->type & SHIELDED_WORLD) != 0;
     s.gasGiant = d.atmosphere == 65535;
     s.typeName = FormatWorldTypeName(v, w);
@@ -188,11 +179,22 @@ WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w)
     look.sunX = placed->x;
     look.sunY = placed->y;
     look.predefined = nullptr;
+    // The home system's worlds with the Sol textures pack (plot 1 is Sol).
+    if (g_solTexturesLoaded && g_currentStar && g_currentStar->plotId == 1 && !look.shielded && !look.gasGiant) {
+        const bool moon = w->parent && w->parent != &v->sun;
+        look.namedColorTableKey = NamedWorldColorTable(type, moon, moon ? PlanetNumber(v, w->parent) : PlanetNumber(v, w));
+    }
     return look;
 }
 
-std::string FormatWorldTypeName(const SystemVisit*, const WorldDesc* w)
+std::string FormatWorldTypeName(const SystemVisit* v, const WorldDesc* w)
 {
+    // A world the player knows by name (the proper names are the visit's
+    // world in orbit) is shown by it.
+    if (v && w == v->nearWorld) {
+        if (const char* name = GetWorldProperName(); name && *name)
+            return name;
+    }
     const int type = w->type & 0x7F;
     auto str = [](int n) {
         const char* s = GameString(n);
@@ -232,6 +234,7 @@ void DrawOrbitPanelFrame(void)
                            std::max(0, map.corner.x - box.corner.x - box.extent.width - 2 * s), box.extent.height);
     }
     SetForegroundColor(old);
+    DrawActivityLabel(g_optLanderStyle == 2 ? 14 : 13);
 }
 
 std::vector<OrbitEnterLine> OrbitEnterLines(const char* text)
@@ -316,6 +319,9 @@ void DrawOrbitEnterPicture(void)
 void DrawOrbitScreen(int kind)
 {
     GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    // Whole redraws cross-fade from what the screen showed.
+    if (kind != 2)
+        CopyScreenToTransition();
     BeginDrawBatch();
     if (kind == 2) {
         DrawMenuItems(0, ORBIT_ITEM_SCAN);
@@ -347,6 +353,10 @@ void DrawOrbitScreen(int kind)
             DrawLanderBox(kind == 1);
     }
     EndDrawBatch();
+    if (kind != 2) {
+        const Rect sw = SpaceWindowRect();
+        CrossfadeScreen(g_optScrTransition, &sw);
+    }
     SetGraphicsContext(old);
 }
 
@@ -356,8 +366,11 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     WorldDesc* w = NearWorld();
     if (!v || !w)
         return;
-    const uint16_t prior = GameActivity.load();
+    // A game saved in orbit is being loaded: no entry picture and no zoom.
+    const uint16_t prior = LastActivity.load();
     LogMessage(log_Info, "Entering orbit.");
+    if (prior & CHECK_LOAD)
+        LogMessage(log_Info, "The orbit of a loaded game: no entry picture.");
     CreateOrbitContext();
     StopGameMusic();
     const TimeCount start = TimeCount_now();
@@ -518,6 +531,7 @@ int RunOrbitMenu(void)
 void FreeOrbitScreen(void)
 {
     LogMessage(log_Info, "Leaving orbit.");
+    RememberMusicPosition();
     StopGameMusic();
     ReleaseOrbitMusic();
     FreeScanScreen();

@@ -15,6 +15,7 @@
 #include "game/planets/lander_resources.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/screen_restore.h"
 #include "game/planets/orbit_screen.h"
 #include "game/planets/planet_scan.h"
 #include "game/planets/scan_screen.h"

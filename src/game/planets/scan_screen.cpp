@@ -12,6 +12,7 @@
 #include "game/planets/lander_resources.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/orbit_drawing.h"
+#include "game/planets/screen_restore.h"
 #include "game/planets/system_view.h"
 #include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
@@ -22,6 +23,8 @@
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sol_distance.h"
 #include "game/ui/sis_title_box.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -120,13 +123,20 @@ bool AnyKey(void)
     return Pressed(KEY_MENU_SELECT) || Pressed(KEY_MENU_CANCEL) || Pressed(KEY_MENU_SPECIAL);
 }
 
+// The scan title's baseline: just above the surface map (higher in the 3DO
+// window look).
+int ScanTitleY(int f)
+{
+    return ScreenHeight - ((13 + 67 + 7) << f) - (WindowType == 1 ? 32 << f : 0);
+}
+
 void DrawScanTitle(int kind)
 {
     GraphicsContext* old = SetGraphicsContext(g_orbitContext);
     const ScanKindLook look = ScanKindLookOf(kind);
     const Point p = OrbitPosition();
     const int f = F();
-    const int y = p.y + (p.y >> 1) + (24 << f);
+    const int y = ScanTitleY(f);
     const Rect area{Point{0, int16_t(y - (8 << f))}, Extent{int16_t(MapW()), int16_t(12 << f)}};
     RestoreScreenRect(&area);
     if (KernelFonts[FONT_MICRO])
@@ -142,9 +152,8 @@ void DrawScanTitle(int kind)
 void ClearScanTitle(void)
 {
     GraphicsContext* old = SetGraphicsContext(g_orbitContext);
-    const Point p = OrbitPosition();
     const int f = F();
-    const int y = p.y + (p.y >> 1) + (24 << f);
+    const int y = ScanTitleY(f);
     const Rect area{Point{0, int16_t(y - (8 << f))}, Extent{int16_t(MapW()), int16_t(12 << f)}};
     RestoreScreenRect(&area);
     SetGraphicsContext(old);
@@ -302,10 +311,14 @@ int DispatchLander(ScanMenuState* m)
     SetSisFlashMenuBox(-3, 0);
     DrawMenuItems(kScanMenu, m->item);
     RedrawPlainMap();
+    // The cost on the status line: yellow when the fuel left after paying
+    // reaches home with less than 500 to spare, red when it does not.
     char line[96];
     const char* label = GameString(523);
     std::snprintf(line, sizeof line, "%s%1.1f", label ? label : "", cost / 100.0);
-    DrawSisMessage(line);
+    const int mode = LanderFuelLineMode(int32_t(GlobData.sis.fuel) - cost, int32_t(DistanceToSol()));
+    const int oldMode = mode ? SetSisStatusMode(mode) : 0;
+    DrawSisStatusText(line);
 
     SaveCursorBackground();
     // In the 3DO lander style the status panel shows the lander while the
@@ -319,7 +332,9 @@ int DispatchLander(ScanMenuState* m)
     uint8_t chosen = 0;
     CursorState cs{{ChooseLandingSite}, &chosen};
     RunInputLoop(&cs.base, true);
-    DrawSisMessage(nullptr);
+    if (mode)
+        SetSisStatusMode(oldMode);
+    DrawSisStatusText();
     if (!chosen) {
         if (landerInPanel && !Leaving())
             RefreshSisDisplay(8);
@@ -330,8 +345,16 @@ int DispatchLander(ScanMenuState* m)
         return Leaving() ? 0 : 1;
     }
     DrawOrbitingWorldInPlace();
-    if (!g_optInfiniteFuel)
-        GlobData.sis.fuel -= uint32_t(cost);
+    if (!g_optInfiniteFuel) {
+        // The fuel gauge shows what is left (the mineral submenu, when it
+        // covers the panel, is drawn again instead).
+        if (g_optSubmenu) {
+            GlobData.sis.fuel -= uint32_t(cost);
+            DrawSubmenuIfEnabled();
+        } else {
+            UpdateSisGauges(0, -cost, 0);
+        }
+    }
     DrawCursor(255);
     void (*hook)(void) = SetInputLoopHook(nullptr);
     const Point site{int16_t(g_scan.cursor.x), int16_t(g_scan.cursor.y)};
@@ -475,16 +498,23 @@ void DrawPlanetDataText(void)
         const int x = left ? 2 << f : rightX;
         const int y = p.y - (13 << f) + int(left ? i : i - 5) * (10 << f);
         const char* label = GameString(lines[i].labelString);
-        SetForegroundColor(g_optIconicScan != 0 ? Color{0, 165, 165, 255} : Color{0, 0, 173, 255});
+        // Over a nebula the labels and values are outlined to stay legible.
+        const auto draw = [](TextRun* run, Color colour) {
+            if (g_optNebulae) {
+                DrawOutlinedText(run, colour, Color{0, 0, 0, 102});
+            } else {
+                SetForegroundColor(colour);
+                DrawTextRun(run);
+            }
+        };
         TextRun run{Point{int16_t(x), int16_t(y)}, label ? label : "", ALIGN_LEFT, 0xFFFF};
-        DrawTextRun(&run);
+        draw(&run, g_optIconicScan != 0 ? Color{0, 165, 165, 255} : Color{0, 0, 173, 255});
         const Rect r = MeasureTextRun(&run);
         Color value{123, 0, 206, 255};
         if (g_optHazardColors && lines[i].hazard)
             value = HazardColor(lines[i].hazard, g_scanWorld.facts);
-        SetForegroundColor(value);
         TextRun v{Point{int16_t(x + r.extent.width), int16_t(y)}, lines[i].value.c_str(), ALIGN_LEFT, 0xFFFF};
-        DrawTextRun(&v);
+        draw(&v, value);
     }
     SetForegroundColor(oldColour);
     EndDrawBatch();

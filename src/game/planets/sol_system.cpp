@@ -157,7 +157,7 @@ int SolMakePlanets(SystemVisit* v)
                 p.angle = 56;
         }
         PlaceOnOrbit(&p, kPlanets[i].radius);
-        p.orbitSpeed = 64.0 / (std::pow(kPlanets[i].radius / 512.0, 1.5) * 365.25);
+        p.orbitSpeed = PlanetOrbitSpeed(kPlanets[i].radius);
     }
     return 1;
 }

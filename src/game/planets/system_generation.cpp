@@ -70,7 +70,6 @@ void PlaceOnOrbit(WorldDesc* w, int32_t radius, int angle)
     w->y = int16_t(radius * SineTable[angle & 63] >> 14);
 }
 
-double PlanetOrbitSpeed(double radius) { return 64.0 / (std::pow(radius / 512.0, 1.5) * 365.25); }
 
 bool TooClose(int32_t a, int32_t b, uint32_t retries)
 {
@@ -105,6 +104,16 @@ Color OrbitColorOfTemperature(int16_t temperature)
     return kColors[index >= 5 ? 4 : index];
 }
 
+namespace {
+
+// q^1.5 as q·√q: the square root and the product are exact IEEE operations,
+// the same on every processor, which the C library's pow is not.
+double PowerOneAndAHalf(double q) { return q * std::sqrt(q); }
+
+}  // namespace
+
+double PlanetOrbitSpeed(double radius) { return 64.0 / (PowerOneAndAHalf(radius / 512.0) * 365.25); }
+
 void SetOrbitSpeed(WorldDesc* w, int isMoon, uint16_t r)
 {
     if (!isMoon) {
@@ -112,7 +121,7 @@ void SetOrbitSpeed(WorldDesc* w, int isMoon, uint16_t r)
         return;
     }
     const double outer = MoonRadiusStep(3);
-    double speed = 64.0 / (std::pow(w->orbitRadius / outer, 1.5) * 29.0);
+    double speed = 64.0 / (PowerOneAndAHalf(w->orbitRadius / outer) * 29.0);
     if (w->parent && w->parent->type > 49)
         speed *= 2.0;
     if (r % 7 == 0)

@@ -15,6 +15,9 @@ constexpr int16_t MAX_PLANET_RADIUS = 7935;
 WorldDesc* PrepareSystem(void);
 void FillOrbits(SystemVisit* v, uint8_t count, WorldDesc* first, int typesGiven);
 void SetOrbitSpeed(WorldDesc* w, int isMoon, uint16_t r);
+// A planet's angular speed on an orbit of this radius (one turn a year at
+// 512 and slower outwards, as radius^1.5).
+double PlanetOrbitSpeed(double radius);
 uint8_t AssignMoonCounts(SystemVisit* v);
 void GenerateMoons(SystemVisit* v, WorldDesc* planet);
 void GenerateWorldData(WorldData* d, const WorldDesc* world);

@@ -22,6 +22,7 @@
 #include "game/state/star_data.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_title_box.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
@@ -45,6 +46,7 @@ MusicHandle* g_systemMusic = nullptr;
 namespace {
 
 Frame* g_sunSet = nullptr;  // the whole set g_sunFrames points into
+bool g_dosPlanets = false;  // g_planetFrames holds nine-column strips
 StringTable* g_sunTable = nullptr;
 StringTable* g_planetTable = nullptr;
 unsigned g_sunStep = 0;
@@ -133,7 +135,10 @@ void EndPictureDrawing(GraphicsContext* old)
 
 void LoadSystemGraphics(void)
 {
-    const bool nebula = false;
+    if (!g_nebulaFrame && g_currentStar)
+        g_nebulaFrame = LoadNebula(PackUniversePoint(g_currentStar->x, g_currentStar->y));
+    // A star with a nebula has the animated sun below resolution factor 2.
+    const bool nebula = g_nebulaFrame != nullptr;
     if (!g_sunSet) {
         const bool anim = Res_hasKey("graphics.truespacesun.anim") &&
                           ((ResolutionFactor == 2 && g_optHyperStars) || (ResolutionFactor < 2 && nebula));
@@ -142,10 +147,10 @@ void LoadSystemGraphics(void)
     }
     if (!g_flagshipFrames)
         g_flagshipFrames = LoadFirst(g_optFlagshipColor == 1 ? "graphics.flagship.red" : "graphics.flagship");
-    if (!g_planetFrames)
-        g_planetFrames = LoadFirst(g_optPlanetStyle == 2 && !g_optTexturedPlanets && Res_hasKey("graphics.dos.planets")
-                                       ? "graphics.dos.planets"
-                                       : "graphics.planets");
+    if (!g_planetFrames) {
+        g_dosPlanets = g_optPlanetStyle == 2 && !g_optTexturedPlanets && Res_hasKey("graphics.dos.planets");
+        g_planetFrames = LoadFirst(g_dosPlanets ? "graphics.dos.planets" : "graphics.planets");
+    }
     if (!g_shieldedPlanetFrames)
         g_shieldedPlanetFrames = LoadFirst("graphics.planets.slaveshield");
     if (!g_orbitObjects)
@@ -158,8 +163,6 @@ void LoadSystemGraphics(void)
         g_planetTable = LoadStringTableResource("colortable.orbplan");
         g_planetColorTables = g_planetTable ? StringTable_firstEntry(g_planetTable) : nullptr;
     }
-    if (!g_nebulaFrame && g_currentStar)
-        g_nebulaFrame = LoadNebula(PackUniversePoint(g_currentStar->x, g_currentStar->y));
     g_systemMusic = nullptr;
     if (!g_systemRandom)
         g_systemRandom = RandomGen_new();
@@ -171,6 +174,7 @@ void FreeSolarSysGraphics(void)
     g_sunFrames = nullptr;
     FreeFrame(&g_flagshipFrames);
     FreeFrame(&g_planetFrames);
+    g_dosPlanets = false;
     FreeFrame(&g_shieldedPlanetFrames);
     FreeFrame(&g_orbitObjects);
     FreeFrame(&g_nebulaFrame);
@@ -191,8 +195,32 @@ void FreeSolarSysGraphics(void)
 
 void ComposeSunFrames(void)
 {
-    if (g_currentStar)
-        ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
+    if (!g_currentStar)
+        return;
+    ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
+    const int count = g_sunSet ? CountFrames(g_sunSet) : 0;
+    if (count == 0 || count > 10)  // none, or the animated sun, drawn by step
+        return;
+    // The last five frames are the sun pictures, three for each star size
+    // from the size on; frames before them are layers in five groups.
+    const int size = StarSizeOf(g_currentStar->type) > 2 ? 2 : StarSizeOf(g_currentStar->type);
+    const int n = count > 5 ? count - 5 : 0;
+    g_sunFrames = GetFrameAt(g_sunSet, uint16_t(size + n));
+    if (n == 0)
+        return;
+    // The layers are laid over the pictures in the colour of entry 255 of
+    // the star's colour map.
+    StringEntry* e = g_sunColorTables ? StrEntry_atIndex(g_sunColorTables, StarColorOf(g_currentStar->type)) : nullptr;
+    if (!e || StrEntry_length(e) == 0)
+        return;
+    auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(e)));
+    const Color colour = GetColorMapColor(GetColorMapFirstIndex(GetColorMapData(bytes, StrEntry_length(e))), 255);
+    const int p = n / 5;
+    for (int k = 0; k < 3; ++k) {
+        Frame* base = GetFrameAt(g_sunSet, uint16_t(size + n + k));
+        for (int layer = p * (size + k); layer < p * (size + k) + p; ++layer)
+            ApplyFrameMask(GetFrameAt(g_sunSet, uint16_t(layer)), base, DrawMode{2, 32767}, &colour);
+    }
 }
 
 void PositionWorld(WorldDesc* w)
@@ -202,10 +230,9 @@ void PositionWorld(WorldDesc* w)
     const bool isPlanet = w->parent == &v->sun;
     if (isPlanet && !inner) {
         if (g_optOrbitingPlanets) {
-            const double theta = (double(GameClockDaysElapsed()) * w->orbitSpeed + w->angle) * 3.14159265358979 / 32.0 -
-                                 3.14159265358979 / 2.0;
-            w->x = int16_t(w->orbitRadius * std::cos(theta));
-            w->y = int16_t(w->orbitRadius * std::sin(theta));
+            const IpPoint at = OrbitingPlanetPosition(*w, GameClockDaysElapsed());
+            w->x = int16_t(at.x);
+            w->y = int16_t(at.y);
         }
         w->displayPoint = PlanetDrawPoint(*w, ViewRadius());
     } else if (isPlanet) {
@@ -237,7 +264,31 @@ void PositionWorld(WorldDesc* w)
         return;
     w->imageIndex = uint8_t(e);
     w->sizeIndex = uint16_t(d + 1);
-    w->image = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
+    Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
+    if (!g_dosPlanets) {
+        w->image = strip;
+        return;
+    }
+    // The planet style's pictures hold the nine image columns side by side:
+    // the world's column is cut out into a picture of its own.
+    FreeOwnWorldPicture(w);
+    if (!strip)
+        return;
+    const int width = strip->extent.width / 9, height = strip->extent.height;
+    const Point hot = GetFrameHotSpot(strip);
+    const Rect column{Point{int16_t(width * PlanetImageColumnOf(*type)), 0}, Extent{int16_t(width), int16_t(height)}};
+    if (Drawable* own = width > 0 ? ExtractFrameRect(strip, &column) : nullptr) {
+        w->image = GetFirstFrame(own);
+        SetFrameHotSpot(w->image, Point{int16_t(hot.x / 9), hot.y});
+    }
+}
+
+void FreeOwnWorldPicture(WorldDesc* w)
+{
+    if (!g_dosPlanets || !w || IsSpecialObject(*w) || !w->image)
+        return;
+    DeleteDrawable(GetOwningDrawable(w->image));
+    w->image = nullptr;
 }
 
 void PositionPlanets(void)
@@ -299,7 +350,8 @@ void DrawOuterWorlds(void)
             } else if (sun) {
                 sun = GetFrameAtOffset(sun, int16_t(sunFrame));
             }
-            ComposeSunFrames();
+            if (g_currentStar)
+                ApplyColorTableEntry(g_sunColorTables, StarColorOf(g_currentStar->type));
             StampFrame(sun, SpaceWindowCentre());
             i = v->sun.drawNext;
             continue;
@@ -417,7 +469,7 @@ void DrawInnerSystem(void)
     DrawSisMessage(GlobData.sis.planetName);
 }
 
-void RedrawIpView(void)
+void DrawIpView(void)
 {
     BeginDrawBatch();
     if (IsInnerSystem())
@@ -425,6 +477,14 @@ void RedrawIpView(void)
     else
         DrawOuterSystem();
     EndDrawBatch();
+}
+
+void RedrawIpView(void)
+{
+    CopyScreenToTransition();
+    DrawIpView();
+    const Rect window = SpaceWindowRect();
+    CrossfadeScreen(g_optScrTransition, &window);
 }
 
 void StampSystemBackdrop(void) { StampFrame(g_systemBackdrop, Point{0, 0}); }
@@ -486,7 +546,7 @@ Frame* BuildSystemBackdrop(int forEncounter)
     return picture;
 }
 
-int NebulaIndexFor(uint32_t packed, int count)
+int NebulaIndexFor(uint32_t packed, int count, bool always)
 {
     if (count <= 0)
         return -1;
@@ -498,7 +558,7 @@ int NebulaIndexFor(uint32_t packed, int count)
     }
     const int index = ((x % count) + count) % count;
     const int draw = ((y % (count + 6)) + count + 6) % (count + 6);
-    return count >= draw ? index : -1;
+    return count >= draw || always ? index : -1;
 }
 
 Frame* LoadNebula(uint32_t packed)
@@ -515,7 +575,9 @@ Frame* LoadNebula(uint32_t packed)
         return nullptr;
     StringEntry* first = StringTable_firstEntry(list);
     const int count = first ? StrEntry_tableCount(first) : 0;
-    const int index = NebulaIndexFor(packed, count);
+    // Seen from hyperspace (an encounter's backdrop) every star has its
+    // nebula; in a star system only those the decision picks.
+    const int index = NebulaIndexFor(packed, count, IsInHyperOrQuasispace());
     Frame* nebula = nullptr;
     if (index >= 0) {
         char path[256];

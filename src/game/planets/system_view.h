@@ -30,6 +30,9 @@ void FreeSolarSysGraphics(void);
 void ComposeSunFrames(void);
 
 void PositionWorld(WorldDesc* world);
+// With the nine-column planet pictures of planet style 2 each world has a
+// picture of its own: freed here (nothing otherwise).
+void FreeOwnWorldPicture(WorldDesc* world);
 void PositionPlanets(void);
 void PositionMoons(void);
 void SortDrawOrder(void);
@@ -38,6 +41,9 @@ void DrawInnerWorlds(void);
 void DrawOrbitLayer(void);
 void DrawOuterSystem(void);
 void DrawInnerSystem(void);
+// The whole view drawn at once; RedrawIpView cross-fades to it from what
+// the screen showed.
+void DrawIpView(void);
 void RedrawIpView(void);
 void StampSystemBackdrop(void);
 // Draws the view as it stands: orbit layer, worlds and the flagship.
@@ -50,8 +56,9 @@ Point BackdropStarPoint(uint32_t r, int windowWidth, int windowHeight);
 Frame* BuildSystemBackdrop(int forEncounter);
 Frame* LoadNebula(uint32_t packedPoint);
 // The nebula decision of LoadNebula without loading: the file index, or -1
-// for none, from a list of `count` nebula files.
-int NebulaIndexFor(uint32_t packedPoint, int count);
+// for none, from a list of `count` nebula files; `always` gives the file
+// even where the decision shows none (a star seen from hyperspace).
+int NebulaIndexFor(uint32_t packedPoint, int count, bool always = false);
 
 const char* GetWorldProperName(void);
 void FormatWorldName(char* buffer, size_t size);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/planets/orbit_screen.h"
@@ -10,8 +11,10 @@
 #include "game/planets/system_visit.h"
 #include "game/planets/world_render.h"
 #include "game/state/game_clock.h"
+#include "game/state/star_data.h"
 #include "graphics/drawing/draw_scale.h"
 #include "graphics/drawing/drawing_api.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -23,6 +26,37 @@ int SourceHeight(const WorldDesc* w, bool moon)
     if (!moon)
         return 116;
     return (w->type & 0x7F) < 29 ? 28 : 44;
+}
+
+// The home system's worlds have fixed pictures (a surface and an elevation
+// frame), tilts and day lengths, when the content has their masks.
+struct HomeTexture {
+    int planet, moon;  // moon -1: the planet itself
+    const char* key;
+    int tilt, dayLength;
+};
+constexpr HomeTexture kHomeTextures[] = {
+    {0, -1, "graphics.ipmercurymask", 3, 14160}, {1, -1, "graphics.ipvenusmask", 177, 58320},
+    {2, -1, "graphics.earthmask", 23, 240},      {3, -1, "graphics.ipmarsmask", 24, 246},
+    {4, -1, "graphics.ipjupitermask", 3, 98},    {5, -1, "graphics.ipsaturnmask", 27, 102},
+    {6, -1, "graphics.ipuranusmask", 98, 172},   {7, -1, "graphics.ipneptunemask", 30, 182},
+    {8, -1, "graphics.ipplutomask", 119, 1533},  {2, 1, "graphics.iplunamask", 0, 6960},
+    {4, 0, "graphics.ipiomask", 0, 390},         {4, 1, "graphics.ipeuropamask", 0, 840},
+    {4, 2, "graphics.ipganymedemask", 0, 1728},  {4, 3, "graphics.ipcallistomask", 0, 4008},
+    {5, 0, "graphics.iptitanmask", 0, 3816},     {7, 0, "graphics.iptritonmask", 0, 4300},
+    {8, 0, "graphics.ipcharonmask", 0, 1536},
+};
+
+const HomeTexture* HomeTextureOf(const SystemVisit* v, const WorldDesc* w, bool moon)
+{
+    if (!g_currentStar || g_currentStar->plotId != 1)  // plot 1: Sol
+        return nullptr;
+    const int planet = moon ? PlanetNumber(v, w->parent) : PlanetNumber(v, w);
+    const int m = moon ? MoonNumber(v, w) : -1;
+    for (const HomeTexture& t : kHomeTextures)
+        if (t.planet == planet && t.moon == m)
+            return Res_hasKey(t.key) ? &t : nullptr;
+    return nullptr;
 }
 
 }  // namespace
@@ -50,17 +84,27 @@ void PrepareTexturedWorld(SystemVisit* v, WorldDesc* w, bool moon)
     v->worldData = WorldData{};
     GenerateWorldData(&v->worldData, w);
     WorldLook look = WorldLookOf(v, w);
-    const int dayLength = v->worldData.dayLength;
+    int dayLength = v->worldData.dayLength;
     v->worldData = saved;
     if (g_systemRandom)
         RandomGen_seed(g_systemRandom, seed);
 
+    Drawable* mask = nullptr;
+    if (const HomeTexture* home = HomeTextureOf(v, w, moon)) {
+        if ((mask = static_cast<Drawable*>(LoadGfxResource(home->key)))) {
+            look.predefined = mask;
+            look.tilt = home->tilt;
+            dayLength = home->dayLength;
+        }
+    }
     int W, H;
     SmallWorldMapSize(w, moon, g_optPlanetTexture != 0, &W, &H);
     auto* render = new WorldRender;
     OrbitViewOptions o = CurrentOrbitViewOptions();
     o.inOrbit = false;
     BuildWorldSurface(render, look, W, H, o);
+    if (mask)
+        DeleteDrawable(mask);
     w->rotation.render = render;
     const int direction = RotationDirection(look.tilt);
     w->spinSpeed = dayLength > 0 ? double(W) * direction * 240.0 / dayLength : 0.0;
@@ -72,6 +116,11 @@ void RotateSmallWorld(WorldDesc* w)
 {
     WorldRender* r = w ? w->rotation.render : nullptr;
     if (!r || r->W <= 0)
+        return;
+    // Worlds far outside the view are not turned (once drawn): they cannot
+    // be seen.
+    const SystemVisit* v = g_systemVisit;
+    if (v && w->spin[1] != 0xFF && int32_t(w->orbitRadius) > 4 * int32_t(v->sun.orbitRadius))
         return;
     double column = std::fmod(w->spinSpeed * double(GameClockDaysElapsed()), double(r->W));
     if (column < 0)
@@ -107,19 +156,32 @@ void DrawTexturedWorld(WorldDesc* w)
     SetDrawScaleMode(oldMode);
 }
 
+namespace {
+
+void Release(WorldDesc& w)
+{
+    if (WorldRender* r = w.rotation.render) {
+        FreeWorldRender(r);
+        delete r;
+        w.rotation.render = nullptr;
+    }
+}
+
+}  // namespace
+
 void FreeTexturedWorlds(SystemVisit* v)
 {
     if (!v)
         return;
-    auto release = [](WorldDesc& w) {
-        if (WorldRender* r = w.rotation.render) {
-            FreeWorldRender(r);
-            delete r;
-            w.rotation.render = nullptr;
-        }
-    };
     for (WorldDesc& w : v->planets)
-        release(w);
+        Release(w);
+    FreeTexturedMoons(v);
+}
+
+void FreeTexturedMoons(SystemVisit* v)
+{
+    if (!v)
+        return;
     for (WorldDesc& w : v->moons)
-        release(w);
+        Release(w);
 }

@@ -17,3 +17,6 @@ void RotateSmallWorld(WorldDesc* w);
 void DrawTexturedWorld(WorldDesc* w);
 // Frees the spheres of every world of the visit.
 void FreeTexturedWorlds(SystemVisit* v);
+// Frees the moons' spheres only: leaving an inner system, so that the next
+// planet's moons are made from their own surfaces.
+void FreeTexturedMoons(SystemVisit* v);

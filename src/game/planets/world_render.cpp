@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
@@ -220,8 +221,16 @@ bool MakeSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o,
                              o.style == SPHERE_3DO);
 }
 
+// A home-system world seen in orbit with the Sol textures pack: its colours
+// are its own (gas giants and shielded worlds keep their type's).
+bool SolTextured(const WorldLook& w, bool orbitView)
+{
+    return orbitView && !w.namedColorTableKey.empty() && !w.shielded && !w.gasGiant;
+}
+
 // The world's colour and translate entries for its temperature (the
-// shielded colours for a shielded world in the flat style).
+// shielded colours for a shielded world in the flat style, the named ones
+// of a Sol-textured world).
 struct WorldTables {
     std::vector<uint8_t> colours, xlat;
     SurfacePalette palette() const
@@ -229,16 +238,39 @@ struct WorldTables {
         return SurfacePalette{colours.data(), colours.size(), xlat.size() >= 262 ? xlat.data() : nullptr};
     }
 };
-WorldTables LoadWorldTables(const WorldLook& w, bool shieldedTable)
+WorldTables LoadWorldTables(const WorldLook& w, bool shieldedTable, bool solTable)
 {
-    const int entry = WorldColorEntry(w.temperature);
     WorldTables t;
+    if (solTable && !w.namedColorTableKey.empty() && Res_hasKey(w.namedColorTableKey.c_str())) {
+        t.colours = TableEntry(w.namedColorTableKey, 0);
+        t.xlat = TableEntry("planet.specialcolormap.translatetable", 0);
+        if (!t.colours.empty() && t.xlat.size() >= 262)
+            return t;
+    }
+    const int entry = WorldColorEntry(w.temperature);
     t.colours = TableEntry(shieldedTable ? "planet.shielded.colortable" : w.colorTableKey, entry);
     t.xlat = TableEntry(w.xlatTableKey, entry);
     return t;
 }
 
 }  // namespace
+
+std::string NamedWorldColorTable(int type, bool moon, int planetNumber)
+{
+    switch (type) {
+    case 6: return "planet.mercury.colortable";
+    case 7: return "planet.io.colortable";
+    case 9: return "planet.ganymede.colortable";
+    case 11: return "planet.titan.colortable";
+    case 12: return "planet.europa.colortable";
+    case 22: return moon ? "planet.callisto.colortable" : "planet.pluto.colortable";
+    case 23: return "planet.mars.colortable";
+    case 27: return planetNumber == 2 ? "planet.luna.colortable" : "planet.charon.colortable";
+    case 38: return "planet.venus.colortable";
+    case 46: return "planet.triton.colortable";
+    default: return "";
+    }
+}
 
 bool PreviewWorldSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o)
 {
@@ -252,7 +284,8 @@ bool PreviewWorldSurface(WorldRender* po, const WorldLook& w, const OrbitViewOpt
     po->shielded = w.shielded;
     po->gasGiant = w.gasGiant;
     po->predefined = w.predefined != nullptr;
-    const WorldTables tables = LoadWorldTables(w, w.shielded && o.style == SPHERE_PC);
+    const WorldTables tables =
+        LoadWorldTables(w, w.shielded && o.style == SPHERE_PC, SolTextured(w, true) && o.style != SPHERE_PC);
     const bool ok = MakeSurface(po, w, o, tables.palette(), true);
     po->surface = PictureOf(po->surfacePixels, po->W, po->H);
     return ok;
@@ -278,7 +311,8 @@ bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int heigh
         po->opts.style = SPHERE_OWN;
     const bool dos = po->opts.style == SPHERE_PC;
 
-    const WorldTables tables = LoadWorldTables(w, w.shielded && dos);
+    const bool sol = SolTextured(w, po->orbitView);
+    const WorldTables tables = LoadWorldTables(w, w.shielded && dos, sol && !dos);
     const SurfacePalette palette = tables.palette();
     const bool ok = MakeSurface(po, w, o, palette, false);
     if (dos)
@@ -317,7 +351,7 @@ bool BuildWorldSurface(WorldRender* po, const WorldLook& w, int width, int heigh
     }
 
     po->texture = MakeSphereTexture(po->surfacePixels.data(), W, H, w.predefined != nullptr);
-    if (w.gasGiant || SurfaceTopography(w.type) == SURFACE_GAS_GIANT)
+    if (w.gasGiant || SurfaceTopography(w.type) == SURFACE_GAS_GIANT || (sol && po->opts.style == SPHERE_3DO))
         std::fill(po->elevation.begin(), po->elevation.end(), 0);
     else
         ComputeReliefMap(po->elevation.data(), W, H);

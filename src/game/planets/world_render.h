@@ -28,7 +28,15 @@ struct WorldLook {
     bool gasGiant;              // atmosphere 65535
     int32_t sunX, sunY;         // the world's place in its system (its planet's for a moon)
     Drawable* predefined;       // a special system's own surface, or null (not owned)
+    // With the Sol textures pack, a world of the home system with colours of
+    // its own (NamedWorldColorTable); empty otherwise.
+    std::string namedColorTableKey;
 };
+
+// The colour table of a home-system world by its planet type: moons and
+// planets of the same type differ for types 22 and 27 (27: the moon of
+// planet number 2 or another); empty for types without one.
+std::string NamedWorldColorTable(int type, bool moon, int planetNumber);
 
 // The looks in force: from the options, or set by a test.
 struct OrbitViewOptions {

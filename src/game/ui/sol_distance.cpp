@@ -1,13 +1,14 @@
 #include "game/ui/sol_distance.h"
 
 #include "core/runtime/utils.h"
-#include "game/state/game_activity.h"
+#include "game/state/game_state.h"
 #include "game/state/star_data.h"
 #include "game/ui/sis_title_box.h"
 
 uint32_t DistanceToSol(void)
 {
-    if (!IsInHyperspace())
+    // Hyperspace and the star systems in it; quasispace has no way home.
+    if (getGameState("QUENDEL_SPACE_SIDE") >= 2)
         return 0;
     const StarRecord* sol = g_plotMap[1].star;
     if (!sol)

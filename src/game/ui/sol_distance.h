@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
-// In hyperspace: the star-map distance to Sol's star (integer square root
-// plus 5); 0 on Sol itself, outside hyperspace, or with no Sol placed.
+// In hyperspace and in its star systems: the star-map distance to Sol's star
+// (integer square root plus 5); 0 on Sol itself, in quasispace, or with no
+// Sol placed.
 uint32_t DistanceToSol(void);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "../starmap/hyperspace_harness.h"
 #include "fakes/log_capture.h"
@@ -28,6 +30,10 @@ class IpFlight : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The window look sets the space window's size: the plain one here,
+        // whatever another test left.
+        savedWindowType_ = WindowType;
+        WindowType = 0;
         ASSERT_TRUE(hypertest::StartGame());
         // Contact tests run in a graphics context.
         context_ = CreateGraphicsContext();
@@ -51,6 +57,7 @@ protected:
         hypertest::EndGame();
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);
+        WindowType = savedWindowType_;
     }
     // Enters the system fresh, the flagship at (x, y) of the window.
     void Enter(Point at)
@@ -81,6 +88,7 @@ protected:
     StarRecord star_{};
     GraphicsContext* context_ = nullptr;
     GraphicsContext* oldContext_ = nullptr;
+    int savedWindowType_ = 0;
 };
 
 TEST_F(IpFlight, ViewRadiusStaysWithinItsSteps)
@@ -299,6 +307,523 @@ TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilot)
     const int u = 16 << ResolutionFactor;
     EXPECT_EQ(GlobData.sis.logX, star_.x * u);
     EXPECT_EQ(GlobData.sis.logY, (9999 - star_.y) * u);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Entering systems of the real map as the game does: a saved drift, a saved
+// orbit, the music of the species that owns the system, and the textured
+// moons of one inner system after another.
+
+#include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
+#include "core/runtime/callbacks.h"
+#include "fakes/manual_clock.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/planets/lander_rules.h"
+#include "game/planets/orbit_screen.h"
+#include "game/planets/scan_screen.h"
+#include "game/planets/textured_worlds.h"
+#include "game/planets/world_render.h"
+#include "game/starmap/battle_groups.h"
+#include "game/state/kernel_globals.h"
+
+namespace {
+
+// Stars of the real map that no special generator set claims.
+std::vector<StarRecord*> PlainStars(int count)
+{
+    std::vector<StarRecord*> out;
+    for (int i = 0; i < NUM_HYPER_STARS && int(out.size()) < count; i += 7)
+        if (g_starArray[i].plotId == 0)
+            out.push_back(&g_starArray[i]);
+    return out;
+}
+
+class IpEntry : public IpFlight {
+protected:
+    void SetUp() override
+    {
+        IpFlight::SetUp();
+        // ExploreSolarSys loads and frees the visit's graphics itself.
+        FreeSolarSysGraphics();
+        g_systemVisit = nullptr;
+        savedTextured_ = g_optTexturedPlanets;
+        savedTransition_ = g_optScrTransition;
+    }
+    void TearDown() override
+    {
+        g_optTexturedPlanets = savedTextured_;
+        g_optScrTransition = savedTransition_;
+        g_spaceMusicOn = false;
+        ClearActivityFlags(CHECK_ABORT | CHECK_LOAD);
+        LastActivity = 0;
+        NextActivity = 0;
+        Velocity_clear(&GlobData.ipVelocity);
+        IpFlight::TearDown();
+    }
+    int32_t savedTextured_ = 0, savedTransition_ = 0;
+};
+
+TEST_F(IpEntry, AGameSavedWhileDriftingDriftsOnAfterTheLoad)
+{
+    // Saved in the outer system of a real star, drifting; the game being
+    // loaded enters the system with the stored position.
+    for (StarRecord* star : PlainStars(3)) {
+        g_currentStar = star;
+        GlobData.shipFacing = 1 + 3;
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        SetFlagshipIpLocation(ScreenToIp(Point{40, 30}, WIDEST_VIEW));
+        Velocity_setComponents(&GlobData.ipVelocity, 24, -36);
+        LastActivity = CHECK_LOAD;
+        NextActivity = 0;
+        SetActivityFlags(CHECK_ABORT);  // the flight ends at its first pass
+        ExploreSolarSys();
+        ClearActivityFlags(CHECK_ABORT);
+        int16_t dx = 0, dy = 0;
+        Velocity_getComponents(&GlobData.ipVelocity, &dx, &dy);
+        EXPECT_EQ(dx, 24) << "star " << star - g_starArray;
+        EXPECT_EQ(dy, -36) << "star " << star - g_starArray;
+    }
+}
+
+// Ends the orbit menu the first time the game thread's deferred work runs
+// after the orbit screen was built, noting what the scan panel shows.
+struct OrbitWatch {
+    int calls = 0;  // a run that never reaches the orbit menu ends after many
+    std::string state;  // what the screen was at when the watch gave up
+    bool built = false;
+    int temperature = 0, temperatureClass = -1;
+    std::string typeName;
+    CallbackEntry* entry = nullptr;
+};
+
+void WatchOrbit(void* arg)
+{
+    auto* w = static_cast<OrbitWatch*>(arg);
+    w->entry = nullptr;
+    // The orbit menu runs with its own loop hook.
+    void (*hook)(void) = SetInputLoopHook(nullptr);
+    SetInputLoopHook(hook);
+    if (!g_systemVisit || !g_systemVisit->topoFrame || hook != OrbitLoopHook) {
+        if (++w->calls > 20000) {
+            char text[160];
+            std::snprintf(text, sizeof text, "activity %04x prior %04x visit %d orbit %d noOrbit %d topo %d hook %d",
+                          unsigned(GameActivity.load()), unsigned(LastActivity.load()), g_systemVisit != nullptr,
+                          g_systemVisit ? int(g_systemVisit->inOrbit) : -1, g_systemVisit ? int(g_systemVisit->noOrbit) : -1,
+                          g_systemVisit && g_systemVisit->topoFrame, hook == OrbitLoopHook);
+            w->state = text;
+            SetActivityFlags(CHECK_ABORT);
+            return;
+        }
+        w->entry = Callback_add(WatchOrbit, w);
+        return;
+    }
+    w->built = true;
+    w->temperature = g_scanWorld.facts.temperature;
+    w->temperatureClass = g_scanWorld.facts.temperatureClass;
+    w->typeName = g_scanWorld.typeName;
+    SetActivityFlags(CHECK_ABORT);
+}
+
+TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
+{
+    // Without the screen transition the entry shows its picture and zooms
+    // into orbit over about 1008 ticks before the orbit cross-fades in; a
+    // game loaded in orbit only cross-fades to it (434 ticks).
+    g_optScrTransition = 0;
+    for (bool loading : {false, true}) {
+        StarRecord* star = PlainStars(1)[0];
+        g_currentStar = star;
+        GlobData.shipFacing = 1;
+        GlobData.ipPlanet = 1;
+        GlobData.inOrbit = 1;
+        LastActivity = loading ? CHECK_LOAD : 0;
+        NextActivity = 0;
+        fakes::ManualClock clock;
+        LogCapture log;
+        OrbitWatch watch;
+        watch.entry = Callback_add(WatchOrbit, &watch);
+        ExploreSolarSys();
+        if (watch.entry)
+            Callback_remove(watch.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        ASSERT_TRUE(watch.built) << "loading " << loading << ": " << watch.state;
+        if (loading) {
+            EXPECT_LT(clock.delayedMs(), 700u) << "the orbit was entered again";
+            EXPECT_NE(log.text().find("The orbit of a loaded game: no entry picture."), std::string::npos);
+        } else {
+            EXPECT_GE(clock.delayedMs(), 1400u) << "a fresh orbit zooms in";
+        }
+        EXPECT_EQ(LastActivity.load() & CHECK_LOAD, 0) << "the load is over once in orbit";
+    }
+}
+
+TEST_F(IpEntry, TheScanPanelColoursTheTemperatureByItsHazardClass)
+{
+    // The first planets of real stars: whatever their temperature, the
+    // panel's class is the lander's hazard class (hot worlds red above 4).
+    g_optScrTransition = 1;
+    int seen = 0;
+    for (StarRecord* star : PlainStars(4)) {
+        g_currentStar = star;
+        GlobData.shipFacing = 1;
+        GlobData.ipPlanet = 1;
+        GlobData.inOrbit = 1;
+        LastActivity = CHECK_LOAD;
+        NextActivity = 0;
+        fakes::ManualClock clock;
+        OrbitWatch watch;
+        watch.entry = Callback_add(WatchOrbit, &watch);
+        ExploreSolarSys();
+        if (watch.entry)
+            Callback_remove(watch.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        if (!watch.built)
+            continue;
+        ++seen;
+        EXPECT_EQ(watch.temperatureClass, TemperatureHazardClass(watch.temperature))
+            << "star " << star - g_starArray << " at " << watch.temperature << " degrees";
+    }
+    EXPECT_GE(seen, 3);
+    // The class edges the audit found wrong: deep cold is plain, 360 degrees
+    // already red.
+    EXPECT_LT(TemperatureHazardClass(-200), 2);
+    EXPECT_GT(TemperatureHazardClass(360), 4);
+}
+
+TEST_F(IpEntry, TheScanPanelNamesTheWorldsOfTheHomeSystem)
+{
+    // In orbit of Sol's fourth planet the data panel names it, not its type.
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    g_optScrTransition = 1;
+    g_currentStar = sol;
+    StringEntry* const savedStrings = GameStrings;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    GlobData.shipFacing = 1;
+    GlobData.ipPlanet = 4;
+    GlobData.inOrbit = 1;
+    LastActivity = CHECK_LOAD;
+    NextActivity = 0;
+    fakes::ManualClock clock;
+    OrbitWatch watch;
+    watch.entry = Callback_add(WatchOrbit, &watch);
+    ExploreSolarSys();
+    if (watch.entry)
+        Callback_remove(watch.entry);
+    ClearActivityFlags(CHECK_ABORT);
+    const std::string mars = GameString(408) ? GameString(408) : "";
+    StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = savedStrings;
+    ASSERT_TRUE(watch.built) << watch.state;
+    ASSERT_FALSE(mars.empty());
+    EXPECT_EQ(watch.typeName, mars);
+}
+
+TEST(IpMusic, EachOwningSpeciesHasItsSpaceMusic)
+{
+    struct Case {
+        uint32_t species;
+        const char* key;
+    };
+    const Case cases[] = {
+        {0, "music.space"},           {1, "space.quendel.music"},  {2, "space.vyllix.music"},
+        {3, "music.space"},           {4, "space.plim.music"},     {5, "space.dravvi.music"},
+        {6, "music.space"},           {7, "space.kessik.music"},   {8, "space.nuvari.music"},
+        {9, "space.brogmash.music"},  {10, "space.hollek.music"},  {11, "space.ganz.music"},
+        {12, "space.corvath.music"},  {13, "music.space"},         {14, "space.harnask.music"},
+        {15, "space.gostrane.music"}, {16, "space.wezzet.music"},  {17, "music.space"},
+        {18, "space.zibbit.music"},   {19, "space.xandrel.music"}, {20, "space.fenlimbop.music"},
+        {21, "space.lyssane.music"},  {22, "space.xandrel.music"}, {23, "music.space"},
+        {26, "music.space"},          {27, "space.temurak.music"}, {28, "music.space"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(SystemMusicKey(c.species), c.key) << c.species;
+}
+
+TEST_F(IpEntry, TheSystemPlaysTheMusicOfTheSpeciesThatOwnsIt)
+{
+    // With the species space music every real star plays the piece of its
+    // owner, and the default content has each of them.
+    g_spaceMusicOn = true;
+    const int32_t savedOption = g_optSpaceMusic;
+    g_optSpaceMusic = 2;
+    int owned = 0;
+    for (StarRecord* star : PlainStars(40)) {
+        g_currentStar = star;
+        const uint32_t owner = FindSystemOwnerRace();
+        const char* key = SystemMusicKey(owner);
+        EXPECT_TRUE(Res_hasKey(key)) << key;
+        if (std::strcmp(key, "music.space") != 0)
+            ++owned;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(0);
+        LoadSystemGraphics();
+        LogCapture log;
+        Enter(Point{5, 5});
+        EXPECT_NE(log.text().find(std::string("The system's music: ") + key + "."), std::string::npos)
+            << "star " << star - g_starArray << ": " << log.text();
+        FreeSolarSysGraphics();
+    }
+    EXPECT_GT(owned, 0) << "no real star lies in a species' sphere";
+    g_optSpaceMusic = savedOption;
+    g_systemVisit = nullptr;
+}
+
+TEST_F(IpEntry, TexturedMoonsAreMadeAnewForEachInnerSystem)
+{
+    // Two planets with moons in one real system, entered one after the
+    // other with textured planets: the second planet's moons are spheres of
+    // their own, sized for their own type.
+    g_optTexturedPlanets = 1;
+    for (StarRecord* star : PlainStars(60)) {
+        g_currentStar = star;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(0);
+        LoadSystemGraphics();
+        Enter(Point{5, 5});
+        std::vector<int> withMoons;
+        for (int i = 0; i < visit_.sun.moonCount; ++i)
+            if (visit_.planets[i].moonCount > 0 && !(visit_.planets[i].type & 0x80))
+                withMoons.push_back(i);
+        if (withMoons.size() < 2) {
+            FreeTexturedWorlds(&visit_);
+            FreeSolarSysGraphics();
+            continue;
+        }
+        auto enterAndDraw = [&](WorldDesc* planet) {
+            visit_.contactCode = 0;
+            Velocity_clear(&GlobData.ipVelocity);
+            FlyOnto(planet);
+            ASSERT_EQ(visit_.nearWorld, planet);
+            PositionMoons();
+            DrawInnerWorlds();
+        };
+        auto leave = [&] {
+            SetFlagshipIpLocation(ScreenToIp(Point{121, 1}, WIDEST_VIEW));
+            Velocity_setComponents(&GlobData.ipVelocity, 0, -400);
+            g_ipFullSpeed = true;
+            RunIpFlightFrame(&visit_, IpControls{0, false, false});
+            ASSERT_EQ(visit_.shownWorlds, visit_.planets);
+            g_ipFullSpeed = false;
+        };
+        WorldDesc* a = &visit_.planets[withMoons[0]];
+        WorldDesc* b = &visit_.planets[withMoons[1]];
+        enterAndDraw(a);
+        bool textured = false;
+        for (int m = 0; m < a->moonCount; ++m)
+            textured = textured || visit_.moons[m].rotation.render != nullptr;
+        ASSERT_TRUE(textured) << "the moons are textured";
+        leave();
+        for (const WorldDesc& m : visit_.moons)
+            EXPECT_EQ(m.rotation.render, nullptr) << "a moon's sphere outlived its inner system";
+        enterAndDraw(b);
+        for (int m = 0; m < b->moonCount; ++m) {
+            const WorldDesc& moon = visit_.moons[m];
+            if (moon.type & 0x80)
+                continue;
+            ASSERT_NE(moon.rotation.render, nullptr) << m;
+            int w = 0, h = 0;
+            SmallWorldMapSize(&moon, true, g_optPlanetTexture != 0, &w, &h);
+            EXPECT_EQ(moon.rotation.render->W, w) << "moon " << m;
+            EXPECT_EQ(moon.rotation.render->H, h) << "moon " << m;
+        }
+        FreeTexturedWorlds(&visit_);
+        FreeSolarSysGraphics();
+        g_systemVisit = nullptr;
+        return;
+    }
+    FAIL() << "no real star has two planets with moons";
+}
+
+}  // namespace
+
+#include "game/planets/device_use.h"
+#include "game/ui/input_loop.h"
+
+namespace {
+
+// Presses menu keys one loop pass at a time (each press released on the
+// next pass), then asks the game to end; `finished` tells whether the loop
+// was still running when the script ran out.
+struct KeyScript {
+    std::vector<int> keys;  // menu keys; -1 releases
+    size_t step = 0;
+    bool finished = false;
+    CallbackEntry* entry = nullptr;
+};
+
+void PlayKeyScript(void* arg)
+{
+    auto* s = static_cast<KeyScript*>(arg);
+    s->entry = nullptr;
+    for (int k : {KEY_MENU_UP, KEY_MENU_DOWN, KEY_MENU_SELECT, KEY_MENU_CANCEL})
+        ImmediateInputState[MenuCell(k)] = 0;
+    if (s->step >= s->keys.size()) {
+        s->finished = true;
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    const int k = s->keys[s->step++];
+    if (k >= 0)
+        ImmediateInputState[MenuCell(k)] = 1;
+    s->entry = Callback_add(PlayKeyScript, s);
+}
+
+TEST_F(IpFlight, AFlagshipScreenWithNothingToDoLeavesTheMenuOnItsItem)
+{
+    // No escorts and no devices: the roster and the devices screens have
+    // nothing to show. The menu stays on the item, so choosing it again
+    // opens the screen again instead of navigating back to flight.
+    Enter(Point{5, 5});
+    ReinitQueue(&GlobData.escortQueue);
+    uint8_t devices[32];
+    const bool noDevices = ListShipDevices(devices, 32) == 0;
+    struct Case {
+        int downs;
+        const char* item;
+    } cases[] = {{1, "devices"}, {3, "roster"}};
+    fakes::ManualClock clock;
+    for (const Case& c : cases) {
+        if (std::string(c.item) == "devices" && !noDevices)
+            continue;
+        KeyScript script;
+        for (int i = 0; i < c.downs; ++i)
+            script.keys.insert(script.keys.end(), {KEY_MENU_DOWN, -1});
+        script.keys.insert(script.keys.end(), {KEY_MENU_SELECT, -1, KEY_MENU_SELECT, -1});
+        script.entry = Callback_add(PlayKeyScript, &script);
+        DoIpMenu();
+        if (script.entry)
+            Callback_remove(script.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        for (int k : {KEY_MENU_UP, KEY_MENU_DOWN, KEY_MENU_SELECT, KEY_MENU_CANCEL})
+            ImmediateInputState[MenuCell(k)] = 0;
+        ResetInputSnapshots();
+        EXPECT_TRUE(script.finished) << "the " << c.item << " item fell through to navigating";
+    }
+}
+
+}  // namespace
+
+#include "game/planets/special_systems.h"
+#include "game/planets/world_render.h"
+
+namespace {
+
+TEST_F(IpEntry, HomeSystemWorldsTakeTheirOwnColoursWithTheSolTexturesPack)
+{
+    // The real home system: with the Sol textures pack its rocky worlds are
+    // coloured by their own tables; without it, or at another star, by
+    // their types'.
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    struct Case {
+        int planet;
+        const char* key;
+    } cases[] = {{0, "planet.mercury.colortable"}, {1, "planet.venus.colortable"},
+                 {3, "planet.mars.colortable"},    {8, "planet.pluto.colortable"}};
+    const bool savedPack = g_solTexturesLoaded;
+    for (StarRecord* star : {sol, PlainStars(1)[0]}) {
+        g_currentStar = star;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(star->plotId);
+        LoadSystemGraphics();
+        Enter(Point{5, 5});
+        for (bool pack : {false, true}) {
+            g_solTexturesLoaded = pack;
+            for (const Case& c : cases) {
+                if (c.planet >= visit_.sun.moonCount)
+                    continue;
+                WorldDesc* w = &visit_.planets[c.planet];
+                visit_.generators->makeWorldData(&visit_, w);
+                const std::string want = pack && star == sol ? c.key : "";
+                EXPECT_EQ(WorldLookOf(&visit_, w).namedColorTableKey, want)
+                    << "planet " << c.planet << (pack ? " with" : " without") << " the pack";
+                FreeSpecialWorldResources(&visit_);
+            }
+        }
+        LeaveIpView();
+        FreeSolarSysGraphics();
+    }
+    g_solTexturesLoaded = savedPack;
+    g_systemVisit = nullptr;
+    // The moons of the table.
+    EXPECT_EQ(NamedWorldColorTable(22, true, 4), "planet.callisto.colortable");
+    EXPECT_EQ(NamedWorldColorTable(27, true, 2), "planet.luna.colortable");
+    EXPECT_EQ(NamedWorldColorTable(27, true, 8), "planet.charon.colortable");
+    EXPECT_EQ(NamedWorldColorTable(5, false, 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
+{
+    // With a mask picture for Mars in the content, Sol's fourth planet is
+    // made from it with its own tilt (24, even: turning forwards) and day
+    // (246 hundredths): W·240/246 columns a day. Without the mask its day
+    // is generated.
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    g_optTexturedPlanets = 1;
+    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
+    ASSERT_NE(planets, nullptr);
+    for (bool mask : {false, true}) {
+        if (mask) {
+            ASSERT_GE(Res_define("graphics.ipmarsmask", (std::string("GFXRES:") + planets->data).c_str()), 0);
+        }
+        g_currentStar = sol;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(sol->plotId);
+        LoadSystemGraphics();
+        Enter(Point{5, 5});
+        WorldDesc* mars = &visit_.planets[3];
+        PrepareTexturedWorld(&visit_, mars, false);
+        ASSERT_NE(mars->rotation.render, nullptr);
+        const double homeSpeed = double(mars->rotation.render->W) * 240.0 / 246;
+        if (mask)
+            EXPECT_DOUBLE_EQ(mars->spinSpeed, homeSpeed);
+        else
+            EXPECT_NE(mars->spinSpeed, homeSpeed);
+        LeaveIpView();
+        FreeSolarSysGraphics();
+    }
+    Res_remove("graphics.ipmarsmask");
+    g_systemVisit = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IpFlight, EachStarSizeHasItsOwnSunPictures)
+{
+    // Real stars of each size: the sun's three pictures (one per zoom)
+    // start at the frame of the star's size.
+    bool seen[3] = {};
+    for (int i = 0; i < NUM_HYPER_STARS; ++i) {
+        const int size = StarSizeOf(g_starArray[i].type);
+        if (size > 2 || seen[size])
+            continue;
+        seen[size] = true;
+        FreeSolarSysGraphics();
+        g_currentStar = &g_starArray[i];
+        LoadSystemGraphics();
+        ComposeSunFrames();
+        ASSERT_NE(g_sunFrames, nullptr);
+        EXPECT_EQ(GetFrameNumber(g_sunFrames), size) << "star " << i;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "../starmap/hyperspace_harness.h"
 #include "core/options/option_globals.h"
@@ -485,6 +486,119 @@ TEST_F(IpGroupVisit, TwoFormIconsFollowTheDestinationAndGoBackWithTheView)
     EXPECT_EQ(g->icons, atPlanet) << "each form is loaded once";
     LeaveIpView();
     EXPECT_EQ(g->icons, own) << "the borrowed pictures are given back with the view";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IpGroupFlight, CoastingIconsTurnToTheFlagshipAndRunOn)
+{
+    // A group coasting on its timer: its direction icon, not yet turned,
+    // faces the flagship (straight to its right: heading 16, frame 2 + 4);
+    // an animated icon advances; without the direction option nothing moves.
+    struct Case {
+        const char* what;
+        uint8_t iconKind;
+        uint16_t frame;
+        int32_t option;
+        uint16_t want;
+    } cases[] = {
+        {"direction icon on frame 1", IP_ICON_DIRECTION, 1, 1, 2 + 4},
+        {"direction icon already turned", IP_ICON_DIRECTION, 9, 1, 9},
+        {"animated icon", IP_ICON_ANIMATED, 3, 1, 4},
+        {"option off", IP_ICON_DIRECTION, 1, 0, 1},
+    };
+    Restore<int32_t> option(g_optShipDirectionIP);
+    for (const Case& c : cases) {
+        ReinitQueue(&GlobData.ipGroupQueue);
+        g_optShipDirectionIP = c.option;
+        IpGroup* g = Group(0, 1 | IP_TASK_TIMER, 0, 0, 0, 0);
+        g->counter = 6;
+        g->iconKind = c.iconKind;
+        IpGroupMotion m{};
+        m.frame = c.frame;
+        world_.shipX = 4000;
+        world_.shipY = 0;
+        ASSERT_TRUE(StepIpGroup(g, &m, world_)) << c.what;
+        EXPECT_EQ(m.frame, c.want) << c.what;
+        EXPECT_EQ(g->counter, 5) << c.what << ": still coasting";
+    }
+}
+
+TEST_F(IpGroupFlight, ATimerReadFromAFileWithNoCountEndsAtOnce)
+{
+    IpGroup* g = Group(0, 1 | IP_TASK_TIMER, 0, 0, 0, 0);
+    g->counter = 0;
+    IpGroupMotion m{};
+    ASSERT_TRUE(StepIpGroup(g, &m, world_));
+    EXPECT_FALSE(g->task & IP_TASK_TIMER);
+    EXPECT_LT(g->counter, 80) << "the count wrapped round";
+}
+
+// The groups of the queue in its order.
+std::vector<IpGroup*> QueueOrder(void)
+{
+    std::vector<IpGroup*> out;
+    for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ)
+        out.push_back(LinkAs<IpGroup>(l));
+    return out;
+}
+
+// The flagship in the middle of the window, the view at its closest, where
+// a group moves a pixel or two a frame.
+void CloseView(SystemVisit* v)
+{
+    SetFlagshipIpPoint(SpaceWindowCentre());
+    SetFlagshipIpLocation(ScreenToIp(SpaceWindowCentre(), WIDEST_VIEW));
+    ChooseView();
+    PositionPlanets();
+    ASSERT_EQ(v->sun.orbitRadius, 1024);
+}
+
+TEST_F(IpGroupVisit, OfThreeGroupsMeetingOnlyTheFirstTwoStepBack)
+{
+    // Three groups of one race on one spot, all flying the same way: the
+    // first steps back from the second and marks it hit; the second, hit
+    // already, does not step back from the third, which flies on too.
+    CloseView(&visit_);
+    for (int i = 0; i < 3; ++i)
+        Group(3, 0, 0, 0, 700, 700);
+    const std::vector<IpGroup*> q = QueueOrder();
+    ASSERT_EQ(q.size(), 3u);
+    StartIpView();
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER));
+    ASSERT_NE(IpGroupMotionOf(q[2])->nextPoint.x, IpGroupMotionOf(q[2])->point.x) << "the groups move on screen";
+    EXPECT_EQ(q[0]->locX, 700);
+    EXPECT_EQ(q[0]->locY, 700);
+    EXPECT_NE(q[1]->locX, 700) << "the second group stepped back though hit already";
+    EXPECT_NE(q[2]->locX, 700);
+}
+
+TEST_F(IpGroupVisit, TheGroupHandlingAContactChangesEvery42Frames)
+{
+    // Two groups kept on one spot: the first of the order steps back; after
+    // 42 frames the order has moved on and the other one does.
+    CloseView(&visit_);
+    Group(3, 0, 0, 0, 700, 700);
+    Group(3, 0, 0, 0, 700, 700);
+    const std::vector<IpGroup*> q = QueueOrder();
+    ASSERT_EQ(q.size(), 2u);
+    StartIpView();
+    for (int frame = 1; frame <= 42; ++frame) {
+        for (IpGroup* g : q) {
+            g->locX = g->locY = 700;
+            g->task = 0;
+            g->dest = 0;
+        }
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER));
+        const bool firstBack = q[0]->locX == 700 && q[0]->locY == 700;
+        const bool secondBack = q[1]->locX == 700 && q[1]->locY == 700;
+        EXPECT_NE(firstBack, secondBack) << "frame " << frame;
+        EXPECT_EQ(firstBack, frame < 42) << "frame " << frame;
+    }
 }
 
 }  // namespace

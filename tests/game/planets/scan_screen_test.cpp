@@ -157,3 +157,90 @@ TEST_F(ScanScreenTest, SweepShowsTheNodesItHasPassed)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The lander's cost on the status line, over the real map: its colour warns
+// when the fuel left after paying would not bring the flagship home.
+
+#include "../starmap/hyperspace_harness.h"
+#include "core/runtime/callbacks.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sol_distance.h"
+
+namespace {
+
+struct ScanMenu {
+    MenuLoopState base;
+    uint8_t item;
+};
+
+// Notes the status line's mode while the landing site is chosen, then
+// leaves the screen.
+void NoteStatusMode(void* arg)
+{
+    const int mode = SetSisStatusMode(SIS_STATUS_DATE);
+    SetSisStatusMode(mode);
+    *static_cast<int*>(arg) = mode;
+    SetActivityFlags(CHECK_ABORT);
+}
+
+TEST(ScanLander, TheCostLineWarnsWhenTheFuelLeftWouldNotReachHome)
+{
+    ASSERT_TRUE(hypertest::StartGame());
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    // In the system of the real star farthest from Sol, where entering the
+    // system has put the flagship.
+    const StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    const StarRecord* far = sol;
+    int64_t best = 0;
+    for (int i = 0; i < NUM_HYPER_STARS; ++i) {
+        const int64_t dx = g_starArray[i].x - sol->x, dy = g_starArray[i].y - sol->y;
+        if (dx * dx + dy * dy > best) {
+            best = dx * dx + dy * dy;
+            far = &g_starArray[i];
+        }
+    }
+    GlobData.sis.logX = far->x * 16;
+    GlobData.sis.logY = (9999 - far->y) * 16;
+    const int32_t home = int32_t(DistanceToSol());
+    ASSERT_GT(home, 600) << "the way home from a star system";
+
+    g_scanWorld = ScanWorld{};
+    g_scanWorld.facts.gravity = 120;
+    const int cost = LanderCost(g_scanWorld.facts.gravity);
+    GlobData.sis.numLanders = 1;
+    GlobData.sis.crewEnlisted = 10;
+    struct Case {
+        int32_t spare;  // fuel left after paying, beyond the way home
+        int mode;
+    } cases[] = {
+        {-100, SIS_STATUS_DATE_RED}, {-1, SIS_STATUS_DATE_RED}, {0, SIS_STATUS_DATE_YELLOW},
+        {499, SIS_STATUS_DATE_YELLOW}, {500, SIS_STATUS_DATE}, {2000, SIS_STATUS_DATE},
+    };
+    for (const Case& c : cases) {
+        GlobData.sis.fuel = uint32_t(cost + home + c.spare);
+        SetSisStatusMode(SIS_STATUS_DATE);
+        int seen = -1;
+        CallbackEntry* entry = Callback_add(NoteStatusMode, &seen);
+        ScanMenu menu{};
+        menu.base.inputFunc = HandleScanMenu;
+        menu.item = 5;  // the lander
+        RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+        HandleScanMenu(&menu.base);
+        RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 0;
+        if (seen < 0)
+            Callback_remove(entry);
+        ClearActivityFlags(CHECK_ABORT);
+        EXPECT_EQ(seen, c.mode) << "spare " << c.spare;
+        const int after = SetSisStatusMode(SIS_STATUS_DATE);
+        EXPECT_EQ(after, SIS_STATUS_DATE) << "the line's mode is put back";
+    }
+    FreeScanScreen();
+    g_scanWorld = ScanWorld{};
+    hypertest::EndGame();
+}
+
+}  // namespace

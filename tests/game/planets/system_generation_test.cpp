@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/battle/velocity.h"
+#include "game/planets/ip_geometry.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "system_fixture.h"
@@ -39,7 +40,13 @@ void HashWorld(Hash& h, const WorldDesc& w)
     h.Put(w.x);
     h.Put(w.y);
     h.Put(w.angle);
-    h.Put(w.orbitSpeed);
+    // What the game keeps of the orbit speed: the integer positions on the
+    // orbit at a table of dates (the speed's last bit is not pinned).
+    for (long double days : {0.0L, 1.0L, 37.5L, 365.25L, 4000.0L, 36524.0L}) {
+        const IpPoint at = OrbitingPlanetPosition(w, days);
+        h.Put(at.x);
+        h.Put(at.y);
+    }
 }
 
 void HashWorldData(Hash& h, const WorldData& d)
@@ -115,16 +122,16 @@ TEST_F(SystemTest, WholeSystemsMatchTheirGoldenHashes)
     };
     // clang-format off
     const Case cases[] = {
-        {YELLOW_BODY, DWARF_STAR, 1752, 1450, 0, 0, 0, 0xcb59878a7f4dc159ull},
-        {BLUE_BODY, GIANT_STAR, 0, 0, 0, 0, 0, 0xd90743d37bc96646ull},
-        {GREEN_BODY, SUPER_GIANT_STAR, 9999, 9999, 0, 0, 0, 0x2cd9bfd20f409757ull},
-        {ORANGE_BODY, DWARF_STAR, 4125, 812, 0, 0, 0, 0x1287ced08349b158ull},
-        {RED_BODY, GIANT_STAR, 2854, 6791, 0, 0, 0, 0xd662f0819e8ef9d8ull},
-        {WHITE_BODY, DWARF_STAR, 7000, 3000, 0, 0, 0, 0xf6abb3b8e0653b36ull},
-        {RED_BODY, DWARF_STAR, 5230, 5230, 1, 0, 0, 0x030fd95ae7935f64ull},
-        {BLUE_BODY, SUPER_GIANT_STAR, 333, 8888, 2, 123456, 0, 0x6994bc797c5400ffull},
-        {YELLOW_BODY, GIANT_STAR, 6100, 120, 2, -77, 0, 0x67717df9dc3fa2feull},
-        {GREEN_BODY, DWARF_STAR, 1752, 1450, 0, 0, 2, 0xef7334780e5d5931ull},
+        {YELLOW_BODY, DWARF_STAR, 1752, 1450, 0, 0, 0, 0x0ba2a619e73c02abull},
+        {BLUE_BODY, GIANT_STAR, 0, 0, 0, 0, 0, 0xe6560cdd21f1e4c8ull},
+        {GREEN_BODY, SUPER_GIANT_STAR, 9999, 9999, 0, 0, 0, 0xf90051cad4b7b309ull},
+        {ORANGE_BODY, DWARF_STAR, 4125, 812, 0, 0, 0, 0xcc72ac0213222cc7ull},
+        {RED_BODY, GIANT_STAR, 2854, 6791, 0, 0, 0, 0x238bc37d814e1315ull},
+        {WHITE_BODY, DWARF_STAR, 7000, 3000, 0, 0, 0, 0x03af2b29452bf1fcull},
+        {RED_BODY, DWARF_STAR, 5230, 5230, 1, 0, 0, 0x9116a2d926095a2eull},
+        {BLUE_BODY, SUPER_GIANT_STAR, 333, 8888, 2, 123456, 0, 0xe356d2b9b755d27bull},
+        {YELLOW_BODY, GIANT_STAR, 6100, 120, 2, -77, 0, 0xbe08907253608db6ull},
+        {GREEN_BODY, DWARF_STAR, 1752, 1450, 0, 0, 2, 0x074486e34ec707afull},
     };
     // clang-format on
     bool print = std::getenv("VRN_PRINT_GOLDEN") != nullptr;

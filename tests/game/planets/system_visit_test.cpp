@@ -114,13 +114,15 @@ TEST(SystemVisitModel, GeneratorSetByPlot)
     EXPECT_EQ(GetSystemGeneratorSet(70), &DefaultGeneratorSet);
     EXPECT_EQ(GetSystemGeneratorSet(255), &DefaultGeneratorSet);
     static const SystemGeneratorSet special = DefaultGeneratorSet;
+    // The registered sets of these plots (Sol's among them) are put back.
+    const SystemGeneratorSet* const saved[2] = {SpecialGeneratorSets[0], SpecialGeneratorSets[68]};
     SpecialGeneratorSets[68] = &special;
     SpecialGeneratorSets[0] = &special;
     EXPECT_EQ(GetSystemGeneratorSet(69), &special);
     EXPECT_EQ(GetSystemGeneratorSet(1), &special);
     EXPECT_EQ(GetSystemGeneratorSet(70), &DefaultGeneratorSet);
-    SpecialGeneratorSets[68] = nullptr;
-    SpecialGeneratorSets[0] = nullptr;
+    SpecialGeneratorSets[68] = saved[1];
+    SpecialGeneratorSets[0] = saved[0];
 }
 
 TEST(SystemVisitModel, SeedOfStar)
