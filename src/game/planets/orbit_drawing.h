@@ -39,6 +39,10 @@ void DrawSurfaceMap(int sweepRow, Color colour);
 // Moves the rotation on when its time has come, redrawing every 14 ticks;
 // the game clock runs on the hard difficulty.
 void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
+// The rotation alone, without the game clock (the lander excursion in the
+// PC style keeps the world turning beside the surface and runs the clock
+// itself).
+void TurnOrbitingWorld(void);
 // Renders the sphere again for its tint and draws it.
 void RedrawWorldRotation(void);
 void ApplyScanTintToSphere(void);
