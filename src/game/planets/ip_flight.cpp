@@ -542,7 +542,7 @@ int DoIpFlight(SystemVisit* v)
         // The orbit screen: its world (a special system's world data has
         // prepared it with the system's own surface already).
         if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
-            PrepareOrbitScreen(nullptr);
+            PrepareOrbitScreen(v->orbitImages[0]);
         if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
             RunOrbitMenu();
         if (v->topoFrame || g_orbitWorld)
