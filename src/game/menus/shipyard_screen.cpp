@@ -539,6 +539,12 @@ void EndPick(StarbaseMenuState* m)
     ShipFragment* ship = FindEscortBySlot(m->item);
     if (!ship)
         return;
+    // A ship that leaves (for the store, or without crew) slides out first.
+    const bool leaves = IsMarkedForStore(ship)
+                            ? CountLinks(&GlobData.shipStoreQueue) < SHIP_STORE_LIMIT
+                            : EscortCrew(ship) == 0;
+    if (leaves)
+        SlideShipOutOfBay(m->item, ship);
     const PickEnd end = EndEscortPick(ship);
     if (end == PickEnd::StoreFull)
         PlayMenuEffect(2);
@@ -746,17 +752,13 @@ int ShipyardSlideSteps(void) { return S(34) / 2 + 1; }
 
 TimeCount ShipyardSlideStepTicks(void) { return 840 / (24 << F()); }
 
-// The ships come in from the left edge of their bays (or go out that way),
-// two pixels a step; a held key puts them in place at once.
-void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment* ship)
+namespace {
+
+// The ships of the bays marked in `sliding` come in from the left edge of
+// their bays (or go out that way), two pixels a step; a held key ends the
+// slide at once.
+void SlideBays(const bool sliding[12], int count, bool out)
 {
-    bool sliding[12] = {};
-    int count = 0;
-    for (int b = 0; b < 12; ++b) {
-        const ShipFragment* s = FindEscortBySlot(static_cast<uint8_t>(b));
-        sliding[b] = s && (bay < 0 || b == bay) && (!ship || s == ship);
-        count += sliding[b];
-    }
     const int steps = ShipyardSlideSteps();
     TimeCount due = TimeCount_now();
     for (int step = 1; count > 0 && step < steps; ++step) {
@@ -782,7 +784,7 @@ void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment* ship)
                     inBay.corner.y = static_cast<int16_t>(inBay.corner.y + clip.corner.y);
                 }
                 SetClipRect(&inBay);
-                const int shift = -2 * (steps - step);
+                const int shift = out ? -2 * step : -2 * (steps - step);
                 StampAt(icon, r.extent.width / 2 + shift, r.extent.height / 2 - S(4));
                 SetClipRect(clip.extent.width ? &clip : nullptr);
             }
@@ -790,10 +792,33 @@ void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment* ship)
         due += ShipyardSlideStepTicks();
         Thread_sleepUntil(due);
     }
+}
+
+}  // namespace
+
+void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment* ship)
+{
+    bool sliding[12] = {};
+    int count = 0;
+    for (int b = 0; b < 12; ++b) {
+        const ShipFragment* s = FindEscortBySlot(static_cast<uint8_t>(b));
+        sliding[b] = s && (bay < 0 || b == bay) && (!ship || s == ship);
+        count += sliding[b];
+    }
+    SlideBays(sliding, count, false);
     if (bay < 0)
         DrawAllBays(0xFF);
     else
         DrawBay(bay, false);
+}
+
+void SlideShipOutOfBay(int bay, ShipFragment* ship)
+{
+    if (bay < 0 || bay >= 12 || !ship)
+        return;
+    bool sliding[12] = {};
+    sliding[bay] = true;
+    SlideBays(sliding, 1, true);
 }
 
 void AnimateHangarLights(void)

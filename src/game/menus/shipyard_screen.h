@@ -45,6 +45,8 @@ void DrawBayCrewLabel(const ShipFragment* ship, const Rect& bay);
 // Slides the escort ships into their bays (bay -1: every bay), or one ship
 // into its bay; a held key ends the slide.
 void SlideShipsIntoBays(StarbaseMenuState* state, int bay, ShipFragment* ship);
+// The ship of `bay` slides out of it (on its way to the store or sold).
+void SlideShipOutOfBay(int bay, ShipFragment* ship);
 int ShipyardSlideSteps(void);
 TimeCount ShipyardSlideStepTicks(void);
 // The colour of a stored ship's "crew/maximum" in the info box: green when

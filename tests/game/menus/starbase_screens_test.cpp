@@ -184,6 +184,30 @@ TEST_F(StarbaseScreens, SpinningShipsLoadsNothingAnew)
     EXPECT_EQ(OptionsRedrawHook(), nullptr);
 }
 
+// Coming into the shipyard the escort ships slide into their bays: 18
+// steps of 35 ticks at resolution factor 0 (held keys end it at once).
+TEST_F(StarbaseScreens, ShipsSlideIntoTheirBays)
+{
+    EXPECT_EQ(ShipyardSlideSteps(), 18);
+    EXPECT_EQ(ShipyardSlideStepTicks(), 35u);
+    auto enter = [&] {
+        StarbaseMenuState m{};
+        m.base.inputFunc = DoShipyard;
+        const uint64_t before = clock_.delayedMs();
+        Press(&m, -1);
+        const uint64_t waited = clock_.delayedMs() - before;
+        Press(&m, KEY_MENU_CANCEL);
+        return waited;
+    };
+    const uint64_t empty = enter();
+    GlobData.sis.resUnits = 1000000;
+    GetRaceFleet(1)->allianceState = 1;
+    ASSERT_NE(BuyNewEscort(1, 3), nullptr);
+    const uint64_t withShip = enter();
+    // 17 waits of 35 ticks (1/24 second) each.
+    EXPECT_GE(withShip - empty, 17u * 35u * 1000u / 840u);
+}
+
 // The outfit screen hands the game options menu its redraw of the ship's
 // name and loads "font.module" outside the DOS look; leaving takes both
 // back.
