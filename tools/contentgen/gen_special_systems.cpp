@@ -144,6 +144,127 @@ Cel FontEffect(void)
     return cel;
 }
 
+// The home system's surface masks: frame 0 the surface as the orbit
+// shows it, frame 1 its heights in the red channel (128 is level ground).
+// Each world has a look of its own: the blue and green home world with its
+// ice caps, the red desert world, banded giants, cratered grey moons.
+enum class MaskLook { Rock, Clouds, Home, Desert, Bands, Ice, Volcanic };
+
+struct Mask {
+    const char* name;
+    MaskLook look;
+    Colour a, b;  // the two main colours
+};
+
+const Mask kMasks[] = {
+    {"mercury", MaskLook::Rock, {120, 110, 100, 255}, {170, 160, 150, 255}},
+    {"venus", MaskLook::Clouds, {220, 190, 110, 255}, {250, 230, 170, 255}},
+    {"earth", MaskLook::Home, {20, 60, 170, 255}, {40, 140, 50, 255}},
+    {"mars", MaskLook::Desert, {170, 70, 30, 255}, {110, 40, 20, 255}},
+    {"jupiter", MaskLook::Bands, {200, 150, 100, 255}, {240, 220, 190, 255}},
+    {"saturn", MaskLook::Bands, {210, 190, 130, 255}, {240, 230, 180, 255}},
+    {"uranus", MaskLook::Bands, {120, 200, 210, 255}, {160, 225, 230, 255}},
+    {"neptune", MaskLook::Bands, {40, 70, 200, 255}, {80, 120, 230, 255}},
+    {"pluto", MaskLook::Ice, {190, 160, 130, 255}, {230, 215, 200, 255}},
+    {"luna", MaskLook::Rock, {110, 110, 115, 255}, {180, 180, 185, 255}},
+    {"io", MaskLook::Volcanic, {230, 210, 60, 255}, {160, 60, 20, 255}},
+    {"europa", MaskLook::Ice, {220, 215, 200, 255}, {150, 90, 60, 255}},
+    {"ganymede", MaskLook::Rock, {120, 105, 90, 255}, {190, 180, 165, 255}},
+    {"callisto", MaskLook::Rock, {80, 70, 60, 255}, {150, 140, 125, 255}},
+    {"titan", MaskLook::Clouds, {200, 130, 40, 255}, {230, 170, 80, 255}},
+    {"triton", MaskLook::Ice, {220, 190, 190, 255}, {245, 230, 230, 255}},
+    {"charon", MaskLook::Rock, {100, 95, 95, 255}, {160, 150, 150, 255}},
+};
+
+// A smooth, repeatable value noise in 0..1 over the map.
+double MaskNoise(int x, int y, uint32_t seed, int cell)
+{
+    auto at = [&](int cx, int cy) {
+        uint32_t h = uint32_t(cx + 7919) * 73856093u ^ uint32_t(cy + 104729) * 19349663u ^ seed;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return double(h & 0xFFFF) / 65535.0;
+    };
+    const int cx = x / cell, cy = y / cell;
+    const double fx = double(x % cell) / cell, fy = double(y % cell) / cell;
+    const double top = at(cx, cy) * (1 - fx) + at(cx + 1, cy) * fx;
+    const double bottom = at(cx, cy + 1) * (1 - fx) + at(cx + 1, cy + 1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+// A triangle wave over `period` steps: 0 at its start, 1 halfway.
+double Wave(int v, int period)
+{
+    const int p = ((v % period) + period) % period;
+    return double(p < period / 2 ? p : period - p) / (period / 2);
+}
+
+Colour Mix(Colour a, Colour b, double t)
+{
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return Colour{uint8_t(a.r + (b.r - a.r) * t), uint8_t(a.g + (b.g - a.g) * t), uint8_t(a.b + (b.b - a.b) * t),
+                  255};
+}
+
+std::vector<Cel> MaskFrames(const Mask& m)
+{
+    constexpr int W = 210, H = 67;
+    Cel surface{RgbaPicture(W, H), 0, 0};
+    Cel heights{RgbaPicture(W, H), 0, 0};
+    uint32_t seed = 2166136261u;
+    for (const char* c = m.name; *c; ++c)
+        seed = (seed ^ uint8_t(*c)) * 16777619u;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const double n = 0.6 * MaskNoise(x, y, seed, 12) + 0.4 * MaskNoise(x, y, seed * 31u, 5);
+            const double pole = std::fabs(y - H / 2.0) / (H / 2.0);
+            Colour c{};
+            double h = n;
+            switch (m.look) {
+            case MaskLook::Home:
+                c = n > 0.55 ? Mix(m.b, Colour{150, 120, 70, 255}, (n - 0.55) * 3) : Mix(m.a, Colour{40, 90, 200, 255}, n);
+                h = n > 0.55 ? n : 0.3;
+                if (pole > 0.85)
+                    c = Colour{240, 245, 250, 255};
+                break;
+            case MaskLook::Desert:
+                c = Mix(m.a, m.b, n * 1.4 - 0.3);
+                if (pole > 0.88)
+                    c = Colour{235, 230, 225, 255};
+                break;
+            case MaskLook::Bands:
+                c = Mix(m.a, m.b, Wave(y * 8 + int(MaskNoise(x, y, seed, 20) * 24), 48));
+                h = 0.5;
+                break;
+            case MaskLook::Clouds:
+                c = Mix(m.a, m.b, Wave(x * 2 + int(n * 60), 100));
+                h = 0.5;
+                break;
+            case MaskLook::Ice:
+                c = Mix(m.b, m.a, n);
+                if (MaskNoise(x, y, seed * 7u, 3) > 0.8)
+                    c = Mix(c, m.a, 0.8);
+                break;
+            case MaskLook::Volcanic:
+                c = Mix(m.a, Colour{240, 240, 200, 255}, n);
+                if (MaskNoise(x, y, seed * 11u, 4) > 0.78)
+                    c = m.b;
+                break;
+            case MaskLook::Rock:
+                c = Mix(m.a, m.b, n);
+                // Craters: dark rings here and there.
+                if (const double crater = MaskNoise(x, y, seed * 13u, 6); crater > 0.72 && crater < 0.76)
+                    c = Mix(c, Colour{40, 40, 40, 255}, 0.6);
+                break;
+            }
+            surface.picture.set(x, y, c.r, c.g, c.b, 255);
+            const int level = int(128 + (h - 0.5) * 120);
+            heights.picture.set(x, y, uint8_t(level < 0 ? 0 : level > 255 ? 255 : level), 0, 0, 255);
+        }
+    return {surface, heights};
+}
+
 }  // namespace
 
 void AddSpecialSystemsContent(ContentTree* tree)
@@ -173,4 +294,6 @@ void AddSpecialSystemsContent(ContentTree* tree)
     for (const Pic& p : kPictures)
         shipart::AddAnimation(tree, p.key, "planets/special", p.name, {Artifact(p.colour, p.points)});
     shipart::AddAnimation(tree, "graphics.landerfonteffect", "planets/special", "landerfonteffect", {FontEffect()});
+    for (const Mask& m : kMasks)
+        shipart::AddAnimation(tree, std::string("graphics.") + m.name + "mask", "planets/masks", m.name, MaskFrames(m));
 }

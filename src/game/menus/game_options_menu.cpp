@@ -153,6 +153,8 @@ void EditName(bool captain)
 
 void SetOptionsRedrawHook(void (*hook)(void)) { g_redrawHook = hook; }
 
+void (*OptionsRedrawHook(void))(void) { return g_redrawHook; }
+
 int ApplySettingsSelect(int item, uint8_t* f)
 {
     if (item == 0 || item == 1)

@@ -15,6 +15,7 @@ void RunSettingsMenu(bool shipName);
 int SettingsMenuInput(MenuLoopState* state);
 // What redraws the screen under the menus after a sub-screen (null: none).
 void SetOptionsRedrawHook(void (*hook)(void));
+void (*OptionsRedrawHook(void))(void);
 
 // The settings item a select turns `item` into, changing the sound flags
 // (the pure part of the settings menu, for its tests).

@@ -64,6 +64,10 @@ int StepOfMenuKeys(void)
 }
 
 Drawable* g_partPictures = nullptr;  // while the screen is up
+Font* g_moduleFont = nullptr;        // "font.module", outside the DOS look
+
+// The font of the part descriptions: the module font where it is loaded.
+Font* DescriptionFont(void) { return g_moduleFont ? g_moduleFont : KernelFonts[FONT_TINY]; }
 int g_partListFirst = 0;
 int g_partListSelected = 0;
 
@@ -113,9 +117,11 @@ void DrawCursor(StarbaseMenuState* m, bool on)
     if (row == ROW_LANDER) {
         DrawLanderBay(m);
         if (on) {
-            const int x = (WindowType == 1 ? S(11) : S(24)) + m->slotCursor * S(15);
+            int x = 0;
+            int y = 0;
+            LanderBayPlace(m->slotCursor, &x, &y);
             SetForegroundColor(Rgb(0xFF, 0xFF, 0x52));
-            DrawRectOutlineXYWH(x - S(1), S(67) - S(1), S(14), S(12), false);
+            DrawRectOutlineXYWH(x - S(1), y - S(1), S(14), S(12), false);
         }
         return;
     }
@@ -152,8 +158,10 @@ void DrawOutfitScreen(StarbaseMenuState* m)
     LogMessage(log_Info, "The outfit screen is up.");
     g_partListFirst = 0;
     g_starbaseScreenMarker = 2;
-    if (!DosLook())
-        m->moduleFont = static_cast<Font*>(nullptr);
+    SetOptionsRedrawHook(RedrawOutfitShipName);
+    if (!DosLook() && !m->moduleFont)
+        m->moduleFont = static_cast<Font*>(LoadGfxResource("font.module"));
+    g_moduleFont = m->moduleFont;
     m->picture = static_cast<Drawable*>(LoadGfxResource("graphics.modulesmenu"));
     m->music = AcquireMusic("music.outfit");
     m->partPictures = static_cast<Drawable*>(LoadGfxResource("graphics.outfitmodules"));
@@ -220,6 +228,12 @@ int LeaveOutfit(StarbaseMenuState* m)
         ReleaseMusic(m->music);
         m->music = nullptr;
     }
+    if (m->moduleFont) {
+        DeleteFont(m->moduleFont);
+        m->moduleFont = nullptr;
+    }
+    g_moduleFont = nullptr;
+    SetOptionsRedrawHook(nullptr);
     g_starbaseScreenMarker = 0;
     return 0;
 }
@@ -311,6 +325,25 @@ void DrawFlagshipPart(Drawable* parts, int kind, int slot, bool highlight)
         StampAt(f, x, y);
 }
 
+void LanderBayPlace(int place, int* x, int* y)
+{
+    // The DOS look's flagship picture sits 21 units higher, its lander bay
+    // with it.
+    static const struct {
+        int16_t x, y;
+    } kDosPlaces[MAX_LANDERS] = {{24, 46}, {39, 46}, {54, 46}, {69, 46}, {84, 46},
+                                 {99, 46}, {114, 46}, {129, 46}, {144, 46}, {159, 46}};
+    if (place < 0 || place >= MAX_LANDERS)
+        place = 0;
+    if (DosLook()) {
+        *x = S(kDosPlaces[place].x);
+        *y = S(kDosPlaces[place].y);
+        return;
+    }
+    *x = (WindowType == 1 ? S(11) : S(24)) + place * S(15);
+    *y = S(67);
+}
+
 void DrawLanderBay(StarbaseMenuState* m)
 {
     Drawable* parts = m ? m->partPictures : g_partPictures;
@@ -327,10 +360,12 @@ void DrawLanderBay(StarbaseMenuState* m)
         }
         return;
     }
-    const int x0 = WindowType == 1 ? S(11) : S(24);
     for (int i = 0; i < MAX_LANDERS; ++i) {
         const int picture = i < GlobData.sis.numLanders ? LANDER_PICTURE : LANDER_OUTLINE_PICTURE;
-        StampTopLeft(PartFrame(parts, picture), x0 + i * S(15), S(67));
+        int x = 0;
+        int y = 0;
+        LanderBayPlace(i, &x, &y);
+        StampTopLeft(PartFrame(parts, picture), x, y);
     }
 }
 
@@ -351,7 +386,7 @@ void DrawPartInfo(StarbaseMenuState* m, int kind)
         FillRectIn(Rgb(0, 0, 0), 20 * u, top + 2 * u, 24 * u, 24 * u);
     if (DosLook() || kind < 0 || kind >= PART_KIND_COUNT)
         return;
-    Font* old = SelectFont(KernelFonts[FONT_TINY]);
+    Font* old = SelectFont(DescriptionFont());
     char words[128];
     std::snprintf(words, sizeof words, "%s", Str(494 + kind));
     int y = top + 34 * u;
@@ -384,10 +419,16 @@ void DrawPartListRow(int kind, int row, bool highlighted)
         return;
     Font* old = SelectFont(KernelFonts[FONT_TINY]);
     SetForegroundColor(highlighted ? Rgb(0xFF, 0xFF, 0xFF) : Rgb(0xA0, 0xA0, 0xA0));
+    // At most 32 characters on the first line, the rest below it.
+    const char* full = Str(480 + kind);
     char name[33];
-    std::snprintf(name, sizeof name, "%s", Str(480 + kind));
+    std::snprintf(name, sizeof name, "%s", full);
     TextRun n{{static_cast<int16_t>(4 * u), static_cast<int16_t>(y + 6 * u)}, name, ALIGN_LEFT, 0xFFFF};
     DrawTextRun(&n);
+    if (std::strlen(full) > 32) {
+        TextRun rest{{static_cast<int16_t>(4 * u), static_cast<int16_t>(y + 12 * u)}, full + 32, ALIGN_LEFT, 0xFFFF};
+        DrawTextRun(&rest);
+    }
     char price[16];
     std::snprintf(price, sizeof price, "%u", PartPrice(kind));
     TextRun p{{static_cast<int16_t>(60 * u), static_cast<int16_t>(y + 12 * u)}, price, ALIGN_RIGHT, 0xFFFF};

@@ -15,6 +15,8 @@ int ModulePlacementInput(MenuLoopState* state);
 // highlight its outline is filled instead (the cursor).
 void DrawFlagshipPart(Drawable* parts, int kind, int slot, bool highlight);
 void DrawLanderBay(StarbaseMenuState* state);
+// Where lander place 0-9 of the lander bay sits in the flagship picture.
+void LanderBayPlace(int place, int* x, int* y);
 void DrawPartInfo(StarbaseMenuState* state, int kind);
 void DrawPartList(void);
 void DrawPartListRow(int kind, int row, bool highlighted);

@@ -72,8 +72,19 @@ bool TradeFuel(int32_t wanted)
     const int32_t c = FuelChangeFor(wanted);
     if (c == 0)
         return false;
-    const int32_t cost = GlobData.fuelCost * (c / static_cast<int32_t>(FUEL_UNIT));
-    UpdateSisGauges(0, c, static_cast<int16_t>(-cost));
+    // A fuel price from a saved game and large tanks can make the bill
+    // larger than one gauge step carries: the fuel goes aboard at once and
+    // the resource units follow in steps that fit.
+    int32_t due = -GlobData.fuelCost * (c / static_cast<int32_t>(FUEL_UNIT));
+    constexpr int32_t kStep = SIS_REDRAW - 1;
+    const int32_t first = std::clamp(due, -kStep, kStep);
+    UpdateSisGauges(0, c, static_cast<int16_t>(first));
+    due -= first;
+    while (due != 0) {
+        const int32_t step = std::clamp(due, -kStep, kStep);
+        UpdateSisGauges(0, 0, static_cast<int16_t>(step));
+        due -= step;
+    }
     return true;
 }
 

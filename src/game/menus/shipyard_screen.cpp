@@ -20,6 +20,7 @@
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
+#include "game/ui/bevel_box.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/flagship_stats.h"
 #include "game/ui/input_loop.h"
@@ -61,6 +62,13 @@ const char* Str(int n)
 }
 
 StarbaseMenuState* g_hangar = nullptr;  // while the shipyard is up
+
+// The font of the shipyard's own texts: the module font where it is loaded.
+Font* ShipyardFont(void)
+{
+    return g_hangar && g_hangar->moduleFont ? g_hangar->moduleFont : KernelFonts[FONT_TINY];
+}
+
 
 void RedrawShipyardMenu(void) { DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS); }
 
@@ -121,6 +129,15 @@ void DrawFlagshipCrewPlace(bool cursor)
 }
 
 }  // namespace
+
+Color StoredCrewColour(unsigned crew, unsigned maxCrew)
+{
+    if (crew >= maxCrew)
+        return Rgb(0, 0xFF, 0);
+    if (crew * 2 > maxCrew)
+        return Rgb(0xFF, 0xFF, 0);
+    return Rgb(0xFF, 0, 0);
+}
 
 int ShipyardColumns(void) { return WindowType == 1 ? 4 : 6; }
 int ShipyardRows(void) { return WindowType == 1 ? 3 : 2; }
@@ -290,13 +307,14 @@ void DrawListEntry(StarbaseMenuState* m)
     const int u = S(1);
     const int top = ScreenHeight - (WindowType == 1 ? 88 * u : 57 * u) - 12 * u;
     FillRectIn(Rgb(0, 0, 0), 2 * u, top, 60 * u, 67 * u);
-    Font* old = SelectFont(KernelFonts[FONT_TINY]);
+    Font* old = SelectFont(ShipyardFont());
     SetForegroundColor(Rgb(0xFF, 0xFF, 0xFF));
     TextRun title{{static_cast<int16_t>(32 * u), static_cast<int16_t>(top + 6 * u)}, Str(478), ALIGN_CENTER, 0xFFFF};
     DrawTextRun(&title);
     const RaceFleet* race = nullptr;
     char crewText[24] = "";
     uint32_t price = 0;
+    unsigned storedCrew = 0, storedMax = 0;
     if (m->listShown == 0 && entry < offered) {
         race = GetRaceFleet(races[entry]);
         price = GetSpeciesShipValue(static_cast<uint8_t>(races[entry]));
@@ -305,6 +323,8 @@ void DrawListEntry(StarbaseMenuState* m)
             const ShipFragment* s = LinkAs<ShipFragment>(l);
             race = GetRaceFleet(s->raceIndex);
             std::snprintf(crewText, sizeof crewText, "%u/%u", unsigned(s->crew), unsigned(s->maxCrew));
+            storedCrew = s->crew;
+            storedMax = s->maxCrew;
             price = GetSpeciesShipValue(s->raceIndex);
         }
     }
@@ -321,12 +341,15 @@ void DrawListEntry(StarbaseMenuState* m)
         DrawTextRun(&b);
         char p[16];
         std::snprintf(p, sizeof p, "%u", price);
-        SetForegroundColor(GlobData.sis.resUnits < price ? Rgb(0xFF, 0, 0) : Rgb(0, 0xFF, 0));
+        SetForegroundColor(m->listShown ? StoredCrewColour(storedCrew, storedMax)
+                                        : GlobData.sis.resUnits < price ? Rgb(0xFF, 0, 0) : Rgb(0, 0xFF, 0));
         TextRun pr{{static_cast<int16_t>(32 * u), static_cast<int16_t>(top + 58 * u)},
                    m->listShown ? crewText : p, ALIGN_CENTER, 0xFFFF};
         DrawTextRun(&pr);
     }
     SelectFont(old);
+    if (getGameState("VYLLIX_BOMB_STATE") <= 2)
+        DrawFleetCostGauge(0);
 }
 
 void RedrawGauges(void)
@@ -334,6 +357,96 @@ void RedrawGauges(void)
     RefreshSisDisplay(8);
     DrawFleetCostGauge(0);
     DrawShipyardCrewLeft();
+}
+
+// The hangar's picture, colour maps, music and (outside the DOS look) the
+// module font: loaded once per visit of the screen, kept until it is left.
+void LoadHangar(StarbaseMenuState* m)
+{
+    if (!m->picture)
+        m->picture = static_cast<Drawable*>(LoadGfxResource("graphics.shipyard"));
+    if (!m->hangarMaps)
+        m->hangarMaps = LoadStringTableResource("colortable.hangar");
+    if (!m->music)
+        m->music = AcquireMusic("music.shipyard");
+    if (!m->moduleFont && WindowType != 0)
+        m->moduleFont = static_cast<Font*>(LoadGfxResource("font.module"));
+}
+
+// Fills the outline of one flagship part in a colour.
+void FillPartOutline(Drawable* parts, int kind, int slot, Color colour)
+{
+    int x = 0;
+    int y = 0;
+    FlagshipPartPlace(kind, slot, &x, &y);
+    if (Frame* f = FrameOf(parts, kind - 1))
+        StampFilledAt(f, x, y, colour);
+}
+
+// The crew units in the crew pods and the cargo in the storage bays (in
+// steps of at most 50 units), one mark per unit or step at the place the
+// flagship picture gives it.
+void DrawCrewAndCargo(void)
+{
+    DurUruru& sis = GlobData.sis;
+    const int u = S(1);
+    const uint16_t crew = sis.crewEnlisted;
+    const uint16_t cargo = sis.totalElementMass;
+    for (uint16_t c = 0; c < crew; ++c) {
+        sis.crewEnlisted = c;
+        Point p{};
+        if (LocateCrewInPods(&p) == 0)
+            break;
+        FillRectIn(GetForegroundColor(), p.x, p.y, u, u);
+    }
+    sis.crewEnlisted = crew;
+    for (uint32_t level = 50; level <= cargo; level += 50) {
+        sis.totalElementMass = static_cast<uint16_t>(level);
+        Point p{};
+        if (LocateCargoInBays(&p) == 0)
+            break;
+        FillRectIn(GetForegroundColor(), p.x, p.y, 9 * u, u);
+    }
+    sis.totalElementMass = cargo;
+}
+
+// The hangar window: the picture, the flagship's blueprint with its parts,
+// crew, cargo and fuel, and the bays.
+void DrawHangar(StarbaseMenuState* m)
+{
+    Drawable* blueprint = static_cast<Drawable*>(LoadGfxResource("graphics.blueprints"));
+    Drawable* parts = static_cast<Drawable*>(LoadGfxResource("graphics.outfitmodules"));
+    {
+        BatchScope batch;
+        ContextScope picture(SpaceContext ? SpaceContext : ScreenContext);
+        SetBackgroundColor(Rgb(0, 0, 0));
+        ClearDrawableArea();
+        if (Frame* hangar = FrameOf(m->picture, 0))
+            StampTopLeft(hangar, 0, 0);
+        if (Frame* bp = FrameOf(blueprint, 0))
+            StampFilledAt(bp, WindowType == 1 ? -S(13) : 0, 0, Rgb(0, 0, 181));
+        const DurUruru& sis = GlobData.sis;
+        const Color outline = Rgb(0, 0, 181);
+        const Color lighter = Rgb(82, 82, 255);
+        for (int i = 0; i < 11; ++i)
+            FillPartOutline(parts, sis.driveSlots[i] < 20 ? sis.driveSlots[i] : 20, i, outline);
+        for (int i = 0; i < 8; ++i)
+            FillPartOutline(parts, sis.jetSlots[i] < 20 ? sis.jetSlots[i] : 21, i, outline);
+        for (int i = 0; i < 16; ++i) {
+            const uint8_t kind = sis.moduleSlots[i] < 20 ? sis.moduleSlots[i] : 22;
+            const bool roomy = kind == PART_CREW_POD || kind == PART_STORAGE_BAY;
+            FillPartOutline(parts, kind, i, roomy && m->fromStarbaseMenu ? lighter : outline);
+        }
+        DrawCrewAndCargo();
+        DrawFuelInTanks(0);
+        DrawAllBays(0xFF);
+        if (Frame* lights = FrameOf(m->picture, HANGAR_LIGHTS_FRAME))
+            StampAt(lights, 0, 0);
+    }
+    if (blueprint)
+        DeleteDrawable(blueprint);
+    if (parts)
+        DeleteDrawable(parts);
 }
 
 void DrawShipyardScreen(StarbaseMenuState* m)
@@ -345,12 +458,9 @@ void DrawShipyardScreen(StarbaseMenuState* m)
     g_hangar = m;
     g_starbaseScreenMarker = 3;
     g_shipyardRedraws = ShipyardRedraws{RedrawShipyardMenu, DrawShipyardCrewLeft};
-    m->picture = static_cast<Drawable*>(LoadGfxResource("graphics.shipyard"));
-    m->hangarMaps = LoadStringTableResource("colortable.hangar");
+    SetOptionsRedrawHook(RedrawOutfitShipName);
+    LoadHangar(m);
     m->hangarMap = 0;
-    m->music = AcquireMusic("music.shipyard");
-    Drawable* blueprint = static_cast<Drawable*>(LoadGfxResource("graphics.blueprints"));
-    Drawable* parts = static_cast<Drawable*>(LoadGfxResource("graphics.outfitmodules"));
     ContextScope screen(ScreenContext);
     CopyScreenToTransition();
     {
@@ -358,29 +468,8 @@ void DrawShipyardScreen(StarbaseMenuState* m)
         DrawScreenFrame();
         DrawSisTitle(Str(471));
         DrawSisMessage(Str(468));
-        ContextScope picture(SpaceContext ? SpaceContext : ScreenContext);
-        SetBackgroundColor(Rgb(0, 0, 0));
-        ClearDrawableArea();
-        if (Frame* hangar = FrameOf(m->picture, 0))
-            StampTopLeft(hangar, 0, 0);
-        if (Frame* bp = FrameOf(blueprint, 0))
-            StampFilledAt(bp, WindowType == 1 ? -S(13) : 0, 0, Rgb(0, 0, 181));
-        const DurUruru& sis = GlobData.sis;
-        for (int i = 0; i < 11; ++i)
-            DrawFlagshipPart(parts, sis.driveSlots[i] < 20 ? sis.driveSlots[i] : 20, i, false);
-        for (int i = 0; i < 8; ++i)
-            DrawFlagshipPart(parts, sis.jetSlots[i] < 20 ? sis.jetSlots[i] : 21, i, false);
-        for (int i = 0; i < 16; ++i)
-            DrawFlagshipPart(parts, sis.moduleSlots[i] < 20 ? sis.moduleSlots[i] : 22, i, false);
-        DrawFuelInTanks(0);
-        DrawAllBays(0xFF);
-        if (Frame* lights = FrameOf(m->picture, HANGAR_LIGHTS_FRAME))
-            StampAt(lights, 0, 0);
     }
-    if (blueprint)
-        DeleteDrawable(blueprint);
-    if (parts)
-        DeleteDrawable(parts);
+    DrawHangar(m);
     DrawShipyardCrewLeft();
     DrawFleetCostGauge(0);
     DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS);
@@ -404,6 +493,11 @@ int LeaveShipyard(StarbaseMenuState* m)
         StringTable_destroy(m->hangarMaps);
         m->hangarMaps = nullptr;
     }
+    if (m->moduleFont) {
+        DeleteFont(m->moduleFont);
+        m->moduleFont = nullptr;
+    }
+    SetOptionsRedrawHook(nullptr);
     if (m->music) {
         RememberMusicPosition();
         StopGameMusic();
@@ -416,13 +510,21 @@ int LeaveShipyard(StarbaseMenuState* m)
     return 0;
 }
 
+// The spin presentation of a species, over the shipyard: afterwards the
+// hangar is drawn again from what the screen holds (nothing is loaded
+// anew) and the cursor or the running pick shows where it was.
 void ShowSpin(StarbaseMenuState* m, uint32_t speciesId)
 {
     SetInputLoopHook(nullptr);
     PauseGameMusic();
     PlayShipSpinSlides(static_cast<int>(speciesId), nullptr);
     ResumeGameMusic();
-    m->initialised = 0;
+    DrawHangar(m);
+    if (m->item != SHIPYARD_CREW_PLACE)
+        DrawBay(m->item, true);
+    RedrawGauges();
+    if ((m->pick & PICKED) && m->item != SHIPYARD_CREW_PLACE && !FindEscortBySlot(m->item))
+        DrawListEntry(m);
     SetInputLoopHook(AnimateHangarLights);
 }
 
@@ -437,6 +539,12 @@ void EndPick(StarbaseMenuState* m)
     ShipFragment* ship = FindEscortBySlot(m->item);
     if (!ship)
         return;
+    // A ship that leaves (for the store, or without crew) slides out first.
+    const bool leaves = IsMarkedForStore(ship)
+                            ? CountLinks(&GlobData.shipStoreQueue) < SHIP_STORE_LIMIT
+                            : EscortCrew(ship) == 0;
+    if (leaves)
+        SlideShipOutOfBay(m->item, ship);
     const PickEnd end = EndEscortPick(ship);
     if (end == PickEnd::StoreFull)
         PlayMenuEffect(2);
@@ -467,8 +575,9 @@ void PickedCrewKeys(StarbaseMenuState* m)
     if (m->item == SHIPYARD_CREW_PLACE) {
         for (int n = 0; n < (delta > 0 ? delta : -delta); ++n) {
             if (!(delta > 0 ? BuyFlagshipCrew() : SellFlagshipCrew())) {
-                if (n == 0 || (delta != 10000 && delta != -10000))
-                    PlayMenuEffect(2);
+                // The first refusal ends the change, with its sound, also
+                // when a fill or an empty got some way.
+                PlayMenuEffect(2);
                 break;
             }
         }
@@ -481,8 +590,7 @@ void PickedCrewKeys(StarbaseMenuState* m)
     for (int n = 0; n < (delta > 0 ? delta : -delta); ++n) {
         const EscortCrewResult r = delta > 0 ? BuyEscortCrew(ship) : SellEscortCrew(ship);
         if (r == EscortCrewResult::Refused) {
-            if (n == 0 || (delta != 10000 && delta != -10000))
-                PlayMenuEffect(2);
+            PlayMenuEffect(2);
             break;
         }
         if (r == EscortCrewResult::ShipSold) {
@@ -596,11 +704,11 @@ void DrawShipyardListRow(const ShipyardListEntry& entry, bool newList, int row, 
     const int u = S(1);
     const int y = S(38) + row * S(16);
     FillRectIn(highlighted ? Rgb(0x20, 0x20, 0x60) : Rgb(0x10, 0x10, 0x30), 2 * u, y, 60 * u, 14 * u);
-    Font* old = SelectFont(KernelFonts[FONT_TINY]);
+    Font* old = SelectFont(ShipyardFont());
     SetForegroundColor(highlighted ? Rgb(0xFF, 0xFF, 0xFF) : Rgb(0xA0, 0xA0, 0xA0));
-    char text[40];
-    std::snprintf(text, sizeof text, "%s", entry.name);
-    TextRun name{{static_cast<int16_t>(4 * u), static_cast<int16_t>(y + 6 * u)}, text, ALIGN_LEFT, 0xFFFF};
+    char first[33];
+    std::snprintf(first, sizeof first, "%s", entry.name);
+    TextRun name{{static_cast<int16_t>(4 * u), static_cast<int16_t>(y + 6 * u)}, first, ALIGN_LEFT, 0xFFFF};
     DrawTextRun(&name);
     char value[24];
     if (newList)
@@ -622,8 +730,13 @@ void DrawShipyardListFrame(bool newList, int firstRow, int selected)
     ContextScope scope(StatusContext);
     BatchScope batch;
     const int u = S(1);
-    FillRectIn(Rgb(0, 0, 0), 2 * u, S(20), 60 * u, S(100));
-    Font* old = SelectFont(KernelFonts[FONT_TINY]);
+    const Rect box = MakeRect(2 * u, S(20), 60 * u, S(100));
+    Frame* picture = g_optCustomBorder || F() == 2 ? FrameOf(KernelFrames[FRAME_ACTIVITY], 2) : nullptr;
+    if (picture)
+        StampTopLeft(picture, box.corner.x, box.corner.y);
+    else
+        DrawBevelBox(&box, u, Rgb(0x52, 0x52, 0x8C), Rgb(0x10, 0x10, 0x30), true, Rgb(0, 0, 0), false, Rgb(0, 0, 0));
+    Font* old = SelectFont(ShipyardFont());
     SetForegroundColor(Rgb(0xFF, 0xFF, 0xFF));
     TextRun title{{static_cast<int16_t>(S(32)), static_cast<int16_t>(S(26))}, Str(478), ALIGN_CENTER, 0xFFFF};
     DrawTextRun(&title);
@@ -635,14 +748,77 @@ void DrawShipyardListFrame(bool newList, int firstRow, int selected)
         DrawShipyardListRow(entries[firstRow + row], newList, row, firstRow + row == selected);
 }
 
-void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment*)
+int ShipyardSlideSteps(void) { return S(34) / 2 + 1; }
+
+TimeCount ShipyardSlideStepTicks(void) { return 840 / (24 << F()); }
+
+namespace {
+
+// The ships of the bays marked in `sliding` come in from the left edge of
+// their bays (or go out that way), two pixels a step; a held key ends the
+// slide at once.
+void SlideBays(const bool sliding[12], int count, bool out)
 {
-    // The ships are shown in their bays at once; a slide would only delay
-    // the player.
+    const int steps = ShipyardSlideSteps();
+    TimeCount due = TimeCount_now();
+    for (int step = 1; count > 0 && step < steps; ++step) {
+        if (AnyKeyHeld())
+            break;
+        {
+            ContextScope scope(SpaceContext ? SpaceContext : ScreenContext);
+            BatchScope batch;
+            for (int b = 0; b < 12; ++b) {
+                if (!sliding[b])
+                    continue;
+                const ShipFragment* s = FindEscortBySlot(static_cast<uint8_t>(b));
+                const Rect r = GetBayRect(b);
+                FillRectIn(Rgb(0x10, 0x10, 0x20), r);
+                Frame* icon = s ? FrameOf(s->icons, 0) : nullptr;
+                if (!icon)
+                    continue;
+                Rect clip{};
+                GetClipRect(&clip);
+                Rect inBay = r;
+                if (clip.extent.width) {
+                    inBay.corner.x = static_cast<int16_t>(inBay.corner.x + clip.corner.x);
+                    inBay.corner.y = static_cast<int16_t>(inBay.corner.y + clip.corner.y);
+                }
+                SetClipRect(&inBay);
+                const int shift = out ? -2 * step : -2 * (steps - step);
+                StampAt(icon, r.extent.width / 2 + shift, r.extent.height / 2 - S(4));
+                SetClipRect(clip.extent.width ? &clip : nullptr);
+            }
+        }
+        due += ShipyardSlideStepTicks();
+        Thread_sleepUntil(due);
+    }
+}
+
+}  // namespace
+
+void SlideShipsIntoBays(StarbaseMenuState*, int bay, ShipFragment* ship)
+{
+    bool sliding[12] = {};
+    int count = 0;
+    for (int b = 0; b < 12; ++b) {
+        const ShipFragment* s = FindEscortBySlot(static_cast<uint8_t>(b));
+        sliding[b] = s && (bay < 0 || b == bay) && (!ship || s == ship);
+        count += sliding[b];
+    }
+    SlideBays(sliding, count, false);
     if (bay < 0)
         DrawAllBays(0xFF);
     else
         DrawBay(bay, false);
+}
+
+void SlideShipOutOfBay(int bay, ShipFragment* ship)
+{
+    if (bay < 0 || bay >= 12 || !ship)
+        return;
+    bool sliding[12] = {};
+    sliding[bay] = true;
+    SlideBays(sliding, 1, true);
 }
 
 void AnimateHangarLights(void)

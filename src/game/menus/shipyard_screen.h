@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/runtime/timing.h"
+#include "core/color.h"
 #include "graphics/frames/geometry.h"
 
 struct MenuLoopState;
@@ -40,5 +42,14 @@ void DrawShipyardListRow(const ShipyardListEntry& entry, bool newList, int row, 
 void DrawShipyardCrewLeft(void);
 void DrawFleetCostGauge(int extra);
 void DrawBayCrewLabel(const ShipFragment* ship, const Rect& bay);
+// Slides the escort ships into their bays (bay -1: every bay), or one ship
+// into its bay; a held key ends the slide.
 void SlideShipsIntoBays(StarbaseMenuState* state, int bay, ShipFragment* ship);
+// The ship of `bay` slides out of it (on its way to the store or sold).
+void SlideShipOutOfBay(int bay, ShipFragment* ship);
+int ShipyardSlideSteps(void);
+TimeCount ShipyardSlideStepTicks(void);
+// The colour of a stored ship's "crew/maximum" in the info box: green when
+// full, yellow above half, else red.
+Color StoredCrewColour(unsigned crew, unsigned maxCrew);
 void AnimateHangarLights(void);

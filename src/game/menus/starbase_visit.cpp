@@ -220,8 +220,14 @@ int DoStarbaseMenu(MenuLoopState* state)
         return 1;
     case STARBASE_OUTFIT:
         return RunSubScreen(m, DoOutfit);
-    default:
-        return RunSubScreen(m, DoShipyard);
+    default: {
+        // The shipyard shows the crew pods and storage bays lighter when it
+        // is entered from this menu.
+        m->fromStarbaseMenu = true;
+        const int r = RunSubScreen(m, DoShipyard);
+        m->fromStarbaseMenu = false;
+        return r;
+    }
     }
 }
 

@@ -582,7 +582,7 @@ int DoIpFlight(SystemVisit* v)
         // prepared it with the system's own surface already). It still sees
         // whether a game saved in orbit is being loaded.
         if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
-            PrepareOrbitScreen(nullptr);
+            PrepareOrbitScreen(v->orbitImages[0]);
         LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
         if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
             RunOrbitMenu();

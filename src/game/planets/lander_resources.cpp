@@ -3,6 +3,7 @@
 #include "core/options/option_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/space_bodies.h"
+#include "game/planets/orbit_music.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "graphics/drawing/drawing_api.h"
@@ -38,6 +39,9 @@ void FreeLanderGraphics(void)
     if (!r.drawables[LANDER_DRAWABLE])
         return;
     for (AudioSample**& m : r.music) {
+        // The orbit music may be one of these: it lets go of it first.
+        if (m && OrbitMusic() == m)
+            ReleaseOrbitMusic();
         if (m)
             ReleaseMusic(m);
         m = nullptr;

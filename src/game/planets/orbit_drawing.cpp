@@ -228,6 +228,21 @@ uint32_t OrbitAnimationNextDue(uint32_t fallback)
     return due;
 }
 
+void TurnOrbitingWorld(void)
+{
+    WorldRender* po = g_orbitWorld;
+    if (!po)
+        return;
+    if (po->dosSphere)
+        XFormColorMap_step();
+    const OrbitTickActions a =
+        OrbitAnimationTick(po->rot, TimeCount_now(), po->opts.style, ResolutionFactor, false, true);
+    if (a.redraw)
+        DrawOrbitingWorldInPlace();
+    if (a.step)
+        RenderWorldStep(po);
+}
+
 void RedrawWorldRotation(void)
 {
     WorldRender* po = g_orbitWorld;

@@ -42,6 +42,10 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
 // When TickOrbitAnimation next has something to do (a turn of the world, a
 // tick of the clock on hard); `fallback` without a world in orbit.
 uint32_t OrbitAnimationNextDue(uint32_t fallback);
+// The rotation alone, without the game clock (the lander excursion in the
+// PC style keeps the world turning beside the surface and runs the clock
+// itself).
+void TurnOrbitingWorld(void);
 // Renders the sphere again for its tint and draws it.
 void RedrawWorldRotation(void);
 void ApplyScanTintToSphere(void);

@@ -27,8 +27,12 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
+#include "game/ui/bevel_box.h"
 #include "game/ui/flagship_panel.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/panel_menus.h"
 #include "game/ui/input_loop.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
@@ -55,11 +59,13 @@ const Color kStun[7] = {
     {0xde, 0x00, 0x00, 0xff}, {0xff, 0x39, 0x00, 0xff}, {0xff, 0x73, 0x00, 0xff}, {0xff, 0xad, 0x00, 0xff},
     {0xff, 0xe7, 0x00, 0xff}, {0xff, 0xff, 0x52, 0xff}, {0xff, 0xff, 0xff, 0xff},
 };
+// The pickup message fades in from red through orange and yellow to white
+// and out again (indexed by frames left ÷ 2).
 const Color kMessage[16] = {
-    {0x50, 0x50, 0x50, 0xff}, {0x60, 0x60, 0x60, 0xff}, {0x70, 0x70, 0x70, 0xff}, {0x80, 0x80, 0x80, 0xff},
-    {0x90, 0x90, 0x90, 0xff}, {0xa0, 0xa0, 0xa0, 0xff}, {0xb0, 0xb0, 0xb0, 0xff}, {0xc0, 0xc0, 0xc0, 0xff},
-    {0xd0, 0xd0, 0xd0, 0xff}, {0xe0, 0xe0, 0xe0, 0xff}, {0xf0, 0xf0, 0xf0, 0xff}, {0xff, 0xff, 0xff, 0xff},
+    {0xff, 0x18, 0x00, 0xff}, {0xff, 0x52, 0x00, 0xff}, {0xff, 0x8c, 0x00, 0xff}, {0xff, 0xff, 0x00, 0xff},
     {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff},
+    {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff}, {0xff, 0xff, 0xff, 0xff},
+    {0xff, 0xff, 0x00, 0xff}, {0xff, 0x8c, 0x00, 0xff}, {0xff, 0x52, 0x00, 0xff}, {0xff, 0x18, 0x00, 0xff},
 };
 
 struct Excursion {
@@ -68,6 +74,7 @@ struct Excursion {
     TimeCount nextFrame = 0;
     TimeCount nextClock = 0;
     int viewWidth = 0, viewHeight = 0;
+    GraphicsContext* pcView = nullptr;  // the PC style's box in the status panel
     Point messageAt{0, 0};
     std::array<Frame*, CREATURE_KINDS> life{};
     Drawable* lifeCan = nullptr;
@@ -83,6 +90,39 @@ int F(void) { return ResolutionFactor; }
 bool PcStyle(void) { return g_optLanderStyle == 2; }
 
 SystemVisit* Visit(void) { return g_systemVisit; }
+
+// Where the surface is drawn: the PC style's box in the status panel, else
+// the orbit view.
+GraphicsContext* ViewContext(void)
+{
+    if (g_excursion.pcView)
+        return g_excursion.pcView;
+    return g_orbitContext ? g_orbitContext : ScreenContext;
+}
+
+void OpenPcView(void)
+{
+    if (g_excursion.pcView || !ScreenFrame)
+        return;
+    g_excursion.pcView = CreateGraphicsContext();
+    if (!g_excursion.pcView)
+        return;
+    GraphicsContext* old = SetGraphicsContext(g_excursion.pcView);
+    SetForegroundFrame(ScreenFrame);
+    const Rect r = LanderViewRect(true);
+    SetClipRect(&r);
+    SetGraphicsContext(old);
+}
+
+void ClosePcView(void)
+{
+    if (!g_excursion.pcView)
+        return;
+    if (CurrentContext == g_excursion.pcView)
+        SetGraphicsContext(ScreenContext);
+    DestroyGraphicsContext(g_excursion.pcView);
+    g_excursion.pcView = nullptr;
+}
 
 Frame* FrameOf(Drawable* d, int index)
 {
@@ -198,6 +238,23 @@ void HookPickedUp(void*, int take, int string, bool mineral, int oldLoad, int ne
     g_excursion.messageAt = Point{int16_t(g_excursion.world.lander.x), int16_t(g_excursion.world.lander.y)};
 }
 
+// Touching an energy node shows the radar box and the submenu again (a
+// special system's handler may draw over them).
+void HookEnergyTouched(void*)
+{
+    DrawRadarFrame();
+    DrawSubmenuIfEnabled();
+}
+
+Frame* ObjectFrame(const SurfaceObject& o);
+
+Frame* HookPicture(void*, const SurfaceObject* o)
+{
+    if (!o)
+        return LanderFrame(LANDER_DRAWABLE, g_excursion.world.lander.facing & 15);
+    return ObjectFrame(*o);
+}
+
 int16_t HalfOf(Frame* f, bool width)
 {
     if (!f)
@@ -295,6 +352,31 @@ void ReturnNodesToDisplayList(const SurfaceWorld* w)
 
 bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
 
+// The orbit after the lander is gone from the surface: in the 3DO style the
+// orbit view the surface covered, in the PC style the status panel's radar
+// box and submenu; the scan map's marker either way.
+void RedrawOrbitAfterLanding(bool pc)
+{
+    if (pc) {
+        if (StatusContext) {
+            GraphicsContext* old = SetGraphicsContext(StatusContext);
+            BeginDrawBatch();
+            const Rect r = LanderViewRect(true);
+            Rect clip{};
+            GetClipRect(&clip);
+            FillRectIn(Color{0, 0, 0, 255}, r.corner.x - clip.corner.x, r.corner.y - clip.corner.y, r.extent.width,
+                       r.extent.height);
+            DrawRadarFrame();
+            DrawSubmenuIfEnabled();
+            EndDrawBatch();
+            SetGraphicsContext(old);
+        }
+        DrawOrbitScreen(2);
+        return;
+    }
+    DrawOrbitScreen(0);
+}
+
 void Pace(void)
 {
     Thread_sleepUntil(g_excursion.nextFrame);
@@ -360,7 +442,12 @@ void LoadCrew(SurfaceWorld* w)
         if (GlobData.sis.crewEnlisted == 0 || GlobData.sis.crewEnlisted == CREW_GAME_LOST)
             break;
         WaitTurning(LOADING_TICKS);
-        UpdateSisGauges(-1, 0, 0);
+        if (g_optSubmenu) {
+            --GlobData.sis.crewEnlisted;
+            DrawSubmenuIfEnabled();
+        } else {
+            UpdateSisGauges(-1, 0, 0);
+        }
         ChangeLanderCrew(w, 1, 0);
     }
     // The shot, speed and cargo pictures, one after the other.
@@ -371,10 +458,38 @@ void LoadCrew(SurfaceWorld* w)
     PlayLanderSound(LANDER_SOUND_LAUNCH, 2);
 }
 
+// The wait between two pictures of the lander's flight to or from the
+// flagship: the world keeps turning; in the PC style, on the way back, the
+// surface box goes on showing the surface without the lander, one frame
+// every 20 ticks.
+void WaitShipAnimation(uint32_t ticks, bool redrawSurface)
+{
+    if (!redrawSurface) {
+        WaitTurning(ticks);
+        return;
+    }
+    const TimeCount end = TimeCount_now() + ticks;
+    TimeCount nextSurface = TimeCount_now();
+    while (int32_t(TimeCount_now() - end) < 0 && !Leaving()) {
+        if (int32_t(TimeCount_now() - nextSurface) >= 0) {
+            SurfaceWorld_frame(&g_excursion.world, 0, 0, HiddenDrop());
+            GraphicsContext* old = SetGraphicsContext(ViewContext());
+            BeginDrawBatch();
+            DrawSurfaceView(&g_excursion.world, g_excursion.viewWidth, g_excursion.viewHeight, HiddenDrop());
+            EndDrawBatch();
+            SetGraphicsContext(old);
+            nextSurface = TimeCount_now() + FRAME_TICKS;
+        }
+        TickOrbitAnimation(true, nullptr);
+        Thread_sleep(ONE_SECOND / 120);
+    }
+}
+
 // The lander leaving or entering the flagship over the world in orbit, one
 // picture every 38 ticks, the space behind it restored before each.
-void PlayLanderShipAnimation(int drawable, bool)
+void PlayLanderShipAnimation(int drawable, bool launching)
 {
+    const bool redrawSurface = !launching && g_excursion.pcView != nullptr;
     const int n = LanderFrameCount(drawable);
     if (n <= 0 || !g_orbitContext)
         return;
@@ -392,7 +507,7 @@ void PlayLanderShipAnimation(int drawable, bool)
         PutStamp(&st);
         last = Rect{Point{int16_t(at.x - f->hotSpot.x), int16_t(at.y - f->hotSpot.y)}, f->extent};
         drawn = true;
-        WaitTurning(38);
+        WaitShipAnimation(38, redrawSurface);
     }
     if (drawn)
         RestoreScreenRect(&last);
@@ -458,7 +573,7 @@ void DrawMessage(const SurfaceWorld* w, int cx, int cy, int viewWidth)
     if (w->state.messageFrames == 0)
         return;
     const int frames = w->state.messageFrames;
-    const Color old = SetForegroundColor(kMessage[(frames / 2) & 15]);
+    const Color old = SetForegroundColor(LanderMessageColour(frames));
     if (KernelFonts[FONT_MICRO])
         SelectFont(KernelFonts[FONT_MICRO]);
     SurfaceObject at{};
@@ -466,8 +581,9 @@ void DrawMessage(const SurfaceWorld* w, int cx, int cy, int viewWidth)
     at.y = g_excursion.messageAt.y;
     int32_t x, y;
     SurfaceWorld_viewPoint(w, at, viewWidth, &x, &y);
-    x += cx;
-    y += cy - (14 << F());
+    const Point p = LanderMessagePoint(w->rules.pcStyle, x + cx, y + cy);
+    x = p.x;
+    y = p.y;
     char amount[40];
     std::snprintf(amount, sizeof amount, "%u", unsigned(w->messageTake));
     const char* name = GameString(w->messageString);
@@ -555,13 +671,21 @@ void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32
     SetForegroundColor(old);
 }
 
-void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop)
+namespace {
+
+// The surface as it stands, in its view; in the PC style the radar frame
+// around the box is drawn again and the world in orbit turns on beside it.
+void DrawExcursionFrame(int32_t drop)
 {
     SurfaceWorld* w = &g_excursion.world;
-    SurfaceWorld_frame(w, dx, dy, drop);
-    GraphicsContext* old = SetGraphicsContext(g_orbitContext ? g_orbitContext : ScreenContext);
+    GraphicsContext* old = SetGraphicsContext(ViewContext());
     BeginDrawBatch();
     DrawSurfaceView(w, g_excursion.viewWidth, g_excursion.viewHeight, drop);
+    if (g_excursion.pcView) {
+        DrawRadarFrame();
+        SetGraphicsContext(g_orbitContext ? g_orbitContext : ScreenContext);
+        TurnOrbitingWorld();
+    }
     EndDrawBatch();
     SetGraphicsContext(old);
     // The lander's place on the surface map, now and then.
@@ -569,6 +693,40 @@ void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop)
         const Point at{int16_t(w->lander.x), int16_t(w->lander.y)};
         ShowLandingSite(&at);
     }
+}
+
+}  // namespace
+
+Color LanderMessageColour(int framesLeft)
+{
+    const int i = framesLeft / 2;
+    return kMessage[i < 0 ? 0 : i > 15 ? 15 : i];
+}
+
+Rect LanderViewRect(bool pcStyle)
+{
+    if (!pcStyle)
+        return OrbitViewRect();
+    // Inside the radar frame at the foot of the status panel.
+    const int f = ResolutionFactor;
+    const int e = WindowType == 1 ? (16 << f) : 0;
+    const int x = ScreenWidth - (64 << f) - e + (4 << f);
+    const int y = e + ScreenHeight - (57 << f);
+    return MakeRect(x, y, 56 << f, 53 << f);
+}
+
+Point LanderMessagePoint(bool pcStyle, int32_t x, int32_t y)
+{
+    const int f = ResolutionFactor;
+    if (pcStyle)
+        return Point{int16_t(28 << f), int16_t(8 << f)};
+    return Point{int16_t(x), int16_t(y - (14 << f))};
+}
+
+void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop)
+{
+    SurfaceWorld_frame(&g_excursion.world, dx, dy, drop);
+    DrawExcursionFrame(drop);
 }
 
 int DoPlanetSide(MenuLoopState*)
@@ -588,15 +746,7 @@ int DoPlanetSide(MenuLoopState*)
         return 0;
     if (first)
         return 1;
-    GraphicsContext* old = SetGraphicsContext(g_orbitContext ? g_orbitContext : ScreenContext);
-    BeginDrawBatch();
-    DrawSurfaceView(w, g_excursion.viewWidth, g_excursion.viewHeight, 0);
-    EndDrawBatch();
-    SetGraphicsContext(old);
-    if (w->frames % 8 == 0) {
-        const Point at{int16_t(w->lander.x), int16_t(w->lander.y)};
-        ShowLandingSite(&at);
-    }
+    DrawExcursionFrame(0);
     if (w->rules.hardClock && int32_t(TimeCount_now() - g_excursion.nextClock) >= 0) {
         TickGameClock();
         g_excursion.nextClock = TimeCount_now() + CLOCK_TICKS;
@@ -666,15 +816,19 @@ void RunPlanetSide(Point point)
     hooks.sound = HookSound;
     hooks.crewChanged = HookCrew;
     hooks.pickedUp = HookPickedUp;
+    hooks.energyTouched = HookEnergyTouched;
+    hooks.picture = HookPicture;
 
     SurfaceWorld* w = &g_excursion.world;
     const int facing = int(GlobalRandom() & 15);
     SurfaceWorld_init(w, rules, hooks, chances, capacity, 0, 0, facing);
     g_planetSideState = &w->state;
     g_excursion.running = true;
-    const Rect view = OrbitViewRect();
+    const Rect view = LanderViewRect(pc);
     g_excursion.viewWidth = view.extent.width > 0 ? view.extent.width : rules.viewWidth;
     g_excursion.viewHeight = view.extent.height > 0 ? view.extent.height : rules.viewHeight;
+    if (pc)
+        OpenPcView();
     LogMessage(log_Info, "The lander goes down.");
 
     LoadCrew(w);
@@ -684,6 +838,13 @@ void RunPlanetSide(Point point)
     LanderDrive_init(&w->lander, spot.x, spot.y, facing);
     TakeNodesFromDisplayList(w);
 
+    // The first surface frame, the lander not yet in sight; the 3DO style
+    // cross-fades from the orbit to it.
+    if (!pc && !Leaving()) {
+        CopyScreenToTransition();
+        ScrollPlanetSide(0, 0, HiddenDrop());
+        CrossfadeScreen(g_optScrTransition, &view);
+    }
     setGameState("PLANETARY_LANDING", 1);
     g_excursion.nextFrame = TimeCount_now() + FRAME_TICKS;
     g_excursion.nextClock = TimeCount_now() + CLOCK_TICKS;
@@ -702,7 +863,8 @@ void RunPlanetSide(Point point)
             w->state.inTransit = 1;
             PlayLanderSound(LANDER_SOUND_TAKEOFF, 2);
             AnimateLanderDescent(false);
-            DrawOrbitScreen(0);
+            if (!pc)
+                RedrawOrbitAfterLanding(false);
             PlayLanderShipAnimation(RETURN_DRAWABLE, false);
             if (g_optSubmenu) {
                 const int crew = GlobData.sis.crewEnlisted + w->crew;
@@ -733,13 +895,17 @@ void RunPlanetSide(Point point)
             LogMessage(log_Info, "The lander is lost.");
         }
         ReturnNodesToDisplayList(w);
-        DrawOrbitScreen(0);
-        if (pc)
+        if (pc) {
+            RedrawOrbitAfterLanding(true);
             DrawLanderBox(false);
+        } else {
+            RedrawOrbitAfterLanding(false);
+        }
         // The map under the lander's marker is the map as it is now.
         SaveCursorBackground();
     }
 
+    ClosePcView();
     g_planetSideState = nullptr;
     g_excursion.running = false;
     w->objects.clear();

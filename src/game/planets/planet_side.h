@@ -11,6 +11,15 @@
 struct MenuLoopState;
 struct SurfaceWorld;
 
+// Where the surface shows on the screen: the PC lander style's box of
+// 56 by 53 units inside the status panel's radar frame, or the orbit view
+// (3DO style).
+Rect LanderViewRect(bool pcStyle);
+// Where the pickup message's amount line starts in the view: in the PC
+// box at (28, 8) units, in the 3DO view above the pickup point (x, y).
+Point LanderMessagePoint(bool pcStyle, int32_t x, int32_t y);
+// The pickup message's colour with `framesLeft` of its 32 frames to go.
+Color LanderMessageColour(int framesLeft);
 // One excursion from the landing point the scan screen chose (surface
 // units). Needs a lander aboard.
 void RunPlanetSide(Point landingPoint);

@@ -51,25 +51,26 @@ constexpr int kKeep = -32768;  // an empty cell keeps the computed value
 struct SolWorld {
     int planet, moon;  // moon -1: the planet
     int tilt, tectonics, weather, density, radius, temperature, dayLength, atmosphere, orbit;
+    const char* mask;  // the surface picture the orbit shows
 };
 constexpr SolWorld kWorlds[] = {
-    {0, -1, 3, 2, 0, 98, 38, 165, 14160, 0, kKeep},
-    {1, -1, 177, 1, 7, 95, 95, 457, 58320, 4500, kKeep},
-    {2, -1, 23, 1, 1, 100, 100, 22, 240, 50, kKeep},
-    {3, -1, 24, 1, 1, 72, 53, -53, 246, 1, kKeep},
-    {4, -1, 3, 0, 7, 24, 1120, -143, 98, 65535, 2662},
-    {5, -1, 27, 0, 7, 13, 945, -197, 102, 65535, 4874},
-    {6, -1, 98, 0, 7, 21, 411, -217, 172, 65535, 9809},
-    {7, -1, 30, 0, 7, 28, 396, -229, 182, 65535, 15354},
-    {8, -1, 119, 0, 0, 33, 18, -235, 1533, 0, 20157},
-    {2, 1, 0, 0, 0, 60, 25, -18, 6960, 0, kKeep},
-    {4, 0, 0, 3, 0, 69, 25, -163, 390, 0, 2662},
-    {4, 1, 0, 1, 0, 54, 25, -161, 840, 0, 2662},
-    {4, 2, 0, 0, 0, 35, 41, -164, 1728, 0, 2662},
-    {4, 3, 0, 1, 0, 35, 38, -167, 4008, 0, 2662},
-    {5, 0, 0, 1, 2, 34, 40, -178, 3816, 160, 4874},
-    {7, 0, 0, 0, 1, 95, 27, -216, 4300, 10, 15354},
-    {8, 0, 0, 0, 0, 1, 9, -220, 1533, 0, 20157},
+    {0, -1, 3, 2, 0, 98, 38, 165, 14160, 0, kKeep, "graphics.mercurymask"},
+    {1, -1, 177, 1, 7, 95, 95, 457, 58320, 4500, kKeep, "graphics.venusmask"},
+    {2, -1, 23, 1, 1, 100, 100, 22, 240, 50, kKeep, "graphics.earthmask"},
+    {3, -1, 24, 1, 1, 72, 53, -53, 246, 1, kKeep, "graphics.marsmask"},
+    {4, -1, 3, 0, 7, 24, 1120, -143, 98, 65535, 2662, "graphics.jupitermask"},
+    {5, -1, 27, 0, 7, 13, 945, -197, 102, 65535, 4874, "graphics.saturnmask"},
+    {6, -1, 98, 0, 7, 21, 411, -217, 172, 65535, 9809, "graphics.uranusmask"},
+    {7, -1, 30, 0, 7, 28, 396, -229, 182, 65535, 15354, "graphics.neptunemask"},
+    {8, -1, 119, 0, 0, 33, 18, -235, 1533, 0, 20157, "graphics.plutomask"},
+    {2, 1, 0, 0, 0, 60, 25, -18, 6960, 0, kKeep, "graphics.lunamask"},
+    {4, 0, 0, 3, 0, 69, 25, -163, 390, 0, 2662, "graphics.iomask"},
+    {4, 1, 0, 1, 0, 54, 25, -161, 840, 0, 2662, "graphics.europamask"},
+    {4, 2, 0, 0, 0, 35, 41, -164, 1728, 0, 2662, "graphics.ganymedemask"},
+    {4, 3, 0, 1, 0, 35, 38, -167, 4008, 0, 2662, "graphics.callistomask"},
+    {5, 0, 0, 1, 2, 34, 40, -178, 3816, 160, 4874, "graphics.titanmask"},
+    {7, 0, 0, 0, 1, 95, 27, -216, 4300, 10, 15354, "graphics.tritonmask"},
+    {8, 0, 0, 0, 0, 1, 9, -220, 1533, 0, 20157, "graphics.charonmask"},
 };
 
 bool IsStarbase(const SystemVisit* v, const WorldDesc* w) { return MatchWorld(v, w, 2, 0); }
@@ -258,6 +259,10 @@ int SolMakeWorldData(SystemVisit* v, WorldDesc* world)
             PrepareArtifact(v, "graphics.moonbase", "text.moonbase", 0);
     }
     d->gravity = ComputeGravity(&d->tilt);
+    // The orbit shows the world's own surface: the home world's always,
+    // the others' with the sphere option.
+    if (const SolWorld* row = WorldRow(v, world); row && (MatchWorld(v, world, 2, 255) || g_optSphereType != 0))
+        SetOrbitSurfacePicture(v, row->mask);
     return 1;
 }
 

@@ -173,6 +173,15 @@ void SetEnergyNodePicture(SystemVisit* v, const char* key)
 
 void FreeEnergyNodePicture(SystemVisit* v) { FreeFrameOf(&v->orbitImages[1]); }
 
+void SetOrbitSurfacePicture(SystemVisit* v, const char* key)
+{
+    FreeFrameOf(&v->orbitImages[0]);
+    if (!key)
+        return;
+    Drawable* d = KernelLoaders_current().loadGraphics(key);
+    v->orbitImages[0] = d ? GetFirstFrame(d) : nullptr;
+}
+
 namespace {
 
 StringEntry* ReportClick(void) { return MenuSounds ? StringTable_firstEntry(MenuSounds) : nullptr; }
@@ -246,6 +255,7 @@ void FreeSpecialWorldResources(SystemVisit* v)
     FreeReport(v);
     FreeLanderFont(v);
     FreeEnergyNodePicture(v);
+    FreeFrameOf(&v->orbitImages[0]);
 }
 
 void SoftenHazards(SystemVisit* v, uint16_t tectonics, uint16_t weather)

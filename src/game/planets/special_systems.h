@@ -75,6 +75,10 @@ void FreeReport(SystemVisit* v);
 // The picture energy nodes are drawn with (null key: none).
 void SetEnergyNodePicture(SystemVisit* v, const char* key);
 void FreeEnergyNodePicture(SystemVisit* v);
+// The world's own surface picture for the orbit ("graphics.earthmask" and
+// the like; null: none), held in the visit until the world's special
+// resources are freed. A key the content lacks gives no picture.
+void SetOrbitSurfacePicture(SystemVisit* v, const char* key);
 // What shows a page: the discovery report unless replaced (tests record
 // the pages instead); gives the one it replaces.
 using ReportShower = void (*)(StringEntry* page);

@@ -6,6 +6,7 @@
 #include "core/runtime/random.h"
 #include "game/battle/velocity.h"
 #include "game/planets/lander_contacts.h"
+#include "game/planets/surface_contact.h"
 
 namespace {
 
@@ -59,15 +60,29 @@ SurfaceObject Blank(uint8_t role, const SurfaceRules& r)
     return o;
 }
 
-bool Touching(const SurfaceWorld* w, int32_t ax, int32_t ay, int aw, int ah, const SurfaceObject& b)
+// Whether `b` touches `a` (null: the lander) at (ax, ay): the opaque
+// pixels of their pictures where the hooks give both, else boxes of the
+// rules' half sizes.
+bool Touching(const SurfaceWorld* w, const SurfaceObject* a, int32_t ax, int32_t ay, int aw, int ah,
+              const SurfaceObject& b)
 {
-    int32_t dx = std::abs(b.x - ax);
-    if (w->rules.width > 0 && dx > w->rules.width / 2)
-        dx = w->rules.width - dx;
-    const int32_t dy = std::abs(b.y - ay);
-    const int bw = b.role == SURFACE_LIFE ? w->rules.halfW[SURFACE_LIFE] : w->rules.halfW[b.role];
+    int32_t sx = b.x - ax;
+    if (w->rules.width > 0) {
+        if (sx > w->rules.width / 2)
+            sx -= w->rules.width;
+        else if (sx < -w->rules.width / 2)
+            sx += w->rules.width;
+    }
+    const int32_t sy = b.y - ay;
+    if (w->hooks.picture) {
+        const int touch =
+            SurfacePicturesTouch(w->hooks.picture(w->hooks.ctx, a), w->hooks.picture(w->hooks.ctx, &b), sx, sy);
+        if (touch >= 0)
+            return touch != 0;
+    }
+    const int bw = w->rules.halfW[b.role];
     const int bh = w->rules.halfH[b.role];
-    return dx <= aw + bw && dy <= ah + bh;
+    return std::abs(sx) <= aw + bw && std::abs(sy) <= ah + bh;
 }
 
 SurfaceObject* SpawnHazard(SurfaceWorld* w, int kind)
@@ -364,7 +379,7 @@ void CheckCollisions(SurfaceWorld* w)
         SurfaceObject* o = &w->objects[i];
         if (!Solid(*o) || o->role == SURFACE_BOLT)
             continue;
-        if (w->crew > 0 && Touching(w, w->lander.x, w->lander.y, lh, lh, *o))
+        if (w->crew > 0 && Touching(w, nullptr, w->lander.x, w->lander.y, lh, lh, *o))
             LanderTouches(w, &w->objects[i]);
     }
     for (size_t i = 0; i < w->objects.size(); ++i) {
@@ -375,7 +390,7 @@ void CheckCollisions(SurfaceWorld* w)
             if (!Solid(*o))
                 continue;
             const SurfaceObject& s = w->objects[i];
-            if (Touching(w, s.x, s.y, w->rules.halfW[SURFACE_SHOT], w->rules.halfH[SURFACE_SHOT], *o)) {
+            if (Touching(w, &s, s.x, s.y, w->rules.halfW[SURFACE_SHOT], w->rules.halfH[SURFACE_SHOT], *o)) {
                 ShotTouches(w, &w->objects[i], o);
                 break;
             }

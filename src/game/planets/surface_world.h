@@ -96,6 +96,10 @@ struct SurfaceHooks {
     // The pickup message: take and game string; the gauge grows.
     void (*pickedUp)(void* ctx, int take, int string, bool mineral, int oldLoad, int newLoad) = nullptr;
     void (*energyTouched)(void* ctx) = nullptr;
+    // The picture an object shows this frame (null object: the lander).
+    // Contacts compare the pictures' pixels where both are given; the
+    // rules' boxes stand in for a missing one.
+    Frame* (*picture)(void* ctx, const SurfaceObject* o) = nullptr;
 };
 
 constexpr uint8_t FRAME_FLAG_ON_TOP = 0x10;

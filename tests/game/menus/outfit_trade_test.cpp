@@ -88,6 +88,29 @@ TEST_F(OutfitTrade, FuelTanksRaiseTheCapacity)
     EXPECT_EQ(GlobData.sis.resUnits, 1000000u - 160 * 20);
 }
 
+// A saved game may carry any fuel price: filling sixteen big tanks at 30
+// costs 1610 units × 30, more than one gauge step holds, and selling it all
+// back pays the same.
+TEST_F(OutfitTrade, AHighFuelPriceFromASaveIsChargedInFull)
+{
+    std::fill(std::begin(GlobData.sis.moduleSlots), std::end(GlobData.sis.moduleSlots), PART_HIGHEFF_FUEL_TANK);
+    GlobData.fuelCost = 30;
+    for (uint8_t price : {30, 255}) {
+        SCOPED_TRACE(testing::Message() << "price " << int(price));
+        GlobData.fuelCost = price;
+        GlobData.sis.fuel = 0;
+        GlobData.sis.resUnits = 1000000;
+        const uint32_t capacity = FuelTankCapacity();
+        ASSERT_EQ(capacity, 161000u);
+        EXPECT_TRUE(TradeFuel(static_cast<int32_t>(capacity)));
+        EXPECT_EQ(GlobData.sis.fuel, capacity);
+        EXPECT_EQ(GlobData.sis.resUnits, 1000000u - 1610u * price);
+        EXPECT_TRUE(TradeFuel(-static_cast<int32_t>(capacity)));
+        EXPECT_EQ(GlobData.sis.fuel, 0u);
+        EXPECT_EQ(GlobData.sis.resUnits, 1000000u);
+    }
+}
+
 TEST_F(OutfitTrade, PartsAreFittedAndTakenOutForTheirPrice)
 {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
+#include "game/menus/outfit_screen.h"
 #include "game/menus/shipyard_screen.h"
 #include "game/menus/shipyard_trade.h"
 
@@ -96,6 +97,45 @@ TEST_F(ShipyardScreen, ListMovesWrapAtBothEnds)
         SCOPED_TRACE(testing::Message() << c.entry << " " << c.step << " of " << c.count);
         g_optDosMenus = c.dos;
         EXPECT_EQ(StepShipyardList(c.entry, c.step, c.count), c.to);
+    }
+}
+
+// A stored ship's crew in the info box: green when full, yellow above half,
+// red at half or less.
+TEST_F(ShipyardScreen, StoredCrewIsColouredByHowFullTheShipIs)
+{
+    struct Case {
+        unsigned crew, maxCrew;
+        uint8_t r, g, b;
+    };
+    const Case cases[] = {{18, 18, 0, 0xFF, 0}, {10, 18, 0xFF, 0xFF, 0}, {9, 18, 0xFF, 0, 0}, {0, 18, 0xFF, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.crew << "/" << c.maxCrew);
+        const Color colour = StoredCrewColour(c.crew, c.maxCrew);
+        EXPECT_EQ(colour.r, c.r);
+        EXPECT_EQ(colour.g, c.g);
+        EXPECT_EQ(colour.b, c.b);
+    }
+}
+
+// The lander bay's ten places: 15 apart from x 24 (11 in the 3DO look) at
+// y 67; the DOS look's picture, 21 higher, takes them with it.
+TEST_F(ShipyardScreen, TheLanderBayPlacesFollowTheLook)
+{
+    struct Case {
+        int window, factor, place;
+        int x, y;
+    };
+    const Case cases[] = {{2, 0, 0, 24, 67}, {2, 0, 9, 159, 67}, {1, 0, 3, 56, 67},
+                          {0, 0, 0, 24, 46}, {0, 0, 9, 159, 46}, {2, 1, 2, 108, 134}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "look " << c.window << " place " << c.place);
+        WindowType = c.window;
+        ResolutionFactor = c.factor;
+        int x = 0, y = 0;
+        LanderBayPlace(c.place, &x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/battle/battle_harness.h"
 #include "game/battle/space_bodies.h"
 #include "game/planets/lander_resources.h"
+#include "game/planets/orbit_music.h"
 #include "game/planets/planet_side.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/files/gfx_resources.h"
@@ -83,6 +84,26 @@ TEST_F(LanderResourcesTest, OrbitMusicVariants)
         if (m)
             ReleaseMusic(m);
     }
+}
+
+// The orbit music is the variant loaded with the lander's resources, not a
+// second copy of it; freeing the resources lets go of it too.
+TEST_F(LanderResourcesTest, TheOrbitMusicIsTheLoadedVariant)
+{
+    LoadLanderGraphics();
+    for (uint32_t seed : {0u, 3u, 7u}) {
+        SCOPED_TRACE(seed);
+        SelectOrbitMusic(seed);
+        const int v = OrbitMusicVariant(seed, OrbitMusicVariantCount());
+        ASSERT_NE(g_landerResources.music[v], nullptr);
+        EXPECT_EQ(OrbitMusic(), g_landerResources.music[v]);
+    }
+    FreeLanderGraphics();
+    EXPECT_EQ(OrbitMusic(), nullptr);
+    // Without the lander's resources the orbit takes its own.
+    SelectOrbitMusic(1);
+    EXPECT_NE(OrbitMusic(), nullptr);
+    ReleaseOrbitMusic();
 }
 
 TEST_F(LanderResourcesTest, MineralAndCreatureNamesAreWritten)

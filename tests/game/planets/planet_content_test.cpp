@@ -2,6 +2,7 @@
 // surfaces look like their planet types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/planets/planet_scan.h"
 #include "game/planets/planet_surface.h"
 #include "graphics/files/gfx_resources.h"
+#include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
 
 namespace {
@@ -21,6 +23,23 @@ class PlanetContentTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
 };
+
+// A digest of a frame's pixels, to tell pictures apart.
+uint32_t PixelDigest(const Frame* f)
+{
+    if (!f || !f->image || !f->image->normal)
+        return 0;
+    SDL_Surface* s = f->image->normal;
+    uint32_t h = 2166136261u;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w * s->format->BytesPerPixel; ++x)
+            h = (h ^ row[x]) * 16777619u;
+    }
+    SDL_UnlockSurface(s);
+    return h;
+}
 
 int FrameCount(const char* key)
 {
@@ -42,6 +61,29 @@ TEST_F(PlanetContentTest, PicturesHaveTheirFrames)
                  {"graphics.dos.shield", 1}, {"graphics.3do.shield", 1}};
     for (const Want& w : wants)
         EXPECT_GE(FrameCount(w.key), w.atLeast) << w.key;
+}
+
+// The home system's worlds have their own surfaces: a picture and a height
+// map each, and no two worlds alike.
+TEST_F(PlanetContentTest, TheHomeWorldsHaveSurfaceMasks)
+{
+    const char* const kNames[] = {"mercury", "venus", "earth",    "mars",     "jupiter", "saturn",
+                                  "uranus",  "neptune", "pluto",  "luna",     "io",      "europa",
+                                  "ganymede", "callisto", "titan", "triton",  "charon"};
+    std::vector<uint32_t> looks;
+    for (const char* name : kNames) {
+        const std::string key = std::string("graphics.") + name + "mask";
+        Drawable* d = static_cast<Drawable*>(LoadGfxResource(key.c_str()));
+        ASSERT_NE(d, nullptr) << key;
+        EXPECT_EQ(d->maxIndex + 1, 2) << key;
+        const Frame* f = GetFirstFrame(d);
+        EXPECT_GE(f->extent.width, 200) << key;
+        EXPECT_GE(f->extent.height, 60) << key;
+        const uint32_t look = PixelDigest(GetFirstFrame(d));
+        EXPECT_EQ(std::count(looks.begin(), looks.end(), look), 0) << key << " looks like another world";
+        looks.push_back(look);
+        DeleteDrawable(d);
+    }
 }
 
 TEST_F(PlanetContentTest, EveryCreatureKindHasPictures)

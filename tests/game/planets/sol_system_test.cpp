@@ -1,11 +1,17 @@
 // The home system: its fixed planets and moons, the seeds that move them,
 // the table's physical data, the starbase's trigger and the nodes of the
 // captive and the moon base.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/options/option_globals.h"
 #include "game/planets/sol_system.h"
+#include "game/planets/special_systems.h"
+#include "graphics/frames/drawable.h"
 #include "game/planets/system_fixture.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -160,6 +166,50 @@ TEST_F(SolSystem, WorldDataComesFromTheTableWithGravityRecomputed)
             EXPECT_EQ(d.orbitRadius, c.orbit);
         }
     }
+}
+
+// The orbit shows each world's own surface picture: the home world's
+// always, the others' only with the sphere option; worlds without a row
+// (Saturn has one moon, Titan; Mars none) have none.
+std::vector<std::string> g_masksAsked;
+Drawable* RecordMask(const char* key)
+{
+    g_masksAsked.push_back(key);
+    return NewDrawable(0, 4, 4, 1);
+}
+
+TEST_F(SolSystem, TheOrbitGetsTheWorldsMaskPicture)
+{
+    const KernelLoaders saved = KernelLoaders_current();
+    KernelLoaders loaders = saved;
+    loaders.loadGraphics = RecordMask;
+    loaders.freeGraphics = DeleteDrawable;
+    KernelLoaders_install(loaders);
+    const int32_t savedSphere = g_optSphereType;
+    struct Case {
+        int planet, moon, sphere;
+        const char* mask;  // null: none
+    };
+    const Case cases[] = {
+        {2, -1, 0, "graphics.earthmask"}, {2, -1, 1, "graphics.earthmask"}, {3, -1, 0, nullptr},
+        {3, -1, 1, "graphics.marsmask"},  {2, 1, 0, nullptr},                {2, 1, 2, "graphics.lunamask"},
+        {4, 2, 1, "graphics.ganymedemask"}, {8, -1, 1, "graphics.plutomask"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.planet << "/" << c.moon << " sphere " << c.sphere);
+        g_optSphereType = c.sphere;
+        g_masksAsked.clear();
+        WorldDesc* world = c.moon < 0 ? &visit_.planets[c.planet] : Moon(c.planet, c.moon);
+        ASSERT_EQ(SolGeneratorSet.makeWorldData(&visit_, world), 1);
+        const bool asked = std::find(g_masksAsked.begin(), g_masksAsked.end(), std::string(c.mask ? c.mask : "")) !=
+                           g_masksAsked.end();
+        EXPECT_EQ(asked, c.mask != nullptr);
+        EXPECT_EQ(visit_.orbitImages[0] != nullptr, c.mask != nullptr);
+        FreeSpecialWorldResources(&visit_);
+        EXPECT_EQ(visit_.orbitImages[0], nullptr);
+    }
+    g_optSphereType = savedSphere;
+    KernelLoaders_install(saved);
 }
 
 TEST_F(SolSystem, ReachingTheStarbaseStartsTheVisitUnlessNomad)

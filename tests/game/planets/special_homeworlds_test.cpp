@@ -261,4 +261,21 @@ TEST_F(Homeworld, TheHardDifficultyKeepsTheHazards)
     }
 }
 
+// The excavation site's world is calmed like the TESSARINE home, whether or
+// not the extended game puts the site there.
+TEST_F(Homeworld, TheExcavationWorldIsCalmedWithOrWithoutTheSite)
+{
+    for (uint8_t extended : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "extended " << int(extended));
+        GlobData.sis.extended = extended;
+        GlobData.sis.difficulty = 0;
+        Visit(69);
+        WorldDesc* site = SpecialPlanet();
+        Arrive(site);
+        EXPECT_EQ(visit_.worldData.tectonics, 1);
+        EXPECT_EQ(visit_.worldData.weather, 1);
+    }
+    GlobData.sis.extended = 0;
+}
+
 }  // namespace

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "core/runtime/random.h"
+#include "core/startup/startup_globals.h"
 #include "game/planets/lander_rules.h"
 #include "game/planets/surface_world.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/test_support.h"
 
 namespace {
 
@@ -414,22 +418,32 @@ TEST_F(Surface, ShieldsTurnAwayMostHits)
 // Creatures that flee stay on the map; those that approach come closer.
 TEST_F(Surface, CreaturesApproachOrFleeTheLander)
 {
+    // Kind 13 (0xa8) heads for the lander; kind 19 (0x71) flees it. Both
+    // start aware, 60 units away, clear of the edges; shields turn their
+    // attacks away so that the lander stays.
+    rules.shields = 0x1F;
+    rules.godMode = 2;
     Land(1);
-    // Kind 10 (0x64): approaches, fast; kind 15 (0x78): flees.
     SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + 60, w.lander.y, 13, 68, 0));
-    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 1, w.lander.x - 60, 2, 15, 68, 0));
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 1, w.lander.x - 60, w.lander.y, 19, 68, 0));
     w.objects[0].mind.aware = true;
     w.objects[1].mind.aware = true;
-    for (int i = 0; i < 200; ++i) {
-        SurfaceWorld_input(&w, kIdle);
+    auto distance = [&](const SurfaceObject& o) {
+        int32_t dx = std::abs(o.x - w.lander.x);
+        if (dx > rules.width / 2)
+            dx = rules.width - dx;
+        return std::max(dx, std::abs(o.y - w.lander.y));
+    };
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(SurfaceWorld_input(&w, kIdle), 1);
         for (const SurfaceObject& o : w.objects) {
             ASSERT_GE(o.y, 0);
             ASSERT_LE(o.y, rules.height - 1);
         }
-        if (w.crew == 0)
-            break;
     }
-    EXPECT_GE(rec.crewEvents.size(), 1u);
+    ASSERT_EQ(w.objects.size(), 2u);
+    EXPECT_LT(distance(w.objects[0]), 60) << "the hunter came closer";
+    EXPECT_GT(distance(w.objects[1]), 60) << "the prey got away";
 }
 
 // The same script from the same seed gives the same surface, frame by
@@ -476,6 +490,70 @@ TEST_F(Surface, ScriptedExcursionsGiveTheirStateHashes)
     // Different scripts end in different surfaces.
     EXPECT_NE(first[0], first[1]);
     EXPECT_NE(first[1], first[2]);
+}
+
+// Pictures for the contact tests: opaque where `solid` says so, the hot
+// spot at the centre.
+template <typename Solid>
+Drawable* Picture(int w, int h, Solid solid)
+{
+    Drawable* d = NewDrawable(DRAWABLE_ALPHA, w, h, 1);
+    SDL_Surface* s = d->frames[0].image->normal;
+    gfxtest::Fill(s, BuildColor(0, 0, 0, 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (solid(x, y))
+                gfxtest::Put(s, x, y, BuildColor(255, 255, 255, 255));
+    d->frames[0].hotSpot = Point{int16_t(w / 2), int16_t(h / 2)};
+    return d;
+}
+
+Frame* g_landerPicture = nullptr;
+Frame* g_nodePicture = nullptr;
+
+// The lander touches a node by the pixels the two show, not by a box round
+// the node's centre: a large ring is taken at its rim, far from its centre,
+// and not while the lander sits inside its empty middle.
+TEST_F(Surface, ContactsAreThePicturesPixels)
+{
+    const int savedFactor = ResolutionFactor;
+    ResolutionFactor = 0;
+    Drawable* lander = Picture(8, 8, [](int, int) { return true; });
+    Drawable* ring = Picture(40, 40, [](int x, int y) { return x < 3 || y < 3 || x >= 37 || y >= 37; });
+    g_landerPicture = &lander->frames[0];
+    g_nodePicture = &ring->frames[0];
+    struct Case {
+        const char* name;
+        int dx, dy;  // the node's centre from the lander's
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the rim, 18 units right of the centre", 20, 0, true},
+        {"the rim, 18 units above", 0, -20, true},
+        {"just clear of the rim", 25, 0, false},
+        {"inside the empty middle", 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec = Recorder{};
+        SurfaceHooks hooks = RecordingHooks(&rec);
+        hooks.picture = [](void*, const SurfaceObject* o) -> Frame* {
+            if (!o)
+                return g_landerPicture;
+            return o->role == SURFACE_ENERGY ? g_nodePicture : nullptr;
+        };
+        SurfaceWorld_init(&w, rules, hooks, {0, 0, 0}, 50, 400, 130, 4);
+        ChangeLanderCrew(&w, 1, 0);
+        w.state.inTransit = 0;
+        SurfaceWorld_input(&w, LanderInput{});
+        SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_ENERGY, 5, 400 + c.dx, 130 + c.dy, 50, 68, 0));
+        Run(kIdle, 2);
+        EXPECT_EQ(rec.taken.count({SURFACE_ENERGY, 5}) == 1, c.taken);
+    }
+    DeleteDrawable(lander);
+    DeleteDrawable(ring);
+    g_landerPicture = g_nodePicture = nullptr;
+    ResolutionFactor = savedFactor;
 }
 
 }  // namespace

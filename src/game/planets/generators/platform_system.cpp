@@ -318,7 +318,10 @@ void ArriveAtPlatform(SystemVisit* v)
     }
     // On the hard difficulty, once the CORVATH have taken the DRAVVI in, the
     // rebels have no DRAVVI to send: they stay away from the final battle.
-    // The battle itself always starts, or the game could never be won.
+    // The battle itself always starts: the bit, set when the civil war
+    // begins, is never cleared, and arriving here is the only way into the
+    // final battle, so holding the battle back would leave such a game
+    // unwinnable.
     const bool rebelsStayAway = IsHardDifficulty() && (getGameState("HM_ENCOUNTERS") & kHardGuardsWon);
     g_encounterGroup = 0;
     g_lastEncounterRace = -1;

@@ -88,7 +88,10 @@ int TessarineMakeWorldData(SystemVisit* v, WorldDesc* world)
         v->worldData.atmosphere = 72;
         v->worldData.temperature = 28;
     }
-    if (home || dig)
+    // Both worlds are calmed, the excavation site's even where the site
+    // itself is not (without the extended game).
+    const bool sitePlanet = CurrentPlotId() == kExcavationPlot && AtSpecialPlanet(v, world);
+    if (home || sitePlanet)
         SoftenHazards(v, 1, 1);
     return 1;
 }

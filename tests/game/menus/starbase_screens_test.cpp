@@ -1,0 +1,257 @@
+// The outfit screen and the shipyard driven through their input functions
+// over the generated default content: what each screen loads stays loaded
+// while it is up and goes when it is left; the spin presentation of a ship
+// brings nothing new in; the hot spots of the part pictures put the cursor
+// where the flagship's slots begin.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
+#include "core/startup/startup_globals.h"
+#include "fakes/manual_clock.h"
+#include "game/battle/battle_harness.h"
+#include "game/battle/ship_descriptor.h"
+#include "game/kernel/game_start.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
+#include "game/state/lua_glue.h"
+#include "game/menus/game_options_menu.h"
+#include "game/menus/outfit_screen.h"
+#include "game/menus/outfit_trade.h"
+#include "game/menus/shipyard_screen.h"
+#include "game/menus/shipyard_trade.h"
+#include "game/menus/slide_shows.h"
+#include "game/menus/starbase_menu_state.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_state.h"
+#include "game/ui/input_loop.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/drawable.h"
+
+namespace {
+
+int g_spins = 0;
+int CountSpin(const char* key)
+{
+    if (std::string(key).rfind("slides.spins.", 0) == 0)
+        ++g_spins;
+    return 1;
+}
+
+// The generated content as the battle tests mount it (with the resource
+// types of pictures, sounds and music), a Lua state and a new game.
+class StarbaseScreens : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(battletest::OpenBattleContent());
+        luaVrn_init();
+        luaVrn_initState();
+        ASSERT_NE(GameLuaState, nullptr);
+        CommLuaState = GameLuaState;
+        luaVrn_resetGlobals(GameLuaState);
+        luaVrn_openLibraries(GameLuaState, luaVrn_eventLibs);
+        ASSERT_EQ(LoadMasterShipList(nullptr), 1);
+        savedDifficulty_ = g_difficulty;
+        savedShipStore_ = g_optShipStore;
+        savedFleetPoints_ = g_optFleetPointSys;
+        savedFactor_ = ResolutionFactor;
+        g_difficulty = 0;
+        g_optShipStore = 0;
+        g_optFleetPointSys = 0;
+        ResolutionFactor = 0;
+        ASSERT_NE(InitGameStructures(), 0);
+        ASSERT_EQ(InitGameClock(), 1);
+        started_ = true;
+        // The spin presentations are slide shows that wait for the player:
+        // they are counted instead of shown. The colour maps bring the
+        // screen fade the presentations finish with.
+        g_spins = 0;
+        SetPresentationPlayer(CountSpin);
+        madeColorMaps_ = ColorMapsLock() == nullptr;
+        if (madeColorMaps_)
+            InitColorMaps();
+        savedWindow_ = WindowType;
+        savedDos_ = g_optDosMenus;
+        WindowType = 2;
+        g_optDosMenus = 0;
+        setGameState("VYLLIX_BOMB_STATE", 0);
+        ReinitQueue(&GlobData.escortQueue);
+        ReleaseKeys();
+    }
+    void TearDown() override
+    {
+        ReleaseKeys();
+        SetPresentationPlayer(nullptr);
+        if (madeColorMaps_)
+            UninitColorMaps();
+        SetOptionsRedrawHook(nullptr);
+        SetInputLoopHook(nullptr);
+        StopGameMusic();
+        ReplaceActivityWord(ACTIVITY_NONE);
+        WindowType = savedWindow_;
+        g_optDosMenus = savedDos_;
+        if (started_) {
+            UninitGameClock();
+            UninitGameStructures();
+        }
+        FreeMasterShipList();
+        g_difficulty = savedDifficulty_;
+        g_optShipStore = savedShipStore_;
+        g_optFleetPointSys = savedFleetPoints_;
+        ResolutionFactor = savedFactor_;
+        if (GameLuaState)
+            luaVrn_uninitState();
+    }
+    static void ReleaseKeys(void)
+    {
+        for (auto& c : RepeatedInputState.cells)
+            c = 0;
+        for (auto& c : HeldInputState.cells)
+            c = 0;
+    }
+    static int Press(StarbaseMenuState* m, int key)
+    {
+        ReleaseKeys();
+        if (key >= 0)
+            RepeatedInputState.cells[MenuCell(key)] = 1;
+        const int r = m->base.inputFunc(&m->base);
+        ReleaseKeys();
+        return r;
+    }
+    fakes::ManualClock clock_;
+    int savedWindow_ = 0, savedDos_ = 0, savedFactor_ = 0;
+    int32_t savedDifficulty_ = 0, savedShipStore_ = 0, savedFleetPoints_ = 0;
+    bool madeColorMaps_ = false, started_ = false;
+};
+
+// Twenty spins of a ship in its bay: the hangar picture, its colour maps and
+// the module font are the ones loaded when the shipyard came up; leaving
+// frees them (LeakSanitizer reports any copy left behind).
+TEST_F(StarbaseScreens, SpinningShipsLoadsNothingAnew)
+{
+    GlobData.sis.resUnits = 1000000;
+    GetRaceFleet(1)->allianceState = 1;
+    ASSERT_NE(BuyNewEscort(1, 0), nullptr) << "a ship in bay 0";
+    StarbaseMenuState m{};
+    m.base.inputFunc = DoShipyard;
+    m.fromStarbaseMenu = true;
+    ASSERT_EQ(Press(&m, -1), 1);
+    ASSERT_NE(m.picture, nullptr);
+    ASSERT_NE(m.hangarMaps, nullptr);
+    ASSERT_NE(m.moduleFont, nullptr) << "\"font.module\" outside the DOS look";
+    EXPECT_EQ(OptionsRedrawHook(), &RedrawOutfitShipName);
+    Drawable* const picture = m.picture;
+    StringTable* const maps = m.hangarMaps;
+    Font* const font = m.moduleFont;
+
+    ASSERT_EQ(Press(&m, KEY_MENU_SELECT), 1);  // ships and crew
+    ASSERT_EQ(m.base.inputFunc, &ShipyardFleetInput);
+    Press(&m, KEY_MENU_DOWN);  // the crew place to bay 0
+    ASSERT_EQ(m.item, 0);
+    for (int spin = 0; spin < 20; ++spin) {
+        Press(&m, KEY_MENU_SPECIAL);
+        Press(&m, -1);
+    }
+    EXPECT_EQ(g_spins, 20);
+    EXPECT_EQ(m.picture, picture);
+    EXPECT_EQ(m.hangarMaps, maps);
+    EXPECT_EQ(m.moduleFont, font);
+    EXPECT_EQ(m.base.inputFunc, &ShipyardFleetInput);
+
+    // A spin from the list of new ships keeps the list picked at its entry.
+    Press(&m, KEY_MENU_RIGHT);  // bay 1, empty
+    ASSERT_EQ(m.item, 1);
+    Press(&m, KEY_MENU_SELECT);
+    ASSERT_EQ(m.pick, 0x100);
+    Press(&m, KEY_MENU_SPECIAL);
+    Press(&m, -1);
+    EXPECT_EQ(m.pick, 0x100) << "the pick survives the spin";
+    EXPECT_EQ(m.picture, picture);
+
+    Press(&m, KEY_MENU_CANCEL);  // the pick
+    Press(&m, KEY_MENU_CANCEL);  // the bays
+    ASSERT_EQ(m.base.inputFunc, &DoShipyard);
+    EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
+    EXPECT_EQ(m.picture, nullptr);
+    EXPECT_EQ(m.hangarMaps, nullptr);
+    EXPECT_EQ(m.moduleFont, nullptr);
+    EXPECT_EQ(OptionsRedrawHook(), nullptr);
+}
+
+// Coming into the shipyard the escort ships slide into their bays: 18
+// steps of 35 ticks at resolution factor 0 (held keys end it at once).
+TEST_F(StarbaseScreens, ShipsSlideIntoTheirBays)
+{
+    EXPECT_EQ(ShipyardSlideSteps(), 18);
+    EXPECT_EQ(ShipyardSlideStepTicks(), 35u);
+    auto enter = [&] {
+        StarbaseMenuState m{};
+        m.base.inputFunc = DoShipyard;
+        const uint64_t before = clock_.delayedMs();
+        Press(&m, -1);
+        const uint64_t waited = clock_.delayedMs() - before;
+        Press(&m, KEY_MENU_CANCEL);
+        return waited;
+    };
+    const uint64_t empty = enter();
+    GlobData.sis.resUnits = 1000000;
+    GetRaceFleet(1)->allianceState = 1;
+    ASSERT_NE(BuyNewEscort(1, 3), nullptr);
+    const uint64_t withShip = enter();
+    // 17 waits of 35 ticks (1/24 second) each.
+    EXPECT_GE(withShip - empty, 17u * 35u * 1000u / 840u);
+}
+
+// The outfit screen hands the game options menu its redraw of the ship's
+// name and loads "font.module" outside the DOS look; leaving takes both
+// back.
+TEST_F(StarbaseScreens, TheOutfitScreenInstallsItsRedrawAndItsFont)
+{
+    for (int window : {2, 0}) {
+        SCOPED_TRACE(testing::Message() << "look " << window);
+        WindowType = window;
+        StarbaseMenuState m{};
+        m.base.inputFunc = DoOutfit;
+        ASSERT_EQ(Press(&m, -1), 1);
+        EXPECT_EQ(OptionsRedrawHook(), &RedrawOutfitShipName);
+        EXPECT_EQ(m.moduleFont != nullptr, window != 0);
+        EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
+        EXPECT_EQ(OptionsRedrawHook(), nullptr);
+        EXPECT_EQ(m.moduleFont, nullptr);
+        EXPECT_EQ(m.picture, nullptr);
+    }
+}
+
+// The cursor is the part picture filled at its slot: the pictures' hot
+// spots put its corner where the slot outlines of each row begin, drives
+// (31, 56), jets (71, 48), modules (17, 14), 12 apart.
+TEST_F(StarbaseScreens, TheCursorOutlinesBeginWhereTheSlotsDo)
+{
+    Drawable* parts = static_cast<Drawable*>(LoadGfxResource("graphics.outfitmodules"));
+    ASSERT_NE(parts, nullptr);
+    struct Case {
+        int kind, slot, x, y;
+    };
+    const Case cases[] = {{PART_THRUSTER, 0, 31, 56},  {PART_EMPTY_DRIVE, 3, 31 + 36, 56},
+                          {PART_TURNING_JET, 0, 71, 48}, {PART_EMPTY_JET, 7, 71 + 84, 48},
+                          {PART_CREW_POD, 0, 17, 14},   {PART_EMPTY_MODULE, 15, 17 + 180, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " slot " << c.slot);
+        int x = 0;
+        int y = 0;
+        FlagshipPartPlace(c.kind, c.slot, &x, &y);
+        Frame* f = GetFrameAt(GetFirstFrame(parts), static_cast<uint16_t>(c.kind - 1));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(x - f->hotSpot.x, c.x);
+        EXPECT_EQ(y - f->hotSpot.y, c.y);
+    }
+    DeleteDrawable(parts);
+}
+
+}  // namespace
