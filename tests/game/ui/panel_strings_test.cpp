@@ -5,6 +5,7 @@
 // orbit's caption.
 #include <gtest/gtest.h>
 
+
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_menus.h"
+#include "game/ui/sis_title_box.h"
 #include "game/battle/battle_harness.h"
 
 namespace {
@@ -125,6 +127,38 @@ TEST(PanelStrings, TheTitleBoxTheBandAndTheOrbitShowWordsNotNumbers)
     // The autopilot's label reads "Autopilot to Sol - 12.3".
     EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 521)), "Autopilot");
     EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 524)), "to");
+    StringTable_destroy(table);
+}
+
+// The save and load screens name a game's difficulty in the title box with
+// the words the new-game chooser showed for it.
+TEST(PanelStrings, TheSummaryNamesTheDifficultyTheGameWasStartedWith)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* const saved = GameStrings;
+    GameStrings = StringTable_firstEntry(table);
+    struct Case {
+        uint8_t difficulty, extended, nomad;
+        const char* title;
+    } const cases[] = {
+        {0, 0, 0, "Game: NORMAL"},
+        {1, 0, 0, "Game: EASY"},
+        {2, 0, 0, "Game: HARD"},
+        {0, 1, 2, "Game: NORMAL Extended Nomad+"},
+        {2, 0, 1, "Game: HARD Nomad-"},
+    };
+    for (const Case& c : cases) {
+        DurUruru summary{};
+        summary.difficulty = c.difficulty;
+        summary.extended = c.extended;
+        summary.nomad = c.nomad;
+        char title[100] = "";
+        FormatSummarySetting(title, sizeof title, &summary);
+        EXPECT_STREQ(title, c.title) << "difficulty " << int(c.difficulty);
+    }
+    GameStrings = saved;
     StringTable_destroy(table);
 }
 
