@@ -5,6 +5,12 @@
 // orbit's caption.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include <string>
 #include <tuple>
@@ -159,6 +165,53 @@ TEST(PanelStrings, TheSummaryNamesTheDifficultyTheGameWasStartedWith)
         EXPECT_STREQ(title, c.title) << "difficulty " << int(c.difficulty);
     }
     GameStrings = saved;
+    StringTable_destroy(table);
+}
+
+// Every game string the code asks for by a plain number (GameString(605),
+// Str(694), GameString(p == 0 ? 718 : 719)) is written in the generated
+// table: no screen shows a numbered placeholder.
+TEST(PanelStrings, EveryNumberedGameStringTheCodeReadsIsWritten)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* first = StringTable_firstEntry(table);
+    const int count = static_cast<int>(StrEntry_tableCount(first));
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(VRN_TEST_DATA_DIR) / ".." / ".." / "src";
+    ASSERT_TRUE(fs::is_directory(src)) << src;
+    // The call and its argument, up to the first closing parenthesis.
+    const std::regex call(R"(\b(GameString|Str)\(([^()]*)\))");
+    const std::regex number(R"(\b(\d{2,4})\b(\s*\+)?)");
+    std::map<int, std::string> wanted;  // number -> where it is read
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        // Files whose Str() is not the game-string look-up do not count.
+        const bool gameStr = code.find("GameString(n)") != std::string::npos;
+        for (std::sregex_iterator m(code.begin(), code.end(), call), end; m != end; ++m) {
+            if ((*m)[1] == "Str" && !gameStr)
+                continue;
+            const std::string arg = (*m)[2];
+            for (std::sregex_iterator n(arg.begin(), arg.end(), number); n != end; ++n) {
+                if ((*n)[2].matched)
+                    continue;  // a base with an offset added
+                wanted.emplace(std::stoi((*n)[1]), entry.path().filename().string());
+            }
+        }
+    }
+    ASSERT_GT(wanted.size(), 50u);
+    EXPECT_TRUE(wanted.count(605) && wanted.count(606)) << "the lander panel's labels";
+    for (const auto& [n, where] : wanted) {
+        ASSERT_LT(n, count) << where;
+        const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
+        EXPECT_FALSE(IsPlaceholder(text)) << "game string " << n << " read in " << where << ": " << text;
+    }
     StringTable_destroy(table);
 }
 
