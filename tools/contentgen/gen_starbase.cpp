@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "comm_content.h"
 #include "content_tree.h"
 #include "sound_synth.h"
 #include "species_art.h"
@@ -755,17 +757,26 @@ void AddDialogue(ContentTree* tree, const std::string& species, int count, std::
                  int* serial)
 {
     const std::string dir = "comm/" + species + "/";
-    constexpr int kClips = 4;
-    for (int k = 0; k < kClips; ++k) {
-        std::vector<float> clip = synth::MusicLoop(pitch * (1 + 0.1 * k), 8.0, k, 1.6);
-        tree->addPackageFile(dir + "voice" + std::to_string(k) + ".ogg", synth::EncodeOgg(clip, synth::kMusicRate, (*serial)++));
-    }
+    // One clip for each length a phrase needs (in steps of half a second),
+    // as long as its text takes to read.
+    std::map<int, std::string> clips;
     std::string table, stamps;
     for (int n = 1; n <= count; ++n) {
+        const std::string line = text(n);
+        std::vector<int> pages = commart::ReadingTimes(line);
+        const int halves = (commart::TotalMilliseconds(pages) + 499) / 500;
+        pages.back() += halves * 500 - commart::TotalMilliseconds(pages);
+        auto clip = clips.find(halves);
+        if (clip == clips.end()) {
+            const std::string name = "voice" + std::to_string(halves * 5) + ".ogg";
+            std::vector<float> samples = commart::Voice(pitch * (1 + 0.05 * (halves % 4)), halves * 0.5, halves);
+            tree->addPackageFile(dir + name, synth::EncodeOgg(samples, synth::kMusicRate, (*serial)++));
+            clip = clips.emplace(halves, name).first;
+        }
         char name[32];
         std::snprintf(name, sizeof name, "phrase%03d", n);
-        table += std::string("#(") + name + ") voice" + std::to_string(n % kClips) + ".ogg\n" + text(n) + "\n";
-        stamps += std::string("#(") + name + ") 1600\n";
+        table += std::string("#(") + name + ") " + clip->second + "\n" + line + "\n";
+        stamps += std::string("#(") + name + ") " + commart::TimestampList(pages) + "\n";
     }
     tree->addPackageFile(dir + species + ".txt", table);
     tree->addPackageFile(dir + species + ".ts", stamps);
