@@ -22,6 +22,9 @@
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_title_box.h"
+#include "game/ui/panel_draw.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
 #include "game/battle/battle_harness.h"
 
 namespace {
@@ -212,6 +215,69 @@ TEST(PanelStrings, EveryNumberedGameStringTheCodeReadsIsWritten)
         const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
         EXPECT_FALSE(IsPlaceholder(text)) << "game string " << n << " read in " << where << ": " << text;
     }
+    StringTable_destroy(table);
+}
+
+// The fixed labels the panel lays out fit their boxes at 1x: the lines of
+// the menus in the text layout (the list box is 58 units wide; its text
+// starts 3 units in and must end a unit before the far edge, 54 units), the
+// settings menu's lines in every state, and the status strip's prompt while
+// a name is typed (60 units, centred).
+TEST(PanelStrings, MenuLinesAndTheNamePromptFitTheirBoxes)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* const saved = GameStrings;
+    GameStrings = StringTable_firstEntry(table);
+    Font* kelvast = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+    Font* tiny = static_cast<Font*>(LoadGfxResource("font.tiny"));
+    Font* tinyBold = static_cast<Font*>(LoadGfxResource("font.tiny.bold"));
+    ASSERT_NE(kelvast, nullptr);
+    ASSERT_NE(tiny, nullptr);
+    ASSERT_NE(tinyBold, nullptr);
+    const int line = 54;
+    for (int item = 0; item <= 58; ++item) {
+        if (item >= 28 && item <= 43)
+            continue;  // the settings menu has lines of its own
+        if (item == 21 || item == 25)
+            continue;  // the outfit and shipyard menus keep their pictures
+        char text[256];
+        MenuItemText(text, sizeof text, item);
+        EXPECT_LE(TextWidth(kelvast, text), line) << "item " << item << ": " << text;
+    }
+    for (int flags : {0x00, 0x18, 0x20 | 0x40, 0x20 | 0xC0, 0x01, 0x02, 0x03, 0x04}) {
+        for (int l = 0; l <= 6; ++l) {
+            char text[256];
+            SettingsLineText(text, sizeof text, l, uint8_t(flags));
+            EXPECT_FALSE(IsPlaceholder(text)) << "settings line " << l;
+            EXPECT_LE(TextWidth(kelvast, text), line) << "settings line " << l << ": " << text;
+        }
+    }
+    // The naming lines say whose name is asked.
+    char captain[64], ship[64];
+    SettingsLineText(captain, sizeof captain, 4, 0);
+    SettingsLineText(ship, sizeof ship, 5, 0);
+    EXPECT_STRNE(captain, ship);
+    for (int n : {527, 534}) {
+        const char* prompt = GameString(n);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_LE(TextWidth(tiny, prompt), 58) << n << ": " << prompt;
+        // The bold strip draws blanks as tabs (narrow spaces).
+        std::string tabbed = prompt;
+        for (char& c : tabbed)
+            c = c == ' ' ? '\t' : c;
+        EXPECT_LE(TextWidth(tinyBold, tabbed.c_str()), 58) << n << ": " << prompt;
+    }
+    // A new game names the ship and its captain differently.
+    EXPECT_STRNE(GameString(530), GameString(533));
+    // The panel's names are drawn in boxes 7 units high on a baseline 6
+    // units down: the font may not rise above the box.
+    EXPECT_LE(kelvast->maxHeight, 8);
+    DeleteFont(kelvast);
+    DeleteFont(tiny);
+    DeleteFont(tinyBold);
+    GameStrings = saved;
     StringTable_destroy(table);
 }
 
