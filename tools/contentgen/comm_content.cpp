@@ -75,6 +75,40 @@ std::vector<float> Voice(double pitch, double seconds, int seed)
     return out;
 }
 
+std::vector<int> ReadingTimes(const std::string& text)
+{
+    // A subtitle page is one line of the phrase; a reader takes 80 ms a
+    // character and at least a second and a half for a page.
+    std::vector<int> pages;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        const size_t length = (end == std::string::npos ? text.size() : end) - start;
+        if (length > 0 || pages.empty())
+            pages.push_back(std::max(1500, 80 * static_cast<int>(length) + 500));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return pages;
+}
+
+int TotalMilliseconds(const std::vector<int>& pages)
+{
+    int total = 0;
+    for (int ms : pages)
+        total += ms;
+    return total;
+}
+
+std::string TimestampList(const std::vector<int>& pages)
+{
+    std::string list;
+    for (size_t i = 0; i < pages.size(); ++i)
+        list += (i ? "," : "") + std::to_string(pages[i]);
+    return list;
+}
+
 // Writes the phrase table with a clip per phrase (or the shared clip) and
 // its timestamps, and binds the key.
 void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
@@ -84,13 +118,14 @@ void AddPhraseTable(ContentTree* tree, const std::string& species, const std::ve
     std::string table, stamps;
     for (size_t i = 0; i < phrases.size(); ++i) {
         const Phrase& p = phrases[i];
-        const double seconds = std::min(2.5, std::max(0.6, 0.045 * static_cast<double>(p.text.size())));
+        const std::vector<int> pages = ReadingTimes(p.text);
+        const double seconds = TotalMilliseconds(pages) / 1000.0;
         std::string clip = clipEach ? p.name + ".ogg" : "";
         if (clipEach)
             tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(pitch, seconds, static_cast<int>(i)), synth::kMusicRate,
                                                           (*serial)++));
         table += "#(" + p.name + ")" + (clip.empty() ? "" : " " + clip) + "\n" + p.text + "\n";
-        stamps += "#(" + p.name + ") " + std::to_string(static_cast<int>(seconds * 1000)) + "\n";
+        stamps += "#(" + p.name + ") " + TimestampList(pages) + "\n";
     }
     tree->addPackageFile(dir + species + ".txt", table);
     tree->addPackageFile(dir + species + ".ts", stamps);

@@ -35,6 +35,12 @@ struct Phrase {
     std::string text;
 };
 std::vector<float> Voice(double pitch, double seconds, int seed);
+// How long each subtitle page (line) of a phrase takes to read, in ms: the
+// phrase's voice clip lasts their sum, so that no page goes before it is read.
+std::vector<int> ReadingTimes(const std::string& text);
+int TotalMilliseconds(const std::vector<int>& pages);
+// The timestamps of a phrase's pages: "1500" or "2300,1500".
+std::string TimestampList(const std::vector<int>& pages);
 void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
                     int* serial, bool clipEach);
 // Phrases "phrase001".. with the texts text(1)..text(count).

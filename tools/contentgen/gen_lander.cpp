@@ -341,6 +341,12 @@ const char* LanderGameString(int index)
     }
     if (index >= 747 && index <= 772)
         return kCreatureNames[index - 747];
+    // The labels of the lander picture in the status panel: over the lander
+    // and under its cargo gauge. Short: each has a strip 48 pixels wide.
+    if (index == 605)
+        return "LANDER";
+    if (index == 606)
+        return "CARGO";
     return nullptr;
 }
 

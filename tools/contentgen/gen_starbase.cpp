@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "comm_content.h"
 #include "content_tree.h"
 #include "sound_synth.h"
 #include "species_art.h"
@@ -383,29 +385,65 @@ std::vector<Cel> CommanderFrames(void)
     return frames;
 }
 
+// The commander's lines, numbered as the conversation asks for them: each
+// answer follows the question that leads to it.
 std::string CommanderText(int n)
 {
     switch (n) {
-    case 1: return "COMMANDER: Come back when you have the radioactives.";
-    case 2: return "COMMANDER: Here is some fuel. Use it well.";
+    // The commander.
+    case 1: return "COMMANDER: Goodbye, Captain. Come back when you have the radioactives.";
+    case 2: return "COMMANDER: Fuel? Here is some. Use it well.";
     case 3: return "COMMANDER: More fuel, then. It is all we can spare.";
     case 4: return "COMMANDER: Captain! The base runs on emergency power. We need radioactives.";
     case 5: return "COMMANDER: Welcome back, Captain. Do you have the radioactives?";
-    case 6: return "COMMANDER: Another lander. Try to bring this one back.";
-    case 11: return "COMMANDER: Take a lander from our stores.";
+    case 6: return "COMMANDER: Another lander? Try to bring this one back.";
+    case 7: return "COMMANDER: Who am I? The commander of this starbase, what is left of its crew.";
+    case 8: return "COMMANDER: What we need is radioactives. Without them the reactor stays cold.";
+    case 9: return "COMMANDER: What the radioactives do? They restart the reactor, and the base lives.";
+    case 10: return "COMMANDER: Why give them to us? This base is all that stands between Earth and the enemy.";
+    case 11: return "COMMANDER: A lander? Take one from our stores.";
     case 12: return "COMMANDER: Now, what shall we call our alliance?";
     case 13: return "COMMANDER: The New Alliance of Free Stars it is.";
     case 14: return "COMMANDER: The Concordance of Free Species it is.";
     case 15: return "COMMANDER: The Alliance of Free Stars it is.";
-    case 16: return "COMMANDER: A name of your own, then.";
-    case 17: return "COMMANDER: Radioactives! Power is coming back!";
+    case 16: return "COMMANDER: Something else, then: a name of your own.";
+    case 17: return "COMMANDER: The radioactives are here! Power is coming back!";
     case 18: return "COMMANDER: The base is ours again. Ask me anything.";
-    case 34: return "COMMANDER: That probe is gone. The base is restored.";
+    case 19: return "COMMANDER: Earth? The slave shield fell over it years ago. We were forgotten up here.";
+    case 20: return "COMMANDER: The emergency? Our supplies were cut off years ago; the reactor is starved.";
+    case 21: return "COMMANDER: This base was built to guard Earth. When the war was lost, it was all we kept.";
+    case 22: return "COMMANDER: The slave shield keeps everyone on Earth below. No ship lands, none leaves.";
+    case 23: return "COMMANDER: You find radioactives on Mercury and the outer moons. Land and dig.";
+    case 24: return "COMMANDER: Then go, and come back with the radioactives.";
+    case 25: return "COMMANDER: The war? Our fleet was broken at its end. Only this base remained.";
+    case 26: return "COMMANDER: What we can give you is landers and fuel. Power we cannot spare.";
+    case 27: return "COMMANDER: The Hierarchy watches the system from afar. They think us harmless.";
+    case 28: return "COMMANDER: The business of the base, then. It can fight again; ask what you will.";
+    case 29: return "COMMANDER: Your ship was built from the precursors' plans. There is nothing like it.";
+    case 30: return "COMMANDER: About the base: it is whole again, but the moon base has not answered in months.";
+    case 31: return "COMMANDER: Go, then. We will manage here, somehow.";
+    case 32: return "COMMANDER: The base is powered, Captain. We are at your service.";
+    case 33: return "COMMANDER: Wait, a GOSTRANE ship is coming in! Captain, deal with it!";
+    case 34: return "COMMANDER: That GOSTRANE ship is destroyed, and the base still stands.";
+    case 35: return "COMMANDER: On your way, then. Keep your eyes open out there.";
+    case 36: return "COMMANDER: The moon base? Sensors show it in ruins. Was that your doing?";
+    case 37: return "COMMANDER: You destroyed it? Then its stores are safe with us. Well done.";
+    case 38: return "COMMANDER: Rather not say? Keep your secrets, Captain.";
+    case 39: return "COMMANDER: What else? Ask me of the probe, the scientists or the crew.";
+    case 40: return "COMMANDER: The probe carried a message for the captain of this ship.";
+    case 41: return "COMMANDER: The scientists want samples from every world you visit.";
+    case 42: return "COMMANDER: Our crew volunteered for your ship. Bring them back.";
+    case 43: return "COMMANDER: More about the base? Its stores are yours to use; the rest you know.";
+    case 44: return "COMMANDER: We won this fight. Now we need allies.";
+    case 45: return "COMMANDER: It came for the base, yes. The enemy has not forgotten us.";
+    case 46: return "COMMANDER: With the GOSTRANE gone, we must look for allies among the stars.";
+    case 47: return "COMMANDER: Destroy this base? As a traitor, Captain? No. I trust you.";
     case 48: return "COMMANDER: So be it. The starbase is yours, Captain.";
+    // The captain.
     case 49: return "That ship came for the base.";
     case 50: return "The GOSTRANE are gone. What now?";
     case 51: return "We won. Now what?";
-    case 52: return "What happened here?";
+    case 52: return "Where do I find radioactives?";
     case 53: return "Goodbye, Commander.";
     case 54: return "Here are the radioactives.";
     case 55: return "What will the radioactives do?";
@@ -413,86 +451,38 @@ std::string CommanderText(int n)
     case 57: return "Who are you?";
     case 58: return "What do you need?";
     case 59: return "Why the emergency?";
+    case 60: return "Why is the base on emergency power?";
+    case 61: return "What happened to Earth?";
+    case 62: return "Where did you get this base?";
+    case 63: return "What is the slave shield?";
+    case 64: case 65: return "Where do I find radioactives?";
+    case 66: return "I will get the radioactives.";
+    case 67: return "What about the war?";
+    case 68: return "What can you give me?";
+    case 69: return "What do you know of the Hierarchy?";
+    case 70: return "What about my ship?";
+    case 71: return "Back to the business of the base.";
+    case 72: return "Tell me about the base.";
+    case 73: return "We must go now.";
+    case 74: return "Tell me more about the base.";
+    case 75: return "We will be on our way.";
+    case 76: return "What about the moon base?";
+    case 77: return "Yes, we destroyed it.";
+    case 78: return "It was like that when we came. We will be on our way.";
+    case 79: return "We would rather not say.";
     case 80: return "The New Alliance of Free Stars.";
     case 81: return "The Concordance of Free Species.";
     case 82: return "The Alliance of Free Stars.";
     case 83: return "Something else.";
     case 84: case 85: return "We need a lander.";
     case 86: case 87: case 88: return "We need fuel.";
-    default:
-        break;
+    case 89: return "What else should I know?";
+    case 90: return "What of the probe?";
+    case 91: return "What of the scientists?";
+    case 92: return "What of the crew?";
+    case 93: return "I may have to destroy this base.";
+    default: return "COMMANDER: Yes, Captain.";
     }
-    // The commander's answers (7-47) and the captain's questions (60-93) of
-    // the unrestored base.
-    static const char* const kLines[] = {
-        "COMMANDER: I am the commander of this starbase, what is left of its crew.",  // 7
-        "COMMANDER: Radioactives. Without them the reactor stays cold and the base dies.",
-        "COMMANDER: Bring them soon, Captain. Every day costs us lives.",
-        "COMMANDER: Mercury and the outer moons hold radioactives. Land and dig.",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 11-18 above
-        "COMMANDER: Then go, and come back with the radioactives.",  // 19
-        "COMMANDER: The slave shield fell over Earth years ago. We were forgotten up here.",
-        "COMMANDER: The war was lost. The Hierarchy left us this base and nothing else.",
-        "COMMANDER: The shield keeps everyone on Earth below. No ship lands, none leaves.",
-        "COMMANDER: A probe came through last week. It never answered our calls.",
-        "COMMANDER: Landers and fuel we can spare. Power we cannot.",
-        "COMMANDER: Our fleet was broken at the end of the war. Only this base remained.",
-        "COMMANDER: The Hierarchy watches the system from afar. They think us harmless.",
-        "COMMANDER: Your ship was built from the precursors' plans. There is nothing like it.",
-        "COMMANDER: Now the base can fight again. Ask what you will.",
-        "COMMANDER: Then we are done for now. Good hunting.",
-        "COMMANDER: Be careful of the moon base. Its crew has not answered in months.",
-        "COMMANDER: Very well. We will manage, somehow.",
-        "COMMANDER: The base is powered, Captain. We are at your service.",
-        "COMMANDER: Go carefully, Captain.",
-        nullptr,  // 34 above
-        "COMMANDER: The moon base is silent, but its stores would help us greatly.",
-        "COMMANDER: The moon base? Destroyed, and its stores aboard your ship. Well done.",
-        "COMMANDER: A GOSTRANE ship is coming in! Captain, deal with it.",
-        "COMMANDER: Hostile ship on our screens! Defend the base!",
-        "COMMANDER: It was a GOSTRANE ship. They serve the Hierarchy.",
-        "COMMANDER: The probe carried a message for the captain of this ship.",
-        "COMMANDER: Sensors show the moon base's reactor still running.",
-        "COMMANDER: The scientists want samples from every world you visit.",
-        "COMMANDER: Our crew volunteered for your ship. Bring them back.",
-        "COMMANDER: The enemy has not forgotten us. They sent that ship.",
-        "COMMANDER: We know too little of the stars beyond Sol. Go and learn.",
-        "COMMANDER: We won that one. Now we need allies.",
-        "COMMANDER: Then you destroy this base as a traitor, Captain? No. I trust you.",  // 47
-    };
-    static const char* const kQuestions[] = {
-        "Who is the enemy?",  // 60
-        "What happened to Earth?",
-        "Where did you get this base?",
-        "What is the slave shield?",
-        "Where do I find radioactives?",
-        "Let me ask something else.",
-        "I will get the radioactives.",
-        "What about the war?",
-        "What can you give me?",
-        "What do you know of the Hierarchy?",
-        "What about my ship?",
-        "Back to the business of the base.",
-        "Tell me about the base.",
-        "Tell me more about the base.",
-        "Go on.",
-        "I will come back.",
-        "What about the moon base?",
-        "We took care of it.",
-        "We will look into it.",
-        "We will leave it alone.",
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 80-88 above
-        "What else should I know?",
-        "What of the probe?",
-        "What of the scientists?",
-        "What of the crew?",
-        "I may have to destroy this base.",  // 93
-    };
-    if (n >= 7 && size_t(n - 7) < std::size(kLines) && kLines[n - 7])
-        return kLines[n - 7];
-    if (n >= 60 && size_t(n - 60) < std::size(kQuestions) && kQuestions[n - 60])
-        return kQuestions[n - 60];
-    return "COMMANDER: Yes, Captain.";
 }
 
 std::string StarbaseText(int n)
@@ -767,17 +757,26 @@ void AddDialogue(ContentTree* tree, const std::string& species, int count, std::
                  int* serial)
 {
     const std::string dir = "comm/" + species + "/";
-    constexpr int kClips = 4;
-    for (int k = 0; k < kClips; ++k) {
-        std::vector<float> clip = synth::MusicLoop(pitch * (1 + 0.1 * k), 8.0, k, 1.6);
-        tree->addPackageFile(dir + "voice" + std::to_string(k) + ".ogg", synth::EncodeOgg(clip, synth::kMusicRate, (*serial)++));
-    }
+    // One clip for each length a phrase needs (in steps of half a second),
+    // as long as its text takes to read.
+    std::map<int, std::string> clips;
     std::string table, stamps;
     for (int n = 1; n <= count; ++n) {
+        const std::string line = text(n);
+        std::vector<int> pages = commart::ReadingTimes(line);
+        const int halves = (commart::TotalMilliseconds(pages) + 499) / 500;
+        pages.back() += halves * 500 - commart::TotalMilliseconds(pages);
+        auto clip = clips.find(halves);
+        if (clip == clips.end()) {
+            const std::string name = "voice" + std::to_string(halves * 5) + ".ogg";
+            std::vector<float> samples = commart::Voice(pitch * (1 + 0.05 * (halves % 4)), halves * 0.5, halves);
+            tree->addPackageFile(dir + name, synth::EncodeOgg(samples, synth::kMusicRate, (*serial)++));
+            clip = clips.emplace(halves, name).first;
+        }
         char name[32];
         std::snprintf(name, sizeof name, "phrase%03d", n);
-        table += std::string("#(") + name + ") voice" + std::to_string(n % kClips) + ".ogg\n" + text(n) + "\n";
-        stamps += std::string("#(") + name + ") 1600\n";
+        table += std::string("#(") + name + ") " + clip->second + "\n" + line + "\n";
+        stamps += std::string("#(") + name + ") " + commart::TimestampList(pages) + "\n";
     }
     tree->addPackageFile(dir + species + ".txt", table);
     tree->addPackageFile(dir + species + ".ts", stamps);

@@ -96,7 +96,8 @@ bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".p
 // bitmap face, so that it reads at its own size without a scaler; the
 // credits' large sizes are outline fonts.
 const std::vector<FontSpec> kFonts = {
-    {"kelvast", "6x10.pcf.gz", 10, false, {"font.kelvast"}},
+    // The panel's names and menu lines: 8 pixels a line, at most 7 high.
+    {"kelvast", "5x8.pcf.gz", 8, false, {"font.kelvast"}, false, true},
     {"tiny", "5x7.pcf.gz", 7, false, {"font.tiny", "font.micro", "font.micro.thin"}},
     {"tinybold", "5x7.pcf.gz", 7, false, {"font.tiny.bold"}, true},
     {"tinycond", "4x6.pcf.gz", 6, false, {"font.tiny.condensed", "font.label"}},

@@ -42,7 +42,8 @@ const std::vector<Binding> kMenuBindings = {
     {"pagedown", {"key PageDown", "key Keypad-3", "joystick 0 button 10"}},
     {"home", {"key Home", "key Keypad-7"}},
     {"end", {"key End", "key Keypad-1"}},
-    {"zoomin", {"key +", "key Keypad-+", "joystick 0 axis 5 positive"}},
+    // "=" too: SDL reports the main keyboard's Shift+= as "=".
+    {"zoomin", {"key +", "key =", "key Keypad-+", "joystick 0 axis 5 positive"}},
     {"zoomout", {"key -", "key Keypad--", "joystick 0 axis 4 positive"}},
     {"delete", {"key Delete", "key Keypad-."}},
     {"backspace", {"key Backspace"}},

@@ -5,10 +5,12 @@
 const char* SavesGameString(int index)
 {
     switch (index) {
-    case 527: return "Type a new name";
+    case 527: return "Type a name";  // the status strip under the menu, while a name is typed
     case 529: return "Vindicator";  // the flagship's name when none was typed
     case 530: return "Tallis";      // the captain's name when none was typed
-    case 534: return "Type\ta\tnew\tname";
+    case 531: return "Captain";  // the settings menu's line of the captain's name
+    case 532: return "Ship";     // and of the flagship's name
+    case 534: return "Type\ta\tname";
     case 560: return "SAVING . . .";
     case 561: return "LOADING . . .";
     case 562: return "SAVE FAILED!";
@@ -18,14 +20,14 @@ const char* SavesGameString(int index)
     case 569: return "No quick save found.";
     case 570: return "Sound:";
     case 571: return "Music:";
-    case 572: return "Extras:";
+    case 572: return "Auto:";
     case 573: return "off";
     case 574: return "on";
-    case 575: return "Subtitles: slowest";
-    case 576: return "Subtitles: slow";
-    case 577: return "Subtitles: normal";
-    case 578: return "Subtitles: fast";
-    case 579: return "Subtitles: fastest";
+    case 575: return "Subs: min";  // subtitle speeds: a settings line each, 54 pixels wide
+    case 576: return "Subs: slow";
+    case 577: return "Subs: mid";
+    case 578: return "Subs: fast";
+    case 579: return "Subs: max";
     case 803: return "BOMB ON BOARD";
     case 804: return "EMPTY SLOT";
     case 805: return "SAVE GAME";

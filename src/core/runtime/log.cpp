@@ -23,6 +23,8 @@ int g_kept;
 int g_next;
 int g_captureLimit = LOG_RING_LINES;
 std::atomic<int> g_ringLevel{log_Error};
+// The highest level written to the log stream.
+std::atomic<int> g_streamLevel{log_Debug};
 
 // The deferred line has its own small lock (not a Mutex, so the mutex code
 // may log through it while it blocks).
@@ -105,6 +107,7 @@ void InitLog(int keepLines)
 {
     g_captureLimit = ClampLines(keepLines);
     g_stream.store(stderr);
+    g_streamLevel.store(log_Debug);
     {
         RingLock lock;
         g_oldest = g_kept = g_next = 0;
@@ -142,6 +145,21 @@ int GetLogLevel(void) { return g_ringLevel.load(); }
 
 FILE* SetLogStream(FILE* stream) { return g_stream.exchange(stream); }
 
+int SetLogStreamLevel(int level) { return g_streamLevel.exchange(std::clamp(level, int(log_Fatal), int(log_Debug))); }
+
+int GetLogStreamLevel(void) { return g_streamLevel.load(); }
+
+int ConsoleLogLevel(bool terminal, const char* wanted)
+{
+    if (wanted && *wanted) {
+        char* end = nullptr;
+        const long level = std::strtol(wanted, &end, 10);
+        if (end && *end == '\0' && level >= log_Fatal && level <= log_Debug)
+            return int(level);
+    }
+    return terminal ? log_Warning : log_Debug;
+}
+
 void SetLogCaptureLines(int lines)
 {
     RingLock lock;
@@ -160,7 +178,7 @@ void LogMessage(int level, const char* fmt, ...)
     Format(buf, fmt, args);
     va_end(args);
 
-    if (level < 6)
+    if (level < 6 && level <= g_streamLevel.load())
         std::fprintf(Stream(), "%s\n", buf);
     if (level > g_ringLevel.load())
         return;
@@ -196,7 +214,7 @@ void LogMessageDeferred(int level, const char* fmt, ...)
     Format(buf, fmt, args);
     va_end(args);
 
-    if (level < 6)
+    if (level < 6 && level <= g_streamLevel.load())
         std::fprintf(Stream(), "%s\n", buf);
     if (level > g_ringLevel.load())
         return;

@@ -24,7 +24,7 @@ constexpr int LOG_RING_LINES = 128;
 constexpr size_t LOG_LINE_SIZE = 1024;
 constexpr size_t LOG_EXIT_TEXT_SIZE = 16384;
 
-// Keeps `keepLines` lines (1..128), writes to standard error, empties the
+// Keeps `keepLines` lines (1..128), writes every level to standard error, empties the
 // ring and the deferred line, and registers the exit handler (once).
 void InitLog(int keepLines);
 // Creates "Logging Lock"; until then no lock is taken.
@@ -37,6 +37,15 @@ void UninitLog(void);
 void SetLogLevel(int level);
 int GetLogLevel(void);
 FILE* SetLogStream(FILE* stream);
+// The highest level written to the log stream (5, every line, unless
+// changed); lines above it still reach the ring. Returns the old level.
+int SetLogStreamLevel(int level);
+int GetLogStreamLevel(void);
+// The stream level for the program's own standard error: a player's
+// terminal shows warnings, errors and the banner; a file or a pipe (a log
+// the player or a test asked for) gets every line. A level 1-5 in `wanted`
+// (the environment's VRN_LOG_LEVEL) overrides both.
+int ConsoleLogLevel(bool terminal, const char* wanted);
 // Clamps to 1..128 and drops the oldest kept lines beyond it.
 void SetLogCaptureLines(int lines);
 

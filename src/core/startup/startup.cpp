@@ -1,9 +1,11 @@
 #include "core/startup/startup.h"
 
 #include <gnu/libc-version.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/options/command_line.h"
 #include "core/options/config_merge.h"
@@ -107,6 +109,8 @@ ProgramOutcome RunProgram(int argc, char** argv)
     ParseCommandLine(options, argc, argv);
 
     InitLog(15);
+    SetLogStreamLevel(ConsoleLogLevel(isatty(STDERR_FILENO) && !options.path(OptPath::LogFile),
+                                      std::getenv("VRN_LOG_LEVEL")));
     if (const char* logFile = options.path(OptPath::LogFile)) {
         if (!std::freopen(logFile, "w", stderr)) {
             std::printf("Error %d calling freopen() on stderr\n", errno);

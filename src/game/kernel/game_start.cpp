@@ -334,9 +334,12 @@ int InitGameStructures(void)
     // base prices.
     ApplyModulePriceOptions();
 
+    // The ship's name is game string 533; the captain gets a name of a
+    // person, the one an empty captain's name becomes (530), not the ship's.
     const char* name = GameString(533);
+    const char* captain = GameString(530);
     std::snprintf(sis.shipName, sizeof sis.shipName, "%s", name ? name : "");
-    std::snprintf(sis.captainName, sizeof sis.captainName, "%s", name ? name : "");
+    std::snprintf(sis.captainName, sizeof sis.captainName, "%s", captain && *captain ? captain : name ? name : "");
 
     SetRaceAllied(2, true);
     AddEscortShips(2, 1);

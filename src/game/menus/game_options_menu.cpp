@@ -17,6 +17,7 @@
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_draw.h"
 #include "game/ui/panel_menus.h"
+#include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_status_text.h"
 #include "game/ui/text_entry.h"
@@ -154,6 +155,21 @@ void EditName(bool captain)
 void SetOptionsRedrawHook(void (*hook)(void)) { g_redrawHook = hook; }
 
 void (*OptionsRedrawHook(void))(void) { return g_redrawHook; }
+
+void DrawLoadFromMainMenuBackdrop(void)
+{
+    if (ScreenContext) {
+        ContextScope scope(ScreenContext);
+        BatchScope batch;
+        FillRectIn(kBlack, 0, 0, ScreenWidth, ScreenHeight);
+    }
+    DrawScreenFrame();
+    if (StatusContext) {
+        ContextScope scope(StatusContext);
+        BatchScope batch;
+        FillRectIn(kPanelGrey, 0, 0, 64 * PanelUnit(), ScreenHeight);
+    }
+}
 
 int ApplySettingsSelect(int item, uint8_t* f)
 {
@@ -299,8 +315,9 @@ int GameOptionsMenuInput(MenuLoopState* base)
 int RunGameOptionsMenu(void)
 {
     if (LastActivity.load() == CHECK_LOAD) {
-        // The main menu started the game to load one.
-        DrawMenuItems(kOptionsMenu, OPT_LOAD);
+        // The main menu started the game to load one: no game is running
+        // yet, so there is nothing to save and no panel to show.
+        DrawLoadFromMainMenuBackdrop();
         if (!RunSaveLoadScreen(false, true))
             SetActivityFlags(CHECK_ABORT);
         return 0;

@@ -16,6 +16,10 @@ int SettingsMenuInput(MenuLoopState* state);
 // What redraws the screen under the menus after a sub-screen (null: none).
 void SetOptionsRedrawHook(void (*hook)(void));
 void (*OptionsRedrawHook(void))(void);
+// What the load screen opened from the main menu stands on: the whole
+// screen black, the game's frame, and an empty status panel (no game runs
+// yet: nothing to save, no flagship to show).
+void DrawLoadFromMainMenuBackdrop(void);
 
 // The settings item a select turns `item` into, changing the sound flags
 // (the pure part of the settings menu, for its tests).

@@ -114,6 +114,28 @@ const char* MenuHelpText(int item)
     return s && *s ? s : nullptr;
 }
 
+void SettingsLineText(char* out, size_t size, int line, uint8_t f)
+{
+    // The settings as the status strip words them (sound, music, extras,
+    // subtitle speed), then the two names and the way back.
+    const int level = f >> 6;
+    switch (line) {
+    case 0: std::snprintf(out, size, "%s %s", Str(570), Str((f & 0x10) ? 573 : 574)); break;
+    case 1: std::snprintf(out, size, "%s %s", Str(571), Str((f & 0x08) ? 573 : 574)); break;
+    case 2:
+        std::snprintf(out, size, "%s %s%s", Str(572), Str((f & 0x20) ? 574 : 573),
+                      level == 2 ? "+" : level == 3 ? "++" : "");
+        break;
+    case 3: std::snprintf(out, size, "%s", Str(575 + (f & 7) % 5)); break;
+    case 4: std::snprintf(out, size, "%s", Str(531)); break;
+    case 5: std::snprintf(out, size, "%s", Str(532)); break;
+    case 6: std::snprintf(out, size, "%s", Str(656)); break;
+    default:
+        if (size)
+            out[0] = '\0';
+    }
+}
+
 void MenuItemText(char* out, size_t size, int item)
 {
     if (item == 21)
@@ -374,7 +396,12 @@ void DrawMenuItems(int m, int i)
                     }
                 }
                 char line[256];
-                MenuItemText(line, sizeof line, lineItem);
+                // The settings menu shows one line a setting, in its
+                // present state; the other menus one line an item.
+                if (m == 28)
+                    SettingsLineText(line, sizeof line, k, GlobData.SoundFlags);
+                else
+                    MenuItemText(line, sizeof line, lineItem);
                 TextAt(font, current ? Rgb(0x52, 0xFF, 0xFF) : Rgb(0x00, 0xAD, 0xAD), innerX + 2 * u, baseline,
                        ALIGN_LEFT, line);
             }

@@ -22,6 +22,10 @@ int MenuItemVariant(int item);
 // The help line of an item, or null.
 const char* MenuHelpText(int item);
 // The text-layout line of an item (prices for fuel and crew).
+// The text of line `line` (0-6) of the settings menu in the text layout,
+// for the sound flags `soundFlags`: the settings, the captain's and the
+// ship's name lines (game strings 531, 532) and back.
+void SettingsLineText(char* out, size_t size, int line, uint8_t soundFlags);
 void MenuItemText(char* out, size_t size, int item);
 // The item number of a text-layout position 44..58; -1 outside.
 int PcMenuReverse(int position);

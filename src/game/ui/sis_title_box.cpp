@@ -233,6 +233,31 @@ void DrawSisTitleText(const char* text, int cursor, int brightCount, int flags)
     }
 }
 
+int DifficultyWordString(int difficulty)
+{
+    // The chooser labels its choices easy, normal, hard with game strings
+    // 696, 697 and 695; the summary names the stored difficulty with the
+    // same words. Any other value keeps its plain offset.
+    switch (difficulty) {
+    case 0: return 697;
+    case 1: return 696;
+    case 2: return 695;
+    default: return 695 + difficulty;
+    }
+}
+
+void FormatSummarySetting(char* out, size_t size, const DurUruru* s)
+{
+    char difficulty[11], extended[12], nomad[10];
+    std::snprintf(difficulty, sizeof difficulty, "%s", Str(DifficultyWordString(s->difficulty)));
+    std::snprintf(extended, sizeof extended, "%s", s->extended ? Str(698) : "");
+    if (s->nomad)
+        std::snprintf(nomad, sizeof nomad, "%s%s", Str(699), s->nomad == 2 ? "+" : "-");
+    else
+        nomad[0] = '\0';
+    std::snprintf(out, size, "%s %s%s%s", Str(694), difficulty, extended, nomad);
+}
+
 void DrawSummarySeedInfo(const DurUruru* s)
 {
     char title[100] = "";
@@ -241,14 +266,7 @@ void DrawSummarySeedInfo(const DurUruru* s)
         std::snprintf(title, 32, "%s", Str(564 + int(seedType)));
     DrawSisMessage("");
     if (s->gameSeed != 0) {
-        char difficulty[11], extended[12], nomad[10];
-        std::snprintf(difficulty, sizeof difficulty, "%s", Str(695 + s->difficulty));
-        std::snprintf(extended, sizeof extended, "%s", s->extended ? Str(698) : "");
-        if (s->nomad)
-            std::snprintf(nomad, sizeof nomad, "%s%s", Str(699), s->nomad == 2 ? "+" : "-");
-        else
-            nomad[0] = '\0';
-        std::snprintf(title, sizeof title, "%s %s%s%s", Str(694), difficulty, extended, nomad);
+        FormatSummarySetting(title, sizeof title, s);
         char seed[16];
         std::snprintf(seed, sizeof seed, "%u", unsigned(s->gameSeed));
         DrawSisMessage(seed);

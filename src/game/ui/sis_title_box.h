@@ -27,6 +27,11 @@ void FormatHyperspaceCoordinates(char* out, size_t size, uint32_t point);
 void DrawSisTitleText(const char* text, int cursor, int brightCount, int flags);
 void DrawSisTitle(const char* text);
 void DrawSummarySeedInfo(const DurUruru* summary);
+// The game string that names a difficulty (0 normal, 1 easy, 2 hard): the
+// same words the new-game chooser shows (696 easy, 697 normal, 695 hard).
+int DifficultyWordString(int difficulty);
+// The summary's setting line: "Game: NORMAL Extended Nomad+".
+void FormatSummarySetting(char* out, size_t size, const DurUruru* summary);
 void DrawAutopilotLabel(void);
 void BlinkAutopilotLabel(int stop);
 

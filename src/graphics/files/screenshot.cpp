@@ -114,10 +114,15 @@ int KMX_SaveScreenshot(void)
     const int length = KMX_FormatScreenshotName(nullptr, 0, dir, &local, ResolutionFactor);
     if (length < 0)
         return length;
-    auto* name = static_cast<char*>(HMalloc(size_t(length) + 1));
+    auto* name = static_cast<char*>(HMalloc(size_t(length) + 16));
     KMX_FormatScreenshotName(name, size_t(length) + 1, dir, &local, ResolutionFactor);
     struct stat st;
     if (*dir && stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) {
+        // Pictures taken within the same second are numbered, "... (2).png"
+        // and on, so that none overwrites another.
+        const std::string base(name, size_t(length) - 4);
+        for (int n = 2; stat(name, &st) == 0 && n <= 9999; ++n)
+            std::snprintf(name, size_t(length) + 16, "%s (%d).png", base.c_str(), n);
         if (KMX_CaptureScreenshot(name))
             LogMessage(log_Info, "Screenshot saved at path, '%s'", name);
         else

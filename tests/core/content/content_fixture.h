@@ -26,6 +26,12 @@ protected:
     void SetUp() override
     {
         qio_init();
+        // A content directory an earlier test left open (its repository
+        // is that test's to keep) is let go before this test's replaces it.
+        if (g_contentDir) {
+            qio_closeDir(g_contentDir);
+            g_contentDir = nullptr;
+        }
         g_repository = qio_createRepository(0);
         ASSERT_NE(qio_mountDir(g_repository, "/", qio_FSTYPE_STDIO, nullptr, nullptr, dir.path().c_str(), nullptr,
                                qio_MOUNT_TOP, nullptr),

@@ -61,6 +61,38 @@ TEST_F(LogTest, RingKeepsOnlyFatalAndErrorLines)
     EXPECT_EQ(ExitText(true), kPreamble + "fatal 1\nerror two\n");
 }
 
+// A player's terminal shows the warnings and errors; the information and
+// debug lines go to the log only when it is a file or a pipe.
+TEST_F(LogTest, TheStreamLevelKeepsTheTerminalToWarningsAndErrors)
+{
+    struct Case {
+        bool terminal;
+        const char* wanted;
+        int level;
+    } const cases[] = {
+        {true, nullptr, log_Warning}, {false, nullptr, log_Debug}, {true, "", log_Warning},
+        {true, "5", log_Debug},       {false, "2", log_Error},     {true, "9", log_Warning},
+        {true, "4x", log_Warning},    {false, "0", log_Debug},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConsoleLogLevel(c.terminal, c.wanted), c.level)
+            << c.terminal << " " << (c.wanted ? c.wanted : "(none)");
+
+    EXPECT_EQ(GetLogStreamLevel(), log_Debug);
+    SetLogLevel(log_Error);
+    const int old = SetLogStreamLevel(ConsoleLogLevel(true, nullptr));
+    LogMessage(log_Fatal, "banner");
+    LogMessage(log_Info, "loading a resource");
+    LogMessage(log_Debug, "a handler");
+    LogMessage(log_Warning, "a warning");
+    LogMessageDeferred(log_Info, "a deferred note");
+    LogMessage(log_Error, "an error");
+    SetLogStreamLevel(old);
+    EXPECT_EQ(Streamed(), "banner\na warning\nan error\n");
+    // The kept lines do not depend on what the stream shows.
+    EXPECT_EQ(ExitText(false), "banner\nan error\n");
+}
+
 TEST_F(LogTest, CaptureLimitKeepsTheNewestLines)
 {
     for (int i = 1; i <= 20; ++i)

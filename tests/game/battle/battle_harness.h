@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/content/content_dirs.h"
+#include "core/qio/qio.h"
 #include "core/options/option_globals.h"
 #include "core/resources/resource_index.h"
 #include "core/runtime/memory.h"
@@ -58,8 +59,10 @@ inline void CloseBattleContent(void)
 namespace detail {
 
 // Repositories that other tests took the content away from: kept (and so
-// reachable) rather than destroyed under whoever replaced them.
-inline std::vector<qio_Repository*> g_abandonedRepositories;
+// reachable) rather than destroyed under whoever replaced them. The list is
+// never destroyed, so that they stay reachable after the program's static
+// destructors too, when the leak check runs.
+inline std::vector<qio_Repository*>& g_abandonedRepositories = *new std::vector<qio_Repository*>;
 inline qio_Repository* g_battleRepository = nullptr;
 
 // Mounts the generated content in a repository of its own and loads its
@@ -80,6 +83,9 @@ inline bool MountBattleContent(void)
     if (g_battleRepository && g_battleRepository != g_repository)
         g_abandonedRepositories.push_back(g_battleRepository);
     g_repository = nullptr;
+    // The handle goes; its repository is kept above.
+    if (g_contentDir)
+        qio_closeDir(g_contentDir);
     g_contentDir = nullptr;
     g_contentMount = nullptr;
     if (OpenContentRepository() != 0)

@@ -55,9 +55,9 @@ inline void RecordMulti(const char* const* clips, const char* text)
     g_speech.timestamped.push_back(false);
 }
 
-// A phrase table of `count` phrases "p1".."p<count>", named "phrase001"...,
-// each with the clip "c<n>.ogg" and the timestamp "500".
-inline StringTable* MakePhraseTable(int count)
+// A phrase table of `count` phrases "p1".."p<count>" (or the given texts),
+// named "phrase001"..., each with the clip "c<n>.ogg" and the timestamp "500".
+inline StringTable* MakePhraseTable(int count, const std::vector<std::string>* texts = nullptr)
 {
     StringTable* t = StringTable_new(static_cast<uint32_t>(count),
                                      STRTAB_HAS_NAMES | STRTAB_HAS_SOUNDCLIPS | STRTAB_HAS_TIMESTAMPS);
@@ -73,7 +73,7 @@ inline StringTable* MakePhraseTable(int count)
         StringTable_setEntries(t, first, static_cast<uint32_t>(count), packed.data(), lengths.data());
     };
     const uint32_t c = static_cast<uint32_t>(count);
-    fill(0, [](int n) { return "p" + std::to_string(n); });
+    fill(0, [texts](int n) { return texts ? (*texts)[static_cast<size_t>(n - 1)] : "p" + std::to_string(n); });
     fill(c, [](int n) {
         char name[24];
         std::snprintf(name, sizeof name, "phrase%03d", n);
@@ -112,7 +112,7 @@ protected:
 
     // Runs the script's init and intro with a phrase table of `count`
     // phrases.
-    void Start(int id, int count)
+    void Start(int id, int count, const std::vector<std::string>* texts = nullptr)
     {
         // A talk begins with no alternates asked for: the last one's session
         // cleared them.
@@ -120,7 +120,7 @@ protected:
         ConversationData* data = GetConversationData(id);
         ASSERT_NE(data, nullptr);
         CurrentConversation = *data;
-        table_ = MakePhraseTable(count);
+        table_ = MakePhraseTable(count, texts);
         CurrentConversation.phraseTable = StringTable_firstEntry(table_);
         CommSession_begin(&session_);
         // The speech is recorded, never played: a script's wait for it to be

@@ -11,6 +11,8 @@
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
 #include "game/battle/battle_harness.h"
+#include "game/menus/game_options_menu.h"
+#include "graphics/drawing/drawing_api.h"
 #include "game/saves/quick_save.h"
 #include "game/saves/save_fixture.h"
 #include "game/state/escort_fleet.h"
@@ -349,4 +351,32 @@ TEST_F(SaveSummaryPicture, TheBombAboardTakesThePlaceOfTheLanderAndTheResourceUn
 }
 
 }  // namespace
+// The load screen opened from the main menu stands on the game's own screen:
+// nothing of the main menu shows through the bars and frames around it, and
+// the status panel offers nothing (no game runs yet: there is nothing to
+// save) and shows no flagship.
+TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndOffersNoSave)
+{
+    const Color title{0xFF, 0x00, 0xFF, 0xFF};
+    {
+        GraphicsContext* old = SetGraphicsContext(screenContext_);
+        SetForegroundColor(title);
+        Rect all{{0, 0}, {static_cast<int16_t>(ScreenWidth), static_cast<int16_t>(ScreenHeight)}};
+        DrawFilledRect(&all);
+        SetGraphicsContext(old);
+    }
+    ASSERT_EQ(ScreenPixelsOf(screen_, title), ScreenWidth * ScreenHeight);
+    std::strcpy(GlobData.sis.shipName, "Vindicator");
+    DrawLoadFromMainMenuBackdrop();
+    EXPECT_EQ(ScreenPixelsOf(screen_, title), 0) << "the main menu shows through";
+    SDL_Surface* panel = panel_->frames[0].image->normal;
+    int other = 0;
+    for (int y = 0; y < panel->h; ++y)
+        for (int x = 0; x < panel->w; ++x) {
+            const Color p = gfxtest::At(panel, x, y);
+            other += !(p.r == 0x52 && p.g == 0x52 && p.b == 0x52);
+        }
+    EXPECT_EQ(other, 0) << "the panel shows a menu or a flagship";
+}
+
 }  // namespace savetest

@@ -5,6 +5,13 @@
 // orbit's caption.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,6 +21,10 @@
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_menus.h"
+#include "game/ui/sis_title_box.h"
+#include "game/ui/panel_draw.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
 #include "game/battle/battle_harness.h"
 
 namespace {
@@ -125,6 +136,148 @@ TEST(PanelStrings, TheTitleBoxTheBandAndTheOrbitShowWordsNotNumbers)
     // The autopilot's label reads "Autopilot to Sol - 12.3".
     EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 521)), "Autopilot");
     EXPECT_STREQ(StrEntry_text(StrEntry_atIndex(first, 524)), "to");
+    StringTable_destroy(table);
+}
+
+// The save and load screens name a game's difficulty in the title box with
+// the words the new-game chooser showed for it.
+TEST(PanelStrings, TheSummaryNamesTheDifficultyTheGameWasStartedWith)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* const saved = GameStrings;
+    GameStrings = StringTable_firstEntry(table);
+    struct Case {
+        uint8_t difficulty, extended, nomad;
+        const char* title;
+    } const cases[] = {
+        {0, 0, 0, "Game: NORMAL"},
+        {1, 0, 0, "Game: EASY"},
+        {2, 0, 0, "Game: HARD"},
+        {0, 1, 2, "Game: NORMAL Extended Nomad+"},
+        {2, 0, 1, "Game: HARD Nomad-"},
+    };
+    for (const Case& c : cases) {
+        DurUruru summary{};
+        summary.difficulty = c.difficulty;
+        summary.extended = c.extended;
+        summary.nomad = c.nomad;
+        char title[100] = "";
+        FormatSummarySetting(title, sizeof title, &summary);
+        EXPECT_STREQ(title, c.title) << "difficulty " << int(c.difficulty);
+    }
+    GameStrings = saved;
+    StringTable_destroy(table);
+}
+
+// Every game string the code asks for by a plain number (GameString(605),
+// Str(694), GameString(p == 0 ? 718 : 719)) is written in the generated
+// table: no screen shows a numbered placeholder.
+TEST(PanelStrings, EveryNumberedGameStringTheCodeReadsIsWritten)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* first = StringTable_firstEntry(table);
+    const int count = static_cast<int>(StrEntry_tableCount(first));
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(VRN_TEST_DATA_DIR) / ".." / ".." / "src";
+    ASSERT_TRUE(fs::is_directory(src)) << src;
+    // The call and its argument, up to the first closing parenthesis.
+    const std::regex call(R"(\b(GameString|Str)\(([^()]*)\))");
+    const std::regex number(R"(\b(\d{2,4})\b(\s*\+)?)");
+    std::map<int, std::string> wanted;  // number -> where it is read
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        // Files whose Str() is not the game-string look-up do not count.
+        const bool gameStr = code.find("GameString(n)") != std::string::npos;
+        for (std::sregex_iterator m(code.begin(), code.end(), call), end; m != end; ++m) {
+            if ((*m)[1] == "Str" && !gameStr)
+                continue;
+            const std::string arg = (*m)[2];
+            for (std::sregex_iterator n(arg.begin(), arg.end(), number); n != end; ++n) {
+                if ((*n)[2].matched)
+                    continue;  // a base with an offset added
+                wanted.emplace(std::stoi((*n)[1]), entry.path().filename().string());
+            }
+        }
+    }
+    ASSERT_GT(wanted.size(), 50u);
+    EXPECT_TRUE(wanted.count(605) && wanted.count(606)) << "the lander panel's labels";
+    for (const auto& [n, where] : wanted) {
+        ASSERT_LT(n, count) << where;
+        const std::string text = StrEntry_text(StrEntry_atIndex(first, n));
+        EXPECT_FALSE(IsPlaceholder(text)) << "game string " << n << " read in " << where << ": " << text;
+    }
+    StringTable_destroy(table);
+}
+
+// The fixed labels the panel lays out fit their boxes at 1x: the lines of
+// the menus in the text layout (the list box is 58 units wide; its text
+// starts 3 units in and must end a unit before the far edge, 54 units), the
+// settings menu's lines in every state, and the status strip's prompt while
+// a name is typed (60 units, centred).
+TEST(PanelStrings, MenuLinesAndTheNamePromptFitTheirBoxes)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* const saved = GameStrings;
+    GameStrings = StringTable_firstEntry(table);
+    Font* kelvast = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+    Font* tiny = static_cast<Font*>(LoadGfxResource("font.tiny"));
+    Font* tinyBold = static_cast<Font*>(LoadGfxResource("font.tiny.bold"));
+    ASSERT_NE(kelvast, nullptr);
+    ASSERT_NE(tiny, nullptr);
+    ASSERT_NE(tinyBold, nullptr);
+    const int line = 54;
+    for (int item = 0; item <= 58; ++item) {
+        if (item >= 28 && item <= 43)
+            continue;  // the settings menu has lines of its own
+        if (item == 21 || item == 25)
+            continue;  // the outfit and shipyard menus keep their pictures
+        char text[256];
+        MenuItemText(text, sizeof text, item);
+        EXPECT_LE(TextWidth(kelvast, text), line) << "item " << item << ": " << text;
+    }
+    for (int flags : {0x00, 0x18, 0x20 | 0x40, 0x20 | 0xC0, 0x01, 0x02, 0x03, 0x04}) {
+        for (int l = 0; l <= 6; ++l) {
+            char text[256];
+            SettingsLineText(text, sizeof text, l, uint8_t(flags));
+            EXPECT_FALSE(IsPlaceholder(text)) << "settings line " << l;
+            EXPECT_LE(TextWidth(kelvast, text), line) << "settings line " << l << ": " << text;
+        }
+    }
+    // The naming lines say whose name is asked.
+    char captain[64], ship[64];
+    SettingsLineText(captain, sizeof captain, 4, 0);
+    SettingsLineText(ship, sizeof ship, 5, 0);
+    EXPECT_STRNE(captain, ship);
+    for (int n : {527, 534}) {
+        const char* prompt = GameString(n);
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_LE(TextWidth(tiny, prompt), 58) << n << ": " << prompt;
+        // The bold strip draws blanks as tabs (narrow spaces).
+        std::string tabbed = prompt;
+        for (char& c : tabbed)
+            c = c == ' ' ? '\t' : c;
+        EXPECT_LE(TextWidth(tinyBold, tabbed.c_str()), 58) << n << ": " << prompt;
+    }
+    // A new game names the ship and its captain differently.
+    EXPECT_STRNE(GameString(530), GameString(533));
+    // The panel's names are drawn in boxes 7 units high on a baseline 6
+    // units down: the font may not rise above the box.
+    EXPECT_LE(kelvast->maxHeight, 8);
+    DeleteFont(kelvast);
+    DeleteFont(tiny);
+    DeleteFont(tinyBold);
+    GameStrings = saved;
     StringTable_destroy(table);
 }
 

@@ -160,6 +160,7 @@ TEST(Screenshot, CommandWritesIntoTheScreenshotDirectory)
     SDL_Surface* screen = MarkedScreen();
     SDL_Surface* oldScreen = KMX_ScreenSurfaces[0];
     KMX_ScreenSurfaces[0] = screen;
+    KMX_ResetClipboardNotice();
     {
         gfxtest::LogCapture log;
         EXPECT_EQ(KMX_SaveScreenshot(), 0);
@@ -195,12 +196,46 @@ TEST(Screenshot, CommandWritesIntoTheScreenshotDirectory)
 
 TEST(Clipboard, NotAvailableIsNotAFailure)
 {
+    KMX_ResetClipboardNotice();
     EXPECT_EQ(KMX_CopySurfaceToClipboard(nullptr), -1);
     SDL_Surface* s = gfxtest::NewCanvas(2, 2, false);
     gfxtest::LogCapture log;
     EXPECT_EQ(KMX_CopySurfaceToClipboard(s), 1);
     EXPECT_TRUE(log.contains("clipboard"));
     SDL_FreeSurface(s);
+}
+
+// Pictures taken in quick succession, within one second, are all kept, and
+// the missing clipboard is noted once, not at every picture.
+TEST(Screenshot, PicturesOfTheSameSecondAreAllKept)
+{
+    qiotest::TempDir dir;
+    const std::string shots = dir.path() + "/";
+    const char* old = std::getenv("VRN_SCR_SHOT_DIR");
+    const std::string saved = old ? old : "";
+    setenv("VRN_SCR_SHOT_DIR", shots.c_str(), 1);
+    SDL_Surface* screen = MarkedScreen();
+    SDL_Surface* oldScreen = KMX_ScreenSurfaces[0];
+    KMX_ScreenSurfaces[0] = screen;
+    KMX_ResetClipboardNotice();
+    gfxtest::LogCapture log;
+    // Fourteen presses; at most two seconds can turn over meanwhile.
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(KMX_SaveScreenshot(), 0);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+        EXPECT_EQ(e.path().extension(), ".png") << e.path();
+    }
+    EXPECT_EQ(files, 14);
+    EXPECT_EQ(log.count("no picture clipboard"), 1u);
+    EXPECT_EQ(log.count("Screenshot saved at path"), 14u);
+    KMX_ScreenSurfaces[0] = oldScreen;
+    SDL_FreeSurface(screen);
+    if (old)
+        setenv("VRN_SCR_SHOT_DIR", saved.c_str(), 1);
+    else
+        unsetenv("VRN_SCR_SHOT_DIR");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "fakes/log_capture.h"
 #include "media/input/key_config.h"
 #include "media/input/key_names.h"
+#include "input_events_support.h"
+#include "media/input/input_events.h"
 
 namespace {
 
@@ -58,6 +60,40 @@ TEST_F(DefaultInputContentTest, EveryMenuAndFlightControlIsBound)
     for (int p = 0; p < 2; ++p) {
         for (int j = 0; j < kFlightControlCount; ++j)
             EXPECT_EQ(GetFlightGesture(p, j, 0).type, VCONTROL_KEY) << p << " " << FlightControlNames[j];
+    }
+}
+
+// The star map zooms in with "+" from either keyboard: SDL reports the main
+// keyboard's Shift+= as "=", so the default file binds "=" as well as "+"
+// and the keypad's plus.
+TEST_F(DefaultInputContentTest, ZoomInTakesThePlusOfEitherKeyboard)
+{
+    ControlState menu[31];
+    ControlState flight[2][8];
+    KMX_SetInputVectors(menu, 31, &flight[0][0], 2, 8);
+    initKeyConfig();
+    initialised = true;
+    int zoomIn = -1;
+    for (int i = 0; i < kMenuControlCount; ++i)
+        if (std::string(MenuControlNames[i]) == "zoomin")
+            zoomIn = i;
+    ASSERT_GE(zoomIn, 0);
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        const char* what;
+    } const cases[] = {
+        {SDLK_EQUALS, KMOD_LSHIFT, "Shift and = of the main keyboard"},
+        {SDLK_EQUALS, 0, "= of the main keyboard"},
+        {SDLK_PLUS, 0, "a keyboard with a + key"},
+        {SDLK_KP_PLUS, 0, "the keypad's +"},
+    };
+    for (const Case& c : cases) {
+        SDL_Event down = inputtest::KeyDown(c.key, c.mod), up = inputtest::KeyUp(c.key, c.mod);
+        HandleInputEvent(&down);
+        EXPECT_EQ(inputtest::Held(menu[zoomIn]), 1) << c.what;
+        HandleInputEvent(&up);
+        EXPECT_EQ(inputtest::Held(menu[zoomIn]), 0) << c.what;
     }
 }
 
