@@ -39,6 +39,9 @@ void AddPhraseTable(ContentTree* tree, const std::string& species, const std::ve
                     int* serial, bool clipEach);
 // Phrases "phrase001".. with the texts text(1)..text(count).
 std::vector<Phrase> Phrases(int count, std::string (*text)(int));
+// A colour table of `count` entries, each setting colour map 0: the first
+// a plain ramp, the later ones darker and tinted.
+void AddColorTable(ContentTree* tree, const std::string& key, const std::string& path, int count, Rgb tint);
 // The portrait, colour table, music and voiced phrase table of a species.
 void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
                      const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial);
