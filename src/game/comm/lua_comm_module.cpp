@@ -348,7 +348,7 @@ int luaVrn_openCommModule(lua_State* L)
     return 1;
 }
 
-int OpenCommLuaState(const luaL_Reg* customFunctions, const char* scriptKey)
+int OpenCommLuaState(const luaVrn_CustomFunction* customFunctions, const char* scriptKey)
 {
     luaVrn_setCommModule(luaVrn_openCommModule);
     return luaVrn_comm_init(customFunctions, scriptKey);

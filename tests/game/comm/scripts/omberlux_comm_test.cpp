@@ -51,12 +51,19 @@ TEST_F(OmberluxComm, Greetings)
         {{{"OMBERLUX_HOME_VISITS", 3}}, 4, 3, 0},
         {{{"OMBERLUX_HOME_VISITS", 3}, {"OMBERLUX_KNOW_BROKEN", 1}}, 5, 3, 1},  // the first visit after the recall
         {{{"OMBERLUX_HOME_VISITS", 3}, {"OMBERLUX_KNOW_BROKEN", 1}, {"RECALL_VISITS", 1}}, 4, 3, 1},
+        // A saved game's count above 3: no greeting, and it goes on counting.
+        {{{"OMBERLUX_HOME_VISITS", 5}}, 0, 6, 0},
     };
     for (const Case& c : cases) {
         Reset(c.state);
         Start(CONV_OMBERLUX, kPhrases);
-        ASSERT_FALSE(g_speech.phrases.empty());
-        EXPECT_EQ(g_speech.phrases[0], c.phrase);
+        if (c.phrase == 0) {
+            for (int p : g_speech.phrases)
+                EXPECT_FALSE(p >= 1 && p <= 5) << "greeting " << p;
+        } else {
+            ASSERT_FALSE(g_speech.phrases.empty());
+            EXPECT_EQ(g_speech.phrases[0], c.phrase);
+        }
         EXPECT_EQ(getGameState("OMBERLUX_HOME_VISITS"), uint32_t(c.visitsAfter));
         EXPECT_EQ(getGameState("RECALL_VISITS"), uint32_t(c.recallAfter));
         EXPECT_EQ((getGameState("KNOW_HOMEWORLD") >> 13) & 1, c.phrase == 5 ? 0u : 1u);
@@ -65,6 +72,19 @@ TEST_F(OmberluxComm, Greetings)
         EXPECT_EQ(Offered().back(), 56);
         End();
     }
+}
+
+// The talk has its Lua state (phrases may interpolate), and drops it at the
+// end.
+TEST_F(OmberluxComm, TheTalkOpensItsLuaState)
+{
+    Reset({});
+    CommLuaState = nullptr;
+    Start(CONV_OMBERLUX, kPhrases);
+    EXPECT_NE(CommLuaState, nullptr);
+    End();
+    EXPECT_EQ(CommLuaState, nullptr);
+    CommLuaState = GameLuaState;
 }
 
 TEST_F(OmberluxComm, TheRoadToTheSelfDestructCode)
