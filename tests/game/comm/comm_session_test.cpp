@@ -156,4 +156,62 @@ TEST_F(CommSessionTest, TalkWithoutAPortraitDoesNotWaitForTheMouth)
     EXPECT_EQ(CurrentConversation.talking.flags & (TALK_ACTIVE | TALK_STOP), 0);
 }
 
+// Which keys seek the speech: with speech on, smooth scrolling 2 turns pages
+// with the repeated keys and 1 nudges with the held keys; with speech off
+// (smooth scrolling 1, or the outtakes) the repeated keys turn pages, as a
+// held key would race through them; page mode (speech off, no smooth
+// scrolling) turns pages through its own keys.
+TEST_F(CommSessionTest, SeekKeysFollowSpeechAndSmoothScrolling)
+{
+    struct Case {
+        const char* name;
+        int speech;
+        int smooth;
+        bool outtakes;
+        bool held;  // the key held (not yet repeated) or repeated
+        bool seeks;
+    };
+    const Case cases[] = {
+        {"speech, smooth 2, repeated", 1, 2, false, false, true},
+        {"speech, smooth 2, held only", 1, 2, false, true, false},
+        {"speech, smooth 1, held", 1, 1, false, true, true},
+        {"speech, smooth 0", 1, 0, false, false, false},
+        {"no speech, smooth 1, held only", 0, 1, false, true, false},
+        {"no speech, smooth 1, repeated", 0, 1, false, false, true},
+        {"outtakes, no speech, repeated", 0, 0, true, false, true},
+    };
+    const int32_t savedSpeech = g_optSpeech;
+    const int32_t savedSmooth = g_optSmoothScroll;
+    const uint16_t savedActivity = GameActivity.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_optSpeech = c.speech;
+        g_optSmoothScroll = c.smooth;
+        GameActivity = c.outtakes ? ACTIVITY_GAME_END : ACTIVITY_HYPERSPACE;
+        HeldInputState.cells[MenuCell(KEY_MENU_RIGHT)] = 1;
+        RepeatedInputState.cells[MenuCell(KEY_MENU_RIGHT)] = c.held ? 0 : 1;
+        TalkSegueState t{};
+        t.inputFunc = TalkSegueInput;
+        t.waitTrack = 0xFFFF;
+        TalkSegueInput(&t);
+        EXPECT_EQ(t.seeking, c.seeks);
+        HeldInputState.cells[MenuCell(KEY_MENU_RIGHT)] = 0;
+        RepeatedInputState.cells[MenuCell(KEY_MENU_RIGHT)] = 0;
+    }
+    g_optSpeech = savedSpeech;
+    g_optSmoothScroll = savedSmooth;
+    GameActivity = savedActivity;
+}
+
+// The summary of the PLIM's talk shows its texts without their "$" marks;
+// other talks keep them.
+TEST_F(CommSessionTest, ThePlimSummaryDropsDollarMarks)
+{
+    CurrentConversation.id = CONV_PLIM;
+    EXPECT_EQ(SummaryText("a$b $$c$"), "ab c");
+    EXPECT_EQ(SummaryText(nullptr), "");
+    CurrentConversation.id = CONV_WEZZET;
+    EXPECT_EQ(SummaryText("a$b"), "a$b");
+}
+
 }  // namespace
