@@ -6,9 +6,14 @@
 #include "fakes/log_capture.h"
 #include "game/comm/conversation_harness.h"
 #include "game/state/escort_fleet.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/encounter_ships.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_data.h"
 
 namespace {
 
@@ -356,6 +361,94 @@ TEST_F(StartConversationTest, WhereTheTalkHappensDecidesWhatStays)
         GameActivity = ACTIVITY_HYPERSPACE;
     }
     setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A talk started over a loaded game in orbit of a moon: the moon without a
+// name of its own is called by its planet's name and its letter; a moon
+// with a proper name (Luna) and the special kinds of moon keep theirs.
+class MoonLetterTest : public StartConversationTest {
+protected:
+    void SetUp() override
+    {
+        StartConversationTest::SetUp();
+        std::string text;
+        for (int i = 0; i < 480; ++i)
+            text += "#(s" + std::to_string(i) + ")\ns" + std::to_string(i) + "\n";
+        dir.write("kelvast.txt", text);
+        Res_define("text.kelvast", "STRTAB:kelvast.txt");
+        savedStrings_ = GameStrings;
+        GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+        ASSERT_NE(GameStrings, nullptr);
+        savedGradients_ = g_optTextGradients;
+        savedStar_ = g_currentStar;
+        std::memcpy(savedName_, GlobData.sis.planetName, sizeof savedName_);
+        g_optTextGradients = 2;
+        std::memset(&visit_, 0, sizeof visit_);
+        star_ = StarRecord{};
+        star_.plotId = PlotIdByName("sol");
+        g_currentStar = &star_;
+        g_systemVisit = &visit_;
+    }
+    void TearDown() override
+    {
+        g_systemVisit = nullptr;
+        g_currentStar = savedStar_;
+        StringTable_destroy(StrEntry_table(GameStrings));
+        GameStrings = savedStrings_;
+        g_optTextGradients = savedGradients_;
+        std::memcpy(GlobData.sis.planetName, savedName_, sizeof savedName_);
+        LastActivity.fetch_and(static_cast<uint16_t>(~CHECK_LOAD));
+        StartConversationTest::TearDown();
+    }
+    // In orbit of moon m of planet p.
+    void Orbit(int p, int m, uint8_t type)
+    {
+        visit_.sun.moonCount = 9;
+        visit_.planets[p].moonCount = 4;
+        for (WorldDesc& w : visit_.moons) {
+            w.parent = &visit_.planets[p];
+            w.type = 0;
+        }
+        visit_.moons[m].type = type;
+        visit_.shownWorlds = visit_.moons;
+        visit_.nearWorld = &visit_.moons[m];
+        visit_.inOrbit = 1;
+    }
+    SystemVisit visit_{};
+    StarRecord star_{};
+    StarRecord* savedStar_ = nullptr;
+    StringEntry* savedStrings_ = nullptr;
+    int32_t savedGradients_ = 0;
+    char savedName_[sizeof GlobData.sis.planetName]{};
+};
+
+TEST_F(MoonLetterTest, OnlyAMoonWithoutANameTakesItsLetter)
+{
+    struct Case {
+        const char* name;
+        int planet, moon;
+        uint8_t type;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Luna has a name", 2, 1, 0, "Luna", "Luna"},
+        {"a moon of Mars without one", 3, 1, 0, "Mars", "Mars-B"},
+        {"a special moon", 3, 1, 253, "Mars", "Mars"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Orbit(c.planet, c.moon, c.type);
+        std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", c.before);
+        LastActivity.fetch_or(CHECK_LOAD);
+        setGameState("BATTLE_SEGUE", 0);
+        StartConversation(CONV_QUENDEL);
+        EXPECT_STREQ(GlobData.sis.planetName, c.after);
+    }
 }
 
 }  // namespace
