@@ -7,6 +7,7 @@
 #include "game/comm/scripts/comm_scripts.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/memory.h"
+#include "game/state/star_data.h"
 
 namespace {
 
@@ -141,6 +142,45 @@ TEST_F(CommSessionTest, SeededFunctionsOutsideTheSeededMode)
     ASSERT_TRUE(Lua("assert(comm.setCustomBaseline(1, 10, 20, 'ALIGN_CENTER') == '')"));
     EXPECT_EQ(g_robotTracks[0], 0);
     FreeCustomSubtitleLocations();
+}
+
+// In the seeded star map a point is spoken by the robot voice: the digits
+// of x in tenths, the point, the last digit, the separator, then y the same
+// way; the text shows both with one decimal.
+TEST_F(CommSessionTest, SeededPointFillsTheRobotSlots)
+{
+    g_optSeedType = 2;
+    ClearRobotTracks();
+    const uint8_t plot = PlotIdByName("sol");
+    ASSERT_LT(plot, NUM_PLOTS);
+    const StarRecord* sol = g_plotMap[plot].star;
+    ASSERT_NE(sol, nullptr);
+    ASSERT_TRUE(Lua("point = comm.getPoint('here', 'sol')"));
+    lua_getglobal(GameLuaState, "point");
+    char text[32];
+    std::snprintf(text, sizeof text, "%05.1f : %05.1f", sol->x / 10.0, sol->y / 10.0);
+    EXPECT_STREQ(lua_tostring(GameLuaState, -1), text);
+    lua_pop(GameLuaState, 1);
+    std::vector<int> slots;
+    for (int v : {int(sol->x), int(sol->y)}) {
+        for (int d : {v / 1000, (v / 100) % 10, (v / 10) % 10})
+            slots.push_back(d + 1);
+        slots.push_back(11);
+        slots.push_back(v % 10 + 1);
+        if (slots.size() == 5)
+            slots.push_back(12);
+    }
+    EXPECT_EQ(std::vector<int>(g_robotTracks, g_robotTracks + ROBOT_TRACK_SLOTS), slots);
+    // Outside the seeded map the text stays and nothing is spoken.
+    g_optSeedType = 0;
+    ClearRobotTracks();
+    ASSERT_TRUE(Lua("assert(comm.getPoint('here', 'SOL_DEFINED') == 'here')"));
+    ASSERT_TRUE(Lua("assert(comm.swapIfSeeded('a', 'b') == 'a')"));
+    g_optSeedType = 2;
+    ASSERT_TRUE(Lua("assert(comm.swapIfSeeded('a', 'b') == 'b')"));
+    EXPECT_EQ(g_robotTracks[0], -1) << "the second part is the phrase's own voice";
+    g_optSeedType = 0;
+    ClearRobotTracks();
 }
 
 // Only the portrait's animation closes the alien's mouth after a talk: a
