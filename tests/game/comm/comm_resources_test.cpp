@@ -41,9 +41,15 @@ protected:
         RegisterGfxResourceTypes();
         InstallAudioResTypes();
         ASSERT_GT(LoadResourceIndexes(g_contentDir), 0);
-        soundtest::StartSoundLibrary(44100, MIX_FORMAT_STEREO16, MIX_QUALITY_LINEAR, 0);
+        // The sound library and the colour maps as the program has them; a
+        // test of this process may have set them up for good already.
+        madeSound_ = g_audioSources[0].streamMutex == nullptr;
+        if (madeSound_)
+            soundtest::StartSoundLibrary(44100, MIX_FORMAT_STEREO16, MIX_QUALITY_LINEAR, 0);
         // The scripts set and fade the colour maps of their tables.
-        InitColorMaps();
+        madeColorMaps_ = ColorMapsLock() == nullptr;
+        if (madeColorMaps_)
+            InitColorMaps();
         savedSis_ = GlobData.sis;
     }
     void TearDown() override
@@ -58,8 +64,10 @@ protected:
         g_commResourceFlags = 0;
         CurrentConversation = ConversationData{};
         GlobData.sis = savedSis_;
-        UninitColorMaps();
-        soundtest::StopSoundLibrary();
+        if (madeColorMaps_)
+            UninitColorMaps();
+        if (madeSound_)
+            soundtest::StopSoundLibrary();
         commtest::ConversationTest::TearDown();
         // The content's mount and the places remembered for a reload go
         // with the repository the fixture destroyed.
@@ -105,6 +113,8 @@ protected:
         return d ? d->refcount : 0xFFFFFFFFu;
     }
 
+    bool madeSound_ = false;
+    bool madeColorMaps_ = false;
     bool loaded_ = false;
     bool inited_ = false;
     bool sessionOpen_ = false;

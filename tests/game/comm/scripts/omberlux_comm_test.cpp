@@ -87,6 +87,49 @@ TEST_F(OmberluxComm, TheTalkOpensItsLuaState)
     CommLuaState = GameLuaState;
 }
 
+// The Earth topic (8, then 10 on later visits): each question once, 16
+// before 18, and the topic closes once the XANDREL and the gathering are
+// known and nothing else is left to ask.
+TEST_F(OmberluxComm, TheEarthTopic)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, int> state;
+        std::vector<int> choices;
+        std::vector<int> phrases;  // after the opening
+        std::vector<int> offered;
+        int stack4;
+    };
+    const std::vector<Case> cases = {
+        {"opened", {{"OMBERLUX_STACK1", 1}}, {8}, {9}, {12, 14, 16, 20, 22}, 1},
+        {"opened again", {{"OMBERLUX_STACK1", 1}, {"OMBERLUX_STACK4", 1}}, {10}, {11}, {12, 14, 16, 20, 22}, 1},
+        {"the XANDREL, then more of them", {{"OMBERLUX_STACK1", 1}}, {8, 16, 18}, {9, 17, 19}, {12, 14, 20, 22}, 1},
+        {"Earth and exploring", {{"OMBERLUX_STACK1", 1}}, {8, 12, 14}, {9, 13, 15}, {16, 20, 22}, 1},
+        {"all asked but the second XANDREL question", {{"OMBERLUX_STACK1", 1}}, {8, 12, 14, 16, 20},
+         {9, 13, 15, 17, 21}, {18, 22}, 1},
+        {"nothing left: the topic closes", {{"OMBERLUX_STACK1", 1}}, {8, 12, 14, 16, 20, 18}, {9, 13, 15, 17, 21, 19},
+         {22}, 2},
+        {"a closed topic is not offered", {{"OMBERLUX_STACK1", 1}, {"OMBERLUX_STACK4", 2}}, {}, {}, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.state);
+        Start(CONV_OMBERLUX, kPhrases);
+        g_speech = commtest::SpeechLog{};
+        for (int r : c.choices)
+            Choose(r);
+        EXPECT_EQ(g_speech.phrases, c.phrases);
+        if (c.choices.empty()) {
+            EXPECT_FALSE(IsOffered(8));
+            EXPECT_FALSE(IsOffered(10));
+        } else {
+            EXPECT_EQ(Offered(), c.offered);
+        }
+        EXPECT_EQ(getGameState("OMBERLUX_STACK4"), uint32_t(c.stack4));
+        End();
+    }
+}
+
 TEST_F(OmberluxComm, TheRoadToTheSelfDestructCode)
 {
     Reset({{"PLAYER_KNOWS_PROBE", 1}, {"PROBE_EXHIBITED_BUG", 1}, {"OMBERLUX_STACK1", 2}, {"OMBERLUX_STACK5", 1},
@@ -111,7 +154,12 @@ TEST_F(OmberluxComm, TheRoadToTheSelfDestructCode)
     Choose(105);
     EXPECT_EQ(Offered(), (std::vector<int>{107, 109, 111, 113}));
     g_speech = commtest::SpeechLog{};
+    // The probes' recall runs at once, not on a later day.
+    EventLuaState = GameLuaState;
+    ASSERT_TRUE(Run("event.register('OMBERLUX_RAMP_DOWN', function() rampedDown = (rampedDown or 0) + 1 end)"));
     Choose(113);
+    EXPECT_EQ(Eval("rampedDown or 0"), 1);
+    EventLuaState = nullptr;
     ASSERT_FALSE(g_speech.phrases.empty());
     EXPECT_EQ(g_speech.phrases[0], 114);
     EXPECT_EQ(getGameState("OMBERLUX_KNOW_BROKEN"), 1u);
