@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "comm_content.h"
 #include "content_tree.h"
+#include "png_writer.h"
 #include "sound_synth.h"
 #include "species_art.h"
 
@@ -155,6 +157,47 @@ void AddColorTable(ContentTree* tree, const std::string& key, const std::string&
         file.insert(file.end(), e.begin(), e.end());
     tree->addPackageFile(path, file);
     tree->define(key, "BINTAB:" + path);
+}
+
+void AddPalettedAnimation(ContentTree* tree, const std::string& key, const std::string& dir, const std::string& name,
+                          const std::vector<Cel>& cels, const uint8_t* palette)
+{
+    constexpr int kSeeThrough = 255;
+    std::map<uint32_t, uint8_t> nearest;
+    auto indexOf = [&](uint8_t r, uint8_t g, uint8_t b) {
+        const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        const auto found = nearest.find(rgb);
+        if (found != nearest.end())
+            return found->second;
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i < kSeeThrough; ++i) {
+            const long dr = long(palette[3 * i]) - r, dg = long(palette[3 * i + 1]) - g,
+                       db = long(palette[3 * i + 2]) - b;
+            const long d = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        nearest.emplace(rgb, uint8_t(best));
+        return uint8_t(best);
+    };
+    std::string ani;
+    for (size_t f = 0; f < cels.size(); ++f) {
+        const RgbaPicture& p = cels[f].picture;
+        std::vector<uint8_t> indexes(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            const uint8_t* px = &p.rgba[k * 4];
+            indexes[k] = px[3] < 128 ? uint8_t(kSeeThrough) : indexOf(px[0], px[1], px[2]);
+        }
+        char file[96];
+        std::snprintf(file, sizeof file, "%s_%03zu.png", name.c_str(), f);
+        tree->addPackageFile(dir + "/" + file, EncodeIndexedPng(p.w, p.h, indexes.data(), palette, kSeeThrough));
+        ani += std::string(file) + " -1 0 " + std::to_string(cels[f].hotX) + " " + std::to_string(cels[f].hotY) + "\n";
+    }
+    tree->addPackageFile(dir + "/" + name + ".ani", ani);
+    tree->define(key, "GFXRES:" + dir + "/" + name + ".ani");
 }
 
 }  // namespace commart

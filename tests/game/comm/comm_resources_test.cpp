@@ -16,7 +16,9 @@
 #include "game/comm/portrait_animation.h"
 #include "game/state/game_globals.h"
 #include "graphics/files/gfx_resources.h"
+#include "graphics/canvas/canvas.h"
 #include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/sound_resources.h"
 #include "media/sound/sound_test_support.h"
@@ -218,6 +220,22 @@ TEST_F(CommResources, AHeldStringTableIsNotHandedOut)
     ASSERT_NE(again, nullptr);
     EXPECT_GT(StrEntry_tableCount(StringTable_firstEntry(again)), 0);
     StringTable_destroy(again);
+}
+
+// The VYLLIX portrait is drawn through colour map 0, the map the talk's
+// colour table sets: the prison's second map tints it.
+TEST_F(CommResources, TheVyllixPortraitTakesItsColourMap)
+{
+    Drawable* portrait = static_cast<Drawable*>(LoadGfxResource("comm.vyllix.graphics"));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_GE(portrait->maxIndex, 84);
+    for (int i = 0; i <= portrait->maxIndex; ++i) {
+        KMX_DrawImage* image = portrait->frames[i].image;
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(image->colorMapIndex, 0) << i;
+        EXPECT_TRUE(KMX_DrawCanvas_IsPaletted(image->normal)) << i;
+    }
+    DeleteDrawable(portrait);
 }
 
 struct MapCase {
