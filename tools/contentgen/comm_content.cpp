@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "comm_content.h"
 #include "content_tree.h"
+#include "png_writer.h"
 #include "sound_synth.h"
 #include "species_art.h"
 
@@ -153,6 +155,84 @@ void AddConversation(ContentTree* tree, const std::string& species, const std::v
     tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
     tree->define("comm." + species + ".music", "MUSICRES:" + music);
     AddPhraseTable(tree, species, phrases, pitch, serial, true);
+}
+
+namespace {
+
+void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out->push_back(uint8_t(v >> s));
+}
+
+}  // namespace
+
+// A colour table of `count` entries, each setting colour map 0: the first
+// a plain ramp, the later ones darker and tinted, for scenes the scripts
+// fade into.
+void AddColorTable(ContentTree* tree, const std::string& key, const std::string& path, int count, Rgb tint)
+{
+    std::vector<std::vector<uint8_t>> entries;
+    for (int m = 0; m < count; ++m) {
+        std::vector<uint8_t> e{0, 0};
+        const double k = m == 0 ? 1.0 : 0.5;
+        for (int i = 0; i < 256; ++i) {
+            const Rgb c = m == 0 ? Rgb{uint8_t(i), uint8_t(i), uint8_t(i)} : tint;
+            e.insert(e.end(), {uint8_t(c.r * k * i / 255), uint8_t(c.g * k * i / 255), uint8_t(c.b * k * i / 255)});
+        }
+        entries.push_back(e);
+    }
+    std::vector<uint8_t> file;
+    PutBigEndian(&file, 0xFFFFFFFF);
+    PutBigEndian(&file, uint32_t(entries.size()));
+    PutBigEndian(&file, 0);
+    for (const auto& e : entries)
+        PutBigEndian(&file, uint32_t(e.size()));
+    for (const auto& e : entries)
+        file.insert(file.end(), e.begin(), e.end());
+    tree->addPackageFile(path, file);
+    tree->define(key, "BINTAB:" + path);
+}
+
+void AddPalettedAnimation(ContentTree* tree, const std::string& key, const std::string& dir, const std::string& name,
+                          const std::vector<Cel>& cels, const uint8_t* palette)
+{
+    constexpr int kSeeThrough = 255;
+    std::map<uint32_t, uint8_t> nearest;
+    auto indexOf = [&](uint8_t r, uint8_t g, uint8_t b) {
+        const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        const auto found = nearest.find(rgb);
+        if (found != nearest.end())
+            return found->second;
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i < kSeeThrough; ++i) {
+            const long dr = long(palette[3 * i]) - r, dg = long(palette[3 * i + 1]) - g,
+                       db = long(palette[3 * i + 2]) - b;
+            const long d = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        nearest.emplace(rgb, uint8_t(best));
+        return uint8_t(best);
+    };
+    std::string ani;
+    for (size_t f = 0; f < cels.size(); ++f) {
+        const RgbaPicture& p = cels[f].picture;
+        std::vector<uint8_t> indexes(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            const uint8_t* px = &p.rgba[k * 4];
+            indexes[k] = px[3] < 128 ? uint8_t(kSeeThrough) : indexOf(px[0], px[1], px[2]);
+        }
+        char file[96];
+        std::snprintf(file, sizeof file, "%s_%03zu.png", name.c_str(), f);
+        tree->addPackageFile(dir + "/" + file, EncodeIndexedPng(p.w, p.h, indexes.data(), palette, kSeeThrough));
+        ani += std::string(file) + " -1 0 " + std::to_string(cels[f].hotX) + " " + std::to_string(cels[f].hotY) + "\n";
+    }
+    tree->addPackageFile(dir + "/" + name + ".ani", ani);
+    tree->define(key, "GFXRES:" + dir + "/" + name + ".ani");
 }
 
 }  // namespace commart

@@ -156,6 +156,8 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
     std::vector<std::pair<int, int>> pa = {{4, 6},   {10, 5},  {15, 2},  {17, 3},  {20, 2},  {22, 8}, {30, 3},
                                            {33, 3},  {36, 25}, {61, 15}, {76, 17}, {93, 25}, {118, 11}};
     AddConversation(tree, "plim", Portrait(plim, 129, 1, 3, pa), Phrases(114, PlimText), 330.0, 293.7, serial);
+    // The angry colours below the high resolution: the colour table's second map.
+    AddColorTable(tree, "comm.plim.colortable", "comm/plim/plim.ct", 2, Rgb{255, 60, 40});
     // The enemies' portrait: the same face in anger red.
     const Look angry{{40, 5, 5}, {200, 60, 60}, {255, 255, 255}, {255, 80, 40}, 3};
     shipart::AddAnimation(tree, "comm.plim.angry.graphics", "comm/plimangry", "plimangry",

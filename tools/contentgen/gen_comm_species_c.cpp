@@ -102,39 +102,6 @@ std::vector<Phrase> Texts(const Look& l, int count, const std::vector<int>& resp
     return out;
 }
 
-void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
-
-// A colour table of `count` entries, each setting colour map 0: the first
-// a plain ramp, the later ones darker and tinted, for scenes the scripts
-// fade into.
-void AddColorTable(ContentTree* tree, const std::string& key, const std::string& path, int count, Rgb tint)
-{
-    std::vector<std::vector<uint8_t>> entries;
-    for (int m = 0; m < count; ++m) {
-        std::vector<uint8_t> e{0, 0};
-        const double k = m == 0 ? 1.0 : 0.5;
-        for (int i = 0; i < 256; ++i) {
-            const Rgb c = m == 0 ? Rgb{uint8_t(i), uint8_t(i), uint8_t(i)} : tint;
-            e.insert(e.end(), {uint8_t(c.r * k * i / 255), uint8_t(c.g * k * i / 255), uint8_t(c.b * k * i / 255)});
-        }
-        entries.push_back(e);
-    }
-    std::vector<uint8_t> file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const auto& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const auto& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
-    tree->addPackageFile(path, file);
-    tree->define(key, "BINTAB:" + path);
-}
-
 void AddZibbit(ContentTree* tree, int* serial)
 {
     const Look l{"ZIBBIT", {10, 30, 10}, {120, 200, 90}, {250, 240, 120}, {120, 255, 120}, 56, 42};

@@ -221,10 +221,13 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     int serial = 21000;
 
     const Look vyllix{{30, 5, 50}, {60, 200, 190}, {250, 250, 120}, {120, 255, 230}};
-    AddConversation(tree, "vyllix",
-                    Frames(vyllix, 85, VyllixBase, 121, 78, {1, 11},
-                           {{12, 5}, {17, 5}, {22, 5}, {27, 20}, {47, 14}, {61, 24}}),
-                    Phrases(78, VyllixText), 300.0, 261.6, &serial);
+    const std::vector<Cel> vyllixFrames =
+        Frames(vyllix, 85, VyllixBase, 121, 78, {1, 11}, {{12, 5}, {17, 5}, {22, 5}, {27, 20}, {47, 14}, {61, 24}});
+    AddConversation(tree, "vyllix", vyllixFrames, Phrases(78, VyllixText), 300.0, 261.6, &serial);
+    // The portrait is drawn through colour map 0, so that the prison's
+    // tinted map shows on it.
+    const std::vector<uint8_t> map0 = ColorMap(Rgb{0, 0, 0}, 0);
+    AddPalettedAnimation(tree, "comm.vyllix.graphics", "comm/vyllix", "vyllix", vyllixFrames, map0.data() + 2);
     tree->addPackageFile("comm/vyllix/vyllix.ct", TwoMapTable(Rgb{40, 255, 220}));
     tree->define("comm.vyllix.colortable", "BINTAB:comm/vyllix/vyllix.ct");
     AddMusic(tree, "comm.vyllix.process.music", "comm/vyllix/vyllixprocess.ogg", 329.6, 3, &serial);

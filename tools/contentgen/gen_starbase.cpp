@@ -832,7 +832,10 @@ void AddStarbaseContent(ContentTree* tree)
 
     int serial = 7000;
     shipart::AddAnimation(tree, "comm.commander.graphics", "comm/commander", "commander", CommanderFrames());
-    tree->define("comm.commander.colortable", "BINTAB:colors/main.ct");
+    // The base on low power: maps 1-3 of its colour table are the dim ones
+    // (and the flicker's).
+    commart::AddColorTable(tree, "comm.commander.colortable", "comm/commander/commander.ct", 4,
+                           commart::Rgb{90, 90, 140});
     AddMusic(tree, "comm.commander.music", "comm/commander/commandermusic.ogg", 196.0, 1, serial++);
     AddMusic(tree, "comm.commander.lowpower.music", "comm/commander/lowpowermusic.ogg", 98.0, 3, serial++);
     AddMusic(tree, "comm.starbase.music", "comm/starbase/starbasemusic.ogg", 220.0, 2, serial++);

@@ -20,6 +20,9 @@ struct RgbaPicture {
 
 // Empty on failure.
 std::vector<uint8_t> EncodeRgbaPng(const RgbaPicture& picture);
+// w x h palette indexes (rows top down) with a palette of 256 colours (red,
+// green, blue); the index `transparent` is see-through.
+std::vector<uint8_t> EncodeIndexedPng(int w, int h, const uint8_t* indexes, const uint8_t* palette, int transparent);
 // The same for w x h pixels of four bytes (red, green, blue, alpha), rows
 // top down.
 std::vector<uint8_t> EncodeRgbaPng(int w, int h, const uint8_t* rgba);

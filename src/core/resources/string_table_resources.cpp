@@ -396,8 +396,16 @@ StringTable* LoadStringTableResource(const char* key)
         return nullptr;
     }
     void* table = Res_get(key);
-    if (table)
-        Res_detach(key);
+    if (!table)
+        return nullptr;
+    // The caller owns what it is given: a table the index still holds (it
+    // is referenced elsewhere too) stays there, and this reference is given
+    // back.
+    if (!Res_detach(key)) {
+        Res_release(key);
+        LogMessage(log_Warning, "Warning: string table '%s' is in use and cannot be handed out", key);
+        return nullptr;
+    }
     return static_cast<StringTable*>(table);
 }
 

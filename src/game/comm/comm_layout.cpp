@@ -11,6 +11,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/oscilloscope.h"
 #include "game/comm/portrait_animation.h"
+#include "game/ui/activity_label.h"
 #include "game/ui/bevel_box.h"
 #include "game/state/game_activity.h"
 #include "game/state/kernel_globals.h"
@@ -502,6 +503,7 @@ void SetCommDarkMode(bool on)
 bool IsCommDarkMode(void) { return g_dark.on; }
 
 void SetDarkResponseArea(bool on) { g_dark.responseArea = on; }
+bool IsDarkResponseArea(void) { return g_dark.responseArea; }
 
 void StepCommDarkFade(void)
 {
@@ -564,4 +566,5 @@ void DrawResponseAreaFrame(const Rect* rect)
     DrawBevelBox(rect, u, Color{132, 132, 132, 255}, Color{66, 66, 66, 255}, false, Color{82, 82, 82, 255}, false,
                  Color{82, 82, 82, 255});
     SetGraphicsContext(old);
+    DrawActivityLabel(15);
 }

@@ -89,6 +89,7 @@ bool IsCommDarkMode(void);
 void StepCommDarkFade(void);
 // Scripts ask for the response area to darken too.
 void SetDarkResponseArea(bool on);
+bool IsDarkResponseArea(void);
 
 void ClearResponseArea(void);
 void DrawResponseAreaFrame(const Rect* rect);

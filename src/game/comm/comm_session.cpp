@@ -1,8 +1,10 @@
 #include "game/comm/comm_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/options/option_globals.h"
 #include "core/resources/resource_index.h"
@@ -57,13 +59,6 @@ Drawable* g_portraitDrawable = nullptr;
 StringTable* g_colorTable = nullptr;
 StringTable* g_phraseTable = nullptr;
 
-struct TalkSegueState : MenuLoopState {
-    TimeCount nextTime;
-    uint16_t waitTrack;
-    bool seekBack;
-    bool seeking;
-    bool ended;
-};
 bool g_noHold = false;
 const char* g_lastPage = nullptr;
 int g_lastPageIndex = -1;
@@ -97,33 +92,58 @@ void RefreshUntil(TimeCount end)
 
 void FadeMusicTo(int volume, int ticks) { StartMusicFade(volume, static_cast<int16_t>(ticks)); }
 
+// The alternate of a kind is taken through its loader alone, which detaches
+// it from the index: holding it once more first (to see that it is there)
+// makes the index refuse the detach. When the alternate is missing or fails
+// to load, the kind's own key is used and the flag is cleared.
+bool WantsAlternate(uint8_t flag, const char* key)
+{
+    if ((g_commResourceFlags & flag) && key && Res_hasKey(key))
+        return true;
+    g_commResourceFlags &= static_cast<uint8_t>(~flag);
+    return false;
+}
+
+void DropAlternate(uint8_t flag, const char* key)
+{
+    LogMessage(log_Warning, "Warning: conversation %u: the alternate '%s' did not load", CurrentConversation.id,
+               key);
+    g_commResourceFlags &= static_cast<uint8_t>(~flag);
+}
+
+}  // namespace
+
 void LoadCommResources(void)
 {
     ConversationData& c = CurrentConversation;
-    const char* portraitKey = c.portraitKey;
-    if ((g_commResourceFlags & COMM_ALT_PORTRAIT) && c.altPortraitKey && Res_get(c.altPortraitKey))
-        portraitKey = c.altPortraitKey;
-    else
-        g_commResourceFlags &= static_cast<uint8_t>(~COMM_ALT_PORTRAIT);
-    g_portraitDrawable = portraitKey ? static_cast<Drawable*>(LoadGfxResource(portraitKey)) : nullptr;
-    if (!g_portraitDrawable && portraitKey != c.portraitKey && c.portraitKey)
+    g_portraitDrawable = nullptr;
+    if (WantsAlternate(COMM_ALT_PORTRAIT, c.altPortraitKey)) {
+        g_portraitDrawable = static_cast<Drawable*>(LoadGfxResource(c.altPortraitKey));
+        if (!g_portraitDrawable)
+            DropAlternate(COMM_ALT_PORTRAIT, c.altPortraitKey);
+    }
+    if (!g_portraitDrawable && c.portraitKey)
         g_portraitDrawable = static_cast<Drawable*>(LoadGfxResource(c.portraitKey));
     c.portraitFrame = g_portraitDrawable ? &g_portraitDrawable->frames[0] : nullptr;
 
-    const char* colourKey = c.colorTableKey;
-    if ((g_commResourceFlags & COMM_ALT_COLORTABLE) && c.altColorTableKey && Res_get(c.altColorTableKey))
-        colourKey = c.altColorTableKey;
-    else
-        g_commResourceFlags &= static_cast<uint8_t>(~COMM_ALT_COLORTABLE);
-    g_colorTable = colourKey ? LoadStringTableResource(colourKey) : nullptr;
+    g_colorTable = nullptr;
+    if (WantsAlternate(COMM_ALT_COLORTABLE, c.altColorTableKey)) {
+        g_colorTable = LoadStringTableResource(c.altColorTableKey);
+        if (!g_colorTable)
+            DropAlternate(COMM_ALT_COLORTABLE, c.altColorTableKey);
+    }
+    if (!g_colorTable && c.colorTableKey)
+        g_colorTable = LoadStringTableResource(c.colorTableKey);
     c.colorTable = g_colorTable ? StringTable_firstEntry(g_colorTable) : nullptr;
 
-    const char* musicKey = c.musicKey;
-    if ((g_commResourceFlags & COMM_ALT_MUSIC) && c.altMusicKey && Res_get(c.altMusicKey))
-        musicKey = c.altMusicKey;
-    else
-        g_commResourceFlags &= static_cast<uint8_t>(~COMM_ALT_MUSIC);
-    c.music = musicKey ? AcquireMusic(musicKey) : nullptr;
+    c.music = nullptr;
+    if (WantsAlternate(COMM_ALT_MUSIC, c.altMusicKey)) {
+        c.music = AcquireMusic(c.altMusicKey);
+        if (!c.music)
+            DropAlternate(COMM_ALT_MUSIC, c.altMusicKey);
+    }
+    if (!c.music && c.musicKey)
+        c.music = AcquireMusic(c.musicKey);
 
     g_phraseTable = c.phraseTableKey ? LoadStringTableResource(c.phraseTableKey) : nullptr;
     c.phraseTable = g_phraseTable ? StringTable_firstEntry(g_phraseTable) : nullptr;
@@ -131,6 +151,8 @@ void LoadCommResources(void)
         LogMessage(log_Warning, "Warning: conversation %u has no phrase table '%s'", c.id,
                    c.phraseTableKey ? c.phraseTableKey : "");
 }
+
+StringEntry* CommFirstColorMap(void) { return CurrentConversation.colorTable; }
 
 void FreeCommResources(void)
 {
@@ -158,9 +180,11 @@ void FreeCommResources(void)
     c.phraseTable = nullptr;
 }
 
-void SetColorMapFromTable(int index)
+namespace {
+
+void SetFirstColorMap(void)
 {
-    StringEntry* e = StrEntry_atIndex(CurrentConversation.colorTable, index);
+    StringEntry* e = CommFirstColorMap();
     if (e && e->data)
         SetColorMap(GetColorMapData(reinterpret_cast<uint8_t*>(e->data), e->length));
 }
@@ -180,13 +204,11 @@ void DrawScreenForTalk(void)
         DrawSisTitle(GameString(469));
         DrawSisMessage(GameString(468));
     } else {
-        const Point pos = FlagshipStarmapPosition();
         const int unit = 16 << ResolutionFactor;
         const bool homeVisit = IsInHyperOrQuasispace() && getGameState("QUENDEL_SPACE_SIDE") > 1 &&
                                getGameState("QUENDEL_HOME_VISITS") &&
                                (GlobData.sis.logX + unit / 2) / unit == 6134 &&
                                (GlobData.sis.logY + unit / 2) / unit == 4099;
-        (void)pos;
         DrawSisTitle(homeVisit ? GlobData.sis.planetName : nullptr);
         DrawCommLocation();
     }
@@ -359,11 +381,8 @@ int CommInput(MenuLoopState* state)
         DrawResponseLine(s, s->selected, COMM_TEXT_UNSELECTED);
         DrawResponseLine(s, selected, COMM_TEXT_SELECTED);
         s->selected = static_cast<uint8_t>(selected);
-        uint16_t leading = 0;
-        Font* old = SelectFont(g_commPlayerFont);
-        GetFontLeading(&leading);
-        SelectFont(old);
-        const int bottom = s->responses[selected].run.baseline.y + leading;
+        // The bottom of the response's last line, as last drawn.
+        const int bottom = s->responses[selected].bottom;
         if (selected < s->firstShown || bottom > ResponseBottomLimit() || ResolutionFactor == 2) {
             if (selected < s->firstShown || bottom > ResponseBottomLimit())
                 s->firstShown = static_cast<uint8_t>(selected);
@@ -375,6 +394,8 @@ int CommInput(MenuLoopState* state)
     Thread_sleep(7);
     return 1;
 }
+
+}  // namespace
 
 int TalkSegueInput(MenuLoopState* state)
 {
@@ -446,7 +467,9 @@ int TalkSegueInput(MenuLoopState* state)
             return 0;
         }
         bool right = false, left = false;
-        if (g_optSmoothScroll == 2) {
+        // Speech off (smooth scrolling 1, or the outtakes) turns pages with
+        // the repeated keys: a held key would race through them.
+        if (g_optSmoothScroll == 2 || !g_optSpeech) {
             right = Pressed(KEY_MENU_RIGHT);
             left = Pressed(KEY_MENU_LEFT);
         } else if (g_optSmoothScroll == 1) {
@@ -487,8 +510,6 @@ int TalkSegueInput(MenuLoopState* state)
         return 1;
     return n != 0 && n <= t->waitTrack;
 }
-
-}  // namespace
 
 CommSession* CurrentCommSession(void) { return g_session; }
 bool IsConversationRunning(void) { return g_session != nullptr; }
@@ -568,7 +589,8 @@ void DrawResponses(CommSession* s)
         ResponseEntry& r = s->responses[i];
         r.run.baseline = Point{I16(9 << g.s), I16(y + leading)};
         // The next entry's baseline follows one leading below this one's last line.
-        y = DrawCommText(i == s->selected ? COMM_TEXT_SELECTED : COMM_TEXT_UNSELECTED, &r.run) - leading;
+        r.bottom = DrawCommText(i == s->selected ? COMM_TEXT_SELECTED : COMM_TEXT_UNSELECTED, &r.run);
+        y = r.bottom - leading;
     }
     Frame* below = ActivityFrame(7);
     Frame* above = ActivityFrame(6);
@@ -620,6 +642,15 @@ void ShowPlayerFeedback(const char* text)
     SetGraphicsContext(old);
 }
 
+std::string SummaryText(const char* subtitle)
+{
+    std::string text = subtitle ? subtitle : "";
+    // The PLIM's texts carry "$" marks the summary does not show.
+    if (CurrentConversation.id == CONV_PLIM)
+        text.erase(std::remove(text.begin(), text.end(), '$'), text.end());
+    return text;
+}
+
 void ShowConversationSummary(void)
 {
     if (!SpaceContext)
@@ -628,7 +659,8 @@ void ShowConversationSummary(void)
     Font* tiny = KernelFonts[FONT_TINY];
     const int linesPerPage = 107 / 8 - 1;
     TrackChunk* chunk = GetFirstTrackChunk();
-    const char* rest = chunk ? GetChunkSubtitle(chunk) : nullptr;
+    std::string page = chunk ? SummaryText(GetChunkSubtitle(chunk)) : std::string();
+    const char* rest = chunk ? page.c_str() : nullptr;
     bool more = true;
     while (more && !Aborting()) {
         GraphicsContext* old = SetGraphicsContext(SpaceContext);
@@ -642,7 +674,8 @@ void ShowConversationSummary(void)
         while (line < linesPerPage && (rest || chunk)) {
             if (!rest || !*rest) {
                 chunk = chunk ? FindNextPageChunk(chunk) : nullptr;
-                rest = chunk ? GetChunkSubtitle(chunk) : nullptr;
+                page = chunk ? SummaryText(GetChunkSubtitle(chunk)) : std::string();
+                rest = chunk ? page.c_str() : nullptr;
                 continue;
             }
             TextRun run{{I16(2 << g.s), I16(y)}, rest, ALIGN_LEFT, 0xFFFF};
@@ -766,13 +799,17 @@ bool RunTalkSegue(uint16_t track)
 void PlayNpcSpeech(uint16_t track)
 {
     CommSession* s = g_session;
-    if (Aborting() || g_commTalkDone || !s)
+    if (Aborting() || !s)
+        return;
+    if (g_commSpeech.played)
+        g_commSpeech.played(track);
+    if (g_commTalkDone)
         return;
     if (!s->introDone) {
         const CommGeometry g = GetCommGeometry();
         InitOscilloscope(ActivityFrame(g_optScopeStyle == 2 ? 10 : 9));
         InitSpeechSlider(0, g.portraitHeight, g.A, ActivityFrame(5), ActivityFrame(2));
-        SetColorMapFromTable(0);
+        SetFirstColorMap();
         if (g_commPortraitContext) {
             GraphicsContext* old = SetGraphicsContext(g_commPortraitContext);
             DrawCommAnimations(g_commSequences, 0, true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/ui/input_loop.h"
 #include "graphics/text/text_run.h"
@@ -16,6 +17,7 @@ struct ResponseEntry {
     TextRun run;
     ResponseHandler handler;
     char* ownedText;  // an interpolated copy, or null
+    int bottom;       // below its last line, as last drawn
 };
 
 constexpr int MAX_RESPONSES = 8;
@@ -40,15 +42,40 @@ void CommSession_end(void);
 void FreeResponseTexts(CommSession* session);
 
 void RunConversationSession(void);
+// The record's portrait, colour table, music and phrase table, with the
+// alternates its comm resource flags ask for (a flag is cleared again when
+// its alternate is missing or does not load), and their release.
+void LoadCommResources(void);
+void FreeCommResources(void);
+// The colour map a talk is brought in with: the entry the conversation's
+// colour-table handle points to. A script that moves the handle to another
+// entry before the first speech (a prison tint, an angry face, a dim base)
+// is seen in that map; other map numbers a script names count from the
+// table's start.
+struct StringEntry;
+StringEntry* CommFirstColorMap(void);
 // Refused (with a log line) when eight responses are already offered.
 void AddPlayerResponse(uint16_t phrase, ResponseHandler handler, const char* text);
 void PlayNpcSpeech(uint16_t track);
 bool RunTalkSegue(uint16_t track);
+// One pass of the talk segue's input loop: the keys that turn, seek or skip
+// the speech and the reading hold between pages. Returns 0 when the speech
+// ended (or the wait is over).
+struct TalkSegueState : MenuLoopState {
+    TimeCount nextTime;
+    uint16_t waitTrack;
+    bool seekBack;
+    bool seeking;
+    bool ended;
+};
+int TalkSegueInput(MenuLoopState* state);
 void SetCommIntroMode(int mode, uint32_t ticks);
 void SetTalkingAnimation(bool on);
 void RefreshCommScreen(bool talking);
 void RedrawResponseArea(void);
 void ShowConversationSummary(void);
+// A subtitle page's text as the summary shows it.
+std::string SummaryText(const char* subtitle);
 void ShowPlayerFeedback(const char* text);
 void DrawResponses(CommSession* session);
 // The talk-done flag: set once the queued speech has been played.

@@ -50,6 +50,17 @@ uint8_t FirstNpcRace(void)
     return link ? LinkAs<ShipFragment>(link)->raceIndex : 0xFF;
 }
 
+// A moon of the visit without a name of its own is called by its planet's
+// name and its letter; the special kinds of moon (the starbase, the
+// colonies) are not lettered.
+bool MoonTakesItsLetter(void)
+{
+    if (!IsMoonWorld() || g_optTextGradients != 2 || GetWorldProperName())
+        return false;
+    const uint8_t type = g_systemVisit->nearWorld->type;
+    return type != 252 && type != 253 && type != 255;
+}
+
 }  // namespace
 
 CommEncounterOps DefaultCommEncounterOps(void)
@@ -159,8 +170,7 @@ int StartConversation(int id)
     if (LastActivity.load() & CHECK_LOAD) {
         LastActivity.fetch_and(static_cast<uint16_t>(~CHECK_LOAD));
         if (id != CONV_STARBASE) {
-            if (g_systemVisit && CurrentActivity() != ACTIVITY_FINAL_BATTLE && IsMoonWorld() &&
-                g_optTextGradients == 2)
+            if (g_systemVisit && CurrentActivity() != ACTIVITY_FINAL_BATTLE && MoonTakesItsLetter())
                 AppendMoonSuffix(GlobData.sis.planetName, sizeof GlobData.sis.planetName, MoonNumber());
             if ((LastActivity.load() & 0xFF) == 0) {
                 DrawScreenFrame();

@@ -208,13 +208,16 @@ int GetPoint(lua_State* L)
     }
     char out[32];
     std::snprintf(out, sizeof out, "%05.1f : %05.1f", star->x / 10.0, star->y / 10.0);
-    for (int v : {static_cast<int>(star->x), static_cast<int>(star->y)}) {
+    const int coords[2] = {star->x, star->y};
+    for (int i = 0; i < 2; ++i) {
+        const int v = coords[i];
         AddRobotTrack(static_cast<int16_t>(v / 1000 + 1));
         AddRobotTrack(static_cast<int16_t>((v / 100) % 10 + 1));
         AddRobotTrack(static_cast<int16_t>((v / 10) % 10 + 1));
         AddRobotTrack(11);
         AddRobotTrack(static_cast<int16_t>(v % 10 + 1));
-        if (v == star->x)
+        // The separator follows x alone (a star with x equal to y too).
+        if (i == 0)
             AddRobotTrack(12);
     }
     (void)text;
@@ -348,7 +351,7 @@ int luaVrn_openCommModule(lua_State* L)
     return 1;
 }
 
-int OpenCommLuaState(const luaL_Reg* customFunctions, const char* scriptKey)
+int OpenCommLuaState(const luaVrn_CustomFunction* customFunctions, const char* scriptKey)
 {
     luaVrn_setCommModule(luaVrn_openCommModule);
     return luaVrn_comm_init(customFunctions, scriptKey);

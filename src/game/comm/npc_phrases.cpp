@@ -114,7 +114,7 @@ void RobotPhrase(const char* clip, const char* text, const char* timestamps, voi
 
 }  // namespace
 
-CommSpeechOps DefaultCommSpeechOps(void) { return CommSpeechOps{SpliceToPlayer, SpliceMultiTrack}; }
+CommSpeechOps DefaultCommSpeechOps(void) { return CommSpeechOps{SpliceToPlayer, SpliceMultiTrack, nullptr}; }
 CommSpeechOps g_commSpeech = DefaultCommSpeechOps();
 
 StringEntry* PhraseEntry(int phrase)

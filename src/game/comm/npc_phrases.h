@@ -14,6 +14,9 @@ struct StringEntry;
 struct CommSpeechOps {
     void (*spliceTrack)(const char* clip, const char* text, const char* timestamps, void (*callback)(int));
     void (*spliceMultiTrack)(const char* const* clips, const char* text);
+    // Told of each request to play the queued speech up to a track (null in
+    // the game).
+    void (*played)(uint16_t track);
 };
 extern CommSpeechOps g_commSpeech;
 CommSpeechOps DefaultCommSpeechOps(void);

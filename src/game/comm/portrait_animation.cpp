@@ -334,6 +334,10 @@ bool ProcessCommAnimations(bool full, bool colourStepOnly)
             continue;
         if (StepAmbient(&s, i - 2, elapsed)) {
             changed = true;
+            // A one-shot's run has begun once it stepped: one of a single
+            // frame never sets its active bit, yet its run is over.
+            if (s.anim->flags & ANIM_ONE_SHOT)
+                s.ran = true;
             if (s.anim->flags & ANIM_FULL_REDRAW)
                 full = true;
             if (s.colorMap && CurrentConversation.colorTable) {
@@ -402,10 +406,13 @@ bool DrawCommAnimations(AnimSequence* sequences, int count, bool full)
             if (!full && g_overrideActive) {
                 for (int k = 0; k < g_override.count; ++k) {
                     const PortraitOverrideEntry& e = g_override.entries[k];
-                    if ((e.flags & OVERRIDE_SKIP) || (e.kind == 2 && e.colorB == 0))
+                    // The factor of the full redraw: colour b of map 10, so
+                    // that a changed frame is filled as strongly as the rest.
+                    const int factor = GetColorMapColor(10, e.colorB).r;
+                    if ((e.flags & OVERRIDE_SKIP) || (e.kind == 2 && factor == 0))
                         continue;
                     FillPortraitShape(s.anim->firstFrame + s.current, GetColorMapColor(10, e.colorA),
-                                      MakeDrawMode(e.kind, e.colorB));
+                                      MakeDrawMode(e.kind, factor));
                 }
             }
         }

@@ -36,6 +36,8 @@ void StoreEncounterSurvivors(bool battle)
         const ShipFragment* f = LinkAs<ShipFragment>(l);
         group->ships[n].raceIndex = f->raceIndex;
         group->ships[n].crew = f->crew;
+        group->ships[n].maxCrew = f->maxCrew;
+        group->ships[n].maxEnergy = f->maxEnergy;
     }
     group->shipCount = uint8_t(n);
     group->encounterFlags |= ENCOUNTER_MET;

@@ -16,14 +16,13 @@ extern "C" {
 namespace {
 
 template <int (*Handler)(void)>
-int CallFromScript(lua_State*)
+int CallFromScript(int)
 {
-    Handler();
-    return 0;
+    return Handler();
 }
 
 // The handlers as the functions of the script's table "custom".
-const luaL_Reg kEventHandlers[] = {
+const luaVrn_CustomFunction kEventHandlers[] = {
     {"quendel_entrance_event", CallFromScript<quendel_entrance_event>},
     {"quendel_exit_event", CallFromScript<quendel_exit_event>},
     {"hyperspace_encounter_event", CallFromScript<hyperspace_encounter_event>},

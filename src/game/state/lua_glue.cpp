@@ -257,7 +257,8 @@ int ProtectedCall(lua_State* L, int nresults)
     return status;
 }
 
-int SetUpScriptState(lua_State** slot, const luaVrn_Library* libs, const luaL_Reg* custom, bool registerCustom,
+int SetUpScriptState(lua_State** slot, const luaVrn_Library* libs, const luaVrn_CustomFunction* custom,
+                     bool registerCustom,
                      const char* scriptKey)
 {
     *slot = GameLuaState;
@@ -466,11 +467,34 @@ char* GetScriptResource(const char* key)
     return static_cast<char*>(Res_detach(key));
 }
 
-void luaVrn_registerCustomFunctions(lua_State* L, const luaL_Reg* functions)
+using CustomFunctionPointer = int (*)(int);
+
+int luaFunctionWrapper(lua_State* L)
+{
+    const auto* native = static_cast<const CustomFunctionPointer*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int argument = 0;
+    if (lua_gettop(L) >= 1 && !lua_isnoneornil(L, 1)) {
+        if (lua_type(L, 1) == LUA_TNUMBER)
+            argument = static_cast<int>(lua_tointeger(L, 1));
+        else
+            LogMessage(log_Error,
+                       "[script] Warning: luaFunctionWrapper(): Invalid type of argument to custom function (%s).",
+                       luaL_typename(L, 1));
+    }
+    const int result = native && *native ? (*native)(argument) : 0;
+    lua_pushinteger(L, result);
+    return 1;
+}
+
+void luaVrn_registerCustomFunctions(lua_State* L, const luaVrn_CustomFunction* functions)
 {
     lua_newtable(L);
-    if (functions)
-        luaL_setfuncs(L, functions, 0);
+    for (const luaVrn_CustomFunction* f = functions; f && f->name; ++f) {
+        auto* slot = static_cast<CustomFunctionPointer*>(lua_newuserdata(L, sizeof(CustomFunctionPointer)));
+        *slot = f->function;
+        lua_pushcclosure(L, luaFunctionWrapper, 1);
+        lua_setfield(L, -2, f->name);
+    }
     lua_pushvalue(L, -1);
     lua_setglobal(L, "custom");
 }
@@ -489,7 +513,7 @@ luaVrn_Library g_commLibs[] = {
 
 void luaVrn_setCommModule(int (*open)(lua_State* L)) { g_commLibs[0].open = open; }
 
-int luaVrn_comm_init(const luaL_Reg* customFunctions, const char* scriptKey)
+int luaVrn_comm_init(const luaVrn_CustomFunction* customFunctions, const char* scriptKey)
 {
     const luaVrn_Library* libs = g_commLibs[0].open ? g_commLibs : g_commLibs + 1;
     return SetUpScriptState(&CommLuaState, libs, customFunctions, customFunctions != nullptr, scriptKey);
@@ -497,7 +521,7 @@ int luaVrn_comm_init(const luaL_Reg* customFunctions, const char* scriptKey)
 
 void luaVrn_comm_uninit(void) { CommLuaState = nullptr; }
 
-int luaVrn_initEventState(const luaL_Reg* customFunctions, const char* scriptKey)
+int luaVrn_initEventState(const luaVrn_CustomFunction* customFunctions, const char* scriptKey)
 {
     return SetUpScriptState(&EventLuaState, luaVrn_eventLibs, customFunctions, true, scriptKey);
 }

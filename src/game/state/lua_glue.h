@@ -66,12 +66,18 @@ void luaVrn_pushIntegerTable(lua_State* L, const luaVrn_IntegerPair* pairs);
 // The text of a "SCRIPT" resource, detached: the caller frees it (HFree).
 char* GetScriptResource(const char* key);
 
-int luaVrn_comm_init(const luaL_Reg* customFunctions, const char* scriptKey);
+// A native function a script calls as custom.<name>(n).
+struct luaVrn_CustomFunction {
+    const char* name;
+    int (*function)(int argument);
+};
+
+int luaVrn_comm_init(const luaVrn_CustomFunction* customFunctions, const char* scriptKey);
 // The opener of the `comm` module that luaVrn_comm_init opens with the
 // others (the dialogue engine registers it).
 void luaVrn_setCommModule(int (*open)(lua_State* L));
 void luaVrn_comm_uninit(void);
-int luaVrn_initEventState(const luaL_Reg* customFunctions, const char* scriptKey);
+int luaVrn_initEventState(const luaVrn_CustomFunction* customFunctions, const char* scriptKey);
 void luaVrn_uninitEventState(void);
 void luaVrn_event_callEvent(const char* name);
 void luaVrn_event_getRegistry(lua_State* L);
@@ -84,6 +90,9 @@ void luaVrn_checkPropValue(lua_State* L, const char* functionName, int index);
 bool luaVrn_hasInterpolation(const char* text);
 char* luaVrn_stringInterpolate(const char* text);
 
-// Registers `functions` as the global table "custom" and leaves it on the
-// stack.
-void luaVrn_registerCustomFunctions(lua_State* L, const luaL_Reg* functions);
+// Registers `functions` (ended by an entry without a name) as the global
+// table "custom" and leaves it on the stack: each name maps to a closure of
+// luaFunctionWrapper, which hands the native function its one integer
+// argument and returns its integer result.
+void luaVrn_registerCustomFunctions(lua_State* L, const luaVrn_CustomFunction* functions);
+int luaFunctionWrapper(lua_State* L);

@@ -48,7 +48,11 @@ void* LoadGfxResource(const char* key)
 {
     if (!Res_get(key))
         return nullptr;
-    return Res_detach(key);
+    void* value = Res_detach(key);
+    // Held elsewhere too: the index keeps it, and this reference goes back.
+    if (!value)
+        Res_release(key);
+    return value;
 }
 
 Drawable* ReadGraphicFile(const char* path) { return static_cast<Drawable*>(ReadFile(path, CelLoader)); }

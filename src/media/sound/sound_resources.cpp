@@ -146,14 +146,22 @@ SoundBank* AcquireSoundBank(const char* key)
 {
     if (!Res_get(key))
         return nullptr;
-    return static_cast<SoundBank*>(Res_detach(key));
+    void* value = Res_detach(key);
+    // Held elsewhere too: the index keeps it, and this reference goes back.
+    if (!value)
+        Res_release(key);
+    return static_cast<SoundBank*>(value);
 }
 
 MusicHandle* AcquireMusic(const char* key)
 {
     if (!Res_get(key))
         return nullptr;
-    return static_cast<MusicHandle*>(Res_detach(key));
+    void* value = Res_detach(key);
+    // Held elsewhere too: the index keeps it, and this reference goes back.
+    if (!value)
+        Res_release(key);
+    return static_cast<MusicHandle*>(value);
 }
 
 bool ReleaseSoundBank(SoundBank* bank)

@@ -5,7 +5,9 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
+#include "fakes/manual_clock.h"
 #include "game/comm/comm_layout.h"
+#include "game/comm/conversation_data.h"
 #include "graphics/text/font.h"
 #include "graphics/text/font_fixtures.h"
 #include "graphics/text/text_run.h"
@@ -129,6 +131,55 @@ TEST(CommLayout, RectanglesFollowTheWindowType)
     ScreenWidth = savedW;
     ScreenHeight = savedH;
     g_optSmoothScroll = savedSmooth;
+}
+
+}  // namespace
+
+namespace {
+
+// Dark mode on the manual clock: a step at most every 56 ticks, the text
+// colours of steps 1..15 from the two tables, then the text stays as step 15
+// left it; leaving dark mode turns the response area's darkening off too.
+TEST(CommDarkMode, TheTextFadesStepByStep)
+{
+    fakes::ManualClock clock(1000);
+    const ConversationData saved = CurrentConversation;
+    CurrentConversation = ConversationData{};
+    SetCommDarkMode(true);
+    struct Step {
+        int step;
+        Color text, outline;
+    };
+    const Step expected[] = {
+        {1, {0, 255, 32, 255}, {210, 135, 20, 255}},
+        {8, {24, 255, 144, 255}, {112, 72, 7, 255}},
+        {15, {85, 255, 255, 255}, {0, 0, 0, 255}},
+        {16, {85, 255, 255, 255}, {0, 0, 0, 255}},
+    };
+    int step = 0;
+    for (const Step& e : expected) {
+        while (step < e.step) {
+            StepCommDarkFade();
+            // Not again before 56 ticks have passed.
+            const Color before = CurrentConversation.textColor;
+            StepCommDarkFade();
+            EXPECT_EQ(CurrentConversation.textColor.b, before.b);
+            clock.advanceMs(67);
+            ++step;
+        }
+        SCOPED_TRACE(e.step);
+        EXPECT_EQ(CurrentConversation.textColor.r, e.text.r);
+        EXPECT_EQ(CurrentConversation.textColor.g, e.text.g);
+        EXPECT_EQ(CurrentConversation.textColor.b, e.text.b);
+        EXPECT_EQ(CurrentConversation.textBackColor.r, e.outline.r);
+        EXPECT_EQ(CurrentConversation.textBackColor.g, e.outline.g);
+        EXPECT_EQ(CurrentConversation.textBackColor.b, e.outline.b);
+    }
+    SetDarkResponseArea(true);
+    SetCommDarkMode(false);
+    EXPECT_FALSE(IsCommDarkMode());
+    EXPECT_FALSE(IsDarkResponseArea());
+    CurrentConversation = saved;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/comm/scripts/comm_scripts.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/memory.h"
+#include "game/state/star_data.h"
 
 namespace {
 
@@ -143,6 +144,45 @@ TEST_F(CommSessionTest, SeededFunctionsOutsideTheSeededMode)
     FreeCustomSubtitleLocations();
 }
 
+// In the seeded star map a point is spoken by the robot voice: the digits
+// of x in tenths, the point, the last digit, the separator, then y the same
+// way; the text shows both with one decimal.
+TEST_F(CommSessionTest, SeededPointFillsTheRobotSlots)
+{
+    g_optSeedType = 2;
+    ClearRobotTracks();
+    const uint8_t plot = PlotIdByName("sol");
+    ASSERT_LT(plot, NUM_PLOTS);
+    const StarRecord* sol = g_plotMap[plot].star;
+    ASSERT_NE(sol, nullptr);
+    ASSERT_TRUE(Lua("point = comm.getPoint('here', 'sol')"));
+    lua_getglobal(GameLuaState, "point");
+    char text[32];
+    std::snprintf(text, sizeof text, "%05.1f : %05.1f", sol->x / 10.0, sol->y / 10.0);
+    EXPECT_STREQ(lua_tostring(GameLuaState, -1), text);
+    lua_pop(GameLuaState, 1);
+    std::vector<int> slots;
+    for (int v : {int(sol->x), int(sol->y)}) {
+        for (int d : {v / 1000, (v / 100) % 10, (v / 10) % 10})
+            slots.push_back(d + 1);
+        slots.push_back(11);
+        slots.push_back(v % 10 + 1);
+        if (slots.size() == 5)
+            slots.push_back(12);
+    }
+    EXPECT_EQ(std::vector<int>(g_robotTracks, g_robotTracks + ROBOT_TRACK_SLOTS), slots);
+    // Outside the seeded map the text stays and nothing is spoken.
+    g_optSeedType = 0;
+    ClearRobotTracks();
+    ASSERT_TRUE(Lua("assert(comm.getPoint('here', 'SOL_DEFINED') == 'here')"));
+    ASSERT_TRUE(Lua("assert(comm.swapIfSeeded('a', 'b') == 'a')"));
+    g_optSeedType = 2;
+    ASSERT_TRUE(Lua("assert(comm.swapIfSeeded('a', 'b') == 'b')"));
+    EXPECT_EQ(g_robotTracks[0], -1) << "the second part is the phrase's own voice";
+    g_optSeedType = 0;
+    ClearRobotTracks();
+}
+
 // Only the portrait's animation closes the alien's mouth after a talk: a
 // talk with no portrait on the screen used to wait for it for ever.
 TEST_F(CommSessionTest, TalkWithoutAPortraitDoesNotWaitForTheMouth)
@@ -154,6 +194,64 @@ TEST_F(CommSessionTest, TalkWithoutAPortraitDoesNotWaitForTheMouth)
     CurrentConversation.talking.flags = TALK_ACTIVE;
     RunTalkSegue(0xFFFF);
     EXPECT_EQ(CurrentConversation.talking.flags & (TALK_ACTIVE | TALK_STOP), 0);
+}
+
+// Which keys seek the speech: with speech on, smooth scrolling 2 turns pages
+// with the repeated keys and 1 nudges with the held keys; with speech off
+// (smooth scrolling 1, or the outtakes) the repeated keys turn pages, as a
+// held key would race through them; page mode (speech off, no smooth
+// scrolling) turns pages through its own keys.
+TEST_F(CommSessionTest, SeekKeysFollowSpeechAndSmoothScrolling)
+{
+    struct Case {
+        const char* name;
+        int speech;
+        int smooth;
+        bool outtakes;
+        bool held;  // the key held (not yet repeated) or repeated
+        bool seeks;
+    };
+    const Case cases[] = {
+        {"speech, smooth 2, repeated", 1, 2, false, false, true},
+        {"speech, smooth 2, held only", 1, 2, false, true, false},
+        {"speech, smooth 1, held", 1, 1, false, true, true},
+        {"speech, smooth 0", 1, 0, false, false, false},
+        {"no speech, smooth 1, held only", 0, 1, false, true, false},
+        {"no speech, smooth 1, repeated", 0, 1, false, false, true},
+        {"outtakes, no speech, repeated", 0, 0, true, false, true},
+    };
+    const int32_t savedSpeech = g_optSpeech;
+    const int32_t savedSmooth = g_optSmoothScroll;
+    const uint16_t savedActivity = GameActivity.load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_optSpeech = c.speech;
+        g_optSmoothScroll = c.smooth;
+        GameActivity = c.outtakes ? ACTIVITY_GAME_END : ACTIVITY_HYPERSPACE;
+        HeldInputState.cells[MenuCell(KEY_MENU_RIGHT)] = 1;
+        RepeatedInputState.cells[MenuCell(KEY_MENU_RIGHT)] = c.held ? 0 : 1;
+        TalkSegueState t{};
+        t.inputFunc = TalkSegueInput;
+        t.waitTrack = 0xFFFF;
+        TalkSegueInput(&t);
+        EXPECT_EQ(t.seeking, c.seeks);
+        HeldInputState.cells[MenuCell(KEY_MENU_RIGHT)] = 0;
+        RepeatedInputState.cells[MenuCell(KEY_MENU_RIGHT)] = 0;
+    }
+    g_optSpeech = savedSpeech;
+    g_optSmoothScroll = savedSmooth;
+    GameActivity = savedActivity;
+}
+
+// The summary of the PLIM's talk shows its texts without their "$" marks;
+// other talks keep them.
+TEST_F(CommSessionTest, ThePlimSummaryDropsDollarMarks)
+{
+    CurrentConversation.id = CONV_PLIM;
+    EXPECT_EQ(SummaryText("a$b $$c$"), "ab c");
+    EXPECT_EQ(SummaryText(nullptr), "");
+    CurrentConversation.id = CONV_WEZZET;
+    EXPECT_EQ(SummaryText("a$b"), "a$b");
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ struct SpeechLog {
     std::vector<std::string> texts;
     std::vector<std::vector<std::string>> multiClips;
     std::vector<bool> timestamped;
+    // Each request to play the speech: the phrases queued by then.
+    std::vector<size_t> plays;
 };
 inline SpeechLog g_speech;
 
@@ -54,6 +56,8 @@ inline void RecordMulti(const char* const* clips, const char* text)
     g_speech.phrases.push_back(-2);
     g_speech.timestamped.push_back(false);
 }
+
+inline void RecordPlayed(uint16_t) { g_speech.plays.push_back(g_speech.phrases.size()); }
 
 // A phrase table of `count` phrases "p1".."p<count>" (or the given texts),
 // named "phrase001"..., each with the clip "c<n>.ogg" and the timestamp "500".
@@ -94,7 +98,7 @@ protected:
         gametest::GameTest::SetUp();
         StartGame();
         g_speech = SpeechLog{};
-        g_commSpeech = CommSpeechOps{RecordSplice, RecordMulti};
+        g_commSpeech = CommSpeechOps{RecordSplice, RecordMulti, RecordPlayed};
         savedActivity_ = GameActivity.load();
         GameActivity = ACTIVITY_HYPERSPACE;
     }

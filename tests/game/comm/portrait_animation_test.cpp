@@ -125,4 +125,47 @@ TEST_F(PortraitAnimationTest, MouthOpensAndClosesWhileTalking)
     EXPECT_EQ(CurrentConversation.talking.flags & (TALK_ACTIVE | TALK_STOP), 0);
 }
 
+// A one-shot runs once and is disabled at the end of its run, whatever its
+// length (one of a single frame used to run for ever); 0x0400 then enables
+// the others, 0x0800 freezes them, stops the mouth and keeps its first frame
+// as the base picture.
+TEST_F(PortraitAnimationTest, OneShotsEndAfterOneRun)
+{
+    struct Case {
+        const char* name;
+        uint8_t frames;
+        uint16_t effect;
+    };
+    const Case cases[] = {
+        {"three frames, enabling the others", 3, ANIM_ENABLE_OTHERS},
+        {"one frame, enabling the others", 1, ANIM_ENABLE_OTHERS},
+        {"three frames, freezing the others", 3, ANIM_FREEZE_OTHERS},
+        {"one frame, freezing the others", 1, ANIM_FREEZE_OTHERS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::ManualClock clock(1000);
+        CurrentConversation = ConversationData{};
+        CurrentConversation.ambientCount = 2;
+        CurrentConversation.ambient[0] =
+            PortraitAnimation{1, c.frames, static_cast<uint16_t>(ANIM_CIRCULAR | ANIM_ONE_SHOT | c.effect), 21, 0, 0,
+                              0, 0};
+        const uint16_t otherFlags = c.effect == ANIM_ENABLE_OTHERS ? ANIM_CIRCULAR | ANIM_DISABLED : ANIM_CIRCULAR;
+        CurrentConversation.ambient[1] = PortraitAnimation{7, 3, otherFlags, 56, 0, 840, 0, 0};
+        CurrentConversation.talking = PortraitAnimation{4, 2, 0, 84, 0, 98, 0, 0};
+        InitCommAnimations();
+        for (int i = 0; i < 60; ++i) {
+            clock.advanceMs(25);
+            ProcessCommAnimations(false, false);
+        }
+        EXPECT_NE(CurrentConversation.ambient[0].flags & ANIM_DISABLED, 0) << "the one-shot ended";
+        if (c.effect == ANIM_ENABLE_OTHERS) {
+            EXPECT_EQ(CurrentConversation.ambient[1].flags & ANIM_DISABLED, 0);
+        } else {
+            EXPECT_NE(CurrentConversation.ambient[1].flags & ANIM_DISABLED, 0);
+            EXPECT_NE(CurrentConversation.talking.flags & TALK_NONE, 0);
+        }
+    }
+}
+
 }  // namespace

@@ -44,5 +44,5 @@ ConversationData* CommanderComm_init(void);
 ConversationData* StarbaseComm_init(void);
 
 // Opens the conversation's Lua state with the `comm` module; 1 on success.
-struct luaL_Reg;
-int OpenCommLuaState(const luaL_Reg* customFunctions, const char* scriptKey);
+struct luaVrn_CustomFunction;
+int OpenCommLuaState(const luaVrn_CustomFunction* customFunctions, const char* scriptKey);

@@ -5,6 +5,7 @@
 // which makes the starbase available.
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
+#include "core/text/string_table.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
@@ -16,6 +17,7 @@
 #include "game/state/game_state.h"
 #include "game/state/game_sound.h"
 #include "game/state/lua_glue.h"
+#include "graphics/frames/drawable.h"
 #include "game/ui/flagship_panel.h"
 
 namespace {
@@ -25,6 +27,8 @@ using commscript::UninitScript;
 constexpr int RADIOACTIVES = 6;
 constexpr uint16_t LOW_POWER_FLICKER = 2;
 constexpr uint16_t DIM_PORTRAIT = 3;
+// The base portraits of the dim base (extended game, high resolution): 40..54.
+constexpr int LOW_POWER_FRAMES = 40;
 
 void CommanderComm_intro(void);
 void CommanderComm_post(void) {}
@@ -60,17 +64,38 @@ void SetAmbient(int index, bool on)
     flags = static_cast<uint16_t>(on ? flags & ~ANIM_DISABLED : flags | ANIM_DISABLED);
 }
 
+// The colour table's entry the talk is brought in with (and the whole
+// table's start stays where the map numbers count from).
+void MoveColorTable(int entry)
+{
+    ConversationData& c = CurrentConversation;
+    if (c.colorTable)
+        if (StringEntry* e = StrEntry_atIndex(c.colorTable, entry))
+            c.colorTable = e;
+}
+
+// The base picture: frame n of the portrait in place of its first.
+void SetBasePortrait(int index)
+{
+    ConversationData& c = CurrentConversation;
+    Frame* f = c.portraitFrame;
+    if (f && f->parent && index >= 0 && index <= f->parent->maxIndex)
+        c.portraitFrame = &f->parent->frames[index];
+}
+
 // The base on low power: a random dim colour map and the flicker.
 void LowPowerSetUp(void)
 {
-    SetCommColorMap(1 + static_cast<int>(GlobalRandom() % 3));
+    MoveColorTable(1 + static_cast<int>(GlobalRandom() % 3));
     if (ResolutionFactor < 2) {
         SetAmbient(LOW_POWER_FLICKER, true);
         return;
     }
     if (GlobData.sis.extended) {
+        SetBasePortrait(LOW_POWER_FRAMES + static_cast<int>(GlobalRandom() % 15));
         for (int i = 0; i < CurrentConversation.ambientCount; ++i)
             SetAmbient(i, false);
+        SetTalkingAnimation(false);
         SetAmbient(DIM_PORTRAIT, true);
         return;
     }
@@ -180,9 +205,11 @@ void RestorePower(void)
     SetAmbient(LOW_POWER_FLICKER, false);
     if (ResolutionFactor == 2) {
         if (GlobData.sis.extended) {
+            SetBasePortrait(0);
             SetAmbient(0, true);
             SetAmbient(1, true);
             SetAmbient(DIM_PORTRAIT, false);
+            SetTalkingAnimation(true);
         }
         PortraitOverride full = g_override;
         full.entries[1].flags = OVERRIDE_END_AT_ZERO;
@@ -190,6 +217,7 @@ void RestorePower(void)
         OverridePortraitFrame(&full);
     }
     FadeCommColorMap(0, 420);
+    MoveColorTable(0);
     if (g_commResourceFlags & COMM_ALT_MUSIC) {
         SwitchCommMusic(CurrentConversation.musicKey, 160, 840);
         g_commResourceFlags = static_cast<uint8_t>(g_commResourceFlags & ~COMM_ALT_MUSIC);

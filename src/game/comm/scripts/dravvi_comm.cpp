@@ -156,6 +156,8 @@ void Farewell(uint16_t r)
         AddGameEvent(RELATIVE_EVENT, 6, 0, 0, ADVANCE_DRAVVI_MISSION);
         if (EscortRoomLeft(kDravviRace) != 0) {
             NpcPhrase(156, nullptr);
+            // The ships come once all of it was said.
+            PlayNpcSpeech(0xFFFF);
             GiveShips();
         } else {
             NpcPhrase(155, nullptr);

@@ -2,6 +2,9 @@
 // after a fight, enemies for good, allied, on the council's quest); and the
 // lone KESSIK castaway at Pluto, met once, who answers a long series of
 // questions and may join the escort.
+#include <algorithm>
+#include <vector>
+
 #include "game/comm/comm_counters.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
@@ -22,6 +25,26 @@ using commscript::UninitScript;
 
 constexpr uint16_t kKessikRace = 6;
 constexpr uint8_t kCastawayCaptain = 21;
+
+// The castaway joins in a ship of his own: his crew and captain go to the
+// ship just added, never to a KESSIK escort the flagship already had (which
+// would lose its crew). A ship that went to the store gets neither.
+void GiveCastawayShip(uint16_t crew)
+{
+    std::vector<const QueueLink*> before;
+    for (const QueueLink* l = GlobData.escortQueue.head; l; l = l->succ)
+        before.push_back(l);
+    if (AddEscortShips(kKessikRace, 1) == 0)
+        return;
+    for (QueueLink* l = GlobData.escortQueue.head; l; l = l->succ) {
+        auto* ship = LinkAs<ShipFragment>(l);
+        if (ship->raceIndex != kKessikRace || std::find(before.begin(), before.end(), l) != before.end())
+            continue;
+        ship->captainIndex = kCastawayCaptain;
+        ship->crew = crew > ship->maxCrew ? ship->maxCrew : crew;
+        return;
+    }
+}
 
 // How often the castaway was asked to join before the last question.
 uint8_t g_castawayAsked = 0;
@@ -99,8 +122,7 @@ void KessikFarewell(uint16_t r)
         if (EscortRoomLeft(kKessikRace) != 0) {
             NpcPhrase(62, nullptr);
             PlayNpcSpeech(0xFFFF);
-            AddEscortShips(kKessikRace, 1);
-            SetEscortCrewAndCaptain(kKessikRace, GlobData.sis.difficulty == 1 ? 42 : 1, kCastawayCaptain);
+            GiveCastawayShip(GlobData.sis.difficulty == 1 ? 42 : 1);
         } else {
             NpcPhrase(26, nullptr);
         }

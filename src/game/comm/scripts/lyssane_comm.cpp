@@ -359,6 +359,8 @@ void LyssaneAmbushTalk(uint16_t r)
 void StartScene(void)
 {
     NpcPhrase(104, nullptr);
+    // The response area darkens with the rest while the scene is spoken.
+    SetDarkResponseArea(true);
     PlayNpcSpeech(1);
     CurrentConversation.textColor = Color{85, 255, 255, 0};
     SetCommDarkMode(true);

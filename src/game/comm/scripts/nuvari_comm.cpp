@@ -180,14 +180,16 @@ void NuvariMainTalk(uint16_t r)
 }
 
 // Two questions, each answered once (the first by whether the mission
-// information was given), and a farewell.
+// information was given, which only the mission talk remembers), and a
+// farewell.
 void TwoQuestionTalk(uint16_t r, uint16_t info, int toldFirst, int toldAgain, uint16_t other, int otherAnswer,
-                     uint16_t bye, ResponseHandler self)
+                     uint16_t bye, ResponseHandler self, bool rememberInfo)
 {
     if (r == info) {
         if (State("NUVARI_INFO") == 0) {
             NpcPhrase(toldFirst, nullptr);
-            Set("NUVARI_INFO", 1);
+            if (rememberInfo)
+                Set("NUVARI_INFO", 1);
         } else {
             NpcPhrase(toldAgain, nullptr);
         }
@@ -203,8 +205,11 @@ void TwoQuestionTalk(uint16_t r, uint16_t info, int toldFirst, int toldAgain, ui
     AddPlayerResponse(bye, NuvariFarewell, nullptr);
 }
 
-void NuvariMissionTalk(uint16_t r) { TwoQuestionTalk(r, 61, 62, 63, 64, 65, 66, NuvariMissionTalk); }
-void NuvariMissionDoneTalk(uint16_t r) { TwoQuestionTalk(r, 54, 55, 56, 57, 58, 59, NuvariMissionDoneTalk); }
+void NuvariMissionTalk(uint16_t r) { TwoQuestionTalk(r, 61, 62, 63, 64, 65, 66, NuvariMissionTalk, true); }
+void NuvariMissionDoneTalk(uint16_t r)
+{
+    TwoQuestionTalk(r, 54, 55, 56, 57, 58, 59, NuvariMissionDoneTalk, false);
+}
 
 void NuvariHomeTalk(uint16_t r)
 {

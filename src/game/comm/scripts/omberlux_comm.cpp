@@ -3,6 +3,7 @@
 // the self-destruct code that calls them back.
 #include "core/startup/startup_globals.h"
 #include "game/comm/comm_session.h"
+#include "game/comm/comm_counters.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
 #include "game/comm/portrait_animation.h"
@@ -18,7 +19,7 @@ using commscript::State;
 
 void OmberluxComm_intro(void);
 void OmberluxComm_post(void) {}
-int OmberluxComm_uninit(void) { return 0; }
+using commscript::UninitScript;
 
 ConversationData g_omberlux = {
     CONV_OMBERLUX, nullptr, nullptr, nullptr,
@@ -331,10 +332,13 @@ void OmberluxComm_intro(void)
     }
     CurrentConversation.ambient[0].flags &= uint16_t(~ANIM_DISABLED);
     if (!State("OMBERLUX_KNOW_BROKEN") || State("RECALL_VISITS")) {
+        // Greetings 1-4 as the counter rises to 3 and stays; a saved game's
+        // higher count greets with nothing and goes on counting.
         const uint32_t visits = State("OMBERLUX_HOME_VISITS");
-        NpcPhrase(int(1 + (visits > 3 ? 3 : visits)), nullptr);
-        if (visits < 3)
-            Set("OMBERLUX_HOME_VISITS", int(visits + 1));
+        if (visits <= 3)
+            NpcPhrase(int(1 + visits), nullptr);
+        if (visits != 3)
+            SetCounterState("OMBERLUX_HOME_VISITS", visits + 1);
         Set("KNOW_HOMEWORLD", int(State("KNOW_HOMEWORLD") | (1u << 13)));
     } else {
         NpcPhrase(5, nullptr);
@@ -349,7 +353,8 @@ ConversationData* OmberluxComm_init(void)
 {
     g_omberlux.intro = OmberluxComm_intro;
     g_omberlux.post = OmberluxComm_post;
-    g_omberlux.uninit = OmberluxComm_uninit;
+    g_omberlux.uninit = UninitScript;
+    OpenCommLuaState(nullptr, nullptr);
     const int s = ResolutionFactor;
     const int t = WindowType == 1 ? 1 : 0;
     const int width = ScreenWidth - ((79 + 33 * t) << s);

@@ -16,6 +16,7 @@
 #include "game/comm/scripts/comm_scripts.h"
 #include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
+#include "game/planets/cargo_screen.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
@@ -23,6 +24,9 @@
 #include "game/state/game_state.h"
 #include "game/state/lua_glue.h"
 #include "game/ui/flagship_panel.h"
+
+StarbaseSaleDrawOps DefaultStarbaseSaleDrawOps(void) { return StarbaseSaleDrawOps{DrawCargoPanel, DrawCargoFreeSpace}; }
+StarbaseSaleDrawOps g_starbaseSaleDraw = DefaultStarbaseSaleDrawOps();
 
 namespace {
 
@@ -311,35 +315,77 @@ void PayResUnits(uint32_t amount)
     RefreshSisDisplay(8);
 }
 
+// The sale's pause: the screen stays alive for the ticks; false when a held
+// key or the abort cut it short.
+bool SaleHurried(void) { return AnyKeyHeld() || ActivityFlagsSet(CHECK_ABORT); }
+
+bool SaleTimePasses(uint32_t ticks)
+{
+    const TimeCount end = TimeCount_now() + ticks;
+    while (TimeCount_now() < end) {
+        if (SaleHurried())
+            return false;
+        RefreshCommScreen(false);
+        Thread_sleep(7);
+    }
+    return true;
+}
+
+// A class paid whole: its mass leaves the hold and its worth is added in
+// gauge steps the panel can show.
+void PayClassAtOnce(int i)
+{
+    DurUruru& sis = GlobData.sis;
+    const uint16_t rest = sis.elementAmounts[i];
+    sis.totalElementMass = static_cast<uint16_t>(sis.totalElementMass > rest ? sis.totalElementMass - rest : 0);
+    sis.elementAmounts[i] = 0;
+    uint32_t worth = rest * GlobData.elementWorth[i];
+    while (worth > 0) {
+        const uint32_t step = worth > 0x7FFF ? 0x7FFF : worth;
+        UpdateSisGauges(0, 0, static_cast<int16_t>(step));
+        worth -= step;
+    }
+}
+
 void UnloadMinerals(uint16_t r)
 {
     DurUruru& sis = GlobData.sis;
     uint32_t total = 0;
     if (g_optSpeech) {
-        // The cargo is paid class by class, counting down while the screen
-        // stays alive; a held key pays the rest at once.
+        // The cargo panel shows, then each class is highlighted and counted
+        // down unit by unit while the resource units climb; a held key (or
+        // the abort) pays the rest at once.
         FlushInput();
-        bool fast = false;
+        g_starbaseSaleDraw.panel(255, 255);
+        bool fast = !SaleTimePasses(420);
         for (int i = 0; i < 8; ++i) {
             const uint32_t value = GlobData.elementWorth[i];
-            const uint16_t amount = sis.elementAmounts[i];
-            total += amount * value;
-            while (sis.elementAmounts[i] > 0) {
-                if (!fast && !(AnyKeyHeld() || ActivityFlagsSet(CHECK_ABORT))) {
-                    RefreshCommScreen(false);
-                    --sis.elementAmounts[i];
-                    if (sis.totalElementMass)
-                        --sis.totalElementMass;
-                    Thread_yield();
-                    PayResUnits(value);
-                    continue;
-                }
-                fast = true;
-                const uint16_t rest = sis.elementAmounts[i];
-                sis.totalElementMass = static_cast<uint16_t>(sis.totalElementMass > rest ? sis.totalElementMass - rest : 0);
-                sis.elementAmounts[i] = 0;
-                PayResUnits(rest * value);
+            uint16_t& amount = sis.elementAmounts[i];
+            if (fast) {
+                total += amount * value;
+                if (amount > 0)
+                    PayClassAtOnce(i);
+                continue;
             }
+            g_starbaseSaleDraw.panel(static_cast<uint8_t>(i == 0 ? 0 : i - 1), static_cast<uint8_t>(i));
+            total += amount * value;
+            while (amount > 0) {
+                if (SaleHurried()) {
+                    fast = true;
+                    PayClassAtOnce(i);
+                    break;
+                }
+                RefreshCommScreen(false);
+                --amount;
+                if (sis.totalElementMass)
+                    --sis.totalElementMass;
+                Thread_yield();
+                g_starbaseSaleDraw.panel(static_cast<uint8_t>(i), static_cast<uint8_t>(i));
+                g_starbaseSaleDraw.freeSpace();
+                UpdateSisGauges(0, 0, static_cast<int16_t>(value));
+            }
+            if (!fast && !SaleTimePasses(210))
+                fast = true;
         }
         Thread_sleep(420);
         RefreshSisDisplay(8);

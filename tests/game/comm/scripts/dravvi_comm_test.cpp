@@ -87,6 +87,12 @@ TEST_F(DravviComm, BranchesFollowTheGameState)
     }
 }
 
+std::vector<std::pair<size_t, int>> g_escortsWhenSpoken;
+void RecordEscortsWhenSpoken(uint16_t)
+{
+    g_escortsWhenSpoken.emplace_back(commtest::g_speech.phrases.size(), CountEscortsOfRace(4));
+}
+
 TEST_F(DravviComm, AnAllianceThroughTheShipTalkGivesShipsWhenThereIsRoom)
 {
     struct Step {
@@ -112,9 +118,16 @@ TEST_F(DravviComm, AnAllianceThroughTheShipTalkGivesShipsWhenThereIsRoom)
             }
         setGameState("GLOBAL_FLAGS_AND_DATA", 0x80);
         g_speech = commtest::SpeechLog{};
+        g_escortsWhenSpoken.clear();
+        g_commSpeech.played = RecordEscortsWhenSpoken;
         Play(CONV_DRAVVI, 180, {86, 88});
         EXPECT_EQ(g_speech.phrases, s.phrases);
         EXPECT_EQ(CountEscortsOfRace(4), s.ships);
+        // With room, all of it is said (up to 156) before the ships come.
+        if (s.room)
+            EXPECT_EQ(g_escortsWhenSpoken, (std::vector<std::pair<size_t, int>>{{s.phrases.size(), 0}}));
+        else
+            EXPECT_TRUE(g_escortsWhenSpoken.empty());
         EXPECT_EQ(getGameState("DRAVVI_MANNER"), 3u);
         End();
     }

@@ -207,6 +207,42 @@ TEST_F(KessikComm, TheCastawayJoinsAfterTheLastQuestion)
     }
 }
 
+// The castaway's crew and captain go to the ship he joins in, not to a
+// KESSIK escort the flagship already had at full crew.
+TEST_F(KessikComm, TheCastawaysCrewGoesToItsOwnShip)
+{
+    for (const char* p : kProps)
+        setGameState(p, 0);
+    ReinitQueue(&GlobData.escortQueue);
+    GlobData.sis.difficulty = 0;
+    SetRaceAllied(6, true);
+    ASSERT_EQ(AddEscortShips(6, 1), 1);
+    const ShipFragment* old = KessikEscort();
+    ASSERT_NE(old, nullptr);
+    const uint16_t fullCrew = old->crew;
+    const uint8_t oldCaptain = old->captainIndex;
+    setGameState("FOUND_PLUTO_KESSIK", 1);
+    Start(CONV_KESSIK, kPhrases);
+    for (int r : {4, 29, 31, 37, 45, 43, 47, 56, 48, 59, 61})
+        Choose(r);
+    int kessik = 0;
+    for (QueueLink* l = GlobData.escortQueue.head; l; l = l->succ) {
+        const ShipFragment* ship = LinkAs<ShipFragment>(l);
+        if (ship->raceIndex != 6)
+            continue;
+        ++kessik;
+        if (ship == old) {
+            EXPECT_EQ(ship->crew, fullCrew);
+            EXPECT_EQ(ship->captainIndex, oldCaptain);
+        } else {
+            EXPECT_EQ(ship->crew, 1);
+            EXPECT_EQ(ship->captainIndex, 21);
+        }
+    }
+    EXPECT_EQ(kessik, 2);
+    End();
+}
+
 // What the end of a talk remembers: a fight makes the KESSIK hostile and
 // forgets the greetings (a password bought from the traders stays); a fight
 // with the castaway changes nothing, and the castaway is met only once.

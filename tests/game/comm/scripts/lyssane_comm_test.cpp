@@ -38,6 +38,7 @@ protected:
         g_commTalkDone = false;
         if (IsCommDarkMode())
             SetCommDarkMode(false);
+        SetDarkResponseArea(false);
         commtest::ScriptTableTest::TearDown();
     }
     void Clear()
@@ -177,6 +178,7 @@ TEST_F(LyssaneComm, TheSceneEndsWithTheNormalScreenBack)
         Talk({77, 102});
         EXPECT_EQ(getGameState("PLAYER_HAVING_SEX"), 1u);
         EXPECT_TRUE(IsCommDarkMode());
+        EXPECT_TRUE(IsDarkResponseArea()) << "the response area darkens too";
         EXPECT_EQ(CurrentConversation.textColor.r, 85);
         EXPECT_EQ(CurrentConversation.textColor.a, 0);
         for (size_t i = 2; i < way.size(); ++i)
@@ -185,6 +187,7 @@ TEST_F(LyssaneComm, TheSceneEndsWithTheNormalScreenBack)
         EXPECT_EQ(getGameState("PLAYER_HAD_SEX"), 1u);
         EXPECT_EQ(getGameState("PLAYER_HAVING_SEX"), 0u);
         EXPECT_FALSE(IsCommDarkMode());
+        EXPECT_FALSE(IsDarkResponseArea());
         EXPECT_EQ(CurrentConversation.textColor.r, 255);
         EXPECT_EQ(CurrentConversation.textColor.a, 255);
         const std::vector<int> tail(g_speech.phrases.end() - 2, g_speech.phrases.end());

@@ -107,8 +107,11 @@ TEST_F(NuvariComm, AlliesTalkByPlaceAndMission)
         {"mission news told before", {{"HOLLEK_NUVARI_MISSION", 1}, {"NUVARI_INFO", 1}}, {64, 61}, {48, 65, 63},
          {66}, SEGUE_PEACE, {}},
         {"mission goodbye", {{"HOLLEK_NUVARI_MISSION", 1}}, {66}, {48, 67}, {}, SEGUE_PEACE, {}},
+        // The mission-done news is told afresh on every visit.
         {"mission done", {{"HOLLEK_NUVARI_MISSION", 5}}, {54, 57}, {52, 55, 58}, {59}, SEGUE_PEACE,
-         {{"NUVARI_INFO", 1}}},
+         {{"NUVARI_INFO", 0}}},
+        {"mission done, after the mission news", {{"HOLLEK_NUVARI_MISSION", 5}, {"NUVARI_INFO", 1}}, {54},
+         {52, 56}, {57, 59}, SEGUE_PEACE, {{"NUVARI_INFO", 1}}},
         {"mission done, goodbye", {{"HOLLEK_NUVARI_MISSION", 6}, {"NUVARI_VISITS", 1}}, {59}, {53, 60}, {},
          SEGUE_PEACE, {}},
         {"between missions, a greeting only", {{"HOLLEK_NUVARI_MISSION", 3}}, {}, {50}, {}, SEGUE_PEACE, {}},

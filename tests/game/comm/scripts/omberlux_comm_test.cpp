@@ -51,18 +51,81 @@ TEST_F(OmberluxComm, Greetings)
         {{{"OMBERLUX_HOME_VISITS", 3}}, 4, 3, 0},
         {{{"OMBERLUX_HOME_VISITS", 3}, {"OMBERLUX_KNOW_BROKEN", 1}}, 5, 3, 1},  // the first visit after the recall
         {{{"OMBERLUX_HOME_VISITS", 3}, {"OMBERLUX_KNOW_BROKEN", 1}, {"RECALL_VISITS", 1}}, 4, 3, 1},
+        // A saved game's count above 3: no greeting, and it goes on counting.
+        {{{"OMBERLUX_HOME_VISITS", 5}}, 0, 6, 0},
     };
     for (const Case& c : cases) {
         Reset(c.state);
         Start(CONV_OMBERLUX, kPhrases);
-        ASSERT_FALSE(g_speech.phrases.empty());
-        EXPECT_EQ(g_speech.phrases[0], c.phrase);
+        if (c.phrase == 0) {
+            for (int p : g_speech.phrases)
+                EXPECT_FALSE(p >= 1 && p <= 5) << "greeting " << p;
+        } else {
+            ASSERT_FALSE(g_speech.phrases.empty());
+            EXPECT_EQ(g_speech.phrases[0], c.phrase);
+        }
         EXPECT_EQ(getGameState("OMBERLUX_HOME_VISITS"), uint32_t(c.visitsAfter));
         EXPECT_EQ(getGameState("RECALL_VISITS"), uint32_t(c.recallAfter));
         EXPECT_EQ((getGameState("KNOW_HOMEWORLD") >> 13) & 1, c.phrase == 5 ? 0u : 1u);
         EXPECT_EQ(GetConversationSegue(), SEGUE_PEACE);
         EXPECT_TRUE(IsOffered(56)) << "farewell is always last";
         EXPECT_EQ(Offered().back(), 56);
+        End();
+    }
+}
+
+// The talk has its Lua state (phrases may interpolate), and drops it at the
+// end.
+TEST_F(OmberluxComm, TheTalkOpensItsLuaState)
+{
+    Reset({});
+    CommLuaState = nullptr;
+    Start(CONV_OMBERLUX, kPhrases);
+    EXPECT_NE(CommLuaState, nullptr);
+    End();
+    EXPECT_EQ(CommLuaState, nullptr);
+    CommLuaState = GameLuaState;
+}
+
+// The Earth topic (8, then 10 on later visits): each question once, 16
+// before 18, and the topic closes once the XANDREL and the gathering are
+// known and nothing else is left to ask.
+TEST_F(OmberluxComm, TheEarthTopic)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, int> state;
+        std::vector<int> choices;
+        std::vector<int> phrases;  // after the opening
+        std::vector<int> offered;
+        int stack4;
+    };
+    const std::vector<Case> cases = {
+        {"opened", {{"OMBERLUX_STACK1", 1}}, {8}, {9}, {12, 14, 16, 20, 22}, 1},
+        {"opened again", {{"OMBERLUX_STACK1", 1}, {"OMBERLUX_STACK4", 1}}, {10}, {11}, {12, 14, 16, 20, 22}, 1},
+        {"the XANDREL, then more of them", {{"OMBERLUX_STACK1", 1}}, {8, 16, 18}, {9, 17, 19}, {12, 14, 20, 22}, 1},
+        {"Earth and exploring", {{"OMBERLUX_STACK1", 1}}, {8, 12, 14}, {9, 13, 15}, {16, 20, 22}, 1},
+        {"all asked but the second XANDREL question", {{"OMBERLUX_STACK1", 1}}, {8, 12, 14, 16, 20},
+         {9, 13, 15, 17, 21}, {18, 22}, 1},
+        {"nothing left: the topic closes", {{"OMBERLUX_STACK1", 1}}, {8, 12, 14, 16, 20, 18}, {9, 13, 15, 17, 21, 19},
+         {22}, 2},
+        {"a closed topic is not offered", {{"OMBERLUX_STACK1", 1}, {"OMBERLUX_STACK4", 2}}, {}, {}, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.state);
+        Start(CONV_OMBERLUX, kPhrases);
+        g_speech = commtest::SpeechLog{};
+        for (int r : c.choices)
+            Choose(r);
+        EXPECT_EQ(g_speech.phrases, c.phrases);
+        if (c.choices.empty()) {
+            EXPECT_FALSE(IsOffered(8));
+            EXPECT_FALSE(IsOffered(10));
+        } else {
+            EXPECT_EQ(Offered(), c.offered);
+        }
+        EXPECT_EQ(getGameState("OMBERLUX_STACK4"), uint32_t(c.stack4));
         End();
     }
 }
@@ -91,7 +154,12 @@ TEST_F(OmberluxComm, TheRoadToTheSelfDestructCode)
     Choose(105);
     EXPECT_EQ(Offered(), (std::vector<int>{107, 109, 111, 113}));
     g_speech = commtest::SpeechLog{};
+    // The probes' recall runs at once, not on a later day.
+    EventLuaState = GameLuaState;
+    ASSERT_TRUE(Run("event.register('OMBERLUX_RAMP_DOWN', function() rampedDown = (rampedDown or 0) + 1 end)"));
     Choose(113);
+    EXPECT_EQ(Eval("rampedDown or 0"), 1);
+    EventLuaState = nullptr;
     ASSERT_FALSE(g_speech.phrases.empty());
     EXPECT_EQ(g_speech.phrases[0], 114);
     EXPECT_EQ(getGameState("OMBERLUX_KNOW_BROKEN"), 1u);

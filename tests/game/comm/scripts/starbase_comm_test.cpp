@@ -6,10 +6,13 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
+#include "core/runtime/timing.h"
+#include "fakes/manual_clock.h"
 #include "game/comm/conversation_harness.h"
 #include "game/comm/scripts/starbase_comm.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
+#include "game/game_fixture.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ protected:
     void TearDown() override
     {
         g_optSpeech = savedSpeech_;
+        g_starbaseSaleDraw = DefaultStarbaseSaleDrawOps();
         SeedGlobalRandom(savedRandom_);
         commtest::ConversationTest::TearDown();
     }
@@ -251,6 +255,52 @@ TEST_F(StarbaseComm, MineralsAreSoldClassByClassWithTheLoadComment)
     EndTalk();
 }
 
+std::vector<std::pair<int, int>> g_panelCalls;
+int g_freeSpaceCalls = 0;
+void RecordPanel(uint8_t oldRow, uint8_t newRow) { g_panelCalls.emplace_back(oldRow, newRow); }
+void RecordFreeSpace(void) { ++g_freeSpaceCalls; }
+
+// With speech on the sale is shown on the cargo panel: the whole panel, then
+// each class highlighted in turn and counted down one unit at a time with a
+// gauge step per unit, and a pause after every class (empty ones too).
+TEST_F(StarbaseComm, TheAnimatedSaleCountsDownOnTheCargoPanel)
+{
+    fakes::ManualClock clock;
+    g_panelCalls.clear();
+    g_freeSpaceCalls = 0;
+    g_starbaseSaleDraw = StarbaseSaleDrawOps{RecordPanel, RecordFreeSpace};
+    setGameState("STARBASE_VISITED", 1);
+    DurUruru& sis = GlobData.sis;
+    sis.elementAmounts[0] = 3;
+    sis.elementAmounts[2] = 2;
+    sis.totalElementMass = 5;
+    GlobData.elementWorth[0] = 1;
+    GlobData.elementWorth[2] = 4;
+    StartTalk();
+    g_optSpeech = 1;
+    g_speech = commtest::SpeechLog{};
+    gametest::g_resUnitDeltas.clear();
+    const uint64_t before = clock.delayedMs();
+    Choose(194);
+    g_starbaseSaleDraw = DefaultStarbaseSaleDrawOps();
+    const std::vector<std::pair<int, int>> panel = {
+        {255, 255}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 1}, {1, 2}, {2, 2}, {2, 2},
+        {2, 3},     {3, 4}, {4, 5}, {5, 6}, {6, 7}};
+    EXPECT_EQ(g_panelCalls, panel);
+    EXPECT_EQ(g_freeSpaceCalls, 5);
+    EXPECT_EQ(gametest::g_resUnitDeltas, (std::vector<int16_t>{1, 1, 1, 4, 4}));
+    EXPECT_EQ(sis.totalElementMass, 0);
+    EXPECT_EQ(sis.elementAmounts[0], 0);
+    EXPECT_EQ(sis.elementAmounts[2], 0);
+    // The preview, eight class pauses and the closing wait.
+    const uint64_t ticks = 420 + 8 * 210 + 420;
+    EXPECT_GE(clock.delayedMs() - before, ticks * 1000 / ONE_SECOND);
+    // Worth 11: a light load.
+    EXPECT_EQ(g_speech.phrases, (std::vector<int>{25}));
+    EXPECT_EQ(Offered(), (std::vector<int>{197, 195}));
+    EndTalk();
+}
+
 TEST_F(StarbaseComm, GoodbyeDuringTheBombFittingAndThePostRaiseTheBombState)
 {
     setGameState("STARBASE_VISITED", 1);
@@ -330,22 +380,50 @@ TEST_F(StarbaseComm, TheReadinessReviewNamesEveryShortfall)
         sis.fuel = 5000;
         sis.numLanders = 1;
     };
+    auto full = [&] {
+        bare();
+        std::fill(std::begin(sis.driveSlots), std::end(sis.driveSlots), uint8_t{1});
+        std::fill(std::begin(sis.jetSlots), std::end(sis.jetSlots), uint8_t{2});
+        const uint8_t modules[] = {11, 11, 12, 8, 8, 13, 13, 4};  // weapons 8, energy 4, armour 2, a bay
+        std::copy(std::begin(modules), std::end(modules), sis.moduleSlots);
+        sis.crewEnlisted = 150;
+        sis.fuel = 15000;
+        sis.numLanders = 3;
+    };
+    struct StateValue {
+        const char* name;
+        int value;
+    };
     struct Case {
         const char* name;
         std::function<void()> fit;
         int bomb;
         std::vector<uint16_t> allies;
-        int escorts;  // ships of race 7
+        uint32_t escortValue;  // at least
+        std::vector<StateValue> states;
         std::vector<int> phrases;
     };
     const std::vector<Case> cases = {
-        {"short of everything", bare, 0, {}, 0, {154, 176, 178, 180, 182, 184, 186, 188, 189, 191, 155}},
-        {"enough money to mend it", [&] { bare(); sis.resUnits = 3000; }, 0, {}, 0,
+        {"short of everything", bare, 0, {}, 0, {}, {154, 176, 178, 180, 182, 184, 186, 188, 189, 191, 155}},
+        {"enough money to mend it", [&] { bare(); sis.resUnits = 3000; }, 0, {}, 0, {},
          {154, 176, 178, 180, 182, 184, 186, 188, 189, 191, 156}},
-        {"ready, no allies", ready, 0, {}, 0, {154, 157, 158}},
-        {"ready, race 2 does not count", ready, 0, {2, 6}, 0, {154, 157, 158}},
-        {"ready, allies, a small escort", ready, 0, {3, 6}, 0, {154, 157, 159, 160}},
-        {"the bomb skips the basic check", bare, 2, {}, 0, {154, 166, 172, 170}},
+        {"ready, no allies", ready, 0, {}, 0, {}, {154, 157, 158}},
+        {"ready, race 2 does not count", ready, 0, {2, 6}, 0, {}, {154, 157, 158}},
+        {"ready, allies, a small escort", ready, 0, {3, 6}, 0, {}, {154, 157, 159, 160}},
+        {"a small escort and the money for more", [&] { ready(); sis.resUnits = 3000; }, 0, {3, 6}, 0, {},
+         {154, 157, 159, 162}},
+        {"ready, a large escort: every shortfall of the full fit", ready, 0, {3, 6}, 6000, {},
+         {154, 157, 159, 161, 177, 179, 181, 183, 185, 187, 190, 192, 193}},
+        {"fully equipped, Valdecor not known", full, 0, {3, 6}, 6000, {}, {154, 166, 159, 161, 163}},
+        {"fully equipped, the bomb still to find", full, 0, {3, 6}, 6000, {{"AWARE_OF_VALDECOR", 1}},
+         {154, 166, 159, 161, 165, 168}},
+        {"fully equipped, the bomb aboard", full, 0, {3, 6}, 6000,
+         {{"AWARE_OF_VALDECOR", 1}, {"HOLLEK_BOMB", 1}, {"HOLLEK_BOMB_ON_SHIP", 1}},
+         {154, 166, 159, 161, 165, 169}},
+        {"the bomb skips the basic check", bare, 2, {}, 0, {}, {154, 166, 172, 170}},
+        {"the bomb and a strong escort", bare, 2, {}, 20000, {}, {154, 166, 172, 173, 171}},
+        {"the bomb, a strong escort and the pet", bare, 2, {}, 20000, {{"TALKING_PET_ON_SHIP", 1}},
+         {154, 166, 172, 173, 174}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,6 +432,23 @@ TEST_F(StarbaseComm, TheReadinessReviewNamesEveryShortfall)
         setGameState("STARBASE_VISITED", 1);
         for (uint16_t r : c.allies)
             GetRaceFleet(r)->allianceState = 1;
+        if (c.escortValue > 0) {
+            // The escort of the costliest ships, so that twelve reach the worth.
+            uint16_t costliest = 7;
+            uint32_t most = 0;
+            for (uint16_t r = 0; r <= 26; ++r) {
+                ReinitQueue(&GlobData.escortQueue);
+                if (AddEscortShips(r, 1) == 1 && TotalEscortValue() > most) {
+                    most = TotalEscortValue();
+                    costliest = r;
+                }
+            }
+            ReinitQueue(&GlobData.escortQueue);
+            while (TotalEscortValue() < c.escortValue)
+                ASSERT_EQ(AddEscortShips(costliest, 1), 1) << "no room for an escort of that worth";
+        }
+        for (const StateValue& v : c.states)
+            setGameState(v.name, v.value);
         setGameState("VYLLIX_BOMB_STATE", c.bomb);
         StartTalk();
         Choose(197);

@@ -1,0 +1,313 @@
+// A talk's resources over the generated default content: the alternates its
+// script asks for (music, portrait, colour table) are loaded and owned by
+// the talk, a second talk loads them again, and the colour map a talk is
+// brought in with follows the entry its script moved the colour table to.
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/content/content_dirs.h"
+#include "fakes/log_capture.h"
+#include "core/resources/resource_index.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/comm/conversation_harness.h"
+#include "game/comm/portrait_animation.h"
+#include "game/state/game_globals.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/canvas/canvas.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
+#include "media/sound/sound_resources.h"
+#include "media/sound/sound_test_support.h"
+
+namespace {
+
+struct State {
+    const char* name;
+    int value;
+};
+
+// The harness's talk over the real content mounted above its own directory,
+// with the sound library up so that music decodes.
+class CommResources : public commtest::ConversationTest {
+protected:
+    void SetUp() override
+    {
+        commtest::ConversationTest::SetUp();
+        const std::string content = std::string(VRN_BINARY_DIR) + "/content";
+        MountContentDir(content.c_str(), nullptr, "");
+        ASSERT_NE(g_contentMount, nullptr);
+        RegisterGfxResourceTypes();
+        InstallAudioResTypes();
+        ASSERT_GT(LoadResourceIndexes(g_contentDir), 0);
+        // The sound library and the colour maps as the program has them; a
+        // test of this process may have set them up for good already.
+        madeSound_ = g_audioSources[0].streamMutex == nullptr;
+        if (madeSound_)
+            soundtest::StartSoundLibrary(44100, MIX_FORMAT_STEREO16, MIX_QUALITY_LINEAR, 0);
+        // The scripts set and fade the colour maps of their tables.
+        madeColorMaps_ = ColorMapsLock() == nullptr;
+        if (madeColorMaps_)
+            InitColorMaps();
+        savedSis_ = GlobData.sis;
+    }
+    void TearDown() override
+    {
+        if (loaded_)
+            FreeCommResources();
+        if (inited_ && CurrentConversation.uninit)
+            CurrentConversation.uninit();
+        if (sessionOpen_)
+            CommSession_end();
+        g_commTalkDone = false;
+        g_commResourceFlags = 0;
+        CurrentConversation = ConversationData{};
+        GlobData.sis = savedSis_;
+        if (madeColorMaps_)
+            UninitColorMaps();
+        if (madeSound_)
+            soundtest::StopSoundLibrary();
+        commtest::ConversationTest::TearDown();
+        // The content's mount and the places remembered for a reload go
+        // with the repository the fixture destroyed.
+        CloseContentRepository();
+    }
+    void SetStates(const std::vector<State>& states)
+    {
+        for (const State& s : states)
+            setGameState(s.name, s.value);
+    }
+    // The script's init and the talk's resources, as the session loads them.
+    void Load(int id)
+    {
+        g_commResourceFlags = 0;
+        ConversationData* data = GetConversationData(id);
+        ASSERT_NE(data, nullptr);
+        CurrentConversation = *data;
+        inited_ = true;
+        LoadCommResources();
+        loaded_ = true;
+    }
+    void Free()
+    {
+        FreeCommResources();
+        loaded_ = false;
+        if (CurrentConversation.uninit)
+            CurrentConversation.uninit();
+        inited_ = false;
+    }
+    // Load and then the script's intro, as far as its first speech.
+    void LoadAndIntro(int id)
+    {
+        Load(id);
+        CommSession_begin(&session_);
+        sessionOpen_ = true;
+        g_commTalkDone = true;
+        if (CurrentConversation.intro)
+            CurrentConversation.intro();
+    }
+    static uint32_t RefCount(const char* key)
+    {
+        ResourceDesc* d = Res_lookup(Res_currentIndex(), key);
+        return d ? d->refcount : 0xFFFFFFFFu;
+    }
+
+    bool madeSound_ = false;
+    bool madeColorMaps_ = false;
+    bool loaded_ = false;
+    bool inited_ = false;
+    bool sessionOpen_ = false;
+    DurUruru savedSis_{};
+};
+
+struct AltCase {
+    const char* name;
+    int id;
+    std::vector<State> states;
+    bool extended;
+    uint8_t flag;
+    const char* key;  // the alternate's key in the default content
+};
+
+// Each alternate a script of the game asks for loads through its loader
+// alone: it leaves the index (the talk owns it, no reference is left behind)
+// and the flag stays set. A second talk loads it again.
+TEST_F(CommResources, AlternatesLoadAndLeaveTheIndex)
+{
+    const std::vector<AltCase> cases = {
+        {"the commander before the radioactives", CONV_STARBASE, {}, false, COMM_ALT_MUSIC,
+         "comm.commander.lowpower.music"},
+        {"the restored starbase", CONV_STARBASE, {{"STARBASE_AVAILABLE", 1}}, false, COMM_ALT_MUSIC,
+         "comm.starbase.music"},
+        {"the freed VYLLIX", CONV_VYLLIX, {{"VYLLIX_UNLEASHED", 1}}, false, COMM_ALT_MUSIC,
+         "comm.vyllix.process.music"},
+        {"the Corvath rebels", CONV_CORVATH_REBEL, {}, false, COMM_ALT_MUSIC, "comm.corvath.rebel.music"},
+        {"the XANDREL in the extended game", CONV_XANDREL, {}, true, COMM_ALT_COLORTABLE,
+         "comm.xandrel.alt.colortable"},
+        {"the RINDAK in the extended game", CONV_RINDAK, {}, true, COMM_ALT_PORTRAIT, "comm.rindak.alt.graphics"},
+    };
+    for (const AltCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Res_hasKey(c.key));
+        SetStates(c.states);
+        GlobData.sis.extended = c.extended ? 1 : 0;
+        for (int talk = 1; talk <= 2; ++talk) {
+            SCOPED_TRACE(talk == 1 ? "first talk" : "second talk");
+            LogCapture log;
+            Load(c.id);
+            EXPECT_NE(g_commResourceFlags & c.flag, 0) << "the alternate did not load";
+            EXPECT_FALSE(Res_isLoaded(c.key)) << "the index still holds the alternate";
+            EXPECT_EQ(RefCount(c.key), 0u);
+            EXPECT_FALSE(log.contains("referenced")) << "a detach was refused";
+            if (c.flag == COMM_ALT_MUSIC) {
+                EXPECT_NE(CurrentConversation.music, nullptr);
+            }
+            if (c.flag == COMM_ALT_COLORTABLE) {
+                ASSERT_NE(CurrentConversation.colorTable, nullptr);
+                EXPECT_GT(StrEntry_tableCount(CurrentConversation.colorTable), 0);
+            }
+            if (c.flag == COMM_ALT_PORTRAIT) {
+                ASSERT_NE(CurrentConversation.portraitFrame, nullptr);
+                // Not the normal portrait, whose frames stay in the index unloaded.
+                EXPECT_EQ(RefCount(CurrentConversation.portraitKey), 0u);
+            }
+            EXPECT_NE(CurrentConversation.phraseTable, nullptr);
+            Free();
+        }
+        SetStates({{"STARBASE_AVAILABLE", 0}, {"VYLLIX_UNLEASHED", 0}});
+        GlobData.sis.extended = 0;
+    }
+}
+
+// An alternate missing from the content: the talk falls back to the
+// record's own resource and clears the flag.
+TEST_F(CommResources, AMissingAlternateFallsBack)
+{
+    Load(CONV_VYLLIX);
+    FreeCommResources();
+    loaded_ = false;
+    CurrentConversation.altMusicKey = "comm.vyllix.no.such.music";
+    CurrentConversation.altColorTableKey = "comm.vyllix.no.such.colortable";
+    g_commResourceFlags = COMM_ALT_MUSIC | COMM_ALT_COLORTABLE;
+    LoadCommResources();
+    loaded_ = true;
+    EXPECT_EQ(g_commResourceFlags & (COMM_ALT_MUSIC | COMM_ALT_COLORTABLE), 0);
+    EXPECT_NE(CurrentConversation.music, nullptr);
+    EXPECT_NE(CurrentConversation.colorTable, nullptr);
+}
+
+// A string table the index cannot give away (someone else holds it) is
+// not handed out: the caller would free what the index still points to.
+TEST_F(CommResources, AHeldStringTableIsNotHandedOut)
+{
+    const char* key = "comm.xandrel.alt.colortable";
+    ASSERT_NE(Res_get(key), nullptr);
+    LogCapture log;
+    EXPECT_EQ(LoadStringTableResource(key), nullptr);
+    EXPECT_TRUE(log.contains("in use"));
+    EXPECT_EQ(RefCount(key), 1u);
+    Res_release(key);
+    EXPECT_EQ(RefCount(key), 0u);
+    StringTable* table = LoadStringTableResource(key);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(Res_isLoaded(key));
+    StringTable_destroy(table);
+    // Loaded afresh, not the freed one.
+    StringTable* again = LoadStringTableResource(key);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(StrEntry_tableCount(StringTable_firstEntry(again)), 0);
+    StringTable_destroy(again);
+}
+
+// The VYLLIX portrait is drawn through colour map 0, the map the talk's
+// colour table sets: the prison's second map tints it.
+TEST_F(CommResources, TheVyllixPortraitTakesItsColourMap)
+{
+    Drawable* portrait = static_cast<Drawable*>(LoadGfxResource("comm.vyllix.graphics"));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_GE(portrait->maxIndex, 84);
+    for (int i = 0; i <= portrait->maxIndex; ++i) {
+        KMX_DrawImage* image = portrait->frames[i].image;
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(image->colorMapIndex, 0) << i;
+        EXPECT_TRUE(KMX_DrawCanvas_IsPaletted(image->normal)) << i;
+    }
+    DeleteDrawable(portrait);
+}
+
+struct MapCase {
+    const char* name;
+    int id;
+    std::vector<State> states;
+    std::set<int> entries;  // the colour-table entries the talk may come in with
+};
+
+// The colour map a talk comes in with is the entry its script moved the
+// colour table to: the VYLLIX prison tint, the PLIM angry face below
+// resolution factor 2, the KESSIK council's own colours, the commander's dim
+// base. Without a move it is the table's first map.
+TEST_F(CommResources, TheColourTableSwitchShows)
+{
+    const std::vector<MapCase> cases = {
+        {"the VYLLIX prison", CONV_VYLLIX, {}, {1}},
+        {"the freed VYLLIX", CONV_VYLLIX, {{"VYLLIX_UNLEASHED", 1}}, {0}},
+        {"the PLIM for good enemies", CONV_PLIM, {{"MET_PLIM_BEFORE", 1}, {"PLIM_MANNER", 2}}, {1}},
+        {"the KESSIK council at the party",
+         CONV_KESSIK,
+         {{"GLOBAL_FLAGS_AND_DATA", 0x80}, {"KESSIK_PARTY", 1}, {"KESSIK_MANNER", 3}},
+         {1}},
+        {"the commander on low power", CONV_STARBASE, {}, {1, 2, 3}},
+        {"the commander with the radioactives given",
+         CONV_STARBASE,
+         {{"STARBASE_VISITED", 1}, {"RADIOACTIVES_PROVIDED", 1}},
+         {0}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStates(c.states);
+        LoadAndIntro(c.id);
+        StringEntry* first = CommFirstColorMap();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(c.entries.count(StrEntry_index(first)), 1u) << "entry " << StrEntry_index(first);
+        // The maps differ, so that the switch is seen.
+        StringEntry* zero = StringTable_firstEntry(StrEntry_table(first));
+        if (first != zero) {
+            EXPECT_TRUE(first->length != zero->length || std::memcmp(first->data, zero->data, zero->length) != 0);
+        }
+        CommSession_end();
+        sessionOpen_ = false;
+        Free();
+        for (const State& s : c.states)
+            setGameState(s.name, 0);
+    }
+}
+
+// In the extended game at resolution factor 2 the dim base shows one of
+// the portrait's frames 40-54 with the mouth still; the radioactives bring
+// back frame 0 and the mouth.
+TEST_F(CommResources, TheDimBaseAtHighResolution)
+{
+    ResolutionFactor = 2;
+    GlobData.sis.extended = 1;
+    GlobData.sis.elementAmounts[6] = 10;
+    LoadAndIntro(CONV_STARBASE);
+    Frame* base = CurrentConversation.portraitFrame;
+    ASSERT_NE(base, nullptr);
+    EXPECT_GE(base->index, 40);
+    EXPECT_LE(base->index, 54);
+    EXPECT_NE(CurrentConversation.talking.flags & TALK_NONE, 0);
+    // The first visit's menu; 58 leads to the radioactives menu with them aboard.
+    Choose(58);
+    Choose(54);
+    ASSERT_NE(CurrentConversation.portraitFrame, nullptr);
+    EXPECT_EQ(CurrentConversation.portraitFrame->index, 0);
+    EXPECT_EQ(CurrentConversation.talking.flags & TALK_NONE, 0);
+    EXPECT_EQ(StrEntry_index(CommFirstColorMap()), 0);
+    CommSession_end();
+    sessionOpen_ = false;
+}
+
+}  // namespace
