@@ -7,6 +7,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
+#include "game/planets/ip_flight.h"
 #include "game/planets/ip_groups.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/planet_side_state.h"
@@ -101,6 +102,11 @@ int SolSetUpGroups(SystemVisit* v)
             GlobData.battleGroupRef = uint32_t(at);
         }
     }
+    if (delivered) {
+        // The probe has spoken and left: it never waits here again, even
+        // when the flagship left the system before the probe did.
+        GlobData.battleGroupRef = 0;
+    }
     if (!delivered && GlobData.battleGroupRef != 0 && LoadSystemGroups(int32_t(GlobData.battleGroupRef), 255) &&
         GlobData.ipGroupQueue.head) {
         IpGroup* g = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
@@ -128,9 +134,14 @@ int SolRestoreGroups(SystemVisit* v)
     if (GlobData.battleGroupRef != 0 && GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head) {
         IpGroup* g = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
         if (g->race == 26 && (g->task & IP_TASK_TIMER)) {
-            // The probe met leaves.
-            g->task = 6;
+            // The probe met leaves, heeding the flagship no more: it keeps its
+            // timer, and its race is not the one sent after the flagship when
+            // the view is entered (that would turn it round to meet the
+            // flagship again).
+            g->task = uint8_t((g->task & IP_TASK_TIMER) | 6);
             g->dest = 0;
+            if (g_lastEncounterRace == 26)
+                g_lastEncounterRace = -1;
         }
     }
     return 1;
@@ -224,6 +235,8 @@ int SolMakeWorldData(SystemVisit* v, WorldDesc* world)
         }
         SaveDefaultGroups(v);
         ReinitQueue(&GlobData.ipGroupQueue);
+        // The visit is no meeting with a group: none of them comes along.
+        g_encounterGroup = 0;
         SetActivityFlags(START_ENCOUNTER);
         setGameState("GLOBAL_FLAGS_AND_DATA", 255);
         return 1;
