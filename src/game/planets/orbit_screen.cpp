@@ -18,6 +18,7 @@
 #include "game/planets/lander_resources.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
+#include "game/planets/sol_system.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/orbit_music.h"
 #include "game/planets/scan_screen.h"
@@ -93,6 +94,8 @@ void RunLander(Point landingPoint)
     LoadLanderGraphics();
     ApplyLanderUpgradeGraphics();
     RunPlanetSide(landingPoint);
+    // The captive found on the ninth planet of the home system talks at once.
+    StartCastawayEncounter();
 }
 
 // How hot a world is for the hazard colours: 0 mild to 5 deadly.

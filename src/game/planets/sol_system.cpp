@@ -26,6 +26,8 @@ constexpr int kPlanetCount = 9;
 constexpr int kFirstNameString = 405;
 constexpr uint8_t kStarbaseType = 255;
 constexpr uint16_t kMoonBaseCreature = 24;
+constexpr uint16_t kKessikRace = 6;
+constexpr uint8_t kCastawayCaptain = 21;
 
 struct SolPlanet {
     uint8_t type, moons;
@@ -350,3 +352,19 @@ const SystemGeneratorSet SolGeneratorSet = {
     SolMakeName,      SolMakeWorldData, SolMakeMinerals,   SolMakeEnergy,  SolMakeLife,
     KeepNode,         SolTakeEnergy,    KeepNode,
 };
+
+bool StartCastawayEncounter(void)
+{
+    if (getGameState("FOUND_PLUTO_KESSIK") != 1 || ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
+        return false;
+    g_encounterGroup = 0;
+    StoreSystemGroups(0, 255);
+    ReinitQueue(&GlobData.ipGroupQueue);
+    ReinitQueue(&GlobData.npcShipQueue);
+    if (ShipFragment* castaway = AddShipToQueue(kKessikRace, &GlobData.npcShipQueue, 1))
+        castaway->captainIndex = kCastawayCaptain;
+    NextActivity.fetch_or(CHECK_LOAD);
+    SetActivityFlags(START_ENCOUNTER);
+    SaveSolarSysLocation();
+    return true;
+}

@@ -1,6 +1,6 @@
 // The story's steps in the home system of the map a new game seeded: the
-// starbase arrival that takes no group along and the probe that leaves once
-// its message is heard.
+// captive's encounter after the lander found him, the starbase arrival that
+// takes no group along and the probe that leaves once its message is heard.
 #include <gtest/gtest.h>
 
 #include "game/planets/ip_flight.h"
@@ -42,6 +42,38 @@ protected:
     StarRecord* sol_ = nullptr;
     int16_t savedLastRace_ = -1;
 };
+
+// The lander brought word of the captive: his ship talks at once.
+TEST_F(HomeSystemStory, TheCaptiveFoundTalksAtOnce)
+{
+    WorldDesc* pluto = &visit_.planets[8];
+    Arrive(pluto);
+    visit_.inOrbit = 1;
+    ASSERT_NE(Probe(), nullptr);
+    struct Case {
+        uint32_t found;
+        bool talk;
+    };
+    for (const Case c : {Case{0, false}, Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.found);
+        setGameState("FOUND_PLUTO_KESSIK", int(c.found));
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        g_encounterGroup = 3;
+        EXPECT_EQ(StartCastawayEncounter(), c.talk);
+        EXPECT_EQ(ActivityFlagsSet(START_ENCOUNTER), c.talk);
+        if (!c.talk)
+            continue;
+        EXPECT_EQ(g_encounterGroup, 0);
+        EXPECT_EQ(GlobData.ipGroupQueue.head, nullptr) << "the system's groups are stored and let go";
+        ASSERT_EQ(CountLinks(&GlobData.npcShipQueue), 1u);
+        const ShipFragment* castaway = LinkAs<ShipFragment>(GlobData.npcShipQueue.head);
+        EXPECT_EQ(castaway->raceIndex, 6);
+        EXPECT_EQ(castaway->crew, 1);
+        EXPECT_EQ(castaway->captainIndex, 21);
+        EXPECT_TRUE(NextActivity.load() & CHECK_LOAD);
+        EXPECT_EQ(GlobData.inOrbit, 1) << "the orbit place is saved";
+    }
+}
 
 // Reaching the starbase after meeting the probe takes none of its ships
 // along to the visit.
