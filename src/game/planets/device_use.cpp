@@ -52,7 +52,12 @@ bool StoreGroupsForEncounter(void)
     return true;
 }
 
-bool AtPlot(const char* name) { return g_currentStar && g_currentStar->plotId == PlotIdByName(name); }
+// `name` is the plot's lower-case name ("vyllix"), as the plot list holds it.
+bool AtPlot(const char* name)
+{
+    const uint8_t plot = PlotIdByName(name);
+    return plot < NUM_PLOTS && g_currentStar && g_currentStar->plotId == plot;
+}
 
 // In orbit of the special planet of the system visited.
 bool OrbitingSpecialPlanet(void)
@@ -101,7 +106,7 @@ int UseTalkingPet(void)
     } else {
         if (StoreGroupsForEncounter())
             setGameState("SHIP_TO_COMPEL", 1);
-        if (AtPlot("VALDECOR_DEFINED"))
+        if (AtPlot("valdecor"))
             setGameState("READY_TO_CONFUSE_XANDREL", 1);
         SaveOrbitPlace();
     }
@@ -117,7 +122,7 @@ int UseSunDevice(void)
     PlayMenuEffect(3);
     const TimeCount white = StartScreenFade(250, 840);
     Thread_sleepUntil(white + 1680);
-    if (AtPlot("VYLLIX_DEFINED") && OrbitingSpecialPlanet()) {
+    if (AtPlot("vyllix") && OrbitingSpecialPlanet()) {
         setGameState("VYLLIX_EMERGING", 1);
         SetActivityFlags(START_ENCOUNTER);
         StoreGroupsForEncounter();
@@ -151,7 +156,7 @@ int UseBroadcasters(void)
     }
     if (CurrentActivity() != ACTIVITY_SOLAR_SYSTEM || !IsInSystem())
         return 0;
-    if (AtPlot("VYLLIX_DEFINED") && OrbitingSpecialPlanet() && getGameState("VYLLIX_UNLEASHED") == 0) {
+    if (AtPlot("vyllix") && OrbitingSpecialPlanet() && getGameState("VYLLIX_UNLEASHED") == 0) {
         NextActivity.fetch_or(CHECK_LOAD);
         SetActivityFlags(START_ENCOUNTER);
         StoreGroupsForEncounter();
@@ -159,7 +164,7 @@ int UseBroadcasters(void)
         SaveSolarSysLocation();
         return 1;
     }
-    const bool gostrane = AtPlot("GOSTRANE_DEFINED");
+    const bool gostrane = AtPlot("gostrane");
     const IpGroup* first =
         GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head ? LinkAs<IpGroup>(GlobData.ipGroupQueue.head) : nullptr;
     if ((gostrane && StartRaceTracking(14)) || (first && first->race == 14)) {

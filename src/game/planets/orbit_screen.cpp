@@ -19,6 +19,7 @@
 #include "game/planets/lander_rules.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
+#include "game/planets/sol_system.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/screen_restore.h"
 #include "game/planets/orbit_music.h"
@@ -98,6 +99,8 @@ void RunLander(Point landingPoint)
     LoadLanderGraphics();
     ApplyLanderUpgradeGraphics();
     RunPlanetSide(landingPoint);
+    // The captive found on the ninth planet of the home system talks at once.
+    StartCastawayEncounter();
 }
 
 void FillScanWorld(const SystemVisit* v, const WorldDesc* w)

@@ -361,7 +361,8 @@ int DispatchLander(ScanMenuState* m)
     if (g_scanWorld.runLander)
         g_scanWorld.runLander(site);
     SetInputLoopHook(hook);
-    if (Leaving())
+    // Leaving, or the excursion started an encounter (the captive found).
+    if (Leaving() || ActivityFlagsSet(START_ENCOUNTER))
         return 0;
     if (landerInPanel)
         RefreshSisDisplay(8);

@@ -7,6 +7,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
+#include "game/planets/ip_flight.h"
 #include "game/planets/ip_groups.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/planet_side_state.h"
@@ -25,6 +26,8 @@ constexpr int kPlanetCount = 9;
 constexpr int kFirstNameString = 405;
 constexpr uint8_t kStarbaseType = 255;
 constexpr uint16_t kMoonBaseCreature = 24;
+constexpr uint16_t kKessikRace = 6;
+constexpr uint8_t kCastawayCaptain = 21;
 
 struct SolPlanet {
     uint8_t type, moons;
@@ -102,6 +105,11 @@ int SolSetUpGroups(SystemVisit* v)
             GlobData.battleGroupRef = uint32_t(at);
         }
     }
+    if (delivered) {
+        // The probe has spoken and left: it never waits here again, even
+        // when the flagship left the system before the probe did.
+        GlobData.battleGroupRef = 0;
+    }
     if (!delivered && GlobData.battleGroupRef != 0 && LoadSystemGroups(int32_t(GlobData.battleGroupRef), 255) &&
         GlobData.ipGroupQueue.head) {
         IpGroup* g = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
@@ -129,9 +137,14 @@ int SolRestoreGroups(SystemVisit* v)
     if (GlobData.battleGroupRef != 0 && GlobData.ipGroupQueue.pool && GlobData.ipGroupQueue.head) {
         IpGroup* g = LinkAs<IpGroup>(GlobData.ipGroupQueue.head);
         if (g->race == 26 && (g->task & IP_TASK_TIMER)) {
-            // The probe met leaves.
-            g->task = 6;
+            // The probe met leaves, heeding the flagship no more: it keeps its
+            // timer, and its race is not the one sent after the flagship when
+            // the view is entered (that would turn it round to meet the
+            // flagship again).
+            g->task = uint8_t((g->task & IP_TASK_TIMER) | 6);
             g->dest = 0;
+            if (g_lastEncounterRace == 26)
+                g_lastEncounterRace = -1;
         }
     }
     return 1;
@@ -225,6 +238,8 @@ int SolMakeWorldData(SystemVisit* v, WorldDesc* world)
         }
         SaveDefaultGroups(v);
         ReinitQueue(&GlobData.ipGroupQueue);
+        // The visit is no meeting with a group: none of them comes along.
+        g_encounterGroup = 0;
         SetActivityFlags(START_ENCOUNTER);
         setGameState("GLOBAL_FLAGS_AND_DATA", 255);
         return 1;
@@ -342,3 +357,19 @@ const SystemGeneratorSet SolGeneratorSet = {
     SolMakeName,      SolMakeWorldData, SolMakeMinerals,   SolMakeEnergy,  SolMakeLife,
     KeepNode,         SolTakeEnergy,    KeepNode,
 };
+
+bool StartCastawayEncounter(void)
+{
+    if (getGameState("FOUND_PLUTO_KESSIK") != 1 || ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
+        return false;
+    g_encounterGroup = 0;
+    StoreSystemGroups(0, 255);
+    ReinitQueue(&GlobData.ipGroupQueue);
+    ReinitQueue(&GlobData.npcShipQueue);
+    if (ShipFragment* castaway = AddShipToQueue(kKessikRace, &GlobData.npcShipQueue, 1))
+        castaway->captainIndex = kCastawayCaptain;
+    NextActivity.fetch_or(CHECK_LOAD);
+    SetActivityFlags(START_ENCOUNTER);
+    SaveSolarSysLocation();
+    return true;
+}

@@ -6,3 +6,9 @@
 #include "game/planets/system_visit.h"
 
 extern const SystemGeneratorSet SolGeneratorSet;
+
+// After a lander excursion: when the captive on the ninth planet was found
+// ("FOUND_PLUTO_KESSIK" 1), his ship (one KESSIK ship, crew 1, captain name
+// 21) starts an encounter at once, the system's groups stored and the orbit
+// place saved. True when it started.
+bool StartCastawayEncounter(void);

@@ -38,16 +38,29 @@ void PlanetaryChange(SurfaceWorld* w)
         w->hooks.planetaryChange(w->hooks.ctx);
 }
 
-// Runs a node's take slot; marks it taken and lets it go when the slot says so.
+// Runs a node's take slot; marks it taken and lets it go when the slot says
+// so. A slot that runs surface frames of its own (the captive's repeated
+// hits) takes no node meanwhile: the lander still stands on this one, and
+// its frames move the objects, so the node is found again afterwards.
 bool TakeNode(SurfaceWorld* w, SurfaceObject* o, int kind)
 {
-    const int gone = w->hooks.take ? w->hooks.take(w->hooks.ctx, kind, o->node) : 1;
+    if (w->takingNode)
+        return false;
+    const uint8_t role = o->role, node = o->node;
+    w->takingNode = true;
+    const int gone = w->hooks.take ? w->hooks.take(w->hooks.ctx, kind, node) : 1;
+    w->takingNode = false;
     if (!gone)
         return false;
     if (w->hooks.markTaken)
-        w->hooks.markTaken(w->hooks.ctx, kind, o->node);
+        w->hooks.markTaken(w->hooks.ctx, kind, node);
     PlanetaryChange(w);
-    o->dying = true;
+    for (SurfaceObject& x : w->objects) {
+        if (!x.dying && x.role == role && x.node == node) {
+            x.dying = true;
+            break;
+        }
+    }
     return true;
 }
 
@@ -478,6 +491,7 @@ void SurfaceWorld_init(SurfaceWorld* w, const SurfaceRules& rules, const Surface
     w->objects.reserve(SURFACE_OBJECT_CAPACITY);
     w->messageTake = 0;
     w->messageString = 0;
+    w->takingNode = false;
 }
 
 SurfaceObject* SurfaceWorld_add(SurfaceWorld* w, const SurfaceObject& o)

@@ -124,6 +124,9 @@ struct SurfaceWorld {
     // The running pickup message.
     int messageTake;
     int messageString;
+    // A node's take slot is running (it may run surface frames of its own,
+    // during which no node is taken).
+    bool takingNode = false;
 };
 
 // A fresh surface with the lander at (x, y) facing `facing`, no crew, in

@@ -9,6 +9,8 @@
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
 #include "game/game_fixture.h"
+#include "game/story_map.h"
+#include "game/starmap/battle_groups.h"
 #include "game/planets/cargo_screen.h"
 #include "game/planets/crew_roster.h"
 #include "game/planets/device_use.h"
@@ -193,9 +195,11 @@ TEST_F(FlagshipScreens, TheSunDeviceWorksInOrbitAndFreesTheVyllixAtTheirPrison)
     visit.sun.specialPlanet = 1;
     for (WorldDesc& p : visit.planets)
         p.parent = &visit.sun;
-    StarRecord star{100, 100, 0, PlotIdByName("VYLLIX_DEFINED"), 0, 0};
+    // The VYLLIX prison of the map the new game seeded.
+    StarRecord* prison = storymap::StarOfPlot(storymap::PLOT_VYLLIX);
+    ASSERT_NE(prison, nullptr);
     StarRecord* savedStar = g_currentStar;
-    g_currentStar = &star;
+    g_currentStar = prison;
     struct Case {
         const char* what;
         uint8_t activity;
@@ -221,13 +225,75 @@ TEST_F(FlagshipScreens, TheSunDeviceWorksInOrbitAndFreesTheVyllixAtTheirPrison)
         EXPECT_EQ(ActivityFlagsSet(START_ENCOUNTER), c.encounter) << c.what;
         EXPECT_EQ(getGameState("VYLLIX_EMERGING"), c.encounter ? 1u : 0u) << c.what;
         EXPECT_EQ(CountLinks(&GlobData.npcShipQueue), c.encounter ? 1u : 0u) << c.what;
-        if (c.encounter) {
+        if (c.encounter && GlobData.npcShipQueue.head) {
             EXPECT_EQ(LinkAs<ShipFragment>(GlobData.npcShipQueue.head)->raceIndex, 1) << "a VYLLIX ship comes";
         }
     }
     g_systemVisit = nullptr;
     g_currentStar = savedStar;
     ReinitQueue(&GlobData.npcShipQueue);
+}
+
+// The broadcasters and the talking pet at the story's places of the map a
+// new game seeded, in a system with and without groups.
+TEST_F(FlagshipScreens, TheBroadcastersAndThePetWorkAtTheStoryPlacesOfTheRealMap)
+{
+    fakes::ManualClock clock;
+    SystemVisit visit{};
+    visit.sun.specialPlanet = 1;
+    for (WorldDesc& p : visit.planets)
+        p.parent = &visit.sun;
+    StarRecord* savedStar = g_currentStar;
+    struct Case {
+        const char* what;
+        uint8_t plot;
+        uint8_t device;
+        bool groups;   // a group of race 3 is in the system
+        bool inOrbit;  // of the special planet
+        int result;
+        const char* property;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"broadcasters at the VYLLIX prison", storymap::PLOT_VYLLIX, 12, false, true, 1, "GLOBAL_FLAGS_AND_DATA", 128},
+        {"broadcasters at the GOSTRANE home, no groups", storymap::PLOT_GOSTRANE, 13, false, false, 1,
+         "GLOBAL_FLAGS_AND_DATA", 16},
+        {"broadcasters at the GOSTRANE home, groups", storymap::PLOT_GOSTRANE, 13, true, false, 1,
+         "GLOBAL_FLAGS_AND_DATA", 16},
+        {"broadcasters at the VALDECOR base", storymap::PLOT_VALDECOR, 12, false, true, 0, "GLOBAL_FLAGS_AND_DATA", 7},
+        {"the pet at the VALDECOR base", storymap::PLOT_VALDECOR, 1, true, true, 1, "READY_TO_CONFUSE_XANDREL", 1},
+        {"the pet at the VYLLIX prison", storymap::PLOT_VYLLIX, 1, false, true, 1, "READY_TO_CONFUSE_XANDREL", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StarRecord* star = storymap::StarOfPlot(c.plot);
+        ASSERT_NE(star, nullptr);
+        g_currentStar = star;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        NextActivity = 0;
+        setGameState("GLOBAL_FLAGS_AND_DATA", 7);
+        setGameState("READY_TO_CONFUSE_XANDREL", 0);
+        setGameState("VYLLIX_UNLEASHED", 0);
+        // The GOSTRANE fleet is not yet tracked.
+        GetRaceFleet(14)->known = 0;
+        ReinitQueue(&GlobData.ipGroupQueue);
+        if (c.groups) {
+            ASSERT_NE(AddIpGroup(&GlobData.ipGroupQueue, 3), nullptr);
+        }
+        visit.inOrbit = c.inOrbit;
+        visit.nearWorld = &visit.planets[1];
+        g_systemVisit = &visit;
+        EXPECT_EQ(UseDevice(c.device), c.result);
+        EXPECT_EQ(getGameState(c.property), c.value);
+        EXPECT_EQ(ActivityFlagsSet(START_ENCOUNTER), c.result == 1);
+        if (c.result == 1) {
+            EXPECT_EQ(GlobData.ipGroupQueue.head, nullptr) << "the groups are stored and let go";
+        }
+    }
+    g_systemVisit = nullptr;
+    g_currentStar = savedStar;
+    ReinitQueue(&GlobData.ipGroupQueue);
+    DeleteGroupFiles();
 }
 
 TEST_F(FlagshipScreens, AFailedUseKeepsTheDevicesScreenOpenAndASuccessClosesIt)

@@ -446,6 +446,37 @@ TEST_F(Surface, CreaturesApproachOrFleeTheLander)
     EXPECT_GT(distance(w.objects[1]), 60) << "the prey got away";
 }
 
+// The take slot of a node may run surface frames itself (the captive on
+// the home system's ninth planet hits the lander eight times): the lander
+// still stands on the node then, and the node is not taken again inside.
+TEST_F(Surface, ATakeSlotThatRunsFramesIsEnteredOnce)
+{
+    Land(9);
+    static SurfaceWorld* world;
+    static int entries, depth, deepest;
+    world = &w;
+    entries = depth = deepest = 0;
+    w.hooks.take = [](void*, int, int) {
+        ++entries;
+        deepest = std::max(deepest, ++depth);
+        for (int hit = 0; hit < 8 && world->crew > 0; ++hit) {
+            ChangeLanderCrew(world, -1, HAZARD_ORDERED);
+            for (int f = 0; f < 3; ++f)
+                SurfaceWorld_frame(world, 0, 0, 0);
+        }
+        --depth;
+        return 0;  // the node stays
+    };
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_ENERGY, 0, w.lander.x, w.lander.y, 0, 0, 0));
+    SurfaceWorld_input(&w, kIdle);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(w.crew, 1) << "eight hits, not one round of them per nested entry";
+    // Once it returned, the next frame on the node runs it again.
+    SurfaceWorld_input(&w, kIdle);
+    EXPECT_EQ(entries, 2);
+}
+
 // The same script from the same seed gives the same surface, frame by
 // frame, and these pinned digests.
 TEST_F(Surface, ScriptedExcursionsGiveTheirStateHashes)
