@@ -251,6 +251,8 @@ int InitGameStructures(void)
     int result = GenerateStarmap(1);
     if (!result)
         return 0;
+    // The retries may have moved the seed option on to a later seed.
+    sis.gameSeed = static_cast<uint32_t>(g_optCustomSeed);
 
     g_playMenuFrame = LoadPlayMenuFrame();
     ReloadMasterShipListIfSeedChanged(nullptr);

@@ -251,7 +251,17 @@ int Kelvast2Main(void*)
             std::exit(1);
         }
         luaVrn_reinitState();
-        InitGameStructures();
+        if (!InitGameStructures()) {
+            // No map could be made: the game is not started, and the main
+            // menu comes back.
+            LogMessage(log_Error, "Could not make the star map of seed %d (seed type %s); the game is not started.",
+                       g_optCustomSeed, SeedTypeName(g_optSeedType));
+            UninitGameStructures();
+            ClearPlayerInputAll();
+            ReplaceActivityWord(ACTIVITY_NONE);
+            LastActivity = 0;
+            continue;
+        }
         InitGameClock();
         InitGameEvents();
         if (LastActivity == (CHECK_LOAD | CHECK_RESTART))

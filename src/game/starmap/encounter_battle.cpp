@@ -7,6 +7,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "game/battle/battle_loop.h"
+#include "game/battle/battle_sounds.h"
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
@@ -23,6 +24,7 @@
 #include "game/planets/system_visit.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/sound_effects.h"
+#include "media/sound/sound_resources.h"
 
 uint16_t EncounterRace = 0xFFFF;
 
@@ -159,7 +161,13 @@ void RunEncounterBattle(void)
     }
     if (GlobData.sis.difficulty == 1)
         g_playerControl[1] = 0x12;
+    // The shared sounds of hits, explosions and crew pods, for this battle.
+    SoundBank* savedBattleSounds = BattleSounds;
+    BattleSounds = AcquireSoundBank("sounds.battle");
     RunBattle(nullptr);
+    if (BattleSounds)
+        ReleaseSoundBank(BattleSounds);
+    BattleSounds = savedBattleSounds;
     if (ActivityFlagsSet(CHECK_ABORT))
         GlobData.sis.crewEnlisted = CREW_GAME_LOST;
     if (cyborg) {

@@ -716,6 +716,11 @@ int GenerateStarmap(int retry)
     } else {
         ok = SeedPlot(g_plotMap, g_starArray) == SEED_PLOT_DONE;
     }
+    // A new game's retries move the player's seed option along with them:
+    // the option is what the solar systems and the ship lookups are seeded
+    // from, and what a saved game puts back on load.
+    if (retry)
+        g_optCustomSeed = seed;
     if (!ok) {
         std::fputs("Seed Plot Failed.\n", stderr);
         return finish(0);

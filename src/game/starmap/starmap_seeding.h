@@ -23,7 +23,7 @@ extern RandomGen* g_starGenRng;
 
 // Work budgets of one top-level SeedPlot, in placement attempts (calls of
 // the recursion): the same seed succeeds or fails on every machine.
-extern uint32_t g_seedPlotBudgetIdle;    // no game running (a new game)
+extern uint32_t g_seedPlotBudgetIdle;    // no game activity (a new game is being made)
 extern uint32_t g_seedPlotBudgetActive;  // a game running (a saved game)
 
 // Clamps a seed into the range of the custom seed option.
@@ -35,11 +35,12 @@ int32_t MapSeed(void);
 // types above 1.
 uint32_t MapSeedOfStar(const StarRecord* star);
 
-// Makes the map for the seed-type option. A new game (retry 1) starts from
-// the custom seed option and tries up to 100 following seeds; a saved game
+// Makes the map for the seed-type option. A new game (retry 1, made with no
+// game activity) starts from the custom seed option and tries up to 100
+// following seeds; the option is moved to the last seed tried. A saved game
 // (retry 0) uses its own seed once. The seed that worked is stored in the
-// flagship record's game seed; the option is left as the player set it.
-// 1 when the map is ready, 0 when seeding failed.
+// flagship record's game seed. 1 when the map is ready, 0 when seeding
+// failed.
 int GenerateStarmap(int retry);
 
 void SeedStarmap(StarRecord* stars);

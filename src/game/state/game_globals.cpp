@@ -112,6 +112,10 @@ void ResetGameGlobals(void)
     GlobData = GameGlobals{};
     GlobData.SoundFlags = soundFlags;
     GlobData.displayArray = g_displayPrimitives;
+    // The activity word belongs to the record too: a new game is made with
+    // no activity (its map then may retry a failing seed). A quit request
+    // the main thread set meanwhile stays.
+    ReplaceActivityWord(ACTIVITY_NONE);
 }
 
 int ReplaceCharInString(char* text, char from, char to)

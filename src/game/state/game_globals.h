@@ -121,6 +121,8 @@ extern uint32_t g_keptFuel;
 extern Drawable* g_playMenuFrame;
 extern GraphicsContext* FlagshipStatusContext;
 
+// Clears the record (keeping `SoundFlags`) and the activity word (keeping
+// its abort flag).
 void ResetGameGlobals(void);
 
 int ReplaceCharInString(char* text, char from, char to);

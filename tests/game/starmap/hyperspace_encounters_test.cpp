@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/manual_clock.h"
+#include "game/battle/battle_sounds.h"
 #include "game/state/escort_fleet.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
@@ -326,6 +327,48 @@ TEST_F(Encounters, AGroupIsMetFoughtAndStoredBack)
         }
     }
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    FreeBattlePlanetFrames();
+    ReinitQueue(&g_sideShipQueues[0]);
+    ReinitQueue(&g_sideShipQueues[1]);
+}
+
+// The battle of a meeting, run whole as the conversation runs it: the
+// computer fights for the flagship, and hits and explosions play from the
+// shared battle sound bank, which is given back when the battle ends.
+namespace battlesound {
+int g_sharedBankSounds = 0;
+void Observe(SoundBank* bank, int, Element*)
+{
+    if (bank && bank == BattleSounds && ++g_sharedBankSounds == 3)
+        SetActivityFlags(CHECK_ABORT);  // enough heard: the battle may end
+}
+}  // namespace battlesound
+
+TEST_F(Encounters, AnEncounterBattleSoundsItsHitsFromTheSharedBank)
+{
+    fakes::ManualClock clock(2000);
+    ReinitQueue(&GlobData.npcShipQueue);
+    AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+    ReinitQueue(&GlobData.escortQueue);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    BuildBattleSide(1);
+    BuildBattleSide(0);
+    const uint8_t soundFlags = GlobData.SoundFlags;
+    GlobData.SoundFlags = uint8_t(soundFlags | 0x20);  // the computer fights, unpaced
+    g_playerControl[1] = CONTROL_COMPUTER_FLIES;
+    PlayerInput[1] = NewComputerInputContext(1);
+    ASSERT_EQ(BattleSounds, nullptr);
+    battlesound::g_sharedBankSounds = 0;
+    SetBattleSoundObserver(battlesound::Observe);
+    RunEncounterBattle();
+    SetBattleSoundObserver(nullptr);
+    EXPECT_GE(battlesound::g_sharedBankSounds, 3);
+    EXPECT_EQ(BattleSounds, nullptr) << "the bank is given back after the battle";
+    EXPECT_EQ(CurrentActivity(), ACTIVITY_HYPERSPACE) << "the activity is put back";
+    EXPECT_EQ(GlobData.sis.crewEnlisted, CREW_GAME_LOST) << "an aborted battle ends the game";
+    GlobData.SoundFlags = soundFlags;
+    ClearActivityFlags(CHECK_ABORT);
+    ClearPlayerInputAll();
     FreeBattlePlanetFrames();
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);

@@ -11,6 +11,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
+#include "game/planets/system_visit.h"
 #include "game/starmap/starmap_seeding.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -212,7 +213,8 @@ TEST_F(StarmapSeeding, GoldenMapsForEverySeedType)
         ASSERT_EQ(NewMap(c.type, c.seed), 1) << c.type << "/" << c.seed;
         EXPECT_EQ(MapHash(), c.hash) << "type " << c.type << " seed " << c.seed;
         EXPECT_EQ(GlobData.sis.gameSeed, c.gameSeed) << "type " << c.type << " seed " << c.seed;
-        EXPECT_EQ(g_optCustomSeed, c.seed) << "the player's option is kept";
+        // A retry moves the option on with the seed; the default map keeps it.
+        EXPECT_EQ(g_optCustomSeed, c.type >= 2 ? int32_t(c.gameSeed) : c.seed) << c.type << "/" << c.seed;
         EXPECT_EQ(g_starGenRng, nullptr);
     }
 }
@@ -269,7 +271,7 @@ TEST_F(StarmapSeeding, TypesZeroAndOneKeepTheDefaultMapAndTheGameSeed)
 }
 
 // Seeds 4, 5 and 6 fail at seed type 3; 7 succeeds.
-TEST_F(StarmapSeeding, RetriesWalkToTheNextSeedAndKeepTheOption)
+TEST_F(StarmapSeeding, RetriesWalkToTheNextSeedAndMoveTheOption)
 {
     ASSERT_EQ(NewMap(3, 4), 1);
     EXPECT_NE(err_.find("Seed 4 failed (1).\n"), std::string::npos) << err_;
@@ -277,8 +279,16 @@ TEST_F(StarmapSeeding, RetriesWalkToTheNextSeedAndKeepTheOption)
     EXPECT_NE(err_.find("Seed 6 failed (3).\n"), std::string::npos);
     EXPECT_EQ(err_.find("failed (4)"), std::string::npos);
     EXPECT_EQ(GlobData.sis.gameSeed, 7u);
-    EXPECT_EQ(g_optCustomSeed, 4) << "the option stays as the player set it";
+    EXPECT_EQ(g_optCustomSeed, 7) << "the option moves on with the retries";
     const uint64_t retried = MapHash();
+
+    // The solar systems are seeded from the option; a load puts the game's
+    // seed back into the option, and a visited system keeps its planets.
+    const uint32_t sol = SeedOfStar(g_plotMap[1].star);
+    const uint32_t other = SeedOfStar(&g_starArray[200]);
+    g_optCustomSeed = static_cast<int32_t>(GlobData.sis.gameSeed);
+    EXPECT_EQ(SeedOfStar(g_plotMap[1].star), sol);
+    EXPECT_EQ(SeedOfStar(&g_starArray[200]), other);
 
     // Loading that game makes the same map from its stored seed, without
     // retries and whatever the option says.
@@ -324,7 +334,7 @@ TEST_F(StarmapSeeding, TheWorkBudgetEndsSeedingTheSameWayEverywhere)
     EXPECT_NE(err_.find("Seed 1333 failed (100).\n"), std::string::npos);
     EXPECT_NE(err_.find("Seed Plot Failed.\n"), std::string::npos);
     EXPECT_EQ(g_starGenRng, nullptr);
-    EXPECT_EQ(g_optCustomSeed, 1234);
+    EXPECT_EQ(g_optCustomSeed, 1334) << "the option is left on the last seed tried";
 
     // With the budget back the same seed succeeds.
     g_seedPlotBudgetIdle = oldIdle_;

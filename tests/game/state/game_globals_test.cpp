@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "game/state/game_activity.h"
 #include "game/game_fixture.h"
@@ -9,6 +10,7 @@
 #include "game/state/look_option.h"
 #include "core/resources/resource_index.h"
 #include "game/state/star_data.h"
+#include "game/state/lua_glue.h"
 
 namespace {
 
@@ -140,6 +142,37 @@ TEST_F(NewGame, SeedTypeZeroPlaysSeed16807WithShipSeedCleared)
     EXPECT_EQ(GlobData.sis.shipShuffle, 0);
     EXPECT_EQ(g_optShipSeed, 0);
     EXPECT_EQ(getGameState("SEED_TYPE"), 0u);
+}
+
+// The main menu leaves activity 4 in the word when it starts a game; the new
+// game's map is still made with no activity, so a failing seed is retried
+// and the option follows the seed that worked.
+TEST_F(NewGame, AFailingSeedIsRetriedWhateverTheMenuLeftInTheActivity)
+{
+    struct Case {
+        int32_t seed;
+        uint32_t played;
+    };
+    for (const Case& c : {Case{4, 7}, Case{16807, 16808}}) {
+        g_optSeedType = 3;
+        g_optCustomSeed = c.seed;
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        testing::internal::CaptureStderr();
+        const int made = InitGameStructures();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(made, 1) << c.seed << "\n" << err;
+        EXPECT_NE(err.find("Seed " + std::to_string(c.seed) + " failed (1).\n"), std::string::npos) << err;
+        EXPECT_EQ(GlobData.sis.gameSeed, c.played);
+        EXPECT_EQ(uint32_t(g_optCustomSeed), c.played);
+        EXPECT_EQ(GameActivity.load(), 0x804);
+        UninitGameStructures();
+        luaVrn_reinitState();
+    }
+    GameActivity = 0;
+    g_optSeedType = 0;
+    DefaaultStarmap(g_starArray);
+    DefaultPlot(g_plotMap, g_starArray);
+    DefaultQuasispace(g_portalMap);
 }
 
 TEST_F(NewGame, StartsAtSolWithOneHumanEscortAndRaceQueue)
