@@ -401,6 +401,5 @@ int LoadLegacyGameFromBytes(const uint8_t* data, size_t size, SaveSummary* summa
         *summary = image.summary;
         return 1;
     }
-    CommitSaveImage(image);
-    return g_saveLoadServices.generateStarmap ? g_saveLoadServices.generateStarmap(0) : 1;
+    return PutSaveImageInPlace(image);
 }

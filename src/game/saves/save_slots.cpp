@@ -170,8 +170,7 @@ int LoadGameFromBytes(const uint8_t* data, size_t size, SaveSummary* summary)
         *summary = image.summary;
         return 1;
     }
-    CommitSaveImage(image);
-    return g_saveLoadServices.generateStarmap ? g_saveLoadServices.generateStarmap(0) : 1;
+    return PutSaveImageInPlace(image);
 }
 
 int LoadGame(uint16_t slot, SaveSummary* summary)

@@ -9,7 +9,10 @@
 
 #include "fakes/log_capture.h"
 #include "game/saves/save_fixture.h"
+#include "core/text/string_table.h"
+#include "game/planets/ip_flight.h"
 #include "game/saves/save_image.h"
+#include "game/starmap/battle_groups.h"
 
 namespace savetest {
 namespace {
@@ -540,6 +543,187 @@ TEST_F(SaveTest, SummaryModeChangesNothingAndEmptySlotHasNoSummary)
     EXPECT_EQ(GameDigest(), running);
     EXPECT_EQ(s.sis.resUnits, 12345u);
     EXPECT_EQ(LoadGame(13, &s), 0);
+}
+
+// ---- The load's own rules ----
+
+// Every species' texts, so that the master ship list owns something a
+// reload frees.
+void DefineRaceTexts(const contenttest::TempDir& dir)
+{
+    dir.write("race.txt", "#(a)\nfirst\n#(b)\nsecond\n#(c)\nspecies\n#(d)\nfourth\n#(e)\nfifth\n#(f)\nsixth\n");
+    for (uint32_t species = 1; species <= LAST_SPECIES; ++species) {
+        const std::string key = std::string("ship.") + SpeciesWords[species] + ".text";
+        Res_define(key.c_str(), "STRTAB:race.txt");
+    }
+}
+
+struct ShipSeedCase {
+    const char* name;
+    int32_t runningShipSeed, runningSeed;  // the options the running game was made with
+    uint8_t savedShuffle;
+    uint32_t savedSeed;
+    uint32_t savedSeedType;
+};
+
+class SaveShipSeedTest : public SaveTest, public testing::WithParamInterface<ShipSeedCase> {};
+
+// The load sets the ship-seed options from the file; when the master ship
+// list is reloaded for them, the race fleets, the escorts and every ship
+// made from them point into the new list.
+TEST_P(SaveShipSeedTest, LoadRebuildsTheFleetsOnTheMasterShipListItLeaves)
+{
+    const ShipSeedCase& c = GetParam();
+    DefineRaceTexts(dir);
+    g_optSeedType = 1;
+    g_optShipSeed = c.runningShipSeed;
+    g_optCustomSeed = c.runningSeed;
+    FreeMasterShipList();
+    ASSERT_EQ(LoadMasterShipList(nullptr), 1);
+    RebuildRaceQueue();
+    FillGame(Place::Hyperspace, false);
+    GlobData.sis.shipShuffle = c.savedShuffle;
+    GlobData.sis.gameSeed = c.savedSeed;
+    setGameState("SEED_TYPE", static_cast<int>(c.savedSeedType));
+    ASSERT_EQ(SaveGame(15, nullptr, "fleets"), 1);
+
+    ASSERT_EQ(LoadGame(15, nullptr), 1);
+    EXPECT_EQ(g_optShipSeed, c.savedShuffle ? 1 : 0);
+    EXPECT_EQ(g_optCustomSeed, int32_t(c.savedSeed));
+    EXPECT_EQ(g_masterShipSeed, c.savedShuffle ? int32_t(c.savedSeed) : -1);
+    for (uint16_t i = 0; i + 1u < RACE_QUEUE_SIZE; ++i) {
+        const RaceFleet* r = GetRaceFleet(i);
+        ASSERT_NE(r, nullptr);
+        const MasterShip* m = FindMasterShip(r->speciesId);
+        ASSERT_NE(m, nullptr) << i;
+        EXPECT_EQ(r->raceStrings, m->raceStrings) << "race " << i << " points at a freed list";
+    }
+    ASSERT_GE(CountLinks(&GlobData.escortQueue), 3u);
+    for (QueueLink* l = GlobData.escortQueue.head; l; l = l->succ) {
+        const ShipFragment* f = LinkAs<ShipFragment>(l);
+        ASSERT_NE(f->raceStrings, nullptr);
+        const StringEntry* name = StrEntry_atIndex(f->raceStrings, 2);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(StrEntry_text(name), "species");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SaveShipSeedTest,
+    testing::Values(ShipSeedCase{"ShipSeedOnLoadsDefaultSave", 1, 4242, 0, 16807, 0},
+                    ShipSeedCase{"ShipSeedOffLoadsShuffledSave", 0, 16807, 1, 5555, 1},
+                    ShipSeedCase{"ShipSeedOnLoadsSaveOfAnotherShuffle", 1, 4242, 1, 5555, 1}),
+    [](const testing::TestParamInfo<ShipSeedCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveTest, ShipSeedSetByOneLoadIsClearedByTheNext)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(16, nullptr, "plain"), 1);
+    GlobData.sis.shipShuffle = 1;
+    GlobData.sis.gameSeed = 5555;
+    setGameState("SEED_TYPE", 1);
+    ASSERT_EQ(SaveGame(17, nullptr, "shuffled"), 1);
+    ASSERT_EQ(LoadGame(17, nullptr), 1);
+    EXPECT_EQ(g_optShipSeed, 1);
+    EXPECT_EQ(g_masterShipSeed, 5555);
+    ASSERT_EQ(LoadGame(16, nullptr), 1);
+    EXPECT_EQ(g_optShipSeed, 0);
+    EXPECT_EQ(g_masterShipSeed, -1);
+}
+
+struct SeedRuleCase {
+    const char* name;
+    uint32_t savedSeed, savedSeedType;
+    int32_t seed, seedType;
+};
+
+class SaveSeedRuleTest : public SaveTest, public testing::WithParamInterface<SeedRuleCase> {};
+
+TEST_P(SaveSeedRuleTest, LoadSetsTheSeedOptionsFromTheFile)
+{
+    const SeedRuleCase& c = GetParam();
+    FillGame(Place::Hyperspace, false);
+    GlobData.sis.gameSeed = c.savedSeed;
+    setGameState("SEED_TYPE", int(c.savedSeedType));
+    ASSERT_EQ(SaveGame(18, nullptr, "seed"), 1);
+    g_optSeedType = 2;
+    g_optCustomSeed = 99;
+    ASSERT_EQ(LoadGame(18, nullptr), 1);
+    EXPECT_EQ(g_optSeedType, c.seedType);
+    EXPECT_EQ(getGameState("SEED_TYPE"), uint32_t(c.seedType));
+    EXPECT_EQ(g_optCustomSeed, c.seed);
+    EXPECT_EQ(GlobData.sis.gameSeed, uint32_t(c.seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SaveSeedRuleTest,
+                         testing::Values(SeedRuleCase{"DefaultSeedStaysUnseeded", 16807, 0, 16807, 0},
+                                         SeedRuleCase{"OtherSeedUnderTypeZeroBecomesTypeOne", 4242, 0, 4242, 1},
+                                         SeedRuleCase{"SeedZeroBecomesTheDefault", 0, 0, 16807, 0},
+                                         SeedRuleCase{"SeedPastTheRangeBecomesTheDefault", 0xFFFFFFF0u, 1, 16807, 1},
+                                         SeedRuleCase{"SeededTypeKept", 4242, 2, 4242, 2}),
+                         [](const testing::TestParamInfo<SeedRuleCase>& i) { return std::string(i.param.name); });
+
+int FailingStarmap(int) { return 0; }
+
+// A load whose star map cannot be made is refused before anything of the
+// running game is replaced: its map, its seed options and its state.
+TEST_F(SaveTest, LoadWhoseMapCannotBeMadeLeavesTheRunningGameWhole)
+{
+    for (const bool realSeeding : {false, true}) {
+        FillGame(Place::Hyperspace, false);
+        // Seed type 3 with the default seed places no plots.
+        setGameState("SEED_TYPE", 3);
+        ASSERT_EQ(SaveGame(19, nullptr, "no map"), 1);
+        ScrambleGame();
+        g_optSeedType = 0;
+        g_optCustomSeed = 16807;
+        if (!realSeeding)
+            g_saveLoadServices.generateStarmap = FailingStarmap;
+        const uint64_t running = GameDigest();
+        std::vector<StarRecord> stars(g_starArray, g_starArray + NUM_STAR_RECORDS);
+        std::vector<PlotRecord> plots(g_plotMap, g_plotMap + NUM_PLOTS);
+        const uint16_t pending = NextActivity.load();
+        EXPECT_EQ(LoadGame(19, nullptr), 0) << realSeeding;
+        EXPECT_EQ(GameDigest(), running) << realSeeding;
+        EXPECT_EQ(std::memcmp(stars.data(), g_starArray, sizeof g_starArray), 0) << realSeeding;
+        EXPECT_EQ(std::memcmp(plots.data(), g_plotMap, sizeof g_plotMap), 0) << realSeeding;
+        EXPECT_EQ(g_optSeedType, 0);
+        EXPECT_EQ(NextActivity.load(), pending);
+        g_saveLoadServices.generateStarmap = GenerateStarmap;
+    }
+}
+
+// A quasispace save of a seeded map finds its current star on its own map.
+TEST_F(SaveTest, CurrentStarIsFoundOnTheLoadedGamesMap)
+{
+    FillGame(Place::Quasispace, false);
+    GlobData.sis.gameSeed = 4242;
+    setGameState("SEED_TYPE", 2);
+    g_optSeedType = 2;
+    ASSERT_EQ(GenerateStarmap(0), 1);
+    g_currentStar = &g_starArray[QUASI_STAR_BASE + 4];
+    const StarRecord saved = *g_currentStar;
+    ASSERT_EQ(SaveGame(20, nullptr, "portal"), 1);
+    g_optSeedType = 0;
+    GlobData.sis.gameSeed = 16807;
+    ASSERT_EQ(GenerateStarmap(0), 1);
+    ASSERT_EQ(LoadGame(20, nullptr), 1);
+    ASSERT_NE(g_currentStar, nullptr);
+    EXPECT_EQ(g_currentStar->x, saved.x);
+    EXPECT_EQ(g_currentStar->y, saved.y);
+    EXPECT_EQ(g_currentStar - g_starArray, QUASI_STAR_BASE + 4);
+}
+
+// Nothing of the game left behind is met or chased in the loaded one.
+TEST_F(SaveTest, LoadForgetsTheEncounterOfTheGameLeftBehind)
+{
+    FillGame(Place::SystemFlight, false);
+    ASSERT_EQ(SaveGame(21, nullptr, "in Sol"), 1);
+    g_lastEncounterRace = 5;
+    g_encounterGroup = 3;
+    ASSERT_EQ(LoadGame(21, nullptr), 1);
+    EXPECT_EQ(g_lastEncounterRace, -1);
+    EXPECT_EQ(g_encounterGroup, 0);
 }
 
 TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)
