@@ -386,17 +386,20 @@ bool DecodeLegacyImage(const uint8_t* data, size_t size, SaveImage* image, bool 
     return ok;
 }
 
+bool DecodeLegacyFile(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly)
+{
+    bool layoutWrong = false;
+    if (DecodeLegacyImage(data, size, image, summaryOnly, false, &layoutWrong))
+        return true;
+    // The other layout differs by one summary byte and older fields.
+    return layoutWrong && DecodeLegacyImage(data, size, image, false, true, &layoutWrong);
+}
+
 int LoadLegacyGameFromBytes(const uint8_t* data, size_t size, SaveSummary* summary)
 {
     SaveImage image;
-    bool layoutWrong = false;
-    if (!DecodeLegacyImage(data, size, &image, summary != nullptr, false, &layoutWrong)) {
-        if (!layoutWrong)
-            return 0;
-        // The other layout differs by one summary byte and older fields.
-        if (!DecodeLegacyImage(data, size, &image, false, true, &layoutWrong))
-            return 0;
-    }
+    if (!DecodeLegacyFile(data, size, &image, summary != nullptr))
+        return 0;
     if (summary) {
         *summary = image.summary;
         return 1;

@@ -234,6 +234,8 @@ SaveSeeds SeedsOfImage(const SaveImage& image);
 // `keep`, or when it cannot be made, the running game's map and seed
 // options are put back.
 int MakeSaveImageMap(const SaveImage& image, bool keep);
+// A fixed-layout file in whichever layout fits it.
+bool DecodeLegacyFile(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly);
 // Replaces the running game by the image, once its star map is made (the
 // map comes first, so a map that cannot be made changes nothing): 1 when
 // loaded, 0 with the running game unchanged.
