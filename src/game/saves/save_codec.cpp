@@ -253,10 +253,34 @@ struct MapKeep {
 
 }  // namespace
 
+namespace {
+
+// A game saved inside a solar system names the system's star, and the map
+// just made has a star there: without one no system could be entered.
+bool SystemSaveHasItsStar(const SaveImage& image)
+{
+    if ((image.globals.activity & 0xFF) != ACTIVITY_SOLAR_SYSTEM)
+        return true;
+    if (!image.hasStar)
+        return false;
+    uint32_t side = 0;
+    for (const GameStateValue& v : image.state)
+        if (std::strcmp(v.name, "QUENDEL_SPACE_SIDE") == 0)
+            side = v.value;
+    const StarRecord* base = side < 2 ? g_starArray : g_starArray + QUASI_STAR_BASE;
+    const int count = side < 2 ? NUM_HYPER_STARS : NUM_QUASI_STARS;
+    for (int i = 0; i < count; ++i)
+        if (base[i].x == image.star.x && base[i].y == image.star.y)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int MakeSaveImageMap(const SaveImage& image, bool keep)
 {
     if (!g_saveLoadServices.generateStarmap)
-        return 1;
+        return SystemSaveHasItsStar(image);
     auto kept = std::make_unique<MapKeep>();
     std::memcpy(kept->stars, g_starArray, sizeof kept->stars);
     std::memcpy(kept->plots, g_plotMap, sizeof kept->plots);
@@ -267,10 +291,14 @@ int MakeSaveImageMap(const SaveImage& image, bool keep)
     const SaveSeeds seeds = SeedsOfImage(image);
     g_optSeedType = seeds.seedType;
     GlobData.sis.gameSeed = static_cast<uint32_t>(seeds.gameSeed);
-    const int made = g_saveLoadServices.generateStarmap(0);
+    int made = g_saveLoadServices.generateStarmap(0);
     if (!made)
         LogMessage(log_Error, "Warning: the star map of seed %d (seed type %d) cannot be made; the game is not loaded.",
                    seeds.gameSeed, seeds.seedType);
+    if (made && !SystemSaveHasItsStar(image)) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: it was saved in a solar system but names no star there");
+        made = 0;
+    }
     if (!made || !keep) {
         std::memcpy(g_starArray, kept->stars, sizeof kept->stars);
         std::memcpy(g_plotMap, kept->plots, sizeof kept->plots);

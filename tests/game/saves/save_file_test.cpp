@@ -1,3 +1,4 @@
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@
 #include "game/planets/ip_flight.h"
 #include "game/saves/save_image.h"
 #include "game/starmap/battle_groups.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_events.h"
 
 namespace savetest {
 namespace {
@@ -395,6 +398,27 @@ void SetOrAdd(std::vector<Chunk>& c, const char* tag, const std::string& payload
     at->payload = payload;
 }
 
+void SetWord(std::string& b, size_t at, uint16_t v)
+{
+    b[at] = char(v);
+    b[at + 1] = char(v >> 8);
+}
+void SetLong(std::string& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+void SetStar(std::vector<Chunk>& c, int16_t x, int16_t y)
+{
+    std::string& p = Find(c, "Star")->payload;
+    SetWord(p, 0, uint16_t(x));
+    SetWord(p, 2, uint16_t(y));
+}
+std::string Event(uint8_t day, uint8_t month, uint16_t year, uint8_t id)
+{
+    return std::string{char(day), char(month), char(year), char(year >> 8), char(id)};
+}
+
 const HostileCase kHostile[] = {
     {"RaceIndexPastTheQueue", [](std::vector<Chunk>& c) { Find(c, "RacQ")->payload[0] = 27; }},
     {"ThirteenEscorts", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(13)); }},
@@ -433,6 +457,49 @@ const HostileCase kHostile[] = {
     {"NoGlobalRecord", [](std::vector<Chunk>& c) { c.erase(c.begin() + 1); }},
     {"ScanNotWholeWords", [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", "123456"); }},
     {"SummarySizeBelowItsBase", [](std::vector<Chunk>& c) { c[0].size = 159; }},
+    // Values the load screen and the game take from a file are bounded.
+    {"StarAtTheEndMarkersHeight", [](std::vector<Chunk>& c) { SetStar(c, 100, 19999); }},
+    {"StarPastTheMapsEdge", [](std::vector<Chunk>& c) { SetStar(c, 10000, 40); }},
+    {"SystemSaveNamingNoStar",
+     [](std::vector<Chunk>& c) {
+         SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_SOLAR_SYSTEM);
+         SetStar(c, 0, 0);
+     }},
+    {"SystemSaveWithoutItsStarChunk",
+     [](std::vector<Chunk>& c) {
+         SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_SOLAR_SYSTEM);
+         c.erase(c.end() - 1);
+         c.push_back(Chunk{"Xtra", "", 0});  // the file still ends whole
+     }},
+    {"SystemSaveOnAPointWithoutAStar",
+     [](std::vector<Chunk>& c) {
+         SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_SOLAR_SYSTEM);
+         SetStar(c, 1, 1);
+     }},
+    {"FlagshipAtTheTopOfThirtyTwoBits", [](std::vector<Chunk>& c) { SetLong(c[0].payload, 0, 0x7FFFFFFF); }},
+    {"FlagshipAtTheBottomOfThirtyTwoBits", [](std::vector<Chunk>& c) { SetLong(c[0].payload, 4, 0x80000000u); }},
+    {"FlagshipOffTheMapsEdge", [](std::vector<Chunk>& c) { SetLong(c[0].payload, 0, 10001 * 16); }},
+    {"SummaryEscortOfRace27", [](std::vector<Chunk>& c) { c[0].payload[188] = 27; }},
+    {"SummaryInMonthThirteen", [](std::vector<Chunk>& c) { c[0].payload[181] = 13; }},
+    {"EncounterFarOffTheMap",
+     [](std::vector<Chunk>& c) {
+         std::string e(65, '\0');
+         SetLong(e, 57, 0x7FFFFFF0);
+         SetOrAdd(c, "Enct", e);
+     }},
+    // A misdated event list: no event dated on no day of the game is taken.
+    {"EventOnTheThirtyFirstOfFebruary", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(31, 2, 2158, 1)); }},
+    {"EventOnDayZero", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(0, 3, 2158, 1)); }},
+    {"EventInMonthThirteen", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(1, 13, 2158, 1)); }},
+    {"EventInYearZero", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(1, 3, 0, 1)); }},
+    {"EventInYear65535", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(1, 3, 65535, 1)); }},
+    {"ClockInYear65535", [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 35, 65535); }},
+    {"ClockInYearZero", [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 35, 0); }},
+    {"ClockOnTheThirtiethOfFebruary",
+     [](std::vector<Chunk>& c) {
+         Find(c, "GlSt")->payload[33] = 30;
+         Find(c, "GlSt")->payload[34] = 2;
+     }},
     {"BattleGroupOfRace27",
      [](std::vector<Chunk>& c) {
          SetOrAdd(c, "BtGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 1, 27, 0});
@@ -712,6 +779,40 @@ TEST_F(SaveTest, CurrentStarIsFoundOnTheLoadedGamesMap)
     EXPECT_EQ(g_currentStar->x, saved.x);
     EXPECT_EQ(g_currentStar->y, saved.y);
     EXPECT_EQ(g_currentStar - g_starArray, QUASI_STAR_BASE + 4);
+}
+
+// Events the file gives out of order, dated before the saved day or on it,
+// are queued by date and fire when the clock next turns a day; none holds
+// the ones behind it.
+TEST_F(SaveTest, MisdatedEventListIsQueuedByDateAndNothingStallsTheStory)
+{
+    FillGame(Place::Hyperspace, false);  // the clock stands on 14 September 2157
+    ASSERT_EQ(SaveGame(22, nullptr, "events"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(22));
+    SetOrAdd(chunks, "Evts",
+             Event(20, 9, 2157, CORVATH_REBEL_EVENT) + Event(10, 9, 2157, FENLIM_DEATH_EVENT) +
+                 Event(14, 9, 2157, KESSIK_SHIELD_EVENT) + Event(2, 1, 2158, OMBERLUX_RAMP_DOWN));
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(Join(chunks)), 1);
+    std::vector<std::array<unsigned, 4>> queued;
+    for (QueueLink* l = GlobData.clock.events.head; l; l = l->succ) {
+        const ClockEvent* e = LinkAs<ClockEvent>(l);
+        queued.push_back({e->year, e->month, e->day, e->eventId});
+    }
+    const std::vector<std::array<unsigned, 4>> expected = {{2157, 9, 10, FENLIM_DEATH_EVENT},
+                                                           {2157, 9, 14, KESSIK_SHIELD_EVENT},
+                                                           {2157, 9, 20, CORVATH_REBEL_EVENT},
+                                                           {2158, 1, 2, OMBERLUX_RAMP_DOWN}};
+    EXPECT_EQ(queued, expected);
+    MoveGameClockDays(1);
+    bool laterStillQueued = false;
+    for (QueueLink* l = GlobData.clock.events.head; l; l = l->succ) {
+        const ClockEvent* e = LinkAs<ClockEvent>(l);
+        EXPECT_TRUE(e->year > 2157 || e->month > 9 || e->day > 15)
+            << "an event of " << int(e->day) << "." << int(e->month) << "." << e->year << " is still waiting";
+        laterStillQueued |= e->eventId == CORVATH_REBEL_EVENT && e->day == 20;
+    }
+    EXPECT_TRUE(laterStillQueued) << "the event of a later day waits for it";
 }
 
 // Nothing of the game left behind is met or chased in the loaded one.
