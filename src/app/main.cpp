@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/options/resource_config_source.h"
 #include "core/resources/resource_index.h"
+#include "core/startup/main_loop.h"
 #include "core/startup/startup.h"
 #include "core/startup/startup_services.h"
 #include "game/comm/comm_session.h"
@@ -113,6 +115,11 @@ int main(int argc, char** argv)
     soundHooks.gameActivity = [] { return static_cast<uint16_t>(GameActivity.load()); };
     soundHooks.soundFlags = [] { return GlobData.SoundFlags; };
     SoundKernelHooks_install(soundHooks);
+    // An exit from the game thread runs the exit handlers there: the main
+    // thread stops drawing before they free the static data it draws from
+    // (handlers registered now run before the destructors of the statics
+    // made before main).
+    std::atexit(StopMainLoopForExit);
     ProgramOutcome outcome = RunProgram(argc, argv);
     if (outcome.gameThreadAbandoned) {
         // The game thread still runs: exit handlers and static destructors

@@ -16,6 +16,8 @@ const char* SavesGameString(int index)
     case 562: return "SAVE FAILED!";
     case 563: return "Empty Slot";
     case 564: return "(no name)";
+    case 565: return "This saved game is damaged and cannot be loaded.";
+    case 566: return "(damaged)";
     case 568: return "Quick Save";
     case 569: return "No quick save found.";
     case 570: return "Sound:";

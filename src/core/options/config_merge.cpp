@@ -9,6 +9,7 @@
 void LoadConfiguration(OptionSet& options, qio_DirHandle* configDir)
 {
     const ConfigSource& src = ConfigSource_current();
+    g_configFilesRead = !options[OptSlot::Safe].value;
     if (!options[OptSlot::Safe].value) {
         src.loadIndex(configDir, "vrn.cfg", "config.");
         src.loadIndex(configDir, "cheats.cfg", "cheat.");

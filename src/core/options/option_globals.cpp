@@ -33,6 +33,7 @@ int32_t g_optTimeDilation;
 int32_t g_optDateFormat;
 int32_t g_optSeedType;
 int32_t g_optCustomSeed;
+bool g_configFilesRead = true;
 int32_t g_optSphereColors;
 int32_t g_optSpaceMusic;
 int32_t g_optDirJoystick[2];

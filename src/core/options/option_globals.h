@@ -45,6 +45,9 @@ extern int32_t g_optTimeDilation;
 extern int32_t g_optDateFormat;
 extern int32_t g_optSeedType;
 extern int32_t g_optCustomSeed;
+// False in safe mode: the settings files were not read, and what is
+// written to them goes over what they hold.
+extern bool g_configFilesRead;
 extern int32_t g_optSphereColors;
 extern int32_t g_optSpaceMusic;
 extern int32_t g_optDirJoystick[2];

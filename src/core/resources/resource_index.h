@@ -65,6 +65,10 @@ bool Res_registerType(const char* resType, ResourceLoadFun loadFun, ResourceFree
 int Res_define(const char* key, const char* text);
 void Res_loadIndex(qio_DirHandle* dir, const char* fileName, const char* prefix);
 void Res_saveIndex(qio_DirHandle* dir, const char* fileName, const char* prefix, bool strip);
+// Saves the index's keys of the prefix over those the file already holds
+// (the file's other keys stay), leaving the index as it was: for a program
+// that did not read the file.
+void Res_saveIndexOverFile(qio_DirHandle* dir, const char* fileName, const char* prefix, bool strip);
 bool Res_remove(const char* key);
 ResourceDesc* Res_lookup(ResourceIndex* index, const char* key);
 bool Res_hasKey(const char* key);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/content/content_dirs.h"
 #include "core/runtime/log.h"
@@ -126,4 +127,41 @@ void* Res_readBinary(qio_Stream* stream, uint32_t length)
         return nullptr;
     }
     return block;
+}
+
+void Res_saveIndexOverFile(qio_DirHandle* dir, const char* fileName, const char* prefix, bool strip)
+{
+    // The index's keys as "TYPE:data", the form a file defines them in.
+    struct Entry {
+        std::string key, text;
+    };
+    std::vector<Entry> own;
+    ResourceIndex* index = Res_currentIndex();
+    ResKeyList keys = Res_sortedKeys(prefix);
+    for (uint32_t i = 0; i < keys.count; ++i) {
+        ResourceDesc* desc = Res_lookup(index, keys.keys[i]);
+        if (!desc || !desc->vtable || !desc->vtable->toString)
+            continue;
+        char buf[256];
+        desc->vtable->toString(&desc->resdata, buf, sizeof buf);
+        buf[sizeof buf - 1] = '\0';
+        own.push_back(Entry{keys.keys[i], std::string(desc->vtable->resType) + ":" + buf});
+    }
+    Res_freeKeyList(&keys);
+    auto removePrefixed = [prefix] {
+        ResKeyList all = Res_sortedKeys(prefix);
+        for (uint32_t i = 0; i < all.count; ++i)
+            Res_remove(all.keys[i]);
+        Res_freeKeyList(&all);
+    };
+    // The file's keys, the index's over them, written; then the index is
+    // put back as it was.
+    removePrefixed();
+    Res_loadIndex(dir, fileName, prefix);
+    for (const Entry& e : own)
+        Res_define(e.key.c_str(), e.text.c_str());
+    Res_saveIndex(dir, fileName, prefix, strip);
+    removePrefixed();
+    for (const Entry& e : own)
+        Res_define(e.key.c_str(), e.text.c_str());
 }

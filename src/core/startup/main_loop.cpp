@@ -1,5 +1,7 @@
 #include "core/startup/main_loop.h"
 
+#include <atomic>
+
 #include "core/content/content_dirs.h"
 #include "core/runtime/memory.h"
 #include "core/runtime/alarms.h"
@@ -11,8 +13,40 @@
 #include "core/startup/startup_services.h"
 #include "core/runtime/threads.h"
 
+namespace {
+
+std::atomic<bool> g_renderingStopRequested{false};
+std::atomic<bool> g_renderingStopped{false};
+thread_local bool t_isMainLoopThread = false;
+
+// The main loop stops here for good once an exit elsewhere asked it to: the
+// process ends under it.
+void ParkIfRenderingStopped(void)
+{
+    if (!g_renderingStopRequested.load())
+        return;
+    g_renderingStopped = true;
+    for (;;)
+        Thread_pause(1000);
+}
+
+}  // namespace
+
+void StopMainLoopForExit(void)
+{
+    g_renderingStopRequested = true;
+    if (t_isMainLoopThread || !g_mainLoopRunning.load())
+        return;
+    MainWake_post();
+    // The main loop stops at its next pass; a pass drawing a large batch is
+    // given two seconds.
+    for (int i = 0; i < 2000 && !g_renderingStopped.load() && g_mainLoopRunning.load(); ++i)
+        Thread_pause(1);
+}
+
 void RunMainLoopPass(void)
 {
+    ParkIfRenderingStopped();
     const StartupServices& s = StartupServices_current();
     CallIfSet(s.pumpEvents);
     CallIfSet(s.pollGlobalHotkeys);
@@ -33,8 +67,15 @@ static void WaitForWork(bool quitting)
     MainWake_wait(quitting && limit > QUIT_PASS_WAIT_MS ? QUIT_PASS_WAIT_MS : limit);
 }
 
+std::atomic<bool> g_mainLoopRunning{false};
+
 bool RunMainLoop(void)
 {
+    t_isMainLoopThread = true;
+    g_mainLoopRunning = true;
+    struct Done {
+        ~Done() { g_mainLoopRunning = false; }
+    } done;
     int quitPasses = 0;
     while (!g_gameThreadDone.load()) {
         if (QuitRequested.load()) {

@@ -1,6 +1,8 @@
 // The main thread's loop after start-up, and the ordered shut-down.
 #pragma once
 
+#include <atomic>
+
 #include "core/runtime/timing.h"
 
 // Passes the loop still makes after a quit request while the game thread runs.
@@ -22,6 +24,15 @@ void RunMainLoopPass(void);
 // (the idleWaitLimit service says for how long at most). Returns whether the
 // game thread has finished.
 bool RunMainLoop(void);
+
+// Set while RunMainLoop runs.
+extern std::atomic<bool> g_mainLoopRunning;
+
+// For an exit from another thread (the exit handlers free what the
+// renderer reads): asks the main loop to stop drawing and waits until it has
+// stopped, at most two seconds. On the main thread it only marks the loop
+// stopped.
+void StopMainLoopForExit(void);
 
 // Shuts every subsystem down in order; only once the game thread has finished.
 // The thread system and memory stay up when a thread could not be joined.

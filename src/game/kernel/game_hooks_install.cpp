@@ -123,8 +123,8 @@ void InstallGameHooks(void)
     g_gameHooks.drawRainbowSalePanel = DrawRainbowSalePanel;
     g_gameHooks.drawLanderStatus = DrawLanderStatus;
     g_battleServices.stepLoadingBar = StepLoadingBar;
-    g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, ApplyDeviceAndUpgradeOptions,
-                                          GenerateStarmap};
+    g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, RebuildRaceQueue,
+                                          ApplyDeviceAndUpgradeOptions, GenerateStarmap};
     SetupPlatform setup = SetupPlatform_current();
     setup.startMainMenuMusic = StartMainMenuMusic;
     setup.stopMainMenuMusic = StopMainMenuMusic;

@@ -135,6 +135,16 @@ void InitRaceQueue(void)
     }
 }
 
+void RebuildRaceQueue(void)
+{
+    if (GlobData.raceQueue.pool) {
+        if (GlobData.raceQueue.tail)
+            FreeRaceHandles(LinkAs<RaceFleet>(GlobData.raceQueue.tail));
+        UninitQueue(&GlobData.raceQueue);
+    }
+    InitRaceQueue();
+}
+
 int InitGlobalGraphics(void)
 {
     // Loaded once per run and kept until the kernel is freed.

@@ -6,6 +6,10 @@
 int InitGameStructures(void);
 void UninitGameStructures(void);
 void InitRaceQueue(void);
+// Frees the race queue (with the handles its last race owns) and makes it
+// anew from the master ship list: a loaded game's fleets point at the list
+// the load left in place.
+void RebuildRaceQueue(void);
 int InitGlobalGraphics(void);
 void FreeGlobalGraphics(void);
 void ApplyDeviceAndUpgradeOptions(void);

@@ -528,10 +528,13 @@ void SaveSettingsFiles(void)
 {
     if (!g_configDir)
         return;
-    Res_saveIndex(g_configDir, "vrn.cfg", "config.", true);
+    // In safe mode the files were not read: the settings are written over
+    // what the files hold, so that none the player kept there is lost.
+    auto save = g_configFilesRead ? Res_saveIndex : Res_saveIndexOverFile;
+    save(g_configDir, "vrn.cfg", "config.", true);
     SaveKeyBindings(g_configDir, "flight.cfg");
-    Res_saveIndex(g_configDir, "brimhold.cfg", "qz.", true);
-    Res_saveIndex(g_configDir, "cheats.cfg", "cheat.", true);
+    save(g_configDir, "brimhold.cfg", "qz.", true);
+    save(g_configDir, "cheats.cfg", "cheat.", true);
 }
 
 void PrepareReload(void)

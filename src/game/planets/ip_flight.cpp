@@ -642,13 +642,19 @@ void ExploreSolarSys(void)
     const int rf = ResolutionFactor;
     StarRecord* star = g_currentStar;
     if (!star) {
-        const int32_t u = (16 << rf) * 625;
-        const Point at{int16_t((GlobData.sis.logX * 625 + u / 2) / u),
-                       int16_t(9999 - (GlobData.sis.logY * 625 + u / 2) / u)};
-        star = FindNextStarInArea(nullptr, &at, 1, 1);
+        const int64_t u = int64_t(16 << rf) * 625;
+        const int64_t x = (int64_t(GlobData.sis.logX) * 625 + u / 2) / u;
+        const int64_t y = 9999 - (int64_t(GlobData.sis.logY) * 625 + u / 2) / u;
+        if (x >= 0 && x <= 9999 && y >= 0 && y <= 9999) {
+            const Point at{int16_t(x), int16_t(y)};
+            star = FindNextStarInArea(nullptr, &at, 1, 1);
+        }
         if (!star) {
+            // No system to enter: the game ends back at the main menu
+            // rather than the program ending.
             LogMessage(log_Fatal, "ExploreSolarSys(): do not know where you are!");
-            std::exit(1);
+            SetActivityFlags(CHECK_ABORT);
+            return;
         }
         g_currentStar = star;
     }

@@ -73,6 +73,10 @@ bool ReadLegacySummary(SaveReader* in, SaveSummary* s, bool secondLayout)
         d.logX = PredecessorToLogX(d.logX);
         d.logY = PredecessorToLogY(d.logY);
     }
+    if (!SavedLocationOnMap(d.logX, d.logY)) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: the flagship lies off the map");
+        return false;
+    }
     return true;
 }
 
@@ -94,6 +98,9 @@ int CountingGetByte(void* source)
 }
 // The decoder fills its 32-bit buffer ahead of use.
 constexpr size_t kDecoderLookahead = 4;
+// The most a fixed-layout body holds: its records, queues and three state
+// files come to some tens of kilobytes; a few megabytes leave ample room.
+constexpr uint32_t kLegacyMaxBody = 4u << 20;
 
 bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
 {
@@ -104,14 +111,18 @@ bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
         return Corrupt("the compressed part cannot be opened");
     uint32_t length = 0;
     LzhStream_length(z, &length);
-    if (length > SAVE_MAX_FILE_SIZE) {
+    // The stream's own length is only a claim: the body is taken in pieces
+    // as the decoder makes them, and decoding stops once it has read past
+    // the end of the file (it then makes nothing but filler).
+    if (length > kLegacyMaxBody) {
         LzhStream_close(z);
         return Corrupt("the compressed part claims more than a save can hold");
     }
-    out->resize(length);
+    out->clear();
     size_t done = 0;
-    while (done < length) {
-        const size_t piece = length - done > 0xFFFF ? 0xFFFF : length - done;
+    while (done < length && source.overrun <= kDecoderLookahead) {
+        const size_t piece = length - done > 4096 ? 4096 : length - done;
+        out->resize(done + piece);
         const size_t got = LzhStream_read(out->data() + done, 1, piece, z);
         done += got;
         if (got != piece)
@@ -353,6 +364,8 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
     image->hasStar = true;
     if (!in->ok)
         return Corrupt("the file ends early");
+    if (image->star.x < 0 || image->star.x > 9999 || image->star.y < 0 || image->star.y > 9999)
+        return Corrupt("the current star lies off the map");
     return true;
 }
 
@@ -386,21 +399,23 @@ bool DecodeLegacyImage(const uint8_t* data, size_t size, SaveImage* image, bool 
     return ok;
 }
 
+bool DecodeLegacyFile(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly)
+{
+    bool layoutWrong = false;
+    if (DecodeLegacyImage(data, size, image, summaryOnly, false, &layoutWrong))
+        return true;
+    // The other layout differs by one summary byte and older fields.
+    return layoutWrong && DecodeLegacyImage(data, size, image, false, true, &layoutWrong);
+}
+
 int LoadLegacyGameFromBytes(const uint8_t* data, size_t size, SaveSummary* summary)
 {
     SaveImage image;
-    bool layoutWrong = false;
-    if (!DecodeLegacyImage(data, size, &image, summary != nullptr, false, &layoutWrong)) {
-        if (!layoutWrong)
-            return 0;
-        // The other layout differs by one summary byte and older fields.
-        if (!DecodeLegacyImage(data, size, &image, false, true, &layoutWrong))
-            return 0;
-    }
+    if (!DecodeLegacyFile(data, size, &image, summary != nullptr))
+        return 0;
     if (summary) {
         *summary = image.summary;
         return 1;
     }
-    CommitSaveImage(image);
-    return g_saveLoadServices.generateStarmap ? g_saveLoadServices.generateStarmap(0) : 1;
+    return PutSaveImageInPlace(image);
 }

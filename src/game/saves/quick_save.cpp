@@ -32,10 +32,18 @@ void RequestQuickLoad(void)
 {
     if (!CanUseQuickSlot())
         return;
-    SaveSummary summary{};
-    if (LoadGame(QUICK_SAVE_SLOT, &summary)) {
+    // The whole quick save is read and its map tried before the running
+    // screen is left: a damaged one is refused here, with the game going on
+    // where it is.
+    const SlotState state = CheckSavedGame(QUICK_SAVE_SLOT, true);
+    if (state == SLOT_LOADS) {
         g_quickLoadPending = true;
         SetActivityFlags(CHECK_LOAD | START_INTERPLANETARY);
+        return;
+    }
+    if (state == SLOT_DAMAGED) {
+        LogMessage(log_Error, "QuickLoad: the quicksave is damaged and cannot be loaded");
+        ShowPopupWindow(LoadFailedText());
         return;
     }
     LogMessage(log_Warning, "QuickLoad: No quicksave found");
@@ -51,9 +59,14 @@ bool QuickLoad(void)
     DrawSaveLoadNotice(nullptr);
     if (!LoadGame(QUICK_SAVE_SLOT, nullptr)) {
         LogMessage(log_Error, "QuickLoad: Failed to load quicksave");
-        // The running game is unchanged: it goes on where it was.
-        ClearActivityFlags(CurrentActivity() == ACTIVITY_SOLAR_SYSTEM ? CHECK_LOAD
-                                                                       : CHECK_LOAD | START_INTERPLANETARY);
+        // The running game is unchanged. A solar system the load left is
+        // entered again, not hyperspace beside it.
+        ClearActivityFlags(CHECK_LOAD);
+        if (CurrentActivity() == ACTIVITY_SOLAR_SYSTEM)
+            SetActivityFlags(START_INTERPLANETARY);
+        else
+            ClearActivityFlags(START_INTERPLANETARY);
+        ShowPopupWindow(LoadFailedText());
         return false;
     }
     return true;

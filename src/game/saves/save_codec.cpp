@@ -1,6 +1,7 @@
 // A whole saved-game file: encoding an image, decoding and checking a file
 // into an image, and putting a checked image in place of the running game.
 #include <cstring>
+#include <memory>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
@@ -8,6 +9,7 @@
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
 #include "game/saves/save_services.h"
+#include "game/starmap/battle_groups.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -15,7 +17,7 @@
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 
-SaveLoadServices g_saveLoadServices = {nullptr, nullptr, nullptr, nullptr};
+SaveLoadServices g_saveLoadServices = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void EncodeSaveImage(const SaveImage& image, SaveWriter* out)
 {
@@ -150,23 +152,46 @@ int32_t ClampSeed(uint32_t seed)
 
 }  // namespace
 
+SaveSeeds SeedsOfImage(const SaveImage& image)
+{
+    SaveSeeds seeds{0, 16807, 0};
+    if (image.legacy)
+        return seeds;  // the fixed-layout saves knew no seeds
+    seeds.gameSeed = ClampSeed(image.summary.sis.gameSeed);
+    for (const GameStateValue& v : image.state)
+        if (std::strcmp(v.name, "SEED_TYPE") == 0)
+            seeds.seedType = v.value > 3 ? 3 : static_cast<int32_t>(v.value);
+    // A seed other than the default one makes a seeded map.
+    if (seeds.seedType == 0 && seeds.gameSeed != 16807)
+        seeds.seedType = 1;
+    seeds.shipSeed = image.summary.sis.shipShuffle ? 1 : 0;
+    return seeds;
+}
+
 void CommitSaveImage(const SaveImage& image)
 {
-    // The flagship and the options its record carries.
+    // The flagship and the options its record carries: each load sets them
+    // all, so nothing of an earlier load or of the options menu stays.
+    const SaveSeeds seeds = SeedsOfImage(image);
     GlobData.sis = image.summary.sis;
     GlobData.sis.reserved = 0;
-    GlobData.sis.gameSeed = static_cast<uint32_t>(ClampSeed(GlobData.sis.gameSeed));
-    g_optCustomSeed = static_cast<int32_t>(GlobData.sis.gameSeed);
-    if (GlobData.sis.shipShuffle)
-        g_optShipSeed = 1;
+    GlobData.sis.gameSeed = static_cast<uint32_t>(seeds.gameSeed);
+    g_optCustomSeed = seeds.gameSeed;
+    g_optShipSeed = seeds.shipSeed;
+    g_optSeedType = seeds.seedType;
+    // The master ship list for the save's seed, then the race fleets made
+    // anew from it: the old fleets point into the list a reload frees.
     if (g_saveLoadServices.reloadMasterShipList)
         g_saveLoadServices.reloadMasterShipList();
+    if (g_saveLoadServices.rebuildRaceQueue)
+        g_saveLoadServices.rebuildRaceQueue();
 
     // The story's properties live in the scripts' state, made anew.
     if (g_saveLoadServices.recreateScripts)
         g_saveLoadServices.recreateScripts();
     for (const GameStateValue& v : image.state)
         setGameState(v.name, static_cast<int>(v.value));
+    setGameState("SEED_TYPE", seeds.seedType);
     // Every load tells the interplanetary flight whether it read a
     // predecessor's save.
     g_ipFullSpeed = image.predecessor || image.legacy;
@@ -195,9 +220,14 @@ void CommitSaveImage(const SaveImage& image)
     } else {
         ApplyGroups(image);
     }
+    // No group of the game left behind is met or chased in the loaded one.
+    g_encounterGroup = 0;
+    g_lastEncounterRace = -1;
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
 
+    // The star map is already the loaded game's: its current star is found
+    // there.
     g_currentStar = nullptr;
     if (image.hasStar) {
         const Point at{image.star.x, image.star.y};
@@ -207,18 +237,84 @@ void CommitSaveImage(const SaveImage& image)
         g_saveLoadServices.applyDeviceAndUpgradeOptions();
     if ((NextActivity.load() & 0x04FF) == ACTIVITY_SOLAR_SYSTEM)
         NextActivity.fetch_or(START_INTERPLANETARY);
+}
 
-    if (image.legacy) {
-        // The fixed-layout saves knew no seeds.
-        g_optSeedType = 0;
-        setGameState("SEED_TYPE", 0);
-        GlobData.sis.gameSeed = 16807;
-        g_optCustomSeed = 16807;
-        return;
+namespace {
+
+// The star map and what it is made from, kept while a loaded game's map is
+// tried.
+struct MapKeep {
+    StarRecord stars[NUM_STAR_RECORDS];
+    PlotRecord plots[NUM_PLOTS];
+    PortalRecord portals[NUM_PORTALS];
+    int32_t seedType;
+    uint32_t gameSeed;
+};
+
+}  // namespace
+
+namespace {
+
+// A game saved inside a solar system names the system's star, and the map
+// just made has a star there: without one no system could be entered.
+bool SystemSaveHasItsStar(const SaveImage& image)
+{
+    if ((image.globals.activity & 0xFF) != ACTIVITY_SOLAR_SYSTEM)
+        return true;
+    if (!image.hasStar)
+        return false;
+    uint32_t side = 0;
+    for (const GameStateValue& v : image.state)
+        if (std::strcmp(v.name, "QUENDEL_SPACE_SIDE") == 0)
+            side = v.value;
+    const StarRecord* base = side < 2 ? g_starArray : g_starArray + QUASI_STAR_BASE;
+    const int count = side < 2 ? NUM_HYPER_STARS : NUM_QUASI_STARS;
+    for (int i = 0; i < count; ++i)
+        if (base[i].x == image.star.x && base[i].y == image.star.y)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int MakeSaveImageMap(const SaveImage& image, bool keep)
+{
+    if (!g_saveLoadServices.generateStarmap)
+        return SystemSaveHasItsStar(image);
+    auto kept = std::make_unique<MapKeep>();
+    std::memcpy(kept->stars, g_starArray, sizeof kept->stars);
+    std::memcpy(kept->plots, g_plotMap, sizeof kept->plots);
+    std::memcpy(kept->portals, g_portalMap, sizeof kept->portals);
+    kept->seedType = g_optSeedType;
+    kept->gameSeed = GlobData.sis.gameSeed;
+
+    const SaveSeeds seeds = SeedsOfImage(image);
+    g_optSeedType = seeds.seedType;
+    GlobData.sis.gameSeed = static_cast<uint32_t>(seeds.gameSeed);
+    int made = g_saveLoadServices.generateStarmap(0);
+    if (!made)
+        LogMessage(log_Error, "Warning: the star map of seed %d (seed type %d) cannot be made; the game is not loaded.",
+                   seeds.gameSeed, seeds.seedType);
+    if (made && !SystemSaveHasItsStar(image)) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: it was saved in a solar system but names no star there");
+        made = 0;
     }
-    g_optSeedType = static_cast<int32_t>(getGameState("SEED_TYPE"));
-    if (g_optSeedType == 0 && GlobData.sis.gameSeed != 16807) {
-        g_optSeedType = 1;
-        setGameState("SEED_TYPE", 1);
+    if (!made || !keep) {
+        std::memcpy(g_starArray, kept->stars, sizeof kept->stars);
+        std::memcpy(g_plotMap, kept->plots, sizeof kept->plots);
+        std::memcpy(g_portalMap, kept->portals, sizeof kept->portals);
+        g_optSeedType = kept->seedType;
+        GlobData.sis.gameSeed = kept->gameSeed;
     }
+    return made;
+}
+
+int PutSaveImageInPlace(const SaveImage& image)
+{
+    // The map first: a seed whose map cannot be made leaves the running
+    // game as it was.
+    if (!MakeSaveImageMap(image, true))
+        return 0;
+    CommitSaveImage(image);
+    return 1;
 }

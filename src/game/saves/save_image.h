@@ -221,5 +221,25 @@ bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool su
 // when the layout does not fit the file.
 bool DecodeLegacyImage(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly, bool secondLayout,
                        bool* layoutWrong);
-// Replaces the running game by the image.
+// The seed options a loaded game runs with: the seed type ("SEED_TYPE",
+// type 1 for a seed other than the default one under type 0), the game
+// seed (16807 for one outside the seeds' range) and the ship shuffle.
+struct SaveSeeds {
+    int32_t seedType;
+    int32_t gameSeed;
+    int32_t shipSeed;
+};
+SaveSeeds SeedsOfImage(const SaveImage& image);
+// Makes the star map of the image's seed: 1 when it can be made. Unless
+// `keep`, or when it cannot be made, the running game's map and seed
+// options are put back.
+int MakeSaveImageMap(const SaveImage& image, bool keep);
+// A fixed-layout file in whichever layout fits it.
+bool DecodeLegacyFile(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly);
+// Replaces the running game by the image, once its star map is made (the
+// map comes first, so a map that cannot be made changes nothing): 1 when
+// loaded, 0 with the running game unchanged.
+int PutSaveImageInPlace(const SaveImage& image);
+// Replaces the running game by the image (the star map must already be
+// the image's).
 void CommitSaveImage(const SaveImage& image);

@@ -65,6 +65,8 @@ struct ScreenState {
     uint16_t cursor;
     bool chosen;
     SaveSummary summaries[NUM_SAVE_SLOTS];
+    // A slot whose summary reads but whose game does not (load mode).
+    bool damaged[NUM_SAVE_SLOTS];
 };
 
 ScreenState* g_screen = nullptr;
@@ -83,9 +85,21 @@ void ReadSummaries(ScreenState* s)
 {
     for (uint16_t slot = 0; slot < NUM_SAVE_SLOTS; ++slot) {
         SaveSummary& summary = s->summaries[slot];
-        if (!LoadGame(slot, &summary))
+        s->damaged[slot] = false;
+        if (!LoadGame(slot, &summary)) {
             std::memset(&summary, 0, sizeof summary);  // year 0: empty
+            continue;
+        }
+        // The list says which games would be refused.
+        if (!s->save)
+            s->damaged[slot] = CheckSavedGame(slot, false) != SLOT_LOADS;
     }
+}
+
+const char* DamagedTag(void)
+{
+    const char* tag = GameString(566);
+    return tag && *tag ? tag : "(damaged)";
 }
 
 // The space window's rectangle on the screen.
@@ -151,6 +165,14 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
         return;
     }
     RowText(s->summaries[slot], text, sizeof text);
+    if (s->damaged[slot]) {
+        // The tag stays whole; the date and name make room for it.
+        const int tagWidth = MeasureListText(DamagedTag()) + 4 * u;
+        FitTextToWidth(text, sizeof text, width - 24 * u - tagWidth, false, MeasureListText);
+        TextAt(ListFont(), Rgb(206, 0, 0), x + width - 2 * u - tagWidth + 4 * u, y + 8 * u, 0, DamagedTag());
+        TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
+        return;
+    }
     FitTextToWidth(text, sizeof text, width - 24 * u, false, MeasureListText);
     TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
 }
@@ -639,6 +661,8 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
             break;
         if (save)
             ShowSaveFailedBox();
+        else
+            ShowLoadFailedBox();  // the running game goes on as it was
         ReadSummaries(s);
         DrawSaveSlot(s);
     }

@@ -85,11 +85,14 @@ void RestoreNoticeArea(NoticeCapture* capture)
     capture->frame = nullptr;
 }
 
-void ShowSaveFailedBox(void)
+namespace {
+
+// A box with the text in the middle of the space window until a key is
+// pressed; the covered area comes back.
+void ShowNoticeUntilKey(const char* text)
 {
     if (!ScreenContext)
         return;
-    const char* text = Str(562);
     Font* font = KernelFonts[FONT_KELVAST];
     const Rect space = SpaceWindowRect();
     const int cx = space.corner.x + space.extent.width / 2, cy = space.corner.y + space.extent.height / 2;
@@ -104,3 +107,15 @@ void ShowSaveFailedBox(void)
     AwaitAnyInput(true, -1, true);
     RestoreNoticeArea(&saved);
 }
+
+}  // namespace
+
+void ShowSaveFailedBox(void) { ShowNoticeUntilKey(Str(562)); }
+
+const char* LoadFailedText(void)
+{
+    const char* text = GameString(565);
+    return text && *text ? text : "This saved game is damaged and cannot be loaded.";
+}
+
+void ShowLoadFailedBox(void) { ShowNoticeUntilKey(LoadFailedText()); }

@@ -16,3 +16,7 @@ void DrawSaveLoadNotice(NoticeCapture* capture);
 void RestoreNoticeArea(NoticeCapture* capture);
 // The save-failed box in the space window until any key.
 void ShowSaveFailedBox(void);
+// The text and the box (until a key is pressed) of a saved game that was
+// refused: the running game goes on as it was.
+const char* LoadFailedText(void);
+void ShowLoadFailedBox(void);

@@ -8,6 +8,8 @@ struct SaveLoadServices {
     // Closes and recreates the game's Lua state with its game events.
     void (*recreateScripts)(void);
     void (*reloadMasterShipList)(void);
+    // Makes the race fleets anew from the master ship list.
+    void (*rebuildRaceQueue)(void);
     void (*applyDeviceAndUpgradeOptions)(void);
     // Regenerates the star map from the game seed; 1 on success.
     int (*generateStarmap)(int newGame);

@@ -170,23 +170,60 @@ int LoadGameFromBytes(const uint8_t* data, size_t size, SaveSummary* summary)
         *summary = image.summary;
         return 1;
     }
-    CommitSaveImage(image);
-    return g_saveLoadServices.generateStarmap ? g_saveLoadServices.generateStarmap(0) : 1;
+    return PutSaveImageInPlace(image);
 }
 
-int LoadGame(uint16_t slot, SaveSummary* summary)
+namespace {
+
+// The slot's saved game, decoded and checked (only its summary with
+// `summaryOnly`): the chunked file, else the fixed-layout one. `missing`
+// when the slot holds neither file.
+bool ReadSlotImage(uint16_t slot, SaveImage* image, bool summaryOnly, bool* missing)
 {
     char file[32];
     SaveFileName(slot, file, sizeof file);
     std::vector<uint8_t> bytes;
+    bool chunkedMissing;
+    if (ReadWholeFile(file, &bytes, &chunkedMissing)) {
+        // A file whose summary cannot be read may be a fixed-layout save.
+        if (DecodeSaveImage(bytes.data(), bytes.size(), image, true)) {
+            *missing = false;
+            return summaryOnly || DecodeSaveImage(bytes.data(), bytes.size(), image, false);
+        }
+    } else if (!chunkedMissing) {
+        *missing = false;
+        return false;
+    }
+    LegacySaveFileName(slot, file, sizeof file);
+    if (!ReadWholeFile(file, &bytes, missing)) {
+        *missing = *missing && chunkedMissing;
+        return false;
+    }
+    return DecodeLegacyFile(bytes.data(), bytes.size(), image, summaryOnly);
+}
+
+}  // namespace
+
+int LoadGame(uint16_t slot, SaveSummary* summary)
+{
+    SaveImage image;
     bool missing;
-    if (!ReadWholeFile(file, &bytes, &missing))
-        return missing ? LoadLegacyGame(slot, summary) : 0;
-    // A file whose summary cannot be read may be a fixed-layout save.
-    SaveImage probe;
-    if (!DecodeSaveImage(bytes.data(), bytes.size(), &probe, true))
-        return LoadLegacyGame(slot, summary);
-    return LoadGameFromBytes(bytes.data(), bytes.size(), summary);
+    if (!ReadSlotImage(slot, &image, summary != nullptr, &missing))
+        return 0;
+    if (summary) {
+        *summary = image.summary;
+        return 1;
+    }
+    return PutSaveImageInPlace(image);
+}
+
+SlotState CheckSavedGame(uint16_t slot, bool tryMap)
+{
+    SaveImage image;
+    bool missing;
+    if (!ReadSlotImage(slot, &image, false, &missing))
+        return missing ? SLOT_EMPTY : SLOT_DAMAGED;
+    return !tryMap || MakeSaveImageMap(image, false) ? SLOT_LOADS : SLOT_DAMAGED;
 }
 
 int LoadLegacyGame(uint16_t slot, SaveSummary* summary)

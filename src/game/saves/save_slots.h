@@ -45,6 +45,11 @@ void EncodeRunningGame(const char* name, std::vector<uint8_t>* out);
 // changes nothing. Otherwise loads the slot into the running game: 1 when
 // loaded; on 0 the running game is unchanged.
 int LoadGame(uint16_t slot, SaveSummary* summary);
+// Whether the slot's game would load: read whole and checked, and with
+// `tryMap` its star map made and the running one put back (the running
+// game is left as it was).
+enum SlotState { SLOT_EMPTY, SLOT_DAMAGED, SLOT_LOADS };
+SlotState CheckSavedGame(uint16_t slot, bool tryMap);
 // The same over a file's bytes (for tests and the fuzz target).
 int LoadGameFromBytes(const uint8_t* data, size_t size, SaveSummary* summary);
 // The fixed-layout saves of the predecessor.

@@ -7,6 +7,8 @@
 #include "game/saves/save_place.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 
@@ -167,6 +169,18 @@ void ReadFlagshipRecord(SaveReader* in, DurUruru* flagship, size_t nameBytes)
     in->raw(d.planetName, nameBytes);
 }
 
+bool SavedLocationOnMap(int32_t logX, int32_t logY)
+{
+    const int64_t limit = int64_t(SAVE_MAP_LIMIT) << ResolutionFactor;
+    return logX >= 0 && logY >= 0 && logX <= limit && logY <= limit;
+}
+
+bool IsSavedDate(unsigned day, unsigned month, unsigned year)
+{
+    return year >= unsigned(GAME_START_YEAR) && year <= SAVE_LAST_YEAR && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(month, year);
+}
+
 int ReadSaveSummary(SaveSummary* out, SaveReader* in, bool predecessor)
 {
     SaveSummary s{};
@@ -222,6 +236,14 @@ int ReadSaveSummary(SaveSummary* out, SaveReader* in, bool predecessor)
         in->skip(n - SAVE_NAME_MAX);
     if (!in->ok)
         return -1;
+    // The flagship stands on the map, at a real date: a file that says
+    // otherwise is refused (its place feeds star look-ups and the flight's
+    // arithmetic, its date the calendar's tables).
+    if (!SavedLocationOnMap(d.logX, d.logY) || !IsSavedDate(s.day, s.month, s.year))
+        return -1;
+    for (uint8_t species : s.escortSpecies)
+        if (species >= RACE_QUEUE_SIZE)
+            return -1;
     // Counts and indexes that later code uses to index tables.
     if (s.escortCount > 12)
         s.escortCount = 12;

@@ -37,6 +37,16 @@ constexpr uint32_t SUMMARY_SIZE_BASE = 160;
 constexpr uint32_t SUMMARY_FIXED_BYTES = 217;
 constexpr int SAVE_NAME_MAX = 63;
 
+// A saved place lies on the map: x and y from 0 to the map's edge, in
+// logical units of resolution factor 0 (16 per star-map unit).
+constexpr int32_t SAVE_MAP_LIMIT = 10000 * 16;
+// The last year a saved date may hold.
+constexpr unsigned SAVE_LAST_YEAR = 9999;
+// Whether a flagship place (at the running resolution factor) lies on the
+// map, and whether a day, month and year make a date of the game.
+bool SavedLocationOnMap(int32_t logX, int32_t logY);
+bool IsSavedDate(unsigned day, unsigned month, unsigned year);
+
 // The magics of the chunked files this program reads.
 enum SaveMagicKind { SAVE_KIND_CURRENT = 0, SAVE_KIND_BRIM = 1, SAVE_KIND_QZV3 = 2 };
 

@@ -1,5 +1,6 @@
 // The saved game's topics, one block each: capture from the running game,
 // the chunk writer, the checked chunk reader, and applying to the game.
+#include <algorithm>
 #include <cstring>
 
 #include "core/options/option_globals.h"
@@ -155,8 +156,8 @@ bool ReadGlobalsChunk(SaveReader* in, SavedGlobals* g)
     g->travelAngle = in->u16();
     for (int16_t& w : g->velocity)
         w = in->s16();
-    if (g->month < 1 || g->month > 12 || g->day < 1 || g->day > 31)
-        return Refuse("the date is not a date");
+    if (!IsSavedDate(g->day, g->month, g->year))
+        return Refuse("the date is not a date of the game");
     if (g->resumePlanet > 16 || g->resumeOrbit > 18)
         return Refuse("the resume planet or orbit lies outside any system");
     return in->ok;
@@ -466,9 +467,16 @@ bool ReadEventChunk(SaveReader* in, SaveImage* image)
         e.id = in->u8();
         if (e.id > SAVE_LAST_EVENT_ID)
             return Refuse("a clock event is unknown");
+        if (!IsSavedDate(e.day, e.month, e.year))
+            return Refuse("a clock event is dated on no day of the game");
         if (!IsCleansedEvent(e))
             image->events.push_back(e);
     }
+    // The clock fires the head event when its day comes: the queue is kept
+    // in date order whatever order the file gave.
+    auto key = [](const SavedEvent& e) { return uint32_t(e.year) << 16 | uint32_t(e.month) << 8 | e.day; };
+    std::stable_sort(image->events.begin(), image->events.end(),
+                     [&key](const SavedEvent& a, const SavedEvent& b) { return key(a) < key(b); });
     return in->ok;
 }
 
@@ -531,6 +539,9 @@ bool ReadEncounterChunk(SaveReader* in, SaveImage* image)
         }
         e.logX = in->s32();
         e.logY = in->s32();
+        if (e.logX < -SAVE_MAP_LIMIT || e.logX > 2 * SAVE_MAP_LIMIT || e.logY < -SAVE_MAP_LIMIT ||
+            e.logY > 2 * SAVE_MAP_LIMIT)
+            return Refuse("an encounter lies far off the map");
         if (e.race > SAVE_LAST_RACE || e.shipCount > MAX_ENCOUNTER_SHIPS)
             return Refuse("an encounter's race or ship count is out of range");
         for (int s = 0; s < e.shipCount; ++s)
@@ -645,6 +656,8 @@ bool ReadStarChunk(SaveReader* in, SaveImage* image)
     image->star.plotId = in->u8();
     image->star.namePrefix = in->u8();
     image->star.clusterName = in->u8();
+    if (image->star.x < 0 || image->star.x > 9999 || image->star.y < 0 || image->star.y > 9999)
+        return Refuse("the current star lies off the map");
     image->hasStar = true;
     return in->ok;
 }

@@ -118,7 +118,9 @@ void ProcessDueEvents(void)
     GameClock& c = Clock();
     while (c.events.head) {
         auto* e = LinkAs<ClockEvent>(c.events.head);
-        if (e->day != c.day || e->month != c.month || e->year != c.year)
+        // Every event whose day has come fires, one the clock passed by
+        // (dated before today) too: it must not hold the queue behind it.
+        if (DateAfter(e->year, e->month, e->day, c.year, c.month, c.day))
             break;
         RemoveLink(&c.events, &e->link);
         uint8_t id = e->eventId;

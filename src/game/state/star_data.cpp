@@ -258,14 +258,17 @@ StarRecord* FindNextStarInArea(StarRecord* after, const Point* centre, int16_t x
         } while (lo < hi);
         i = lo;
     }
-    // The sentinel after each sub-array (y 19998) ends every scan.
-    for (;; ++i) {
+    // The stars are sorted by y; the scan ends past the area or at the
+    // sub-array's last star (an area reaching the sentinel's y must not run
+    // past it).
+    for (; i <= last; ++i) {
         const StarRecord& s = base[i];
         if (s.y > yhi)
             return nullptr;
         if (s.y >= ylo && s.x >= xlo && s.x <= xhi)
             return &base[i];
     }
+    return nullptr;
 }
 
 int FormatStarName(const StarRecord* star, char* buffer, int size)

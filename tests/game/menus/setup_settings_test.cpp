@@ -87,6 +87,36 @@ TEST_F(SetupSettingsTest, UnchangedSettingsAreNotWritten)
     EXPECT_FALSE(g_restartRequested);
 }
 
+// Started in safe mode the files were not read: leaving the menu writes
+// what the player changed over what the files hold, and the safe settings
+// stay the running ones.
+TEST_F(SetupSettingsTest, SafeModeWritesOverTheFilesItDidNotRead)
+{
+    dir.write("vrn.cfg", "musicvol = INT32:13\nsfxvol = INT32:7\nscaler = STRING:hq\nsubtitles = BOOLEAN:true\n");
+    dir.write("brimhold.cfg", "customSeed = INT32:4242\nseedType = INT32:2\n");
+    Res_uninit();
+    Res_initTypes();
+    InstallResourceConfigSource();
+    OptionSet options;
+    SetOptionDefaults(options);
+    options[OptSlot::Safe].value = 1;
+    LoadConfiguration(options, g_configDir);
+    CopyOptionsToGlobals(options);
+    ConfigSource_install(nullptr);
+    EXPECT_FALSE(g_configFilesRead);
+    EXPECT_FALSE(Res_hasKey("config.musicvol"));
+
+    ThroughMenu([&] { SetupChoices[8].selected = 0; });  // subtitles off
+    const std::string vrn = ConfigFile("vrn.cfg");
+    const std::string brimhold = ConfigFile("brimhold.cfg");
+    g_configFilesRead = true;
+    for (const char* line : {"musicvol = INT32:13", "sfxvol = INT32:7", "scaler = STRING:hq", "subtitles = BOOLEAN:false"})
+        EXPECT_NE(vrn.find(line), std::string::npos) << line << " in\n" << vrn;
+    for (const char* line : {"customSeed = INT32:4242", "seedType = INT32:2"})
+        EXPECT_NE(brimhold.find(line), std::string::npos) << line << " in\n" << brimhold;
+    EXPECT_FALSE(Res_hasKey("config.musicvol")) << "the safe settings stay the running ones";
+}
+
 TEST_F(SetupSettingsTest, KeyVersionAndDeadZonesAreAlwaysWritten)
 {
     ThroughMenu([] {});

@@ -1,3 +1,4 @@
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -9,7 +10,12 @@
 
 #include "fakes/log_capture.h"
 #include "game/saves/save_fixture.h"
+#include "core/text/string_table.h"
+#include "game/planets/ip_flight.h"
 #include "game/saves/save_image.h"
+#include "game/starmap/battle_groups.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_events.h"
 
 namespace savetest {
 namespace {
@@ -392,6 +398,27 @@ void SetOrAdd(std::vector<Chunk>& c, const char* tag, const std::string& payload
     at->payload = payload;
 }
 
+void SetWord(std::string& b, size_t at, uint16_t v)
+{
+    b[at] = char(v);
+    b[at + 1] = char(v >> 8);
+}
+void SetLong(std::string& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+void SetStar(std::vector<Chunk>& c, int16_t x, int16_t y)
+{
+    std::string& p = Find(c, "Star")->payload;
+    SetWord(p, 0, uint16_t(x));
+    SetWord(p, 2, uint16_t(y));
+}
+std::string Event(uint8_t day, uint8_t month, uint16_t year, uint8_t id)
+{
+    return std::string{char(day), char(month), char(year), char(year >> 8), char(id)};
+}
+
 const HostileCase kHostile[] = {
     {"RaceIndexPastTheQueue", [](std::vector<Chunk>& c) { Find(c, "RacQ")->payload[0] = 27; }},
     {"ThirteenEscorts", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(13)); }},
@@ -430,6 +457,49 @@ const HostileCase kHostile[] = {
     {"NoGlobalRecord", [](std::vector<Chunk>& c) { c.erase(c.begin() + 1); }},
     {"ScanNotWholeWords", [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", "123456"); }},
     {"SummarySizeBelowItsBase", [](std::vector<Chunk>& c) { c[0].size = 159; }},
+    // Values the load screen and the game take from a file are bounded.
+    {"StarAtTheEndMarkersHeight", [](std::vector<Chunk>& c) { SetStar(c, 100, 19999); }},
+    {"StarPastTheMapsEdge", [](std::vector<Chunk>& c) { SetStar(c, 10000, 40); }},
+    {"SystemSaveNamingNoStar",
+     [](std::vector<Chunk>& c) {
+         SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_SOLAR_SYSTEM);
+         SetStar(c, 0, 0);
+     }},
+    {"SystemSaveWithoutItsStarChunk",
+     [](std::vector<Chunk>& c) {
+         SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_SOLAR_SYSTEM);
+         c.erase(c.end() - 1);
+         c.push_back(Chunk{"Xtra", "", 0});  // the file still ends whole
+     }},
+    {"SystemSaveOnAPointWithoutAStar",
+     [](std::vector<Chunk>& c) {
+         SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_SOLAR_SYSTEM);
+         SetStar(c, 1, 1);
+     }},
+    {"FlagshipAtTheTopOfThirtyTwoBits", [](std::vector<Chunk>& c) { SetLong(c[0].payload, 0, 0x7FFFFFFF); }},
+    {"FlagshipAtTheBottomOfThirtyTwoBits", [](std::vector<Chunk>& c) { SetLong(c[0].payload, 4, 0x80000000u); }},
+    {"FlagshipOffTheMapsEdge", [](std::vector<Chunk>& c) { SetLong(c[0].payload, 0, 10001 * 16); }},
+    {"SummaryEscortOfRace27", [](std::vector<Chunk>& c) { c[0].payload[188] = 27; }},
+    {"SummaryInMonthThirteen", [](std::vector<Chunk>& c) { c[0].payload[181] = 13; }},
+    {"EncounterFarOffTheMap",
+     [](std::vector<Chunk>& c) {
+         std::string e(65, '\0');
+         SetLong(e, 57, 0x7FFFFFF0);
+         SetOrAdd(c, "Enct", e);
+     }},
+    // A misdated event list: no event dated on no day of the game is taken.
+    {"EventOnTheThirtyFirstOfFebruary", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(31, 2, 2158, 1)); }},
+    {"EventOnDayZero", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(0, 3, 2158, 1)); }},
+    {"EventInMonthThirteen", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(1, 13, 2158, 1)); }},
+    {"EventInYearZero", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(1, 3, 0, 1)); }},
+    {"EventInYear65535", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", Event(1, 3, 65535, 1)); }},
+    {"ClockInYear65535", [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 35, 65535); }},
+    {"ClockInYearZero", [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 35, 0); }},
+    {"ClockOnTheThirtiethOfFebruary",
+     [](std::vector<Chunk>& c) {
+         Find(c, "GlSt")->payload[33] = 30;
+         Find(c, "GlSt")->payload[34] = 2;
+     }},
     {"BattleGroupOfRace27",
      [](std::vector<Chunk>& c) {
          SetOrAdd(c, "BtGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 1, 27, 0});
@@ -540,6 +610,221 @@ TEST_F(SaveTest, SummaryModeChangesNothingAndEmptySlotHasNoSummary)
     EXPECT_EQ(GameDigest(), running);
     EXPECT_EQ(s.sis.resUnits, 12345u);
     EXPECT_EQ(LoadGame(13, &s), 0);
+}
+
+// ---- The load's own rules ----
+
+// Every species' texts, so that the master ship list owns something a
+// reload frees.
+void DefineRaceTexts(const contenttest::TempDir& dir)
+{
+    dir.write("race.txt", "#(a)\nfirst\n#(b)\nsecond\n#(c)\nspecies\n#(d)\nfourth\n#(e)\nfifth\n#(f)\nsixth\n");
+    for (uint32_t species = 1; species <= LAST_SPECIES; ++species) {
+        const std::string key = std::string("ship.") + SpeciesWords[species] + ".text";
+        Res_define(key.c_str(), "STRTAB:race.txt");
+    }
+}
+
+struct ShipSeedCase {
+    const char* name;
+    int32_t runningShipSeed, runningSeed;  // the options the running game was made with
+    uint8_t savedShuffle;
+    uint32_t savedSeed;
+    uint32_t savedSeedType;
+};
+
+class SaveShipSeedTest : public SaveTest, public testing::WithParamInterface<ShipSeedCase> {};
+
+// The load sets the ship-seed options from the file; when the master ship
+// list is reloaded for them, the race fleets, the escorts and every ship
+// made from them point into the new list.
+TEST_P(SaveShipSeedTest, LoadRebuildsTheFleetsOnTheMasterShipListItLeaves)
+{
+    const ShipSeedCase& c = GetParam();
+    DefineRaceTexts(dir);
+    g_optSeedType = 1;
+    g_optShipSeed = c.runningShipSeed;
+    g_optCustomSeed = c.runningSeed;
+    FreeMasterShipList();
+    ASSERT_EQ(LoadMasterShipList(nullptr), 1);
+    RebuildRaceQueue();
+    FillGame(Place::Hyperspace, false);
+    GlobData.sis.shipShuffle = c.savedShuffle;
+    GlobData.sis.gameSeed = c.savedSeed;
+    setGameState("SEED_TYPE", static_cast<int>(c.savedSeedType));
+    ASSERT_EQ(SaveGame(15, nullptr, "fleets"), 1);
+
+    ASSERT_EQ(LoadGame(15, nullptr), 1);
+    EXPECT_EQ(g_optShipSeed, c.savedShuffle ? 1 : 0);
+    EXPECT_EQ(g_optCustomSeed, int32_t(c.savedSeed));
+    EXPECT_EQ(g_masterShipSeed, c.savedShuffle ? int32_t(c.savedSeed) : -1);
+    for (uint16_t i = 0; i + 1u < RACE_QUEUE_SIZE; ++i) {
+        const RaceFleet* r = GetRaceFleet(i);
+        ASSERT_NE(r, nullptr);
+        const MasterShip* m = FindMasterShip(r->speciesId);
+        ASSERT_NE(m, nullptr) << i;
+        EXPECT_EQ(r->raceStrings, m->raceStrings) << "race " << i << " points at a freed list";
+    }
+    ASSERT_GE(CountLinks(&GlobData.escortQueue), 3u);
+    for (QueueLink* l = GlobData.escortQueue.head; l; l = l->succ) {
+        const ShipFragment* f = LinkAs<ShipFragment>(l);
+        ASSERT_NE(f->raceStrings, nullptr);
+        const StringEntry* name = StrEntry_atIndex(f->raceStrings, 2);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(StrEntry_text(name), "species");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SaveShipSeedTest,
+    testing::Values(ShipSeedCase{"ShipSeedOnLoadsDefaultSave", 1, 4242, 0, 16807, 0},
+                    ShipSeedCase{"ShipSeedOffLoadsShuffledSave", 0, 16807, 1, 5555, 1},
+                    ShipSeedCase{"ShipSeedOnLoadsSaveOfAnotherShuffle", 1, 4242, 1, 5555, 1}),
+    [](const testing::TestParamInfo<ShipSeedCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveTest, ShipSeedSetByOneLoadIsClearedByTheNext)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(16, nullptr, "plain"), 1);
+    GlobData.sis.shipShuffle = 1;
+    GlobData.sis.gameSeed = 5555;
+    setGameState("SEED_TYPE", 1);
+    ASSERT_EQ(SaveGame(17, nullptr, "shuffled"), 1);
+    ASSERT_EQ(LoadGame(17, nullptr), 1);
+    EXPECT_EQ(g_optShipSeed, 1);
+    EXPECT_EQ(g_masterShipSeed, 5555);
+    ASSERT_EQ(LoadGame(16, nullptr), 1);
+    EXPECT_EQ(g_optShipSeed, 0);
+    EXPECT_EQ(g_masterShipSeed, -1);
+}
+
+struct SeedRuleCase {
+    const char* name;
+    uint32_t savedSeed, savedSeedType;
+    int32_t seed, seedType;
+};
+
+class SaveSeedRuleTest : public SaveTest, public testing::WithParamInterface<SeedRuleCase> {};
+
+TEST_P(SaveSeedRuleTest, LoadSetsTheSeedOptionsFromTheFile)
+{
+    const SeedRuleCase& c = GetParam();
+    FillGame(Place::Hyperspace, false);
+    GlobData.sis.gameSeed = c.savedSeed;
+    setGameState("SEED_TYPE", int(c.savedSeedType));
+    ASSERT_EQ(SaveGame(18, nullptr, "seed"), 1);
+    g_optSeedType = 2;
+    g_optCustomSeed = 99;
+    ASSERT_EQ(LoadGame(18, nullptr), 1);
+    EXPECT_EQ(g_optSeedType, c.seedType);
+    EXPECT_EQ(getGameState("SEED_TYPE"), uint32_t(c.seedType));
+    EXPECT_EQ(g_optCustomSeed, c.seed);
+    EXPECT_EQ(GlobData.sis.gameSeed, uint32_t(c.seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SaveSeedRuleTest,
+                         testing::Values(SeedRuleCase{"DefaultSeedStaysUnseeded", 16807, 0, 16807, 0},
+                                         SeedRuleCase{"OtherSeedUnderTypeZeroBecomesTypeOne", 4242, 0, 4242, 1},
+                                         SeedRuleCase{"SeedZeroBecomesTheDefault", 0, 0, 16807, 0},
+                                         SeedRuleCase{"SeedPastTheRangeBecomesTheDefault", 0xFFFFFFF0u, 1, 16807, 1},
+                                         SeedRuleCase{"SeededTypeKept", 4242, 2, 4242, 2}),
+                         [](const testing::TestParamInfo<SeedRuleCase>& i) { return std::string(i.param.name); });
+
+int FailingStarmap(int) { return 0; }
+
+// A load whose star map cannot be made is refused before anything of the
+// running game is replaced: its map, its seed options and its state.
+TEST_F(SaveTest, LoadWhoseMapCannotBeMadeLeavesTheRunningGameWhole)
+{
+    for (const bool realSeeding : {false, true}) {
+        FillGame(Place::Hyperspace, false);
+        // Seed type 3 with the default seed places no plots.
+        setGameState("SEED_TYPE", 3);
+        ASSERT_EQ(SaveGame(19, nullptr, "no map"), 1);
+        ScrambleGame();
+        g_optSeedType = 0;
+        g_optCustomSeed = 16807;
+        if (!realSeeding)
+            g_saveLoadServices.generateStarmap = FailingStarmap;
+        const uint64_t running = GameDigest();
+        std::vector<StarRecord> stars(g_starArray, g_starArray + NUM_STAR_RECORDS);
+        std::vector<PlotRecord> plots(g_plotMap, g_plotMap + NUM_PLOTS);
+        const uint16_t pending = NextActivity.load();
+        EXPECT_EQ(LoadGame(19, nullptr), 0) << realSeeding;
+        EXPECT_EQ(GameDigest(), running) << realSeeding;
+        EXPECT_EQ(std::memcmp(stars.data(), g_starArray, sizeof g_starArray), 0) << realSeeding;
+        EXPECT_EQ(std::memcmp(plots.data(), g_plotMap, sizeof g_plotMap), 0) << realSeeding;
+        EXPECT_EQ(g_optSeedType, 0);
+        EXPECT_EQ(NextActivity.load(), pending);
+        g_saveLoadServices.generateStarmap = GenerateStarmap;
+    }
+}
+
+// A quasispace save of a seeded map finds its current star on its own map.
+TEST_F(SaveTest, CurrentStarIsFoundOnTheLoadedGamesMap)
+{
+    FillGame(Place::Quasispace, false);
+    GlobData.sis.gameSeed = 4242;
+    setGameState("SEED_TYPE", 2);
+    g_optSeedType = 2;
+    ASSERT_EQ(GenerateStarmap(0), 1);
+    g_currentStar = &g_starArray[QUASI_STAR_BASE + 4];
+    const StarRecord saved = *g_currentStar;
+    ASSERT_EQ(SaveGame(20, nullptr, "portal"), 1);
+    g_optSeedType = 0;
+    GlobData.sis.gameSeed = 16807;
+    ASSERT_EQ(GenerateStarmap(0), 1);
+    ASSERT_EQ(LoadGame(20, nullptr), 1);
+    ASSERT_NE(g_currentStar, nullptr);
+    EXPECT_EQ(g_currentStar->x, saved.x);
+    EXPECT_EQ(g_currentStar->y, saved.y);
+    EXPECT_EQ(g_currentStar - g_starArray, QUASI_STAR_BASE + 4);
+}
+
+// Events the file gives out of order, dated before the saved day or on it,
+// are queued by date and fire when the clock next turns a day; none holds
+// the ones behind it.
+TEST_F(SaveTest, MisdatedEventListIsQueuedByDateAndNothingStallsTheStory)
+{
+    FillGame(Place::Hyperspace, false);  // the clock stands on 14 September 2157
+    ASSERT_EQ(SaveGame(22, nullptr, "events"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(22));
+    SetOrAdd(chunks, "Evts",
+             Event(20, 9, 2157, CORVATH_REBEL_EVENT) + Event(10, 9, 2157, FENLIM_DEATH_EVENT) +
+                 Event(14, 9, 2157, KESSIK_SHIELD_EVENT) + Event(2, 1, 2158, OMBERLUX_RAMP_DOWN));
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(Join(chunks)), 1);
+    std::vector<std::array<unsigned, 4>> queued;
+    for (QueueLink* l = GlobData.clock.events.head; l; l = l->succ) {
+        const ClockEvent* e = LinkAs<ClockEvent>(l);
+        queued.push_back({e->year, e->month, e->day, e->eventId});
+    }
+    const std::vector<std::array<unsigned, 4>> expected = {{2157, 9, 10, FENLIM_DEATH_EVENT},
+                                                           {2157, 9, 14, KESSIK_SHIELD_EVENT},
+                                                           {2157, 9, 20, CORVATH_REBEL_EVENT},
+                                                           {2158, 1, 2, OMBERLUX_RAMP_DOWN}};
+    EXPECT_EQ(queued, expected);
+    MoveGameClockDays(1);
+    bool laterStillQueued = false;
+    for (QueueLink* l = GlobData.clock.events.head; l; l = l->succ) {
+        const ClockEvent* e = LinkAs<ClockEvent>(l);
+        EXPECT_TRUE(e->year > 2157 || e->month > 9 || e->day > 15)
+            << "an event of " << int(e->day) << "." << int(e->month) << "." << e->year << " is still waiting";
+        laterStillQueued |= e->eventId == CORVATH_REBEL_EVENT && e->day == 20;
+    }
+    EXPECT_TRUE(laterStillQueued) << "the event of a later day waits for it";
+}
+
+// Nothing of the game left behind is met or chased in the loaded one.
+TEST_F(SaveTest, LoadForgetsTheEncounterOfTheGameLeftBehind)
+{
+    FillGame(Place::SystemFlight, false);
+    ASSERT_EQ(SaveGame(21, nullptr, "in Sol"), 1);
+    g_lastEncounterRace = 5;
+    g_encounterGroup = 3;
+    ASSERT_EQ(LoadGame(21, nullptr), 1);
+    EXPECT_EQ(g_lastEncounterRace, -1);
+    EXPECT_EQ(g_encounterGroup, 0);
 }
 
 TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)

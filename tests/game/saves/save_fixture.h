@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/ship_descriptor.h"
 #include "game/game_fixture.h"
+#include "game/kernel/game_start.h"
 #include "game/saves/game_state_fields.h"
 #include "game/saves/save_place.h"
 #include "game/saves/save_services.h"
@@ -128,6 +130,10 @@ inline void RecreateScriptsForTest(void)
     luaVrn_openLibraries(GameLuaState, luaVrn_eventLibs);
 }
 
+// The kernel's own reload: the master ship list follows the ship-seed
+// options a load sets, and the race fleets are made anew from it.
+inline void ReloadMasterShipsForTest(void) { ReloadMasterShipListIfSeedChanged(nullptr); }
+
 inline bool g_fakeInSystem = false;
 inline bool g_fakeInOrbit = false;
 inline bool FakeInSystem(void) { return g_fakeInSystem; }
@@ -143,7 +149,8 @@ protected:
         StartGame();
         SetSaveDirectory(g_contentDir);
         savedServices_ = g_saveLoadServices;
-        g_saveLoadServices = SaveLoadServices{RecreateScriptsForTest, nullptr, nullptr, GenerateStarmap};
+        g_saveLoadServices =
+            SaveLoadServices{RecreateScriptsForTest, ReloadMasterShipsForTest, RebuildRaceQueue, nullptr, GenerateStarmap};
         g_savePlaceHooks = SavePlaceHooks{FakeInSystem, FakeInOrbit, FakeWorldName, FakeNothing, FakeNothing};
         g_fakeInSystem = g_fakeInOrbit = false;
         GameActivity = ACTIVITY_HYPERSPACE;

@@ -10,9 +10,12 @@
 #include "core/startup/startup_globals.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
 #include "game/menus/game_options_menu.h"
 #include "graphics/drawing/drawing_api.h"
+#include "game/ui/input_loop.h"
 #include "game/saves/quick_save.h"
 #include "game/saves/save_fixture.h"
 #include "game/state/escort_fleet.h"
@@ -113,6 +116,57 @@ TEST_F(SaveSummaryViewTest, QuickSaveThenQuickLoadBringsTheGameBack)
     EXPECT_EQ(GlobData.sis.resUnits, 4321u);
     EXPECT_EQ(NextActivity.load(), ACTIVITY_HYPERSPACE);
     EXPECT_FALSE(QuickLoad());  // nothing marked any more
+}
+
+uint32_t Le32At(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// A quick save cut where its body starts is refused at the key with a
+// message on screen: the game goes on where it was, inside its system.
+TEST_F(SaveSummaryViewTest, DamagedQuickSaveIsRefusedAtTheKeyAndTheSystemGoesOn)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    const std::string whole = SlotBytes(QUICK_SAVE_SLOT);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32At(whole, 8) - SUMMARY_SIZE_BASE);
+    ASSERT_LT(bodyStarts, whole.size());
+    WriteSlot(QUICK_SAVE_SLOT, whole.substr(0, bodyStarts));
+    GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    GlobData.sis.resUnits = 77;
+    const uint64_t running = GameDigest();
+    ResetInputSnapshots();
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    input.add({{2000, MenuCell(KEY_MENU_SELECT), true}, {2100, MenuCell(KEY_MENU_SELECT), false}});
+    RequestQuickLoad();
+    EXPECT_GE(clock.nowMs(), 2000u) << "the refusal is shown until a key is pressed";
+    EXPECT_FALSE(g_quickLoadPending);
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
+    EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
+    EXPECT_EQ(GameDigest(), running);
+}
+
+int NoStarmap(int) { return 0; }
+
+// A marked quick load that still fails (its star map cannot be made) after
+// the system's flight ended enters the system again, not hyperspace.
+TEST_F(SaveSummaryViewTest, QuickLoadFailingAfterTheSystemWasLeftEntersItAgain)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    g_saveLoadServices.generateStarmap = NoStarmap;
+    g_quickLoadPending = true;
+    GameActivity = ACTIVITY_SOLAR_SYSTEM | CHECK_LOAD;  // the flight has ended
+    ResetInputSnapshots();
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    input.add({{2000, MenuCell(KEY_MENU_SELECT), true}, {2100, MenuCell(KEY_MENU_SELECT), false}});
+    EXPECT_FALSE(QuickLoad());
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
+    EXPECT_TRUE(ActivityFlagsSet(START_INTERPLANETARY));
+    EXPECT_EQ(CurrentActivity(), ACTIVITY_SOLAR_SYSTEM);
+    EXPECT_GE(clock.nowMs(), 2000u) << "the failure is shown";
 }
 
 // The summary drawn with the default content into off-screen pictures
