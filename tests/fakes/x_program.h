@@ -267,12 +267,21 @@ public:
 
     // Types `key` into the window and waits until the game's input loop has
     // taken the press (up to 20 s). False, with why() said, when it did not.
+    // Once taken, the loop is let poll again: the screen has then done
+    // what the key asked of it.
     bool press(const std::string& key)
     {
         const int before = presses();
         xdotool(keyArgs("key", key));
-        return waitState("input", "the press of " + key + " to be taken", 100000, std::chrono::seconds(20),
-                         [&](const State& s) { return std::max(s.num("pressed", 0), s.num("presses", 0)) > before; });
+        uint32_t taken = 0;
+        if (!waitState("input", "the press of " + key + " to be taken", 100000, std::chrono::seconds(20),
+                       [&](const State& s) {
+                           taken = s.frame;
+                           return std::max(s.num("pressed", 0), s.num("presses", 0)) > before;
+                       }))
+            return false;
+        return waitState("input", "a poll after the press of " + key, 100000, std::chrono::seconds(20),
+                         [&](const State& s) { return s.frame > taken; });
     }
 
     // Presses `key` until the log holds `text` `times` times: the game
@@ -287,7 +296,10 @@ public:
                 return true;
             if (!press(key))
                 return false;
-            if (waitForLogPolls(text, polls, std::chrono::seconds(60), times))
+            // A screen that polls fast uses its polls up at once: the text
+            // is given three seconds as well.
+            if (waitForLogPolls(text, polls, std::chrono::seconds(60), times) ||
+                waitForLog(text, std::chrono::seconds(3), times))
                 return true;
         }
         why_ = "pressed " + key + " " + std::to_string(tries) + " times awaiting \"" + text + "\"; " + why_;
@@ -320,6 +332,46 @@ public:
     {
         return waitState("input", "a new screen taking keys (an input loop above " + std::to_string(after) + ")",
                          100000000, limit, [&](const State& s) { return s.num("loop", 0) > after; });
+    }
+
+    // Waits until `text` is in the log (the `times`th time) and an input
+    // loop polls keys after it: the screen that says it is up takes keys.
+    // With `newLoop` the loop must have started after the last poll before
+    // the text (for a text logged before its screen's loop begins, such as
+    // the loading of its pictures).
+    bool waitScreenAfterLog(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60),
+                            int times = 1, bool newLoop = false)
+    {
+        auto nth = [&](const std::string& all) {
+            size_t at = all.find(text);
+            for (int i = 1; i < times && at != std::string::npos; ++i)
+                at = all.find(text, at + text.size());
+            return at;
+        };
+        if (!waitForLog(text, limit, times)) {
+            why_ = "awaited \"" + text + "\" in the log for " + std::to_string(limit.count()) + " s";
+            return false;
+        }
+        const std::string head = "State: input frame=";
+        int before = 0;
+        {
+            const std::string& all = rawLog();
+            const size_t at = nth(all);
+            size_t line = all.rfind("\n" + head, at);
+            if (line != std::string::npos) {
+                const size_t l = all.find(" loop=", line + 1);
+                if (l != std::string::npos && l < all.find('\n', line + 1))
+                    before = std::atoi(all.c_str() + l + 6);
+            }
+        }
+        return waitState("input", "a screen taking keys after \"" + text + "\"", 100000000, limit,
+                         [&](const State& s) {
+                             if (s.num("loop", 0) < before + (newLoop ? 1 : 0))
+                                 return false;
+                             // The line is after the text.
+                             const std::string& all = rawLog();
+                             return all.rfind(s.line) > nth(all);
+                         });
     }
 
     // Presses `key` and waits until a new screen takes keys.

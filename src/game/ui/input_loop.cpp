@@ -152,7 +152,7 @@ uint32_t g_loopCount = 0, g_loopRunning = 0;
 
 // The state line of the walks under X: each poll that took a press (with a
 // running count of them, and the cells pressed), at once when another input
-// loop polls, and now and then (16 polls and a twentieth of a second after
+// loop polls, and now and then (4 polls and a twentieth of a second after
 // the last line) that the loop is polling. "loop" numbers the input loop
 // that polled: a new number is a new screen taking keys.
 void LogPolledKeys(void)
@@ -169,7 +169,7 @@ void LogPolledKeys(void)
     if (used) {
         LogStateLine(STATE_INPUT, polls, 0, "loop=%u pressed=%u cells=%s", unsigned(g_loopRunning),
                      unsigned(++presses), cells);
-    } else if (g_loopRunning != lastLoop || (polls - lastPoll >= 16 && now - lastTime >= ONE_SECOND / 20)) {
+    } else if (g_loopRunning != lastLoop || (polls - lastPoll >= 4 && now - lastTime >= ONE_SECOND / 20)) {
         LogStateLine(STATE_INPUT, polls, 1, "loop=%u polling presses=%u", unsigned(g_loopRunning),
                      unsigned(presses));
     } else {
