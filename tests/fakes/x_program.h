@@ -9,10 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -53,6 +58,8 @@ public:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("VRN_NO_MESSAGE_BOX", "1", 1);
+        // The state lines the walks steer by (core/runtime/state_lines.h).
+        setenv("VRN_STATE_LINES", "1", 1);
         // SDL's X11 and GL libraries keep allocations out of reach of our
         // code; the program's own leaks are checked by the headless runs.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -72,13 +79,40 @@ public:
     XProgram& operator=(const XProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
-    std::string log() const { return ReadWholeFile(log_); }
+    // The log so far without the state lines (what a person reads in a
+    // failure); rawLog() with them.
+    std::string log() const
+    {
+        const std::string& all = rawLog();
+        std::string out;
+        out.reserve(all.size());
+        for (size_t at = 0; at < all.size();) {
+            size_t end = all.find('\n', at);
+            end = end == std::string::npos ? all.size() : end + 1;
+            if (all.compare(at, 7, "State: ") != 0)
+                out.append(all, at, end - at);
+            at = end;
+        }
+        return out;
+    }
+    // The whole log so far, read on from where the last call stopped.
+    const std::string& rawLog() const
+    {
+        std::ifstream in(log_, std::ios::binary);
+        in.seekg(std::streamoff(cache_.size()));
+        if (in) {
+            char buffer[65536];
+            while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+                cache_.append(buffer, size_t(in.gcount()));
+        }
+        return cache_;
+    }
     const std::filesystem::path& config() const { return config_; }
 
     // How often `text` is in the log so far.
     int count(const std::string& text) const
     {
-        const std::string all = log();
+        const std::string& all = rawLog();
         int n = 0;
         for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
             ++n;
@@ -111,14 +145,325 @@ public:
 
     void xdotool(const std::string& args, std::string* out = nullptr) { RunXdotool(display_, args, out, 20); }
 
-    // Each key typed into the program's window, a moment apart.
+    // Each key typed into the program's window, each one once the game's
+    // input loop has taken the one before (press()).
     void keys(std::initializer_list<const char*> names)
     {
-        const std::string w = window();
-        for (const char* k : names) {
-            xdotool((w.empty() ? std::string("key ") : "key --window " + w + " ") + k);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (const char* k : names)
+            press(k);
+    }
+
+    // ---- Steering by the state lines (core/runtime/state_lines.h) ----
+
+    // One state line: "State: <topic> frame=<n> <name>=<value> ..." (the
+    // worlds' line has "<name>:<x>,<y>" fields).
+    struct State {
+        bool seen = false;
+        uint32_t frame = 0;
+        std::string line;
+        std::map<std::string, std::string> fields;
+        int num(const std::string& name, int otherwise = -1) const
+        {
+            auto f = fields.find(name);
+            return f == fields.end() ? otherwise : std::atoi(f->second.c_str());
         }
+        // A field "x,y"; false when there is none.
+        bool point(const std::string& name, int* x, int* y) const
+        {
+            auto f = fields.find(name);
+            return f != fields.end() && std::sscanf(f->second.c_str(), "%d,%d", x, y) == 2;
+        }
+    };
+
+    // The last state line of `topic` so far.
+    State state(const std::string& topic) const
+    {
+        const std::string& all = rawLog();
+        const std::string head = "State: " + topic + " frame=";
+        State s;
+        // The last whole line of the topic (the log's end may be a line
+        // still being written).
+        size_t at = all.rfind(head), end = std::string::npos;
+        while (at != std::string::npos) {
+            end = all.find('\n', at);
+            if ((at == 0 || all[at - 1] == '\n') && end != std::string::npos)
+                break;
+            at = at > 0 ? all.rfind(head, at - 1) : std::string::npos;
+        }
+        if (at == std::string::npos)
+            return s;
+        s.seen = true;
+        s.line = all.substr(at, end - at);
+        std::string rest = s.line.substr(head.size());
+        s.frame = uint32_t(std::strtoul(rest.c_str(), nullptr, 10));
+        size_t p = rest.find(' ');
+        while (p != std::string::npos) {
+            const size_t start = p + 1, stop = rest.find(' ', start);
+            const std::string token = rest.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+            const size_t sep = token.find_first_of("=:");
+            if (sep != std::string::npos)
+                s.fields[token.substr(0, sep)] = token.substr(sep + 1);
+            p = stop;
+        }
+        return s;
+    }
+
+    // What the last wait that failed awaited and what it saw (empty when
+    // none failed); a walk adds it to its failure messages.
+    const std::string& why() const { return why_; }
+
+    // Waits until the last line of `topic` passes `ok`: up to `frames`
+    // frames of the topic (counted from the first line seen) and up to
+    // `limit` of the clock. A failure says in why() what was awaited and
+    // the last line seen.
+    template <typename Pred>
+    bool waitState(const std::string& topic, const std::string& what, uint32_t frames, std::chrono::seconds limit,
+                   Pred ok)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        bool started = false, overFrames = false;
+        uint32_t first = 0;
+        for (;;) {
+            const State s = state(topic);
+            if (s.seen) {
+                if (!started) {
+                    started = true;
+                    first = s.frame;
+                }
+                if (ok(s))
+                    return true;
+                if (s.frame - first > frames) {
+                    overFrames = true;
+                    break;
+                }
+            }
+            if (std::chrono::steady_clock::now() >= end || ended())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        const State s = state(topic);
+        why_ = "awaited " + what + " within " + std::to_string(frames) + " frames and " +
+               std::to_string(limit.count()) + " s; " +
+               (overFrames ? "the frames ran out" : ended() ? "the program ended" : "the time ran out") +
+               "; the last state line: " + (s.seen ? s.line : std::string("none"));
+        return false;
+    }
+
+    // Waits until the log holds `text` `times` times, up to `frames` input
+    // polls of the game (a game that runs polls on; one that stalls does
+    // not use them up) and `limit` of the clock; a failure is said in why().
+    bool waitForLogPolls(const std::string& text, uint32_t polls, std::chrono::seconds limit, int times = 1)
+    {
+        return waitState("input", "\"" + text + "\" in the log", polls, limit,
+                         [&](const State&) { return count(text) >= times; });
+    }
+
+    // The number of presses the game's input loop has taken.
+    int presses() const
+    {
+        const State s = state("input");
+        return std::max(s.num("pressed", 0), s.num("presses", 0));
+    }
+
+    // Types `key` into the window and waits until the game's input loop has
+    // taken the press (up to 20 s). False, with why() said, when it did not.
+    // Once taken, the loop is let poll again: the screen has then done
+    // what the key asked of it.
+    bool press(const std::string& key)
+    {
+        const int before = presses();
+        xdotool(keyArgs("key", key));
+        uint32_t taken = 0;
+        if (!waitState("input", "the press of " + key + " to be taken", 100000, std::chrono::seconds(20),
+                       [&](const State& s) {
+                           taken = s.frame;
+                           return std::max(s.num("pressed", 0), s.num("presses", 0)) > before;
+                       }))
+            return false;
+        return waitState("input", "a poll after the press of " + key, 100000, std::chrono::seconds(20),
+                         [&](const State& s) { return s.frame > taken; });
+    }
+
+    // Presses `key` until the log holds `text` `times` times: the game
+    // takes the press, then it is given `polls` input polls to show the
+    // text before the key is pressed again (a press that came while the
+    // screen before was still up is lost), up to `tries` presses.
+    bool pressUntil(const std::string& key, const std::string& text, int times = 1, int tries = 3,
+                    uint32_t polls = 120)
+    {
+        for (int i = 0; i < tries; ++i) {
+            if (count(text) >= times)
+                return true;
+            if (!press(key))
+                return false;
+            // A screen that polls fast uses its polls up at once: the text
+            // is given three seconds as well.
+            if (waitForLogPolls(text, polls, std::chrono::seconds(60), times) ||
+                waitForLog(text, std::chrono::seconds(3), times))
+                return true;
+        }
+        why_ = "pressed " + key + " " + std::to_string(tries) + " times awaiting \"" + text + "\"; " + why_;
+        return false;
+    }
+
+    // Waits `n` input polls of the game (a screen that has come up takes
+    // keys once it polls); false when it stopped polling.
+    bool waitPolls(uint32_t n)
+    {
+        uint32_t first = 0;
+        bool started = false;
+        return waitState("input", std::to_string(n) + " input polls", n + 32, std::chrono::seconds(30),
+                         [&](const State& s) {
+                             if (!started) {
+                                 started = true;
+                                 first = s.frame;
+                             }
+                             return s.frame - first >= n;
+                         });
+    }
+
+    // The input loop the game polls keys in (each screen that takes keys
+    // runs one; a new one has a number higher than any before).
+    int loop() const { return state("input").num("loop", 0); }
+
+    // Waits until an input loop numbered above `after` polls keys: a new
+    // screen is up. False, with why(), when none did.
+    bool waitNewLoop(int after, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        return waitState("input", "a new screen taking keys (an input loop above " + std::to_string(after) + ")",
+                         100000000, limit, [&](const State& s) { return s.num("loop", 0) > after; });
+    }
+
+    // Waits until `text` is in the log (the `times`th time) and an input
+    // loop polls keys after it: the screen that says it is up takes keys.
+    // With `newLoop` the loop must have started after the last poll before
+    // the text (for a text logged before its screen's loop begins, such as
+    // the loading of its pictures).
+    bool waitScreenAfterLog(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60),
+                            int times = 1, bool newLoop = false)
+    {
+        auto nth = [&](const std::string& all) {
+            size_t at = all.find(text);
+            for (int i = 1; i < times && at != std::string::npos; ++i)
+                at = all.find(text, at + text.size());
+            return at;
+        };
+        if (!waitForLog(text, limit, times)) {
+            why_ = "awaited \"" + text + "\" in the log for " + std::to_string(limit.count()) + " s";
+            return false;
+        }
+        const std::string head = "State: input frame=";
+        int before = 0;
+        {
+            const std::string& all = rawLog();
+            const size_t at = nth(all);
+            size_t line = all.rfind("\n" + head, at);
+            if (line != std::string::npos) {
+                const size_t l = all.find(" loop=", line + 1);
+                if (l != std::string::npos && l < all.find('\n', line + 1))
+                    before = std::atoi(all.c_str() + l + 6);
+            }
+        }
+        return waitState("input", "a screen taking keys after \"" + text + "\"", 100000000, limit,
+                         [&](const State& s) {
+                             if (s.num("loop", 0) < before + (newLoop ? 1 : 0))
+                                 return false;
+                             // The line is after the text.
+                             const std::string& all = rawLog();
+                             return all.rfind(s.line) > nth(all);
+                         });
+    }
+
+    // Presses `key` and waits until a new screen takes keys.
+    bool pressToNewScreen(const std::string& key, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        const int before = loop();
+        return press(key) && waitNewLoop(before, limit);
+    }
+
+    // ---- In a solar system (the "ip" and "worlds" state lines) ----
+
+    // The heading (0 up, clockwise in sixteenths) from (x, y) to (tx, ty).
+    static int HeadingTo(int x, int y, int tx, int ty)
+    {
+        const double a = std::atan2(double(tx - x), double(y - ty));  // 0 up, clockwise
+        return int(std::lround(a / (2 * M_PI / 16))) & 15;
+    }
+
+    // Turns the flagship until it heads `facing` (held keys, watched frame
+    // by frame, an overshoot turned back). False, with why(), when it did
+    // not within its frames.
+    bool turnTo(int facing)
+    {
+        facing &= 15;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            const State s = state("ip");
+            if (!s.seen && !waitState("ip", "the flagship in flight", 400, std::chrono::seconds(60),
+                                      [](const State&) { return true; }))
+                return false;
+            const int now = state("ip").num("facing");
+            if (now == facing)
+                return true;
+            const int right = (facing - now) & 15;
+            const std::string key = right <= 8 ? "Right" : "Left";
+            const int steps = right <= 8 ? right : 16 - right;
+            xdotool(keyArgs("keydown", key));
+            const bool turned = waitState("ip", "heading " + std::to_string(facing), 24 * uint32_t(steps) + 48,
+                                          std::chrono::seconds(60),
+                                          [&](const State& l) { return l.num("facing") == facing; });
+            xdotool(keyArgs("keyup", key));
+            if (!turned)
+                return false;
+            // Let the release be read before looking again.
+            waitState("ip", "a frame after the turn", 4, std::chrono::seconds(5), [](const State&) { return false; });
+        }
+        return state("ip").num("facing") == facing;
+    }
+
+    // Flies the flagship at the shown world `world` ("3" the third planet
+    // in the outer system, "p3" the planet and "m1" its first moon in an
+    // inner one), turning towards it as it goes, until the log holds `text`
+    // `times` times. False, with why(), when that did not come.
+    bool flyTo(const std::string& world, const std::string& text, int times = 1, uint32_t frames = 1500)
+    {
+        std::string turning;
+        auto release = [&] {
+            if (!turning.empty())
+                xdotool(keyArgs("keyup", turning));
+            turning.clear();
+        };
+        xdotool(keyArgs("keydown", "Up"));
+        const bool done = waitState("ip", "\"" + text + "\" flying at world " + world, frames, std::chrono::seconds(180),
+                                    [&](const State& s) {
+                                        if (count(text) >= times)
+                                            return true;
+                                        int x, y, tx, ty;
+                                        if (!s.point("ship", &x, &y) || !state("worlds").point(world, &tx, &ty))
+                                            return false;
+                                        const int want = HeadingTo(x, y, tx, ty), now = s.num("facing");
+                                        const int right = (want - now) & 15;
+                                        const std::string key = right == 0 ? "" : right <= 8 ? "Right" : "Left";
+                                        if (key != turning) {
+                                            release();
+                                            if (!key.empty())
+                                                xdotool(keyArgs("keydown", key));
+                                            turning = key;
+                                        }
+                                        return false;
+                                    });
+        release();
+        xdotool(keyArgs("keyup", "Up"));
+        return done;
+    }
+
+    // Thrusts the flagship ahead until the log holds `text` `times` times.
+    bool thrustUntil(const std::string& text, int times = 1, uint32_t frames = 1500)
+    {
+        xdotool(keyArgs("keydown", "Up"));
+        const bool done = waitState("ip", "\"" + text + "\" thrusting ahead", frames, std::chrono::seconds(180),
+                                    [&](const State&) { return count(text) >= times; });
+        xdotool(keyArgs("keyup", "Up"));
+        return done;
     }
 
     // Holds `key` down while `until` is false, up to `limit`; whether it
@@ -134,26 +479,39 @@ public:
         return done;
     }
 
+    // From the main menu: New Game, the normal difficulty (the menu is up
+    // once the game polls its keys). False, with why(), when it did not
+    // start.
+    bool newGame()
+    {
+        return waitForLog("Main menu shown.", std::chrono::seconds(120)) && waitPolls(8) && press("Return") &&
+               waitPolls(8) && pressUntil("Return", "New Game Difficulty:");
+    }
+
     // A new game begins in the Sol system, asking for the captain's and the
     // flagship's names: the offered names are taken and the flagship menu's
-    // flight item chosen. `at` receives xdotool's window argument. False
-    // when the system did not show.
+    // flight item chosen; the flight runs on. `at` receives xdotool's window
+    // argument. False, with why(), when the system or the flight did not
+    // come.
     bool startFlightInSol(std::string* at)
     {
         using namespace std::chrono_literals;
-        if (!waitForLog("solarsys/flagship.ani", 60s))
+        if (!waitForLog("solarsys/flagship.ani", 60s)) {
+            why_ = "the Sol system did not show";
             return false;
-        std::this_thread::sleep_for(3s);
+        }
         const std::string w = window();
         *at = w.empty() ? std::string(" ") : " --window " + w + " ";
-        for (int name = 0; name < 2; ++name) {
-            xdotool("key" + *at + "Return");
-            std::this_thread::sleep_for(1s);
-        }
-        xdotool("key" + *at + "Up");
-        std::this_thread::sleep_for(500ms);
-        xdotool("key" + *at + "Return");
-        return true;
+        // The system's first frame is drawn before the naming asks.
+        if (!waitState("ip", "the first frame in Sol", 100000, 60s, [](const State&) { return true; }))
+            return false;
+        const uint32_t still = state("ip").frame;
+        for (const char* k : {"Return", "Return", "Up", "Return"})
+            if (!waitPolls(8) || !press(k))
+                return false;
+        // Flight goes on: the flagship's frames count again.
+        return waitState("ip", "flight after the flagship menu", 100000, 30s,
+                         [&](const State& s) { return s.frame > still + 2; });
     }
 
     // A new game begins in the Sol system, asking for the captain's and the
@@ -164,78 +522,68 @@ public:
     {
         using namespace std::chrono_literals;
         std::string at;
-        if (!startFlightInSol(&at))
-            return false;
-        std::this_thread::sleep_for(1s);
-        xdotool("keydown" + at + "Left");
-        std::this_thread::sleep_for(4s);
-        xdotool("keyup" + at + "Left");
-        xdotool("keydown" + at + "Up");
-        const bool left = waitForLog("flagship/hyperspace.ani", 60s);
-        xdotool("keyup" + at + "Up");
-        return left;
+        return startFlightInSol(&at) && turnTo(8) && thrustUntil("flagship/hyperspace.ani");
     }
 
     // From the same start as flyOutOfSol: take the offered names, fly up
-    // towards the sun and, once the view has closed in on the inner
-    // planets, one facing right into the first planet's inner system and on
-    // into its orbit. False when the orbit did not come.
+    // towards the sun until the view closes in on the inner planets, then
+    // at the first planet into its inner system and on into its orbit.
+    // False, with why(), when the orbit did not come.
     bool flyIntoFirstPlanetOrbit()
     {
-        using namespace std::chrono_literals;
         std::string at;
         if (!startFlightInSol(&at))
             return false;
-        std::this_thread::sleep_for(3s);
-        xdotool("keydown" + at + "Up");
-        const bool closeIn = waitForLog("Viewing the system at radius 1024.", 90s);
-        xdotool("keydown" + at + "Right");
-        std::this_thread::sleep_for(100ms);
-        xdotool("keyup" + at + "Right");
-        const bool inner = closeIn && waitForLog("Entering the inner system of planet 1.", 60s);
-        xdotool("keyup" + at + "Up");
-        std::this_thread::sleep_for(300ms);
-        xdotool("keydown" + at + "Up");
-        const bool entered = inner && waitForLog("Entering orbit.", 60s);
-        xdotool("keyup" + at + "Up");
-        return entered;
+        const int flight = loop();
+        return thrustUntil("Viewing the system at radius 1024.") &&
+               flyTo("1", "Entering the inner system of planet 1.") && flyTo("p1", "Entering orbit.") &&
+               waitNewLoop(flight);
     }
 
-    // The next screenshot the program's own key writes (a file not there
-    // before: names carry the second a shot was taken in); null when none
-    // came. The caller frees it.
+    // The next screenshot the program's own key writes, once the log says
+    // it is saved; null when none came. The file is removed once read (the
+    // next shot in the same second takes the same name), unless `where`
+    // asks for it: the caller removes it then. The caller frees the
+    // picture.
     SDL_Surface* screenshot(std::filesystem::path* where = nullptr)
     {
-        namespace fs = std::filesystem;
         using namespace std::chrono_literals;
-        const fs::path shots = config_ / "screenshots";
-        std::error_code ec;
-        std::set<fs::path> before;
-        for (const auto& e : fs::directory_iterator(shots, ec))
-            before.insert(e.path());
-        keys({"F12"});
-        fs::path shot;
-        WaitFor(20s, [&] {
-            for (const auto& e : fs::directory_iterator(shots, ec))
-                if (e.path().extension() == ".png" && e.file_size(ec) > 0 && !before.count(e.path()))
-                    shot = e.path();
-            return !shot.empty();
-        });
+        const std::string saved = "Screenshot saved at path, '";
+        const int before = count(saved);
+        xdotool(keyArgs("key", "F12"));
+        if (!waitForLog(saved, 20s, before + 1)) {
+            why_ = "no screenshot saved after F12; " + why_;
+            return nullptr;
+        }
+        const std::string& all = rawLog();
+        const size_t at = all.rfind(saved) + saved.size();
+        const std::filesystem::path shot = all.substr(at, all.find('\'', at) - at);
         SDL_Surface* picture = nullptr;
-        if (!shot.empty())
-            WaitFor(20s, [&] {
-                if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
-                    picture = KMX_LoadPngFromStream(rw);
-                    SDL_RWclose(rw);
-                }
-                return picture != nullptr;
-            });
+        WaitFor(20s, [&] {
+            if (SDL_RWops* rw = SDL_RWFromFile(shot.c_str(), "rb")) {
+                picture = KMX_LoadPngFromStream(rw);
+                SDL_RWclose(rw);
+            }
+            return picture != nullptr;
+        });
+        std::error_code ec;
         if (where)
             *where = shot;
+        else
+            std::filesystem::remove(shot, ec);
         return picture;
     }
 
 private:
+    // xdotool's arguments for `command` ("key", "keydown", "keyup") on the
+    // program's window.
+    std::string keyArgs(const std::string& command, const std::string& key)
+    {
+        if (window_.empty())
+            window_ = window();
+        return command + (window_.empty() ? std::string(" ") : " --window " + window_ + " ") + key;
+    }
+
     static std::filesystem::path LogPath(const std::filesystem::path& dir, bool safe)
     {
         if (safe)
@@ -253,6 +601,9 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int status_ = -1;
+    std::string window_;
+    std::string why_;
+    mutable std::string cache_;
 };
 
 // The program's next screenshot (XProgram::screenshot), also copied into
@@ -266,14 +617,15 @@ inline SDL_Surface* KeepScreenshot(XProgram& program, const std::string& copy)
     if (picture)
         std::filesystem::copy_file(where, std::filesystem::path(VRN_BINARY_DIR) / copy,
                                    std::filesystem::copy_options::overwrite_existing, ec);
+    if (!where.empty())
+        std::filesystem::remove(where, ec);
     return picture;
 }
 
-// As KeepScreenshot, a second after the last shot: shots are named by the
-// second they are taken in, so each gets a name of its own.
+// As KeepScreenshot (each shot is read and removed before the next one, so
+// shots taken within one second no longer share a name).
 inline SDL_Surface* KeepNextScreenshot(XProgram& program, const std::string& copy)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     return KeepScreenshot(program, copy);
 }
 
@@ -290,13 +642,9 @@ inline std::unique_ptr<XProgram> StartNewGameInHyperspace(const std::string& dis
     auto p = std::make_unique<XProgram>(display, dir, args);
     if (!p->started() || !p->waitForLog("Entering the main menu.", 120s))
         return nullptr;
-    std::this_thread::sleep_for(1500ms);
-    p->keys({"Return"});  // New Game
-    std::this_thread::sleep_for(3s);
-    p->keys({"Return"});  // the normal difficulty
-    if (!p->flyOutOfSol())
+    // New Game, the normal difficulty.
+    if (!p->newGame() || !p->flyOutOfSol())
         return nullptr;
-    std::this_thread::sleep_for(4s);  // the flagship's arrival
     return p;
 }
 

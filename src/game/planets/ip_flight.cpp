@@ -6,6 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
+#include "core/runtime/state_lines.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/velocity.h"
 #include "game/menus/game_options_menu.h"
@@ -300,8 +301,45 @@ WorldDesc* CheckWorldContact(void)
     return nullptr;
 }
 
+namespace {
+
+// The state lines of the walks under X: the flagship (heading 0..15, 0 up
+// and clockwise; its point in the space window; the view's radius; the
+// planet whose inner system it is in, or 0) and the worlds shown (outer
+// system: each planet by number; inner system: "p" the planet, "m<n>" its
+// moons), each at its point in the space window.
+void LogIpState(const SystemVisit* v)
+{
+    static uint32_t frame = 0;
+    ++frame;
+    const Point at = FlagshipIpPoint();
+    const int planet = Inner(v) && v->nearWorld ? int(v->nearWorld - v->planets) + 1 : 0;
+    LogStateLine(STATE_IP, frame, 8, "facing=%d ship=%d,%d view=%d planet=%d", g_ipShipFacing & 15, at.x, at.y,
+                 int(View(v)), planet);
+    char worlds[400] = "";
+    size_t used = 0;
+    auto add = [&](const char* name, int n, const WorldDesc& w) {
+        if (used + 40 < sizeof worlds)
+            used += size_t(std::snprintf(worlds + used, sizeof worlds - used, "%s%s%d:%d,%d", used ? " " : "", name,
+                                         n, w.displayPoint.x, w.displayPoint.y));
+    };
+    if (planet) {
+        add("p", planet, *v->nearWorld);
+        for (int m = 0; m < v->nearWorld->moonCount && m < MAX_MOONS; ++m)
+            add("m", m + 1, v->moons[m]);
+    } else {
+        for (int k = 0; k < v->sun.moonCount && k < MAX_PLANETS; ++k)
+            add("", k + 1, v->planets[k]);
+    }
+    LogStateLine(STATE_WORLDS, frame, 0, "%s", worlds);
+}
+
+}  // namespace
+
 void RunIpFlightFrame(SystemVisit* v, IpControls c)
 {
+    if (StateLinesOn())
+        LogIpState(v);
     if (c.manual) {
         ClearAutopilot();
     } else if (AutopilotSet()) {

@@ -6,6 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
+#include "core/runtime/state_lines.h"
 #include "core/runtime/random.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
@@ -729,6 +730,42 @@ void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop)
     DrawExcursionFrame(drop);
 }
 
+// The state line of the walks under X: the lander (surface units, heading
+// 0..15, 0 up and clockwise) and the nearest mineral node still there, as
+// far from it as the wrap left to right allows ("none" without one).
+static void LogLanderState(const SurfaceWorld* w)
+{
+    const LanderDrive& l = w->lander;
+    const SurfaceObject* best = nullptr;
+    int64_t bestD = 0;
+    int32_t bestX = 0;
+    for (const SurfaceObject& o : w->objects) {
+        if (o.role != SURFACE_MINERAL || o.dying)
+            continue;
+        int32_t dx = o.x - l.x;
+        if (w->rules.width > 0) {
+            dx %= w->rules.width;
+            if (dx > w->rules.width / 2)
+                dx -= w->rules.width;
+            else if (dx < -w->rules.width / 2)
+                dx += w->rules.width;
+        }
+        const int64_t dy = o.y - l.y;
+        const int64_t d = int64_t(dx) * dx + dy * dy;
+        if (!best || d < bestD) {
+            best = &o;
+            bestD = d;
+            bestX = l.x + dx;
+        }
+    }
+    if (best)
+        LogStateLine(STATE_LANDER, w->frames, 8, "at=%d,%d facing=%d mineral=%d,%d", int(l.x), int(l.y),
+                     l.facing & 15, int(bestX), int(best->y));
+    else
+        LogStateLine(STATE_LANDER, w->frames, 8, "at=%d,%d facing=%d mineral=none", int(l.x), int(l.y),
+                     l.facing & 15);
+}
+
 int DoPlanetSide(MenuLoopState*)
 {
     if (ActivityFlagsSet(CHECK_ABORT))
@@ -744,6 +781,8 @@ int DoPlanetSide(MenuLoopState*)
     const bool first = !w->started;
     if (!SurfaceWorld_input(w, in))
         return 0;
+    if (StateLinesOn())
+        LogLanderState(w);
     if (first)
         return 1;
     DrawExcursionFrame(0);

@@ -1,5 +1,7 @@
 #include "game/planets/scan_screen.h"
 
+#include "core/runtime/log.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -676,6 +678,7 @@ int HandleScanMenu(MenuLoopState* state)
     if (Leaving())
         return 0;
     FinishScans(all);
+    LogMessage(log_Info, "The scans are done.");
     if (all)
         m->item = SCAN_ITEM_LANDER;
     g_scan.lastItem = m->item;

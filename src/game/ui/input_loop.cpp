@@ -1,11 +1,13 @@
 #include "game/ui/input_loop.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/runtime/log.h"
+#include "core/runtime/state_lines.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_hooks.h"
 #include "game/state/game_sound.h"
@@ -144,6 +146,40 @@ uint8_t KeysToBattleInput(const InputState& s, int player)
     return bits;
 }
 
+// The input loop running (RunInputLoop numbers each one it starts; 0
+// outside them), for the state lines.
+uint32_t g_loopCount = 0, g_loopRunning = 0;
+
+// The state line of the walks under X: each poll that took a press (with a
+// running count of them, and the cells pressed), at once when another input
+// loop polls, and now and then (4 polls and a twentieth of a second after
+// the last line) that the loop is polling. "loop" numbers the input loop
+// that polled: a new number is a new screen taking keys.
+void LogPolledKeys(void)
+{
+    static uint32_t polls = 0, presses = 0, lastPoll = 0, lastLoop = 0;
+    static TimeCount lastTime = 0;
+    ++polls;
+    char cells[4 * NUM_INPUT_CELLS + 1] = "";
+    size_t used = 0;
+    for (int i = 0; i < NUM_INPUT_CELLS; ++i)
+        if ((CurrentInputState.cells[i] & CONTROL_PRESS_LATCH) && used + 4 < sizeof cells)
+            used += size_t(std::snprintf(cells + used, sizeof cells - used, "%s%d", used ? "," : "", i));
+    const TimeCount now = TimeCount_now();
+    if (used) {
+        LogStateLine(STATE_INPUT, polls, 0, "loop=%u pressed=%u cells=%s", unsigned(g_loopRunning),
+                     unsigned(++presses), cells);
+    } else if (g_loopRunning != lastLoop || (polls - lastPoll >= 4 && now - lastTime >= ONE_SECOND / 20)) {
+        LogStateLine(STATE_INPUT, polls, 1, "loop=%u polling presses=%u", unsigned(g_loopRunning),
+                     unsigned(presses));
+    } else {
+        return;
+    }
+    lastLoop = g_loopRunning;
+    lastPoll = polls;
+    lastTime = now;
+}
+
 }  // namespace
 
 void SetControllerAxisReader(ControllerAxisReader reader)
@@ -268,6 +304,8 @@ void PollInputState(void)
         HeldInputState.cells[i] = v;
         CurrentInputState.cells[i] = v;
     }
+    if (StateLinesOn())
+        LogPolledKeys();
     TimeCount now = TimeCount_now();
     if (MenuRepeat.singleTimer)
         RepeatSingleTimer(now);
@@ -336,6 +374,8 @@ void InputLoop_wakeBy(TimeCount when)
 
 void RunInputLoop(MenuLoopState* state, bool flush)
 {
+    const uint32_t outer = g_loopRunning;
+    g_loopRunning = ++g_loopCount;
     if (flush)
         FlushInput();
     bool firstPass = true;
@@ -357,6 +397,7 @@ void RunInputLoop(MenuLoopState* state, bool flush)
         if (Clock_delayCount() == delaysBefore)
             WaitForNextPass();
     }
+    g_loopRunning = outer;
     if (flush)
         FlushInput();
 }

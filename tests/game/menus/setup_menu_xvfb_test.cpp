@@ -38,7 +38,7 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     {
         fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
         ASSERT_TRUE(program.waitForLog("Main menu shown.", 90s)) << program.log();
-        std::this_thread::sleep_for(1000ms);
+        ASSERT_TRUE(program.waitPolls(4)) << program.why();
         // New game, load, fleet battle, setup.
         program.keys({"Down", "Down", "Down", "Return"});
         ASSERT_TRUE(Shown(program, "Main")) << program.log();
@@ -67,9 +67,10 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
         program.keys({"Down", "Down", "Down", "Down", "Down", "Return"});
         ASSERT_TRUE(Shown(program, "Menu keys")) << program.log();
         program.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
-        std::this_thread::sleep_for(500ms);
-        program.keys({"k"});
-        std::this_thread::sleep_for(500ms);
+        // The key to bind is read as it comes, with no input polls (and no
+        // press to be taken); the menu polls again once it has it.
+        program.xdotool("key --window " + program.window() + " k");
+        ASSERT_TRUE(program.waitPolls(8)) << program.why();
         for (int i = 0; i < 9; ++i)
             program.keys({"Up"});
         program.keys({"Return"});
@@ -84,11 +85,12 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
         program.keys({"Down", "Down", "Return"});
         ASSERT_TRUE(Shown(program, "New game")) << program.log();
         program.keys({"Down", "Down", "Down", "Down", "Down", "Right", "Right", "Return", "Down", "Down", "Return"});
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(program.waitPolls(4)) << program.why();
         program.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
-        program.xdotool("type --delay 150 424242");
+        program.xdotool("type --window " + program.window() + " --delay 60 424242");
+        ASSERT_TRUE(program.waitPolls(8)) << program.why();
         program.keys({"Return"});
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(program.waitPolls(4)) << program.why();
         program.keys({"Escape"});
         ASSERT_TRUE(Shown(program, "Main", 5)) << program.log();
         // Leave Setup: the files are written.
@@ -111,15 +113,15 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     // and a new game takes the seed.
     fakes::XProgram again(display.name(), dir.path(), {"--skipintro"}, false);
     ASSERT_TRUE(again.waitForLog("Main menu shown.", 90s)) << again.log();
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(again.waitPolls(4)) << again.why();
     again.keys({"k", "k", "k", "Return"});
     ASSERT_TRUE(Shown(again, "Main")) << again.log();
     EXPECT_NE(again.log().find("ScreenWidth"), 0u);
     again.keys({"Escape"});
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(again.waitPolls(8)) << again.why();
     again.keys({"Up", "Up", "Up", "Return"});
-    std::this_thread::sleep_for(2000ms);
-    again.keys({"Return"});
+    ASSERT_TRUE(again.waitPolls(8)) << again.why();
+    ASSERT_TRUE(again.pressUntil("Return", "New Game Seed: ")) << again.why() << again.log();
     ASSERT_TRUE(again.waitForLog("New Game Seed: 424242", 30s)) << again.log();
     EXPECT_NE(again.log().find("New Game Seed Type: MRQ"), std::string::npos) << again.log();
 }

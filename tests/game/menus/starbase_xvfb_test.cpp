@@ -1,4 +1,6 @@
 // The home starbase as a player meets it, on an X server of the test's own.
+// Each step waits for what the game reports (fakes::XProgram): keys until
+// the game takes them, the flight by the flagship's state line.
 // A new game with the head start (the moon base and radioactives aboard,
 // two escorts) and the second god mode (no damage: the starbase's first
 // visit ends in a fight). The flagship flies up towards the sun, one facing
@@ -60,38 +62,14 @@ int MenuTextPixels(SDL_Surface* s, Region r)
     return CountPixels(s, r, [](int cr, int cg, int cb) { return cr < 100 && cg > 150 && cb > 150; });
 }
 
+// Each step waits for the game: a key until its input loop has taken it, a
+// flight until the log says where the flagship is, a screen until it takes
+// keys. A failed step says in the message what it awaited and saw.
 class Walk {
 public:
-    Walk(fakes::XProgram& program, const std::string& display, const std::string& window)
-        : program_(program), display_(display), window_(window)
-    {
-    }
+    explicit Walk(fakes::XProgram& program) : program_(program) {}
 
-    void Key(const std::string& key, std::chrono::milliseconds after = 400ms)
-    {
-        fakes::RunXdotool(display_, "key --window " + window_ + " " + key);
-        std::this_thread::sleep_for(after);
-    }
-    void Down(const std::string& key) { fakes::RunXdotool(display_, "keydown --window " + window_ + " " + key); }
-    void Up(const std::string& key) { fakes::RunXdotool(display_, "keyup --window " + window_ + " " + key); }
-    // One facing: the flagship turns again only after its turn wait (17
-    // frames less two a jet), which a loaded machine stretches: a tap within
-    // it is not a turn, so the walk leaves it ample time.
-    void Turn(const std::string& key)
-    {
-        Down(key);
-        std::this_thread::sleep_for(100ms);
-        Up(key);
-        std::this_thread::sleep_for(1500ms);
-    }
-    // Thrust until the log holds `text` `times` times.
-    bool ThrustUntil(const std::string& text, std::chrono::seconds limit, int times = 1)
-    {
-        Down("Up");
-        const bool seen = program_.waitForLog(text, limit, times);
-        Up("Up");
-        return seen;
-    }
+    bool Key(const std::string& key) { return program_.press(key); }
     SDL_Surface* Shot(const std::string& name)
     {
         return fakes::KeepNextScreenshot(program_, "starbase_xvfb_" + name + ".png");
@@ -107,12 +85,11 @@ public:
             if (program_.count(" ended: segue") >= target)
                 return true;
             if (program_.count("responses offered.") > program_.count(" chosen.")) {
-                std::this_thread::sleep_for(300ms);
                 if (key)
-                    Key(key, 300ms);
-                Key("Return", 500ms);
+                    Key(key);
+                Key("Return");
             } else {
-                Key("Right", 300ms);
+                Key("Right");
             }
             return false;
         });
@@ -120,7 +97,6 @@ public:
 
 private:
     fakes::XProgram& program_;
-    std::string display_, window_;
 };
 
 struct Shots {
@@ -140,47 +116,31 @@ struct Shots {
 
 // From the main menu: New Game, the offered difficulty and names; from the
 // flagship menu to flight, into Mercury's inner system and out, then turned
-// towards Earth and into its orbit. False when the flight went astray.
-bool FlyIntoEarthOrbit(fakes::XProgram& program, Walk& walk, Shots& shots)
+// towards Earth and into its orbit, whose menu then takes keys. False, with
+// program.why(), when the flight went astray.
+bool FlyIntoEarthOrbit(fakes::XProgram& program, Shots& shots)
 {
     // New Game, the offered difficulty and names; from the flagship menu to
-    // flight, straight up towards the sun until the view closes in.
-    walk.Key("Return", 3s);
-    walk.Key("Return");
-    if (!program.waitForLog("solarsys/flagship.ani", 60s))
+    // flight, straight up towards the sun until the view closes in, then at
+    // Mercury into its inner system.
+    std::string at;
+    if (!program.newGame() || !program.startFlightInSol(&at))
         return false;
-    std::this_thread::sleep_for(3s);
-    walk.Key("Return", 1s);
-    walk.Key("Return", 1s);
-    walk.Key("Up", 500ms);
-    walk.Key("Return", 3s);
-    walk.Down("Up");
-    const bool closeIn = program.waitForLog("Viewing the system at radius 1024.", 90s);
-    walk.Down("Right");
-    std::this_thread::sleep_for(100ms);
-    walk.Up("Right");
-    const bool mercury = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
-    walk.Up("Up");
-    if (!mercury)
+    const int flight = program.loop();
+    if (!program.thrustUntil("Viewing the system at radius 1024.") ||
+        !program.flyTo("1", "Entering the inner system of planet 1."))
         return false;
 
-    // About (eight facings) and out: at rest at Mercury; two facings more
-    // point at Earth.
-    std::this_thread::sleep_for(500ms);
-    for (int i = 0; i < 8; ++i)
-        walk.Turn("Left");
-    if (!walk.ThrustUntil("Leaving the inner system of planet 1.", 30s))
+    // About (eight facings) and out: at rest at Mercury; then at Earth, into
+    // its inner system and its orbit.
+    if (!program.turnTo(program.state("ip").num("facing") + 8) ||
+        !program.thrustUntil("Leaving the inner system of planet 1."))
         return false;
-    std::this_thread::sleep_for(500ms);
-    walk.Turn("Right");
-    walk.Turn("Right");
-    const bool earth = walk.ThrustUntil("Entering the inner system of planet 3.", 30s);
-    if (!earth) {
-        shots.keep(walk.Shot("missed_earth"));
+    if (!program.flyTo("3", "Entering the inner system of planet 3.")) {
+        shots.keep(fakes::KeepScreenshot(program, "starbase_xvfb_missed_earth.png"));
         return false;
     }
-    std::this_thread::sleep_for(300ms);
-    return walk.ThrustUntil("Entering orbit.", 30s);
+    return program.flyTo("p3", "Entering orbit.") && program.waitNewLoop(flight);
 }
 
 TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
@@ -189,39 +149,20 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start: " << display.failure();
-    // The flight to Earth is steered blind: a machine loaded enough to slow
-    // the game's frames can bend it past Earth and out of the system. Such a
-    // flight is started again once, from a new program.
-    std::unique_ptr<qiotest::TempDir> dir;
-    std::unique_ptr<fakes::XProgram> started;
-    std::unique_ptr<Walk> walking;
+    // The flight to Earth is steered by the flagship's state line, one try.
+    qiotest::TempDir dir;
+    fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--headstart", "--precursormode", "2"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    Walk walk(program);
     Shots shots;
-    bool atEarth = false;
-    for (int attempt = 0; attempt < 2 && !atEarth; ++attempt) {
-        walking.reset();
-        started.reset();
-        dir = std::make_unique<qiotest::TempDir>();
-        started = std::make_unique<fakes::XProgram>(display.name(), dir->path(),
-                                                    std::vector<std::string>{"--skipintro", "--headstart",
-                                                                             "--precursormode", "2"});
-        ASSERT_TRUE(started->started());
-        ASSERT_TRUE(started->waitForLog("Entering the main menu.", 120s)) << started->log();
-        std::this_thread::sleep_for(1500ms);
-        const std::string window = started->window();
-        ASSERT_FALSE(window.empty());
-        walking = std::make_unique<Walk>(*started, display.name(), window);
-        atEarth = FlyIntoEarthOrbit(*started, *walking, shots);
-    }
-    ASSERT_TRUE(atEarth) << started->log();
-    fakes::XProgram& program = *started;
-    Walk& walk = *walking;
-    std::this_thread::sleep_for(4s);
-    walk.Key("Up", 500ms);
-    walk.Key("Return");
-    ASSERT_TRUE(program.waitForLog("Leaving orbit.", 20s)) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    walk.Turn("Right");  // straight left
-    ASSERT_TRUE(walk.ThrustUntil("Conversation 2: the dialogue screen is up.", 30s)) << program.log();
+    ASSERT_TRUE(FlyIntoEarthOrbit(program, shots)) << program.why() << program.log();
+    // Out of orbit the flagship stands on Earth's centre: the starbase lies
+    // straight to its left.
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.log();
+    ASSERT_TRUE(program.turnTo(12)) << program.why();
+    ASSERT_TRUE(program.thrustUntil("Conversation 2: the dialogue screen is up.")) << program.why() << program.log();
 
     // The commander's first talk and the GOSTRANE's challenge.
     SDL_Surface* commander = shots.keep(walk.Shot("commander"));
@@ -230,15 +171,15 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     ASSERT_TRUE(program.waitForLog("Conversation 14 ended: segue 1.", 1s)) << program.log();
     // The battle: the cruiser (the picker's first place, three left of the
     // flagship where the cursor starts) fires until a victory tune ends.
-    ASSERT_TRUE(program.waitForLog("panels/pickship.ani", 60s)) << program.log();
-    std::this_thread::sleep_for(3s);
-    walk.Key("Left");
-    walk.Key("Left");
-    walk.Key("Left");
-    walk.Key("Return", 2s);
-    walk.Down("Return");
+    ASSERT_TRUE(program.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << program.why() << program.log();
+    ASSERT_TRUE(walk.Key("Left")) << program.why();
+    ASSERT_TRUE(walk.Key("Left")) << program.why();
+    ASSERT_TRUE(walk.Key("Left")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    const std::string at = " --window " + program.window() + " ";
+    program.xdotool("keydown" + at + "Return");
     const bool fought = program.waitForLog("finished playing music/ditty-", 180s);
-    walk.Up("Return");
+    program.xdotool("keyup" + at + "Return");
     ASSERT_TRUE(fought) << program.log();
     ASSERT_GT(program.count("finished playing music/ditty-earthling"), 0) << program.log();
 
@@ -247,89 +188,91 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     ASSERT_TRUE(walk.Answer(1, nullptr, 120s)) << program.log();
     ASSERT_TRUE(walk.Answer(1, "Up", 120s)) << program.log();
     ASSERT_TRUE(program.waitForLog("Conversation 2: response 195 chosen.", 1s)) << program.log();
-    ASSERT_TRUE(program.waitForLog("The starbase menu is up.", 30s)) << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 30s)) << program.why() << program.log();
     SDL_Surface* menu = shots.keep(walk.Shot("menu"));
     ASSERT_NE(menu, nullptr);
 
     // Outfit: fuel, then a storage bay (the second module offered) in the
     // first module slot.
-    walk.Key("Down");
-    walk.Key("Return");
-    ASSERT_TRUE(program.waitForLog("The outfit screen is up.", 20s)) << program.log();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(walk.Key("Down")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(program.waitScreenAfterLog("The outfit screen is up.", 20s)) << program.why() << program.log();
     SDL_Surface* outfit = shots.keep(walk.Shot("outfit"));
     ASSERT_NE(outfit, nullptr);
     EXPECT_GT(DrawnPixels(outfit, kMenuBox), 200) << "no outfit menu";
     EXPECT_GT(MenuTextPixels(outfit, kMenuBox), 40) << "no lines in the outfit menu";
-    walk.Key("Return");
-    walk.Key("Up");
-    walk.Key("Up");
-    walk.Key("Up");
-    walk.Key("Return");
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
     SDL_Surface* fuelled = shots.keep(walk.Shot("fuel"));
     ASSERT_NE(fuelled, nullptr);
     EXPECT_GT(DifferingPixels(outfit, fuelled, kResourceUnits), 10) << "the fuel cost nothing";
-    walk.Key("Down");
-    walk.Key("Return");
-    walk.Key("Return");  // the empty first slot: the part choice
-    walk.Key("Down");    // the storage bay
+    ASSERT_TRUE(walk.Key("Down")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();  // the empty first slot: the part choice
+    ASSERT_TRUE(walk.Key("Down")) << program.why();    // the storage bay
     SDL_Surface* choice = shots.keep(walk.Shot("part_choice"));
-    walk.Key("Return");
-    walk.Key("Escape");
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(walk.Key("Escape")) << program.why();
     SDL_Surface* fitted = shots.keep(walk.Shot("fitted"));
     ASSERT_NE(fitted, nullptr);
     EXPECT_GT(DifferingPixels(fuelled, fitted, kModuleSlot0), 100) << "no module in the first slot";
     EXPECT_GT(DifferingPixels(fuelled, fitted, kResourceUnits), 10) << "the module cost nothing";
     (void)choice;
-    walk.Key("Escape", 1s);
-    walk.Key("Escape", 2s);
-    ASSERT_TRUE(program.waitForLog("The starbase menu is up.", 20s, 2)) << program.log();
+    ASSERT_TRUE(walk.Key("Escape")) << program.why();
+    ASSERT_TRUE(walk.Key("Escape")) << program.why();
+    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 2)) << program.why() << program.log();
 
     // Shipyard: a new cruiser in the third bay of the upper row, then three
     // more crew for it.
-    walk.Key("Down");
-    walk.Key("Return");
-    ASSERT_TRUE(program.waitForLog("The shipyard is up.", 20s)) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(walk.Key("Down")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(program.waitScreenAfterLog("The shipyard is up.", 20s)) << program.why() << program.log();
     SDL_Surface* yard = shots.keep(walk.Shot("shipyard"));
     ASSERT_NE(yard, nullptr);
     EXPECT_GT(DrawnPixels(yard, kMenuBox), 200) << "no shipyard menu";
     EXPECT_GT(MenuTextPixels(yard, kMenuBox), 40) << "no lines in the shipyard menu";
-    walk.Key("Return");  // ships and crew: the cursor on the flagship's crew
-    walk.Key("Down");    // the upper row
-    walk.Key("Right");
-    walk.Key("Right");
-    walk.Key("Return");  // the list of new ships
+    ASSERT_TRUE(walk.Key("Return")) << program.why();  // ships and crew: the cursor on the flagship's crew
+    ASSERT_TRUE(walk.Key("Down")) << program.why();    // the upper row
+    ASSERT_TRUE(walk.Key("Right")) << program.why();
+    ASSERT_TRUE(walk.Key("Right")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();  // the list of new ships
     SDL_Surface* list = shots.keep(walk.Shot("list"));
-    walk.Key("Return", 2s);  // bought: it slides into the bay
+    ASSERT_TRUE(walk.Key("Return")) << program.why();  // bought: it slides into the bay
     SDL_Surface* bought = shots.keep(walk.Shot("bought"));
     ASSERT_NE(bought, nullptr);
     EXPECT_GT(DifferingPixels(yard, bought, kThirdBay), 100) << "no ship in the bay";
     EXPECT_GT(DifferingPixels(yard, bought, kResourceUnits), 10) << "the ship cost nothing";
-    walk.Key("Return");  // the new ship picked
-    walk.Key("Up");
-    walk.Key("Up");
-    walk.Key("Up");
-    walk.Key("Return");
+    ASSERT_TRUE(walk.Key("Return")) << program.why();  // the new ship picked
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
     SDL_Surface* crewed = shots.keep(walk.Shot("crewed"));
     ASSERT_NE(crewed, nullptr);
     EXPECT_GT(DifferingPixels(bought, crewed, kThirdBay), 5) << "the bay's crew did not change";
     EXPECT_GT(DifferingPixels(bought, crewed, kResourceUnits), 5) << "the crew cost nothing";
     (void)list;
-    walk.Key("Escape", 1s);
-    walk.Key("Escape", 2s);
-    ASSERT_TRUE(program.waitForLog("The starbase menu is up.", 20s, 3)) << program.log();
+    ASSERT_TRUE(walk.Key("Escape")) << program.why();
+    ASSERT_TRUE(walk.Key("Escape")) << program.why();
+    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 3)) << program.why() << program.log();
 
     // Leave; in flight, the flagship menu's roster holds the two escorts of
     // the head start and the new cruiser.
-    walk.Key("Down");
-    walk.Key("Return", 4s);
-    walk.Key("Escape", 1s);  // the flight menu
-    walk.Key("Down", 500ms);  // the flagship's menu
-    walk.Key("Return", 1s);
-    walk.Key("Down", 500ms);
-    walk.Key("Down", 500ms);
-    walk.Key("Return", 1s);
+    ASSERT_TRUE(walk.Key("Down")) << program.why();
+    const uint32_t docked = program.state("ip").frame;
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(program.waitState("ip", "flight after the starbase", 100000, 60s,
+                                  [&](const fakes::XProgram::State& s) { return s.frame > docked + 2; }))
+        << program.why();
+    ASSERT_TRUE(walk.Key("Escape")) << program.why();  // the flight menu
+    ASSERT_TRUE(walk.Key("Down")) << program.why();  // the flagship's menu
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(walk.Key("Down")) << program.why();
+    ASSERT_TRUE(walk.Key("Down")) << program.why();
+    ASSERT_TRUE(walk.Key("Return")) << program.why();
     SDL_Surface* roster = shots.keep(walk.Shot("roster"));
     ASSERT_NE(roster, nullptr);
     EXPECT_TRUE(program.waitForLog("The roster shows 3 escorts.", 10s)) << program.log();

@@ -36,31 +36,27 @@ constexpr Region kMap{0.02, 0.71, 0.77, 0.98};
 constexpr Region kMapLeftHalf{0.02, 0.71, 0.39, 0.98};
 constexpr Region kMapRightThird{0.55, 0.71, 0.77, 0.98};
 
-class OrbitWalk {
-public:
-    OrbitWalk(const std::string& display, const std::string& window, fakes::XProgram& program)
-        : display_(display), window_(window), program_(program)
-    {
-    }
+// Takes a screenshot with the program's key and reads it once whole.
+SDL_Surface* Shot(fakes::XProgram& program, const char* name)
+{
+    return fakes::KeepScreenshot(program, std::string("orbit_xvfb_") + name + ".png");
+}
 
-    void Key(const std::string& key) { fakes::RunXdotool(display_, "key --window " + window_ + " " + key); }
-    void Hold(const std::string& key, std::chrono::milliseconds time)
-    {
-        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + key);
-        std::this_thread::sleep_for(time);
-        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + key);
+// Shots of the screen, one after another, until `done` holds for one
+// (then that one, else the last), up to `tries` shots; the caller frees it.
+template <typename Pred>
+SDL_Surface* ShotUntil(fakes::XProgram& program, const char* name, int tries, Pred done)
+{
+    SDL_Surface* s = nullptr;
+    for (int i = 0; i < tries; ++i) {
+        if (s)
+            SDL_FreeSurface(s);
+        s = Shot(program, name);
+        if (s && done(s))
+            break;
     }
-
-    // Takes a screenshot with the program's key and reads it once whole.
-    SDL_Surface* Shot(const char* name)
-    {
-        return fakes::KeepScreenshot(program_, std::string("orbit_xvfb_") + name + ".png");
-    }
-
-private:
-    std::string display_, window_;
-    fakes::XProgram& program_;
-};
+    return s;
+}
 
 TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
 {
@@ -71,75 +67,80 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    std::string window;
-    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty());
-    OrbitWalk walk(display.name(), window, program);
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
 
     // New Game, the normal difficulty; from the flagship menu to flight,
     // straight up from the entry point at the window's bottom towards the
-    // sun. Mercury is the first world right of that line once the view shows
-    // the inner planets: one facing to the right there leads into it
-    // (XProgram::flyIntoFirstPlanetOrbit).
-    walk.Key("Return");
-    std::this_thread::sleep_for(3s);
-    walk.Key("Return");
+    // sun until the view shows the inner planets, then at Mercury, the
+    // first world, into its inner system and its orbit
+    // (XProgram::flyIntoFirstPlanetOrbit); the orbit's menu takes keys.
+    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
     const bool entered = program.flyIntoFirstPlanetOrbit();
     EXPECT_GT(program.count("Viewing the system at radius 1024."), 0)
         << "the view did not close in on the inner planets";
     EXPECT_GT(program.count("Entering the inner system of planet 1."), 0) << "the flagship missed Mercury";
     if (!entered)
-        SDL_FreeSurface(walk.Shot("not_in_orbit"));
-    ASSERT_TRUE(entered) << program.log();
-    std::this_thread::sleep_for(4s);  // the zoom into orbit
+        SDL_FreeSurface(Shot(program, "not_in_orbit"));
+    ASSERT_TRUE(entered) << program.why() << program.log();
+    const int orbitMenu = program.loop();
 
     // The sphere turns; the map stands still.
-    SDL_Surface* first = walk.Shot("turning_1");
-    ASSERT_NE(first, nullptr) << program.log();
-    std::this_thread::sleep_for(2s);
-    SDL_Surface* second = walk.Shot("turning_2");
-    ASSERT_NE(second, nullptr) << program.log();
+    SDL_Surface* first = Shot(program, "turning_1");
+    ASSERT_NE(first, nullptr) << program.why() << program.log();
+    SDL_Surface* second =
+        ShotUntil(program, "turning_2", 20, [&](SDL_Surface* s) { return DifferingPixels(first, s, kSphere) > 50; });
+    ASSERT_NE(second, nullptr) << program.why() << program.log();
     EXPECT_GT(DifferingPixels(first, second, kSphere), 50) << "the world does not turn";
     EXPECT_EQ(DifferingPixels(first, second, kMap), 0) << "the map moved without a scan";
 
-    // Scan, then all three scans: the nodes appear on the map.
-    walk.Key("Return");
-    std::this_thread::sleep_for(1500ms);
-    walk.Key("Return");
-    std::this_thread::sleep_for(1500ms);
-    SDL_Surface* sweeping = walk.Shot("sweep");
-    std::this_thread::sleep_for(14s);
-    SDL_Surface* scanned = walk.Shot("scanned");
-    ASSERT_NE(scanned, nullptr) << program.log();
+    // Scan, then all three scans: the sweep runs over the map; once they
+    // are done the nodes are on it.
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.log();
+    const int scanMenu = program.loop();
+    ASSERT_TRUE(program.press("Return")) << program.why() << program.log();
+    SDL_Surface* sweeping =
+        ShotUntil(program, "sweep", 20, [&](SDL_Surface* s) { return DifferingPixels(first, s, kMap) > 500; });
+    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.log();
+    SDL_Surface* scanned = Shot(program, "scanned");
+    ASSERT_NE(scanned, nullptr) << program.why() << program.log();
     EXPECT_GT(DifferingPixels(first, sweeping, kMap), 500) << "no sweep over the map";
     EXPECT_GT(DifferingPixels(first, scanned, kMap), 20) << "no nodes on the map after the scans";
 
     // The selection is on the lander now: the landing cursor starts in the
     // map's middle and, held left, runs off its left edge onto its right.
-    walk.Key("Return");
-    std::this_thread::sleep_for(1500ms);
-    SDL_Surface* cursor = walk.Shot("cursor_middle");
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.log();
+    SDL_Surface* cursor = Shot(program, "cursor_middle");
     ASSERT_NE(cursor, nullptr);
     EXPECT_GT(DifferingPixels(scanned, cursor, kMapLeftHalf), 0) << "no cursor in the map's middle";
-    walk.Hold("Left", 4500ms);
-    std::this_thread::sleep_for(500ms);
-    SDL_Surface* wrapped = walk.Shot("cursor_wrapped");
+    // Held for a stretch of the game's polls at a time, then looked at.
+    SDL_Surface* wrapped = nullptr;
+    const std::string at = " --window " + program.window() + " ";
+    for (int round = 0; round < 20; ++round) {
+        program.xdotool("keydown" + at + "Left");
+        const bool polled = program.waitPolls(48);
+        program.xdotool("keyup" + at + "Left");
+        ASSERT_TRUE(polled) << program.why();
+        if (wrapped)
+            SDL_FreeSurface(wrapped);
+        wrapped = Shot(program, "cursor_wrapped");
+        if (wrapped && DifferingPixels(scanned, wrapped, kMapRightThird) > 0)
+            break;
+    }
     ASSERT_NE(wrapped, nullptr);
     EXPECT_GT(DifferingPixels(scanned, wrapped, kMapRightThird), 0) << "the cursor did not wrap to the right";
     EXPECT_EQ(DifferingPixels(scanned, cursor, kMapRightThird), 0) << "the cursor did not start in the middle";
 
     // Cancel the landing, leave the scan, leave orbit: back in flight.
-    walk.Key("Escape");
-    std::this_thread::sleep_for(1s);
-    walk.Key("Escape");
-    std::this_thread::sleep_for(2s);
-    walk.Key("Up");
-    std::this_thread::sleep_for(500ms);
-    walk.Key("Return");
-    EXPECT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Leaving orbit.") > 0; })) << program.log();
+    ASSERT_TRUE(program.press("Escape")) << program.why();
+    ASSERT_TRUE(program.waitState("input", "the scan menu again", 100000, 30s,
+                                  [&](const fakes::XProgram::State& s) { return s.num("loop") == scanMenu; }))
+        << program.why();
+    ASSERT_TRUE(program.press("Escape")) << program.why();
+    ASSERT_TRUE(program.waitState("input", "the orbit menu again", 100000, 30s,
+                                  [&](const fakes::XProgram::State& s) { return s.num("loop") == orbitMenu; }))
+        << program.why();
+    ASSERT_TRUE(program.press("Up")) << program.why();
+    EXPECT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.log();
 
     for (SDL_Surface* s : {first, second, sweeping, scanned, cursor, wrapped})
         if (s)

@@ -48,25 +48,21 @@ public:
         window_ = window_.substr(0, window_.find('\n'));
     }
     bool found() const { return !window_.empty(); }
-    // A key pressed and released as a person does, then a pause.
+    // A key pressed and released as a person does, once the game's input
+    // loop has taken the one before; then, for a key that changes the
+    // screen, some polls of the game (a tenth of `after` counted in polls:
+    // a screen that polls has drawn itself). A failure is reported at once.
     void key(const std::string& k, std::chrono::milliseconds after = 800ms)
     {
-        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + k);
-        std::this_thread::sleep_for(200ms);
-        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + k);
-        std::this_thread::sleep_for(after);
-    }
-    void hold(const std::string& k, std::chrono::milliseconds time)
-    {
-        fakes::RunXdotool(display_, "keydown --window " + window_ + " " + k);
-        std::this_thread::sleep_for(time);
-        fakes::RunXdotool(display_, "keyup --window " + window_ + " " + k);
-        std::this_thread::sleep_for(500ms);
+        const bool taken = program_.press(k);
+        EXPECT_TRUE(taken) << program_.why();
+        if (taken && after > 800ms)
+            program_.waitPolls(uint32_t(after.count() / 100));
     }
     void type(const std::string& text)
     {
-        fakes::RunXdotool(display_, "type --window " + window_ + " --delay 150 '" + text + "'");
-        std::this_thread::sleep_for(800ms);
+        fakes::RunXdotool(display_, "type --window " + window_ + " --delay 60 '" + text + "'");
+        program_.waitPolls(8);
     }
     // A screenshot with the program's key, also copied into the build
     // directory.
@@ -127,10 +123,10 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
-    std::this_thread::sleep_for(1500ms);
     Player p(display.name(), program);
     p.find();
     ASSERT_TRUE(p.found());
+    ASSERT_TRUE(program.waitForLog("Main menu shown.", 60s)) << program.log();
     const fs::path saves = program.config() / "save";
     Shots s;
 
@@ -139,7 +135,9 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     p.key("Return", 3s);
     p.key("Return");
     ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s,
+                                  [](const fakes::XProgram::State&) { return true; }))
+        << program.why();
     p.key("Return", 1s);
     p.key("Return", 1500ms);
 
@@ -211,13 +209,8 @@ bool StartNewGame(fakes::XProgram& program, Player& p)
 {
     if (!program.started() || !program.waitForLog("Entering the main menu.", 120s))
         return false;
-    std::this_thread::sleep_for(1500ms);
     p.find();
-    if (!p.found())
-        return false;
-    p.key("Return", 3s);
-    p.key("Return");
-    return true;
+    return p.found() && program.newGame();
 }
 
 TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
@@ -230,8 +223,8 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do", "--nohqencounters"});
     Player p(display.name(), program);
     ASSERT_TRUE(StartNewGame(program, p)) << program.log();
-    ASSERT_TRUE(program.flyOutOfSol()) << program.log();
-    std::this_thread::sleep_for(4s);  // the arrival in hyperspace
+    ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.log();
+    ASSERT_TRUE(program.waitPolls(48)) << program.why();  // the arrival in hyperspace
     Shots s;
 
     // The hyperspace menu (on the star map), down to its game menu; save
@@ -284,26 +277,10 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters"});
     Player p(display.name(), program);
     ASSERT_TRUE(StartNewGame(program, p)) << program.log();
-    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
-    std::this_thread::sleep_for(3s);
     // The offered names, navigate; then up towards the sun and, once the
-    // view closes in on the inner planets, one facing right into Mercury's
-    // inner system and on into its orbit.
-    p.key("Return", 1s);
-    p.key("Return", 1s);
-    p.key("Up", 500ms);
-    p.key("Return", 3s);
-    program.xdotool("keydown --window " + program.window() + " Up");
-    const bool closeIn = program.waitForLog("Viewing the system at radius 1024.", 90s);
-    p.hold("Right", 100ms);
-    const bool inner = closeIn && program.waitForLog("Entering the inner system of planet 1.", 60s);
-    program.xdotool("keyup --window " + program.window() + " Up");
-    std::this_thread::sleep_for(300ms);
-    program.xdotool("keydown --window " + program.window() + " Up");
-    const bool entered = inner && program.waitForLog("Entering orbit.", 60s);
-    program.xdotool("keyup --window " + program.window() + " Up");
-    ASSERT_TRUE(entered) << program.log();
-    std::this_thread::sleep_for(4s);  // the zoom into orbit
+    // view closes in on the inner planets, at Mercury into its inner system
+    // and on into its orbit, whose menu then takes keys.
+    ASSERT_TRUE(program.flyIntoFirstPlanetOrbit()) << program.why() << program.log();
     Shots s;
 
     const fs::path saves = program.config() / "save";
@@ -316,15 +293,24 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     p.key("Up", 500ms);
     p.key("Return", 2s);
     ASSERT_TRUE(program.waitForLog("Leaving orbit.", 20s)) << program.log();
-    std::this_thread::sleep_for(2s);
-    s.pictures[1] = p.shot("orbit_left");
+    // The flight moves the calendar on: looked at until the date changed
+    // (a day is a few seconds of flight), up to 60 shots.
+    const Region date{0.805, 0.54, 0.99, 0.575};
+    for (int i = 0; i < 60; ++i) {
+        if (s.pictures[1])
+            SDL_FreeSurface(s.pictures[1]);
+        s.pictures[1] = p.shot("orbit_left");
+        ASSERT_NE(s.pictures[1], nullptr) << program.why();
+        if (DifferingPixels(s.pictures[0], s.pictures[1], date) > 0)
+            break;
+        program.waitState("ip", "8 frames of flight", 8, 10s, [](const fakes::XProgram::State&) { return false; });
+    }
     ASSERT_NE(s.pictures[1], nullptr);
 
     // The quick load puts the flagship back into Mercury's orbit: its map
     // and its name as they were.
     p.key("F6", 5s);
-    ASSERT_TRUE(program.waitForLog("Entering orbit.", 30s, 2)) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(program.waitScreenAfterLog("Entering orbit.", 30s, 2, true)) << program.why() << program.log();
     s.pictures[2] = p.shot("orbit_quick_loaded");
     ASSERT_NE(s.pictures[2], nullptr);
     const Region map{0.02, 0.71, 0.77, 0.98};
@@ -334,7 +320,6 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[2], title), 0) << "not the saved world";
     // The calendar stands still in orbit: the saved date is back, though
     // the flight after leaving orbit moved it on.
-    const Region date{0.805, 0.54, 0.99, 0.575};
     EXPECT_GT(DifferingPixels(s.pictures[0], s.pictures[1], date), 0) << "the flight did not move the date on";
     EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[2], date), 0) << "not the saved date";
     EXPECT_EQ(program.count("QuickLoad: Failed"), 0);

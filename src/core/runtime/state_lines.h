@@ -1,0 +1,23 @@
+// State lines for the walks that drive the built program on an X server:
+// with VRN_STATE_LINES=1 in the environment the program logs, as it runs,
+// what a walk steers by ("State: <topic> frame=<n> <fields>"): the keys the
+// input loop takes, the flagship's place and heading in a solar system, the
+// lander's on a surface. Off otherwise, and then nothing is computed.
+#pragma once
+
+#include <cstdint>
+
+enum StateTopic {
+    STATE_INPUT,   // the menu and flight keys an input poll took
+    STATE_IP,      // the flagship in a solar system
+    STATE_WORLDS,  // the worlds shown in a solar system
+    STATE_LANDER,  // the lander on a surface
+    STATE_TOPICS,
+};
+
+// Whether the environment asks for state lines (read once).
+bool StateLinesOn(void);
+// Logs "State: <topic> frame=<frame> <text>" when `text` differs from the
+// last line of the topic, or `every` frames after it (0: only on change).
+void LogStateLine(StateTopic topic, uint32_t frame, uint32_t every, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
