@@ -172,7 +172,7 @@ protected:
         ops.runSession = HeadlessSession;
         g_commEncounter = ops;
         savedSpeech_ = g_commSpeech;
-        g_commSpeech = CommSpeechOps{commtest::RecordSplice, commtest::RecordMulti};
+        g_commSpeech = CommSpeechOps{commtest::RecordSplice, commtest::RecordMulti, commtest::RecordPlayed};
         ActivityServices services = DefaultActivityServices();
         services.visitStarbase = VisitStarbaseAndStop;
         services.completeBombInstallation = Unexpected;
