@@ -453,7 +453,6 @@ void DrawShipyardScreen(StarbaseMenuState* m)
 {
     m->initialised = 1;
     m->menuItem = ITEM_SHIPS;
-    LogMessage(log_Info, "The shipyard is up.");
     m->pick = 0;
     g_hangar = m;
     g_starbaseScreenMarker = 3;
@@ -478,6 +477,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
         FadeInGameMusic(m->music, 160);
     SlideShipsIntoBays(m, -1, nullptr);
     SetInputLoopHook(AnimateHangarLights);
+    LogMessage(log_Info, "The shipyard is up.");
 }
 
 int LeaveShipyard(StarbaseMenuState* m)
@@ -754,15 +754,25 @@ TimeCount ShipyardSlideStepTicks(void) { return 840 / (24 << F()); }
 
 namespace {
 
+// Whether any input is held, read from the live cells: the press stays for
+// the menu to take once the slide is over.
+bool AnyInputHeldNow(void)
+{
+    for (const std::atomic<int32_t>& c : ImmediateInputState)
+        if (c.load() & CONTROL_HELD_MASK)
+            return true;
+    return false;
+}
+
 // The ships of the bays marked in `sliding` come in from the left edge of
 // their bays (or go out that way), two pixels a step; a held key ends the
-// slide at once.
+// slide at once, and then does what it does on the menu.
 void SlideBays(const bool sliding[12], int count, bool out)
 {
     const int steps = ShipyardSlideSteps();
     TimeCount due = TimeCount_now();
     for (int step = 1; count > 0 && step < steps; ++step) {
-        if (AnyKeyHeld())
+        if (AnyInputHeldNow())
             break;
         {
             ContextScope scope(SpaceContext ? SpaceContext : ScreenContext);
