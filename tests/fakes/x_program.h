@@ -456,6 +456,49 @@ public:
         return done;
     }
 
+    // ---- On a surface (the "lander" state line) ----
+
+    // Drives the lander at the nearest node of `kind` ("mineral" or
+    // "energy") by its state line: turned until its nose points at the node
+    // (standing while it is off by more than a step), thrusting while it
+    // points there, until the log holds `text` `times` times. False, with
+    // why(), when it never did.
+    bool driveLander(const std::string& kind, const std::string& text, int times = 1, uint32_t frames = 3000)
+    {
+        std::string turning;
+        bool thrusting = false;
+        auto set = [&](const std::string& turn, bool thrust) {
+            if (turn != turning) {
+                if (!turning.empty())
+                    xdotool(keyArgs("keyup", turning));
+                if (!turn.empty())
+                    xdotool(keyArgs("keydown", turn));
+                turning = turn;
+            }
+            if (thrust != thrusting) {
+                xdotool(keyArgs(thrust ? "keydown" : "keyup", "Up"));
+                thrusting = thrust;
+            }
+        };
+        const bool done = waitState("lander", "\"" + text + "\" driving at the nearest " + kind, frames,
+                                    std::chrono::seconds(180), [&](const State& s) {
+                                        if (count(text) >= times)
+                                            return true;
+                                        int x, y, tx, ty;
+                                        if (!s.point("at", &x, &y) || !s.point(kind, &tx, &ty)) {
+                                            set("", false);
+                                            return false;
+                                        }
+                                        int error = (HeadingTo(x, y, tx, ty) - s.num("facing")) & 15;
+                                        if (error > 8)
+                                            error -= 16;
+                                        set(error == 0 ? "" : error > 0 ? "Right" : "Left", std::abs(error) <= 1);
+                                        return false;
+                                    });
+        set("", false);
+        return done;
+    }
+
     // Thrusts the flagship ahead until the log holds `text` `times` times.
     bool thrustUntil(const std::string& text, int times = 1, uint32_t frames = 1500)
     {
