@@ -268,9 +268,18 @@ public:
     // Types `key` into the window and waits until the game's input loop has
     // taken the press (up to 20 s). False, with why() said, when it did not.
     // Once taken, the loop is let poll again: the screen has then done
-    // what the key asked of it.
+    // what the key asked of it. A key that is no menu or flight key (a
+    // letter, a digit, a mark typed into a text) makes no press to be
+    // taken: it is given three polls of the game instead.
     bool press(const std::string& key)
     {
+        static const std::set<std::string> kBound = {
+            "Return", "Escape", "Up", "Down", "Left", "Right", "BackSpace", "Delete", "slash", "F5",
+            "F6", "space", "Prior", "Next", "Page_Up", "Page_Down", "Home", "End", "Tab", "Insert"};
+        if (!kBound.count(key)) {
+            xdotool(keyArgs("key", key));
+            return waitPolls(3);
+        }
         const int before = presses();
         xdotool(keyArgs("key", key));
         uint32_t taken = 0;
@@ -372,6 +381,43 @@ public:
                              const std::string& all = rawLog();
                              return all.rfind(s.line) > nth(all);
                          });
+    }
+
+    // Waits `frames` frames of the state lines of `topic`; false, with
+    // why(), when they did not come.
+    bool waitFrames(const std::string& topic, uint32_t frames,
+                    std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        bool started = false;
+        uint32_t first = 0;
+        return waitState(topic, std::to_string(frames) + " frames", frames + 100000, limit, [&](const State& s) {
+            if (!started) {
+                started = true;
+                first = s.frame;
+            }
+            return s.frame >= first + frames;
+        });
+    }
+
+    // Holds `key` down for `frames` frames of the state lines of `topic`
+    // ("ip", "hyper", "lander", "input"); false, with why(), when they did
+    // not come.
+    bool holdFrames(const std::string& key, const std::string& topic, uint32_t frames,
+                    std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        xdotool(keyArgs("keydown", key));
+        bool started = false;
+        uint32_t first = 0;
+        const bool done = waitState(topic, "holding " + key + " " + std::to_string(frames) + " frames",
+                                    frames + 100000, limit, [&](const State& s) {
+                                        if (!started) {
+                                            started = true;
+                                            first = s.frame;
+                                        }
+                                        return s.frame >= first + frames;
+                                    });
+        xdotool(keyArgs("keyup", key));
+        return done;
     }
 
     // Presses `key` and waits until a new screen takes keys.
@@ -685,8 +731,16 @@ inline std::unique_ptr<XProgram> StartNewGameInHyperspace(const std::string& dis
     auto p = std::make_unique<XProgram>(display, dir, args);
     if (!p->started() || !p->waitForLog("Entering the main menu.", 120s))
         return nullptr;
-    // New Game, the normal difficulty.
+    // New Game, the normal difficulty; the flagship's arrival: its frames
+    // in hyperspace run.
     if (!p->newGame() || !p->flyOutOfSol())
+        return nullptr;
+    uint32_t first = 0;
+    if (!p->waitState("hyper", "24 frames in hyperspace", 100000, 60s, [&](const XProgram::State& s) {
+            if (!first)
+                first = s.frame;
+            return s.frame >= first + 24;
+        }))
         return nullptr;
     return p;
 }
