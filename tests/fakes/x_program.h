@@ -176,9 +176,11 @@ public:
     };
 
     // The last state line of `topic` so far.
-    State state(const std::string& topic) const
+    State state(const std::string& topic) const { return LastStateLine(rawLog(), topic); }
+
+    // The last whole state line of `topic` in the log `all`.
+    static State LastStateLine(const std::string& all, const std::string& topic)
     {
-        const std::string& all = rawLog();
         const std::string head = "State: " + topic + " frame=";
         State s;
         // The last whole line of the topic (the log's end may be a line
