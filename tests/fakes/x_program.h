@@ -277,7 +277,7 @@ public:
     {
         static const std::set<std::string> kBound = {
             "Return", "Escape", "Up", "Down", "Left", "Right", "BackSpace", "Delete", "slash", "F5",
-            "F6", "space", "Prior", "Next", "Page_Up", "Page_Down", "Home", "End", "Tab", "Insert"};
+            "F6", "F10", "Pause", "space", "Prior", "Next", "Page_Up", "Page_Down", "Home", "End", "Tab", "Insert"};
         if (!kBound.count(key)) {
             xdotool(keyArgs("key", key));
             return waitPolls(3);
