@@ -2,6 +2,16 @@
 // person starts it: SDL's x11 driver, no sound, a configuration directory of
 // the test's own and the default content. Its standard error is kept in a
 // file; it is killed when the object goes away, unless it ended before.
+//
+// A walk steers by what the program reports, never by the clock: it runs
+// with state lines on (VRN_STATE_LINES, core/runtime/state_lines.h), and
+// each step waits for what it needs: a key until the game's input loop has
+// taken it (press), a screen until its input loop polls (waitNewLoop,
+// waitScreenAfterLog), a flight until the flagship heads and stands where
+// it should (turnTo, flyTo, thrustUntil), a lander until it reaches its node
+// (driveLander). Each wait is bounded in the game's frames or polls and in
+// seconds; a failed one says in why() what it awaited and the last state
+// line it saw.
 #pragma once
 
 #include <SDL.h>

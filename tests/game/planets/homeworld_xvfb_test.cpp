@@ -175,12 +175,14 @@ Spot MapSpot(SDL_Surface* s, SDL_Surface* before, bool (*test)(uint8_t, uint8_t,
     return spot;
 }
 
-void HoldKey(fakes::XProgram& program, const std::string& key, std::chrono::milliseconds time)
+// Holds `key` down for `polls` polls of the game's input loop.
+bool HoldPolls(fakes::XProgram& program, const std::string& key, uint32_t polls)
 {
     const std::string w = program.window();
     program.xdotool("keydown --window " + w + " " + key);
-    std::this_thread::sleep_for(time);
+    const bool done = program.waitPolls(polls);
     program.xdotool("keyup --window " + w + " " + key);
+    return done;
 }
 
 // The report page being shown, once it is typed out: shots until two in a
@@ -448,9 +450,9 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
 
     // Dispatch: the landing cursor, moved onto the node, and down.
     ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why();
-    double speed = 60;  // map pixels a second, measured as the cursor moves
+    double speed = 2;  // map pixels a poll, measured as the cursor moves
     bool onNode = false;
-    for (int round = 0; round < 12 && !onNode; ++round) {
+    for (int round = 0; round < 20 && !onNode; ++round) {
         SDL_Surface* now = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_dispatch.png");
         ASSERT_NE(now, nullptr);
         const Spot cursor = MapSpot(now, scanned, IsAnything);
@@ -463,15 +465,15 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
         }
         const std::string key = std::fabs(dx) > 2 ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
         const double d = std::fabs(dx) > 2 ? std::fabs(dx) : std::fabs(dy);
-        const int ms = std::clamp(int(d / speed * 1000), 40, 3000);
-        HoldKey(program, key, std::chrono::milliseconds(ms));
+        const int polls = std::clamp(int(d / speed), 1, 120);
+        ASSERT_TRUE(HoldPolls(program, key, uint32_t(polls))) << program.why();
         SDL_Surface* moved = program.screenshot();
         ASSERT_NE(moved, nullptr);
         const Spot after = MapSpot(moved, scanned, IsAnything);
         SDL_FreeSurface(moved);
         const double went = key == "Right" || key == "Left" ? std::fabs(after.x - cursor.x) : std::fabs(after.y - cursor.y);
         if (after.found && went > 3 && went < 200)
-            speed = went * 1000.0 / ms;
+            speed = went / polls;
     }
     EXPECT_TRUE(onNode) << "the cursor never reached the node";
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_cursor.png"));

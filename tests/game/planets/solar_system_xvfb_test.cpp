@@ -156,15 +156,15 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
             if (!program.waitState("hyper", "flight in hyperspace", 100000, 60s,
                                    [&](const State& s) { return s.frame > arrived + 2; }))
                 return false;
-            // The hyperspace menu, the star map, its search; each screen
-            // is let poll its keys a while before the next.
-            if (!program.press("Return") || !program.waitPolls(8) || !program.press("Return") ||
-                !program.waitPolls(8) || !program.press("slash"))
-                return false;
-            // A backspace first: on an empty search it changes nothing, and
-            // it is the key lost should the search open late. The letters
-            // are typed as text (they are no menu keys to be taken).
-            program.keys({"BackSpace"});
+            // The hyperspace menu, the star map (it drops the keys that
+            // come while it opens: its polls are let run a while), its
+            // search; the letters are typed as text.
+            program.keys({"Return"});
+            program.waitPolls(8);
+            program.keys({"Return"});
+            program.waitPolls(48);
+            program.keys({"slash"});
+            program.waitPolls(8);
             program.xdotool("type --window " + window + " --delay 60 ulmo");
             program.waitPolls(8);
             program.keys({"Return", "Return", "Escape"});

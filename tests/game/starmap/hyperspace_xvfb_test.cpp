@@ -196,7 +196,9 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     // The hyperspace menu's first item is the star map; the search takes
     // "043.81:636.21", ten units south of the portal's place; select warps
     // there. The flagship still faces north, as it left Sol.
-    ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(8)) << p.why();
+    // (The map drops the keys that come while it opens: its polls are let
+    // run a while.)
+    ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(48)) << p.why();
     // The first key of the search could come too late for it: a leading
     // zero may be lost without changing the place.
     p.keys({"slash"});
@@ -239,7 +241,9 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     // flight): the map (the flight waits while it is open; it shows
     // quasispace), a step south of the exit, warp, and thrust north.
     const int hyperBefore = p.count("hyperspace/hyperstars.ani");
-    ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(8)) << p.why();
+    // (The map drops the keys that come while it opens: its polls are let
+    // run a while.)
+    ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(48)) << p.why();
     SDL_Surface* quasi = Shot(p, "quasispace_map");
     ASSERT_NE(quasi, nullptr) << p.log();
     SDL_FreeSurface(quasi);
