@@ -151,10 +151,8 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     // again while no autopilot flight began.
     auto autopilotToUlmo = [&](int visit) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            // The flagship's arrival in hyperspace: its frames run.
-            const uint32_t arrived = program.state("hyper").frame;
-            if (!program.waitState("hyper", "flight in hyperspace", 100000, 60s,
-                                   [&](const State& s) { return s.frame > arrived + 2; }))
+            // The flagship's arrival in hyperspace: 24 of its frames there.
+            if (!program.waitFrames("hyper", 24, 60s))
                 return false;
             // The hyperspace menu, the star map (it drops the keys that
             // come while it opens: its polls are let run a while), its

@@ -242,8 +242,13 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     // quasispace), a step south of the exit, warp, and thrust north.
     const int hyperBefore = p.count("hyperspace/hyperstars.ani");
     // (The map drops the keys that come while it opens: its polls are let
-    // run a while.)
-    ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(48)) << p.why();
+    // run a while. The menu and the map each run an input loop of their
+    // own: Return is pressed until the second one above the flight's polls.)
+    const int flight = p.loop();
+    for (int i = 0; i < 4 && p.loop() < flight + 2; ++i)
+        ASSERT_TRUE(p.press("Return") && p.waitPolls(24)) << p.why();
+    ASSERT_GE(p.loop(), flight + 2) << "the quasispace map did not open";
+    ASSERT_TRUE(p.waitPolls(24)) << p.why();
     SDL_Surface* quasi = Shot(p, "quasispace_map");
     ASSERT_NE(quasi, nullptr) << p.log();
     SDL_FreeSurface(quasi);
