@@ -16,9 +16,8 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "ShipGroupsOnXvfb.GroupsFly")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 360)
     endif()
-    # The starbase: a flight steered through two inner systems (started
-    # again once when it goes astray), the first visit's talks and fight,
-    # then the outfit and the shipyard.
+    # The starbase: a flight steered through two inner systems, the first
+    # visit's talks and fight, then the outfit and the shipyard.
     if(t MATCHES "StarbaseOnXvfb\\.")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 720)
     endif()

@@ -2,6 +2,16 @@
 // person starts it: SDL's x11 driver, no sound, a configuration directory of
 // the test's own and the default content. Its standard error is kept in a
 // file; it is killed when the object goes away, unless it ended before.
+//
+// A walk steers by what the program reports, never by the clock: it runs
+// with state lines on (VRN_STATE_LINES, core/runtime/state_lines.h), and
+// each step waits for what it needs: a key until the game's input loop has
+// taken it (press), a screen until its input loop polls (waitNewLoop,
+// waitScreenAfterLog), a flight until the flagship heads and stands where
+// it should (turnTo, flyTo, thrustUntil), a lander until it reaches its node
+// (driveLander). Each wait is bounded in the game's frames or polls and in
+// seconds; a failed one says in why() what it awaited and the last state
+// line it saw.
 #pragma once
 
 #include <SDL.h>
@@ -176,9 +186,11 @@ public:
     };
 
     // The last state line of `topic` so far.
-    State state(const std::string& topic) const
+    State state(const std::string& topic) const { return LastStateLine(rawLog(), topic); }
+
+    // The last whole state line of `topic` in the log `all`.
+    static State LastStateLine(const std::string& all, const std::string& topic)
     {
-        const std::string& all = rawLog();
         const std::string head = "State: " + topic + " frame=";
         State s;
         // The last whole line of the topic (the log's end may be a line
@@ -268,9 +280,18 @@ public:
     // Types `key` into the window and waits until the game's input loop has
     // taken the press (up to 20 s). False, with why() said, when it did not.
     // Once taken, the loop is let poll again: the screen has then done
-    // what the key asked of it.
+    // what the key asked of it. A key that is no menu or flight key (a
+    // letter, a digit, a mark typed into a text) makes no press to be
+    // taken: it is given three polls of the game instead.
     bool press(const std::string& key)
     {
+        static const std::set<std::string> kBound = {
+            "Return", "Escape", "Up", "Down", "Left", "Right", "BackSpace", "Delete", "slash", "F5",
+            "F6", "F10", "Pause", "space", "Prior", "Next", "Page_Up", "Page_Down", "Home", "End", "Tab", "Insert"};
+        if (!kBound.count(key)) {
+            xdotool(keyArgs("key", key));
+            return waitPolls(3);
+        }
         const int before = presses();
         xdotool(keyArgs("key", key));
         uint32_t taken = 0;
@@ -374,6 +395,43 @@ public:
                          });
     }
 
+    // Waits `frames` frames of the state lines of `topic`; false, with
+    // why(), when they did not come.
+    bool waitFrames(const std::string& topic, uint32_t frames,
+                    std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        bool started = false;
+        uint32_t first = 0;
+        return waitState(topic, std::to_string(frames) + " frames", frames + 100000, limit, [&](const State& s) {
+            if (!started) {
+                started = true;
+                first = s.frame;
+            }
+            return s.frame >= first + frames;
+        });
+    }
+
+    // Holds `key` down for `frames` frames of the state lines of `topic`
+    // ("ip", "hyper", "lander", "input"); false, with why(), when they did
+    // not come.
+    bool holdFrames(const std::string& key, const std::string& topic, uint32_t frames,
+                    std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        xdotool(keyArgs("keydown", key));
+        bool started = false;
+        uint32_t first = 0;
+        const bool done = waitState(topic, "holding " + key + " " + std::to_string(frames) + " frames",
+                                    frames + 100000, limit, [&](const State& s) {
+                                        if (!started) {
+                                            started = true;
+                                            first = s.frame;
+                                        }
+                                        return s.frame >= first + frames;
+                                    });
+        xdotool(keyArgs("keyup", key));
+        return done;
+    }
+
     // Presses `key` and waits until a new screen takes keys.
     bool pressToNewScreen(const std::string& key, std::chrono::seconds limit = std::chrono::seconds(60))
     {
@@ -453,6 +511,49 @@ public:
                                     });
         release();
         xdotool(keyArgs("keyup", "Up"));
+        return done;
+    }
+
+    // ---- On a surface (the "lander" state line) ----
+
+    // Drives the lander at the nearest node of `kind` ("mineral" or
+    // "energy") by its state line: turned until its nose points at the node
+    // (standing while it is off by more than a step), thrusting while it
+    // points there, until the log holds `text` `times` times. False, with
+    // why(), when it never did.
+    bool driveLander(const std::string& kind, const std::string& text, int times = 1, uint32_t frames = 3000)
+    {
+        std::string turning;
+        bool thrusting = false;
+        auto set = [&](const std::string& turn, bool thrust) {
+            if (turn != turning) {
+                if (!turning.empty())
+                    xdotool(keyArgs("keyup", turning));
+                if (!turn.empty())
+                    xdotool(keyArgs("keydown", turn));
+                turning = turn;
+            }
+            if (thrust != thrusting) {
+                xdotool(keyArgs(thrust ? "keydown" : "keyup", "Up"));
+                thrusting = thrust;
+            }
+        };
+        const bool done = waitState("lander", "\"" + text + "\" driving at the nearest " + kind, frames,
+                                    std::chrono::seconds(180), [&](const State& s) {
+                                        if (count(text) >= times)
+                                            return true;
+                                        int x, y, tx, ty;
+                                        if (!s.point("at", &x, &y) || !s.point(kind, &tx, &ty)) {
+                                            set("", false);
+                                            return false;
+                                        }
+                                        int error = (HeadingTo(x, y, tx, ty) - s.num("facing")) & 15;
+                                        if (error > 8)
+                                            error -= 16;
+                                        set(error == 0 ? "" : error > 0 ? "Right" : "Left", std::abs(error) <= 1);
+                                        return false;
+                                    });
+        set("", false);
         return done;
     }
 
@@ -642,8 +743,16 @@ inline std::unique_ptr<XProgram> StartNewGameInHyperspace(const std::string& dis
     auto p = std::make_unique<XProgram>(display, dir, args);
     if (!p->started() || !p->waitForLog("Entering the main menu.", 120s))
         return nullptr;
-    // New Game, the normal difficulty.
+    // New Game, the normal difficulty; the flagship's arrival: its frames
+    // in hyperspace run.
     if (!p->newGame() || !p->flyOutOfSol())
+        return nullptr;
+    uint32_t first = 0;
+    if (!p->waitState("hyper", "24 frames in hyperspace", 100000, 60s, [&](const XProgram::State& s) {
+            if (!first)
+                first = s.frame;
+            return s.frame >= first + 24;
+        }))
         return nullptr;
     return p;
 }

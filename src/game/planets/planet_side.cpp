@@ -731,39 +731,45 @@ void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop)
 }
 
 // The state line of the walks under X: the lander (surface units, heading
-// 0..15, 0 up and clockwise) and the nearest mineral node still there, as
-// far from it as the wrap left to right allows ("none" without one).
+// 0..15, 0 up and clockwise) and the nearest mineral node and the nearest
+// energy node still there, each as far from it as the wrap left to right
+// allows ("none" without one).
 static void LogLanderState(const SurfaceWorld* w)
 {
     const LanderDrive& l = w->lander;
-    const SurfaceObject* best = nullptr;
-    int64_t bestD = 0;
-    int32_t bestX = 0;
-    for (const SurfaceObject& o : w->objects) {
-        if (o.role != SURFACE_MINERAL || o.dying)
-            continue;
-        int32_t dx = o.x - l.x;
-        if (w->rules.width > 0) {
-            dx %= w->rules.width;
-            if (dx > w->rules.width / 2)
-                dx -= w->rules.width;
-            else if (dx < -w->rules.width / 2)
-                dx += w->rules.width;
+    char nearest[2][32];
+    for (int kind = 0; kind < 2; ++kind) {
+        const uint8_t role = kind == 0 ? SURFACE_MINERAL : SURFACE_ENERGY;
+        bool found = false;
+        int64_t bestD = 0;
+        int32_t bestX = 0, bestY = 0;
+        for (const SurfaceObject& o : w->objects) {
+            if (o.role != role || o.dying)
+                continue;
+            int32_t dx = o.x - l.x;
+            if (w->rules.width > 0) {
+                dx %= w->rules.width;
+                if (dx > w->rules.width / 2)
+                    dx -= w->rules.width;
+                else if (dx < -w->rules.width / 2)
+                    dx += w->rules.width;
+            }
+            const int64_t dy = o.y - l.y;
+            const int64_t d = int64_t(dx) * dx + dy * dy;
+            if (!found || d < bestD) {
+                found = true;
+                bestD = d;
+                bestX = l.x + dx;
+                bestY = o.y;
+            }
         }
-        const int64_t dy = o.y - l.y;
-        const int64_t d = int64_t(dx) * dx + dy * dy;
-        if (!best || d < bestD) {
-            best = &o;
-            bestD = d;
-            bestX = l.x + dx;
-        }
+        if (found)
+            std::snprintf(nearest[kind], sizeof nearest[kind], "%d,%d", int(bestX), int(bestY));
+        else
+            std::snprintf(nearest[kind], sizeof nearest[kind], "none");
     }
-    if (best)
-        LogStateLine(STATE_LANDER, w->frames, 8, "at=%d,%d facing=%d mineral=%d,%d", int(l.x), int(l.y),
-                     l.facing & 15, int(bestX), int(best->y));
-    else
-        LogStateLine(STATE_LANDER, w->frames, 8, "at=%d,%d facing=%d mineral=none", int(l.x), int(l.y),
-                     l.facing & 15);
+    LogStateLine(STATE_LANDER, w->frames, 8, "at=%d,%d facing=%d mineral=%s energy=%s", int(l.x), int(l.y),
+                 l.facing & 15, nearest[0], nearest[1]);
 }
 
 int DoPlanetSide(MenuLoopState*)

@@ -4,6 +4,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
+#include "core/runtime/state_lines.h"
 #include "core/runtime/utils.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
@@ -201,6 +202,16 @@ Element* AddHyperspaceElement(uint32_t point)
 void ProcessHyperspaceFrame(void)
 {
     const Point f = FlagshipUniversePosition();
+    if (StateLinesOn()) {
+        // The state line of the walks under X: the flagship's place in the
+        // universe and the autopilot's target ("none" without one).
+        static uint32_t frame = 0;
+        if (GlobData.autopilotTargetX != -1 && GlobData.autopilotTargetY != -1)
+            LogStateLine(STATE_HYPER, ++frame, 8, "at=%d,%d autopilot=%d,%d", f.x, f.y,
+                         int(GlobData.autopilotTargetX), int(GlobData.autopilotTargetY));
+        else
+            LogStateLine(STATE_HYPER, ++frame, 8, "at=%d,%d autopilot=none", f.x, f.y);
+    }
     const int32_t ax = ElementAreaHalfWidth(), ay = ElementAreaHalfHeight();
     const bool quasi = InQuasispace();
 

@@ -105,17 +105,24 @@ void Hold(fakes::XProgram& program, const std::string& name)
 {
     const std::string w = program.window();
     const std::string at = w.empty() ? std::string(" ") : " --window " + w + " ";
+    const int before = program.presses();
     program.xdotool("keydown" + at + name);
-    std::this_thread::sleep_for(400ms);
+    program.waitState("input", "the press of " + name + " to be taken", 100000, 20s,
+                      [&](const fakes::XProgram::State&) { return program.presses() > before; });
     program.xdotool("keyup" + at + name);
-    std::this_thread::sleep_for(300ms);
+}
+
+// A short pause counted in the game's input polls: 8 of them, or 3 s when
+// the screen polls none (the pause screen waits for its key alone).
+void Settle(fakes::XProgram& program)
+{
+    program.waitState("input", "8 polls", 8, 3s, [](const fakes::XProgram::State&) { return false; });
 }
 
 // A screenshot with the program's own key, loaded. Shots are named by the
 // second, so one second apart each has a name of its own.
 bool Screenshot(fakes::XProgram& program, Shot* shot)
 {
-    std::this_thread::sleep_for(1100ms);
     shot->surface = program.screenshot();
     return shot->surface != nullptr;
 }
@@ -130,14 +137,11 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
-    std::this_thread::sleep_for(1500ms);
 
     // New Game, and the difficulty the menu offers first; out of the Sol
     // system into hyperspace.
-    program.keys({"Return"});
-    std::this_thread::sleep_for(3s);
-    program.keys({"Return"});
-    ASSERT_TRUE(program.flyOutOfSol()) << program.log();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
+    ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.log();
     // Until the starbase is won back, the probes' fleet covers the whole map
     // and sends a group on the first day the flagship spends in hyperspace;
     // a TEMU-RAK group may come first. The red alert offers to talk (its
@@ -165,8 +169,6 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     bool shotBefore = false;
     const bool subtitled = fakes::WaitFor(60s, [&] {
         first = Shot{};
-        if (shotBefore)
-            std::this_thread::sleep_for(1100ms);  // shots are named by the second
         shotBefore = true;
         first.surface = program.screenshot();
         if (!first.surface)
@@ -185,8 +187,8 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     else
         EXPECT_GT(a.sphere, 2000) << "no probe portrait";
     bool moved = false;
-    for (int i = 0; i < 5 && !moved; ++i) {
-        std::this_thread::sleep_for(1200ms);
+    for (int i = 0; i < 20 && !moved; ++i) {
+        program.waitPolls(8);
         second = Shot{};
         ASSERT_TRUE(Screenshot(program, &second)) << program.log();
         moved = CountPortrait(second.surface).hash != a.hash;
@@ -197,13 +199,13 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     // Pause) leave the talk going, the portrait still in step with the
     // speech.
     program.keys({"F10"});
-    std::this_thread::sleep_for(800ms);
+    Settle(program);
     program.keys({"Escape"});
-    std::this_thread::sleep_for(800ms);
+    Settle(program);
     Hold(program, "Pause");
-    std::this_thread::sleep_for(1500ms);
+    Settle(program);
     Hold(program, "Pause");
-    std::this_thread::sleep_for(1500ms);
+    Settle(program);
     EXPECT_FALSE(program.count("ended: segue")) << program.log();
 
     // The responses come once the captain has spoken (Right turns the
@@ -212,7 +214,6 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
         if (program.count("responses offered.") > 0)
             return true;
         program.keys({"Right"});
-        std::this_thread::sleep_for(700ms);
         return program.count("responses offered.") > 0;
     })) << program.log();
     const bool drawn = fakes::WaitFor(30s, [&] {
@@ -223,7 +224,6 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     // Down then Return chooses the second: "What are you?" of the TEMU-RAK,
     // "What is wrong with you?" of the probe; both end in battle.
     program.keys({"Down"});
-    std::this_thread::sleep_for(600ms);
     program.keys({"Return"});
     ASSERT_TRUE(program.waitForLog("Conversation " + id + ": response " + (temurak ? "59" : "17") + " chosen.", 30s))
         << program.log();

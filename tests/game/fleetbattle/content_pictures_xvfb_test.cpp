@@ -191,10 +191,9 @@ Pixels Crop(const Pixels& p, int x0, int y0, int w, int h)
 }
 
 // The next screenshot of the program's own key, at the logical size.
-// Screenshots are named by the second, so one second passes first.
+// (Each shot is removed once read: the next may take the same name.)
 Pixels LogicalScreenshot(fakes::XProgram& program)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     SDL_Surface* picture = program.screenshot();
     Pixels p = picture ? Logical(picture) : Pixels{};
     if (picture)
@@ -226,14 +225,16 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(90s, [&] { return program.log().find("Entering the fleet battle mode.") != std::string::npos; }))
         << "no fleet battle screen:\n" << program.log();
-    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(program.waitPolls(8)) << program.why();
 
     // Battle: the computer (above) picks at once, the player's picker waits
     // on its random-ship cell.
     program.keys({"Return"});
     ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.log().find("Fleet battle begins") != std::string::npos; }))
         << program.log();
-    std::this_thread::sleep_for(3000ms);
+    // The player's picker takes keys.
+    ASSERT_TRUE(program.waitScreenAfterLog("Fleet battle begins", 30s, 1, true)) << program.why();
+    program.waitPolls(8);
     const Pixels picker = LogicalScreenshot(program);
     ASSERT_EQ(picker.w, 320) << program.log();
 
@@ -252,7 +253,7 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     // Take the random ship; the battle's status panel (the 64 pixels at the
     // right) shows both ships' blocks with their labels.
     program.keys({"Return"});
-    std::this_thread::sleep_for(4000ms);
+    program.waitPolls(96);  // the ships warp in
     const Pixels battle = LogicalScreenshot(program);
     ASSERT_EQ(battle.w, 320) << program.log();
     const Rgb panelGrey{0x52, 0x52, 0x52};

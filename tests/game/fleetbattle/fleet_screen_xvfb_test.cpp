@@ -56,25 +56,21 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     ASSERT_TRUE(program.started());
     if (!fakes::WaitFor(90s, [&] { return program.log().find("graphics/meleemenu.ani") != std::string::npos; }))
         FAIL() << "no fleet battle screen:\n" << program.log();
-    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(program.waitPolls(8)) << program.why();
 
     // Into the fleets (team 0's first cell): the ship box shows the ship's
     // status block, its crew bar in green.
     program.xdotool("mousemove 100 100");
     program.keys({"Escape"});
-    std::this_thread::sleep_for(500ms);
     SDL_Surface* editing = program.screenshot();
     ASSERT_NE(editing, nullptr) << program.log();
     EXPECT_GT(CountColour(editing, 256, 80, 56, 56, 0x00, 0xA5, 0x00), 20) << "no ship information box";
     SDL_FreeSurface(editing);
 
-    std::this_thread::sleep_for(1000ms);  // screenshots are named by the second
-
     // Down to team 0's name; select edits it; typed text is appended.
     program.keys({"Down", "Down", "Return"});
-    std::this_thread::sleep_for(300ms);
     program.xdotool("type --delay 60 \" with a long long tail\"");
-    std::this_thread::sleep_for(500ms);
+    program.waitPolls(8);
     SDL_Surface* typing = program.screenshot();
     ASSERT_NE(typing, nullptr);
     EXPECT_GT(CountColour(typing, 4, 92, 196, 12, 0xA5, 0x00, 0xA5), 200) << "the name field is not in edit mode";

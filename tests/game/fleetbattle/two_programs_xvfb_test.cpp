@@ -36,6 +36,7 @@
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/virtual_display.h"
+#include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 #include "game/battle/battle_harness.h"
 #include "game/battle/ship_descriptor.h"
@@ -75,6 +76,8 @@ public:
         // posix_spawn, not fork: this process has threads of its own.
         std::vector<std::string> env = {"DISPLAY=" + xvfb_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                         "VRN_NO_MESSAGE_BOX=1",
+                                        // The state lines the walk waits by.
+                                        "VRN_STATE_LINES=1",
                                         // SDL's X11 libraries keep allocations for the life
                                         // of the process; the program's own leaks are
                                         // checked by the headless runs.
@@ -83,7 +86,7 @@ public:
             const std::string v = *e;
             const std::string key = v.substr(0, v.find('='));
             if (key != "DISPLAY" && key != "SDL_VIDEODRIVER" && key != "SDL_AUDIODRIVER" &&
-                key != "VRN_NO_MESSAGE_BOX" && key != "ASAN_OPTIONS")
+                key != "VRN_NO_MESSAGE_BOX" && key != "ASAN_OPTIONS" && key != "VRN_STATE_LINES")
                 env.push_back(v);
         }
         std::vector<char*> argv, envp;
@@ -136,20 +139,37 @@ public:
         });
     }
 
-    // Keys one after another, each pressed and released, with a pause for
-    // the program's menu (it reads its keys 36 times a second).
+    // The last input state line (fakes::XProgram::LastStateLine).
+    fakes::XProgram::State Input() const { return fakes::XProgram::LastStateLine(log(), "input"); }
+    int Presses() const
+    {
+        const auto s = Input();
+        return std::max(s.num("pressed", 0), s.num("presses", 0));
+    }
+    // Waits `n` polls of the program's input loop (up to 30 s).
+    bool WaitPolls(uint32_t n)
+    {
+        const uint32_t first = Input().frame;
+        return fakes::WaitFor(30s, [&] { return Input().frame >= first + n; });
+    }
+
+    // Keys one after another, each pressed and released once the program's
+    // input loop has taken the one before (up to 20 s each).
     void Keys(std::initializer_list<const char*> keys)
     {
         for (const char* k : keys) {
+            const int before = Presses();
             Xdotool(std::string("key --window ") + window_ + " " + k);
-            std::this_thread::sleep_for(250ms);
+            fakes::WaitFor(20s, [&] { return Presses() > before; });
+            WaitPolls(4);  // the menu has done what the key asked
         }
     }
-    // A key held for some battle frames, then released.
-    void Hold(const char* key, std::chrono::milliseconds time)
+    // A key held until the program's battle has read it, then released.
+    void Hold(const char* key)
     {
+        const int before = Presses();
         Xdotool(std::string("keydown --window ") + window_ + " " + key);
-        std::this_thread::sleep_for(time);
+        fakes::WaitFor(20s, [&] { return Presses() > before; });
         Xdotool(std::string("keyup --window ") + window_ + " " + key);
     }
 
@@ -178,7 +198,8 @@ void WriteMeleeCfg(const fs::path& config, std::initializer_list<int> ownShips, 
     std::ofstream(config / "melee.cfg", std::ios::binary) << bytes;
 }
 
-// A log without the lines of resource and sound loading.
+// A log without the lines of resource and sound loading and the state
+// lines.
 std::string Notable(const std::string& log)
 {
     std::istringstream in(log);
@@ -186,7 +207,7 @@ std::string Notable(const std::string& log)
     while (std::getline(in, line))
         if (line.find("' -- ") == std::string::npos && line.find("_Get") == std::string::npos &&
             line.find("SoundDecoder") == std::string::npos && line.find("decoder:") == std::string::npos &&
-            line.find("State 0") == std::string::npos)
+            line.find("State 0") == std::string::npos && line.rfind("State: ", 0) != 0)
             out += line + "\n";
     return out;
 }
@@ -272,16 +293,17 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
             << p->name() << " did not reach the fleet screen" << both();
         ASSERT_TRUE(p->FindWindow()) << p->name() << " has no window";
     }
-    std::this_thread::sleep_for(1s);  // the screen fades in
+    for (Program* p : {&a, &b})
+        ASSERT_TRUE(p->WaitPolls(8)) << p->name() << " does not poll its keys" << both();  // the screen fades in
 
     // Menu item 0 (up four times from the battle item) opens the connect
     // dialog: its first row is Listen, its third Connect.
     a.Keys({"Up", "Up", "Up", "Up", "Return"});
-    std::this_thread::sleep_for(1s);
+    a.WaitPolls(8);
     a.Keys({"Return"});
-    std::this_thread::sleep_for(1s);
+    a.WaitPolls(8);
     b.Keys({"Up", "Up", "Up", "Up", "Return"});
-    std::this_thread::sleep_for(1s);
+    b.WaitPolls(8);
     b.Keys({"Down", "Down", "Return"});
     ASSERT_TRUE(fakes::WaitFor(30s, [&] { return a.logged("NETPLAY: [1] Connected.") && b.logged("NETPLAY: [1] Connected."); }))
         << both();
@@ -291,10 +313,11 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     // menu and made again.
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        std::this_thread::sleep_for(1s);
         for (Program* p : {&a, &b})
-            if (!p->logged("Fleet battle begins"))
+            if (!p->logged("Fleet battle begins")) {
+                p->WaitPolls(16);
                 p->Keys({"Return"});
+            }
         started = fakes::WaitFor(8s, [&] { return a.logged("Fleet battle begins") && b.logged("Fleet battle begins"); });
     }
     ASSERT_TRUE(started) << "the battle did not start" << both();
@@ -305,7 +328,8 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     // The picker opens on the random-ship cell, where the weapon key (right
     // control) takes the one ship; pressed again in battle it only fires.
     for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(1500ms);
+        a.WaitPolls(24);
+        b.WaitPolls(24);
         a.Keys({"Control_R"});
         b.Keys({"Control_R"});
     }
@@ -323,7 +347,7 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
         if (a.logged("abandoned") || b.logged("abandoned"))
             return true;  // failed: the checks below say how
         if (!ParseBattleEnd(a.log()).found) {
-            a.Hold("Shift_R", 200ms);
+            a.Hold("Shift_R");
             if (++presses % 4 == 0) {
                 // On a slow machine the first picker may still be open.
                 a.Keys({"Control_R"});
@@ -358,7 +382,8 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
     // fleet screen, still connected.
     a.Keys({"Return"});
     b.Keys({"Return"});
-    std::this_thread::sleep_for(2s);
+    a.WaitPolls(24);
+    b.WaitPolls(24);
     EXPECT_TRUE(a.running() && b.running()) << both();
     EXPECT_FALSE(a.logged("Disconnected") || b.logged("Disconnected")) << both();
 }

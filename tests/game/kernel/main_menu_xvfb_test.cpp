@@ -156,13 +156,14 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
     fakes::XProgram program(display.name(), dir.path(), {"--melee"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.waitForLog("Entering the fleet battle mode.", 90s)) << program.log();
-    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(program.waitPolls(8)) << program.why();
     ASSERT_EQ(program.count("Entering the main menu."), 1) << program.log();
 
     // The list starts on the battle item; four down is quit.
     program.keys({"Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.log();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(program.waitForLog("Main menu shown.", 30s, 2)) << program.log();
+    program.waitPolls(8);
     ASSERT_FALSE(program.ended()) << "the program ended instead of showing the menu:\n" << program.log();
     SDL_Surface* menu = program.screenshot();
     ASSERT_NE(menu, nullptr) << program.log();

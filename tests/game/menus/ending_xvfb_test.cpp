@@ -99,13 +99,12 @@ protected:
     void LoadAndTalk(fakes::XProgram& p)
     {
         ASSERT_TRUE(p.started());
-        ASSERT_TRUE(p.waitForLog("Entering the main menu.", 120s)) << p.log();
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.log();
+        ASSERT_TRUE(p.waitPolls(4)) << p.why();
         p.keys({"Down"});
-        std::this_thread::sleep_for(600ms);
         p.keys({"Return"});
-        std::this_thread::sleep_for(3s);
-        p.keys({"Return"});
+        ASSERT_TRUE(p.waitPolls(8)) << p.why();
+        ASSERT_TRUE(p.pressUntil("Return", "Loading > ")) << p.why() << p.log();
         ASSERT_TRUE(p.waitForLog("music/redalert", 60s)) << p.log();
         ASSERT_TRUE(fakes::WaitFor(60s, [&] {
             if (p.count("Conversation 22: the dialogue screen is up.") > 0)
@@ -142,24 +141,35 @@ TEST_F(EndingOnXvfb, TheFinalBattleIsFoughtAgainstThePlatform)
         return;
     ASSERT_TRUE(p.waitForLog("music/battle.valdecor", 30s)) << p.log();
     ASSERT_TRUE(p.waitForLog("ships/valdecor/generator-large.ani", 30s)) << p.log();
-    ASSERT_TRUE(p.waitForLog("panels/pickship.ani", 30s)) << p.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 30s, 1, true)) << p.why() << p.log();
     SDL_Surface* pick = Shot(p, "pick");
     ASSERT_NE(pick, nullptr) << p.log();
     SDL_FreeSurface(pick);
     p.keys({"Return"});
     ASSERT_TRUE(p.waitForLog("ships/flagship/flagship-large.ani", 30s)) << p.log();
-    std::this_thread::sleep_for(3s);
-    SDL_Surface* battle = Shot(p, "battle");
+    // The generators show once the battle runs: looked at until they do
+    // (up to 30 shots).
+    auto generators = [](SDL_Surface* s) {
+        return CountPixels(s, Region{0.0, 0.0, 0.8, 1.0},
+                           [](int cr, int cg, int cb) { return cb > 200 && cg > 150 && cr < 150; });
+    };
+    SDL_Surface* battle = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        if (battle)
+            SDL_FreeSurface(battle);
+        battle = Shot(p, "battle");
+        if (!battle || generators(battle) > 20)
+            break;
+    }
     ASSERT_NE(battle, nullptr) << p.log();
     EXPECT_GT(CountPixels(battle, Region{0.0, 0.0, 0.8, 1.0},
                           [](int cr, int cg, int cb) { return cb > 200 && cg > 150 && cr < 150; }),
               20)
         << "no generators around the platform";
     SDL_FreeSurface(battle);
-    // Fire for a while: the platform cannot be harmed and the flagship is
+    // Fire for a while (240 polls of the battle's input): the platform cannot be harmed and the flagship is
     // not, so the battle goes on.
-    p.holdWhile("Return", 10s, [&] { return p.ended(); });
+    p.holdFrames("Return", "input", 240);
     EXPECT_FALSE(p.ended()) << p.log();
     EXPECT_EQ(p.count("slides/ending"), 0);
 }
@@ -182,8 +192,15 @@ TEST_F(EndingOnXvfb, TheWonGameEndsWithTheSlidesAndTheFarewells)
         return;
     EXPECT_EQ(p.count("ships/valdecor/generator-large.ani"), 0) << "a battle was fought";
     ASSERT_TRUE(p.waitForLog("slides/ending", 30s)) << p.log();
-    std::this_thread::sleep_for(1s);
-    SDL_Surface* ending = Shot(p, "slides");
+    // Looked at until the text shows (up to 30 shots).
+    SDL_Surface* ending = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        if (ending)
+            SDL_FreeSurface(ending);
+        ending = Shot(p, "slides");
+        if (!ending || LitPixels(ending, Region{0.1, 0.3, 0.9, 0.7}) > 50)
+            break;
+    }
     ASSERT_NE(ending, nullptr) << p.log();
     EXPECT_GT(LitPixels(ending, Region{0.1, 0.3, 0.9, 0.7}), 50) << "no ending text";
     SDL_FreeSurface(ending);
@@ -195,7 +212,7 @@ TEST_F(EndingOnXvfb, TheWonGameEndsWithTheSlidesAndTheFarewells)
     // The last farewell, the QUENDEL's, then the credits roll on alone.
     ASSERT_TRUE(p.waitForLog("Conversation 0: the dialogue screen is up.", 150s)) << p.log();
     ASSERT_TRUE(p.waitForLog("Conversation 0 ended", 60s)) << p.log();
-    std::this_thread::sleep_for(3s);
+    p.waitPolls(24);
     SDL_Surface* credits = Shot(p, "credits_after_farewells");
     ASSERT_NE(credits, nullptr) << p.log();
     SDL_FreeSurface(credits);
@@ -214,8 +231,15 @@ TEST(EndingOnXvfbMenu, TheMainMenuLeftAloneShowsTheCredits)
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.waitForLog("Entering the main menu.", 120s)) << p.log();
     ASSERT_TRUE(p.waitForLog("credits/background", 90s)) << p.log();
-    std::this_thread::sleep_for(6s);
-    SDL_Surface* credits = Shot(p, "credits");
+    // Looked at until the credits show (up to 60 shots).
+    SDL_Surface* credits = nullptr;
+    for (int i = 0; i < 60; ++i) {
+        if (credits)
+            SDL_FreeSurface(credits);
+        credits = Shot(p, "credits");
+        if (!credits || LitPixels(credits, Region{0.0, 0.0, 1.0, 1.0}) > 500)
+            break;
+    }
     ASSERT_NE(credits, nullptr) << p.log();
     EXPECT_GT(LitPixels(credits, Region{0.0, 0.0, 1.0, 1.0}), 500) << "no credits";
     SDL_FreeSurface(credits);

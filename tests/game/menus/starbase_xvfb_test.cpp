@@ -3,19 +3,18 @@
 // the game takes them, the flight by the flagship's state line.
 // A new game with the head start (the moon base and radioactives aboard,
 // two escorts) and the second god mode (no damage: the starbase's first
-// visit ends in a fight). The flagship flies up towards the sun, one facing
-// right into Mercury's inner system; turned about, it flies out again and
-// stands still at Mercury, from where Earth's centre lies on the line of
-// the facing 22.5 degrees below the left: it flies into Earth's inner
-// system and into orbit. Leaving orbit it stands still on Earth's centre,
-// and the starbase lies straight to its left. The commander's first talks
+// visit ends in a fight). The flagship flies up towards the sun until the
+// view closes in, then at Mercury into its inner system; turned about, it
+// flies out again, then at Earth into its inner system and into orbit.
+// Leaving orbit it stands still on Earth's centre, and the starbase lies
+// straight to its left. The commander's first talks
 // (every time the first answer), the GOSTRANE's challenge and the battle
 // (the escort cruiser's homing missiles), the naming of the alliance and the
 // starbase's own talk (goodbye at once) lead to the starbase menu. Outfit:
 // three units of fuel and a storage bay. Shipyard: a new cruiser, and three
 // more crew for it. Leave: the escort is in the roster (three now). The
 // program's own screenshot key records the moments (starbase_xvfb_*.png in
-// the build directory). Slow by nature.
+// the build directory).
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -175,130 +175,85 @@ Spot MapSpot(SDL_Surface* s, SDL_Surface* before, bool (*test)(uint8_t, uint8_t,
     return spot;
 }
 
-void HoldKey(fakes::XProgram& program, const std::string& key, std::chrono::milliseconds time)
+// Holds `key` down for `polls` polls of the game's input loop.
+bool HoldPolls(fakes::XProgram& program, const std::string& key, uint32_t polls)
 {
     const std::string w = program.window();
     program.xdotool("keydown --window " + w + " " + key);
-    std::this_thread::sleep_for(time);
+    const bool done = program.waitPolls(polls);
     program.xdotool("keyup --window " + w + " " + key);
+    return done;
 }
 
-// The surface view of the 640 x 480 screen above the map.
-constexpr int kViewLeft = 12, kViewTop = 18, kViewRight = 497, kViewBottom = 328;
-
-bool Is(const uint8_t* c, int r, int g, int b) { return c[0] == r && c[1] == g && c[2] == b; }
-
-// Where the lander is and faces, and the nearest pixel of the target colour
-// in the surface view.
-struct Sight {
-    bool lander = false, target = false;
-    double x = 0, y = 0, facing = 0, tx = 0, ty = 0;
-};
-
-Sight Look(SDL_Surface* s, int tr, int tg, int tb)
+// The report page being shown, once it is typed out: shots until two in a
+// row show the same report (up to 40); null when none came.
+SDL_Surface* TypedOutPage(fakes::XProgram& program, const std::string& name)
 {
-    Sight v;
-    if (!s || s->w != 640 || s->h != 480)
-        return v;
-    auto rgb = [&](int x, int y, uint8_t* c) {
-        SDL_GetRGB(fakes::PixelValue(s, x, y), s->format, &c[0], &c[1], &c[2]);
-    };
-    double bx = 0, by = 0, nx = 0, ny = 0;
-    int bn = 0, nn = 0;
-    uint8_t c[3];
-    for (int y = kViewTop; y < kViewBottom; ++y)
-        for (int x = kViewLeft; x < kViewRight; ++x) {
-            rgb(x, y, c);
-            if (Is(c, 210, 225, 235) || Is(c, 40, 60, 120)) {
-                bx += x, by += y, ++bn;
-            } else if (Is(c, 255, 90, 40)) {
-                nx += x, ny += y, ++nn;
-            }
-        }
-    if (bn < 5 || nn < 1)
-        return v;
-    v.lander = true;
-    v.x = bx / bn, v.y = by / bn;
-    v.facing = std::atan2(ny / nn - v.y, nx / nn - v.x);
-    double best = 1e9;
-    for (int y = kViewTop; y < kViewBottom; ++y)
-        for (int x = kViewLeft; x < kViewRight; ++x) {
-            const double d = std::hypot(x - v.x, y - v.y);
-            if (d >= best)
-                continue;
-            rgb(x, y, c);
-            if (Is(c, tr, tg, tb)) {
-                best = d;
-                v.target = true;
-                v.tx = x, v.ty = y;
-            }
-        }
-    return v;
-}
-
-// Steers the lander to the nearest pixel of the colour the view shows:
-// turning until its nose points there, then thrusting; until the log holds
-// `logText`. False when it never did.
-bool SteerLanderTo(fakes::XProgram& program, int r, int g, int b, const std::string& logText)
-{
-    const double step = 2 * M_PI / 16;
-    int turn = 1;  // +1: the right key turns clockwise on the screen
-    double lastError = -1;
-    for (int round = 0; round < 40; ++round) {
-        if (program.count(logText) > 0)
-            return true;
-        std::this_thread::sleep_for(1100ms);  // a shot's name holds its second
-        SDL_Surface* s = program.screenshot();
-        const Sight v = Look(s, r, g, b);
-        if (s)
-            SDL_FreeSurface(s);
-        if (!v.lander)
-            continue;  // a report or a flash hides it: look again
-        if (!v.target) {
-            HoldKey(program, "Up", 1000ms);
-            lastError = -1;
-            continue;
-        }
-        double d = std::atan2(v.ty - v.y, v.tx - v.x) - v.facing;
-        while (d > M_PI)
-            d -= 2 * M_PI;
-        while (d < -M_PI)
-            d += 2 * M_PI;
-        if (lastError >= 0 && std::fabs(d) > lastError + step / 2)
-            turn = -turn;
-        const int steps = int(std::lround(d / step));
-        if (steps != 0) {
-            lastError = std::fabs(d);
-            HoldKey(program, steps * turn > 0 ? "Right" : "Left", std::chrono::milliseconds(95 * std::abs(steps) + 30));
-            continue;
-        }
-        lastError = -1;
-        const double dist = std::hypot(v.tx - v.x, v.ty - v.y);
-        HoldKey(program, "Up", std::chrono::milliseconds(std::clamp(int(dist / 134.0 * 1000.0) + 150, 150, 1500)));
+    const fakes::Region report = fakes::ScreenPixels(12, 338, 497, 472);
+    SDL_Surface* last = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        SDL_Surface* now = fakes::KeepScreenshot(program, name);
+        if (!now)
+            break;
+        const bool still = last && fakes::DifferingPixels(last, now, report) == 0;
+        if (last)
+            SDL_FreeSurface(last);
+        last = now;
+        if (still)
+            break;
     }
-    return program.count(logText) > 0;
+    return last;
+}
+
+// Closes the report: the key pressed until the lander's frames go on.
+bool CloseReport(fakes::XProgram& program)
+{
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t frame = program.state("lander").frame;
+        if (!program.press("Return"))
+            return false;
+        if (program.waitState("lander", "the lander moving on after the report", 100000, 5s,
+                              [&](const fakes::XProgram::State& s) { return s.frame > frame + 2; }))
+            return true;
+    }
+    return false;
+}
+
+// Turns the lander about (its state line's heading) and drives on for 24
+// of its frames.
+bool DriveAway(fakes::XProgram& program)
+{
+    const std::string at = " --window " + program.window() + " ";
+    const int about = (program.state("lander").num("facing") + 8) & 15;
+    program.xdotool("keydown" + at + "Right");
+    const bool turned = program.waitState("lander", "the lander turned about", 400, 60s,
+                                          [&](const fakes::XProgram::State& s) { return s.num("facing") == about; });
+    program.xdotool("keyup" + at + "Right");
+    if (!turned)
+        return false;
+    const uint32_t start = program.state("lander").frame;
+    program.xdotool("keydown" + at + "Up");
+    const bool driven = program.waitState("lander", "24 frames of driving away", 400, 60s,
+                                          [&](const fakes::XProgram::State& s) { return s.frame >= start + 24; });
+    program.xdotool("keyup" + at + "Up");
+    return driven;
 }
 
 // Main menu, Load Game, the first slot.
 bool LoadFirstSlot(fakes::XProgram& program)
 {
-    if (!program.started() || !program.waitForLog("Entering the main menu.", 120s))
+    if (!program.started() || !program.waitForLog("Main menu shown.", 120s) || !program.waitPolls(4))
         return false;
-    std::this_thread::sleep_for(1500ms);
     program.keys({"Down"});
     program.keys({"Return"});
-    std::this_thread::sleep_for(3s);
-    program.keys({"Return"});
-    return program.waitForLog("Loading > ", 30s);
+    return program.waitPolls(8) && program.pressUntil("Return", "Loading > ");
 }
 
-// A key pressed and released as a person does.
+// A key pressed and released as a person does, waited for until the
+// game's input loop has taken it.
 void Press(fakes::XProgram& program, const std::string& key)
 {
-    const std::string w = program.window();
-    program.xdotool("keydown --window " + w + " " + key);
-    std::this_thread::sleep_for(150ms);
-    program.xdotool("keyup --window " + w + " " + key);
+    EXPECT_TRUE(program.press(key)) << program.why();
 }
 
 // Waits for the next offer of answers, moves `down` answers down and takes
@@ -308,11 +263,8 @@ bool Answer(fakes::XProgram& program, int down)
     if (!fakes::WaitFor(60s, [&] { return program.count(" responses offered.") > program.count(" chosen."); }))
         return false;
     const int chosen = program.count(" chosen.");
-    std::this_thread::sleep_for(500ms);
-    for (int i = 0; i < down; ++i) {
+    for (int i = 0; i < down; ++i)
         Press(program, "Down");
-        std::this_thread::sleep_for(300ms);
-    }
     for (int press = 0; press < 6; ++press) {
         Press(program, "Return");
         if (fakes::WaitFor(4s, [&] { return program.count(" chosen.") > chosen; }))
@@ -359,11 +311,13 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
-    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitPolls(8)) << program.why();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_loaded.png"));
     ASSERT_TRUE(program.waitForLog("Entering the system of", 90s)) << program.log();
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(program.waitState("ip", "the first frame in the system", 100000, 60s,
+                                  [](const fakes::XProgram::State&) { return true; }))
+        << program.why();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_system.png"));
 
     // The same home, arriving at the planet's moon by a quick load, with
@@ -374,8 +328,9 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
     PlaceInOrbit(kKessikX, kKessikY, 1, 2);
     SaveInto(config, 50, "At the Kessik moon");  // the quick save
     program.keys({"F6"});
-    ASSERT_TRUE(program.waitForLog("Entering the system of Alpha Kessik.", 30s, 2)) << program.log();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(program.waitScreenAfterLog("Entering the system of Alpha Kessik.", 30s, 2)) << program.why()
+                                                                                            << program.log();
+    ASSERT_TRUE(program.waitPolls(8)) << program.why();
     SDL_Surface* guards = fakes::KeepScreenshot(program, "homeworld_xvfb_guards.png");
     ASSERT_NE(guards, nullptr);
     program.keys({"Return"});
@@ -387,7 +342,7 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
     EXPECT_EQ(program.count("Conversation 6 ended: segue 0."), 1) << program.log();
     for (const char* r : {"26", "36", "77", "84", "97"})
         EXPECT_EQ(program.count(std::string("Conversation 6: response ") + r + " chosen."), 1) << r;
-    std::this_thread::sleep_for(3s);
+    program.waitPolls(16);
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_after_council.png"));
     SDL_FreeSurface(guards);
     SDL_FreeSurface(council);
@@ -447,10 +402,11 @@ TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
 
     // Back in hyperspace, a quick save holds the account: two credits a
     // unit, nothing left aboard.
-    std::this_thread::sleep_for(3s);
+    // (The save is written under a temporary name and renamed: once there,
+    // it is whole.)
+    ASSERT_TRUE(program.waitPolls(16)) << program.why();
     Press(program, "F5");
     ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(config / "save" / "vrnsave.50"); })) << program.log();
-    std::this_thread::sleep_for(1s);
     char file[32];
     SaveFileName(50, file, sizeof file);
     WriteSlot(50, fakes::ReadWholeFile(config / "save" / file));
@@ -482,25 +438,21 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
     ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
-    ASSERT_TRUE(program.waitForLog("Entering orbit.", 60s)) << program.log();
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(program.waitScreenAfterLog("Entering orbit.", 60s, 1, true)) << program.why() << program.log();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_orbit.png"));
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why();
     Press(program, "Return");
-    std::this_thread::sleep_for(1500ms);
-    Press(program, "Return");
-    std::this_thread::sleep_for(15s);
+    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.log();
     SDL_Surface* scanned = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_scan.png");
     ASSERT_NE(scanned, nullptr);
     const Spot node = MapSpot(scanned, nullptr, IsNodeYellow);
     ASSERT_TRUE(node.found) << "no energy node on the scanned map";
 
     // Dispatch: the landing cursor, moved onto the node, and down.
-    Press(program, "Return");
-    std::this_thread::sleep_for(1500ms);
-    double speed = 60;  // map pixels a second, measured as the cursor moves
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why();
+    double speed = 2;  // map pixels a poll, measured as the cursor moves
     bool onNode = false;
-    for (int round = 0; round < 12 && !onNode; ++round) {
-        std::this_thread::sleep_for(1100ms);
+    for (int round = 0; round < 20 && !onNode; ++round) {
         SDL_Surface* now = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_dispatch.png");
         ASSERT_NE(now, nullptr);
         const Spot cursor = MapSpot(now, scanned, IsAnything);
@@ -513,41 +465,39 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
         }
         const std::string key = std::fabs(dx) > 2 ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
         const double d = std::fabs(dx) > 2 ? std::fabs(dx) : std::fabs(dy);
-        const int ms = std::clamp(int(d / speed * 1000), 40, 3000);
-        HoldKey(program, key, std::chrono::milliseconds(ms));
-        std::this_thread::sleep_for(1100ms);  // a shot's name holds its second
+        const int polls = std::clamp(int(d / speed), 1, 120);
+        ASSERT_TRUE(HoldPolls(program, key, uint32_t(polls))) << program.why();
         SDL_Surface* moved = program.screenshot();
         ASSERT_NE(moved, nullptr);
         const Spot after = MapSpot(moved, scanned, IsAnything);
         SDL_FreeSurface(moved);
         const double went = key == "Right" || key == "Left" ? std::fabs(after.x - cursor.x) : std::fabs(after.y - cursor.y);
         if (after.found && went > 3 && went < 200)
-            speed = went * 1000.0 / ms;
+            speed = went / polls;
     }
     EXPECT_TRUE(onNode) << "the cursor never reached the node";
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_cursor.png"));
-    Press(program, "Return");
+    ASSERT_TRUE(program.pressUntil("Return", "The lander goes down.")) << program.why() << program.log();
     ASSERT_TRUE(program.waitForLog("The lander is on the surface.", 60s)) << program.log();
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(program.waitState("lander", "the lander's first frame", 100000, 30s,
+                                  [](const fakes::XProgram::State&) { return true; }))
+        << program.why();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_landed.png"));
     SDL_FreeSurface(scanned);
 
     // Drive onto the monument (its picture's gold): the report's first page.
-    ASSERT_TRUE(SteerLanderTo(program, 230, 200, 90, "The report shows page 1 of")) << program.log();
-    std::this_thread::sleep_for(5s);  // the page is typed out
-    SDL_Surface* first = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_report_1.png");
-    ASSERT_NE(first, nullptr);
-    Press(program, "Return");
+    ASSERT_TRUE(program.driveLander("energy", "The report shows page 1 of")) << program.why() << program.log();
+    SDL_Surface* first = TypedOutPage(program, "homeworld_xvfb_monument_report_1.png");
+    ASSERT_NE(first, nullptr) << program.why();
+    ASSERT_TRUE(CloseReport(program)) << program.why();
 
-    // Away and back onto it: the next page.
-    std::this_thread::sleep_for(1s);
-    HoldKey(program, "Right", 95ms * 8 + 30ms);
-    HoldKey(program, "Up", 800ms);
-    ASSERT_TRUE(SteerLanderTo(program, 230, 200, 90, "The report shows page 2 of")) << program.log();
-    std::this_thread::sleep_for(5s);
-    SDL_Surface* second = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_report_2.png");
-    ASSERT_NE(second, nullptr);
-    Press(program, "Return");
+    // Away (turned about, a stretch of driving) and back onto it: the next
+    // page.
+    ASSERT_TRUE(DriveAway(program)) << program.why();
+    ASSERT_TRUE(program.driveLander("energy", "The report shows page 2 of")) << program.why() << program.log();
+    SDL_Surface* second = TypedOutPage(program, "homeworld_xvfb_monument_report_2.png");
+    ASSERT_NE(second, nullptr) << program.why();
+    ASSERT_TRUE(CloseReport(program)) << program.why();
     // The report lies in the map's place; its two pages differ.
     const fakes::Region report = fakes::ScreenPixels(12, 338, 497, 472);
     EXPECT_GT(fakes::DifferingPixels(first, second, report), 200);

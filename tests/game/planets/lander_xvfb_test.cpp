@@ -80,48 +80,6 @@ SDL_Surface* Shot(fakes::XProgram& p, const char* name)
     return fakes::KeepScreenshot(p, std::string("lander_xvfb_") + name + ".png");
 }
 
-// Drives the lander at the nearest mineral node by its state line: turned
-// until its nose points at the node (standing while it is off by more than
-// a step), thrusting while it points there, until the log has counted
-// `logText` `times` times. False, with why(), when it never did.
-bool DriveToMinerals(fakes::XProgram& p, const std::string& logText, int times)
-{
-    const std::string at = " --window " + p.window() + " ";
-    std::string turning;
-    bool thrusting = false;
-    auto set = [&](const std::string& turn, bool thrust) {
-        if (turn != turning) {
-            if (!turning.empty())
-                p.xdotool("keyup" + at + turning);
-            if (!turn.empty())
-                p.xdotool("keydown" + at + turn);
-            turning = turn;
-        }
-        if (thrust != thrusting) {
-            p.xdotool((thrust ? "keydown" : "keyup") + at + "Up");
-            thrusting = thrust;
-        }
-    };
-    const bool done = p.waitState("lander", "\"" + logText + "\" driving at the nearest minerals", 3000, 180s,
-                                  [&](const State& s) {
-                                      if (p.count(logText) >= times)
-                                          return true;
-                                      int x, y, tx, ty;
-                                      if (!s.point("at", &x, &y) || !s.point("mineral", &tx, &ty)) {
-                                          set("", false);
-                                          return false;
-                                      }
-                                      const int want = fakes::XProgram::HeadingTo(x, y, tx, ty);
-                                      int error = (want - s.num("facing")) & 15;
-                                      if (error > 8)
-                                          error -= 16;
-                                      set(error == 0 ? "" : error > 0 ? "Right" : "Left", std::abs(error) <= 1);
-                                      return false;
-                                  });
-    set("", false);
-    return done;
-}
-
 TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
@@ -155,7 +113,7 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
     SDL_FreeSurface(Shot(program, "landed"));
 
     // Drive to the nearest minerals and pick them up, then fire.
-    const bool picked = DriveToMinerals(program, "The lander picks up", 1);
+    const bool picked = program.driveLander("mineral", "The lander picks up");
     const std::string drive = program.why();
     SDL_FreeSurface(Shot(program, "picked_up"));
     // A shot lives a few frames: look often, for a while, and press the key

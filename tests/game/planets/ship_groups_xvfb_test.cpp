@@ -54,27 +54,26 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    std::string window;
-    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty());
+    // Each key once the game has taken the one before; a key that opens a
+    // screen is followed by some polls of the game (a tenth of `pause`
+    // counted in polls).
     auto key = [&](const std::string& k, std::chrono::milliseconds pause = 700ms) {
-        fakes::RunXdotool(display.name(), "key --window " + window + " " + k);
-        std::this_thread::sleep_for(pause);
+        ASSERT_TRUE(program.press(k)) << program.why();
+        if (pause > 700ms)
+            program.waitPolls(uint32_t(pause.count() / 100));
     };
 
-    key("Return", 3s);  // New Game
-    key("Return");      // normal difficulty
+    // New Game, normal difficulty.
+    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
     // The game starts in the Sol system with the flagship menu open.
     ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s,
+                                  [](const fakes::XProgram::State&) { return true; }))
+        << program.why();
     // The new game asks for the captain's and the flagship's names: the
     // offered ones are taken.
-    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    std::this_thread::sleep_for(1s);
-    fakes::RunXdotool(display.name(), "key --window " + window + " Return");
-    std::this_thread::sleep_for(1s);
+    key("Return", 1s);
+    key("Return", 1s);
     SDL_Surface* flight = Screenshot(program, 0);
     ASSERT_NE(flight, nullptr) << program.log();
 
@@ -150,37 +149,37 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--bubblewarp", "--infinitefuel"});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(fakes::WaitFor(120s, [&] { return p.count("Entering the main menu.") > 0; })) << p.log();
-    std::this_thread::sleep_for(1500ms);
-    p.keys({"Return"});
-    std::this_thread::sleep_for(3s);
-    p.keys({"Return"});
-    ASSERT_TRUE(p.flyOutOfSol()) << p.log();
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(p.newGame()) << p.why() << p.log();
+    ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.log();
+    ASSERT_TRUE(p.waitFrames("hyper", 24)) << p.why();
 
     // The star map from the hyperspace menu; the search takes coordinates,
-    // the destination is set there and leaving the map jumps.
+    // the destination is set there and leaving the map jumps. Each screen
+    // is let poll its keys a while before the next.
     p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     p.keys({"Return"});
-    std::this_thread::sleep_for(3s);
+    p.waitPolls(8);
     p.keys({"slash"});
-    std::this_thread::sleep_for(1200ms);
-    p.keys({"3", "7", "6", "period", "7", "colon", "1", "8", "1", "period", "1"});
-    std::this_thread::sleep_for(500ms);
+    p.waitPolls(8);
+    p.xdotool("type --window " + p.window() + " --delay 60 376.7:181.1");
+    p.waitPolls(8);
     p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     p.keys({"Escape"});
     const std::string home = "In the system of star 96, ";
     ASSERT_TRUE(p.waitForLog(home, 60s)) << p.log();
     EXPECT_EQ(p.count(home + "0 groups"), 0) << p.log();
-    // From the flagship menu to navigation.
-    std::this_thread::sleep_for(2s);
+    // From the flagship menu to navigation: the flight runs.
+    ASSERT_TRUE(p.waitPolls(8)) << p.why();
     p.keys({"Up"});
-    std::this_thread::sleep_for(500ms);
+    const uint32_t still = p.state("ip").frame;
     p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(p.waitState("ip", "flight in the system", 100000, 60s,
+                            [&](const fakes::XProgram::State& l) { return l.frame > still + 2; }))
+        << p.why();
 
     // The groups fly: two pictures a moment apart differ in the window once
     // a group has come out of the inner system it started in.
@@ -188,9 +187,10 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     SDL_Surface* later = Shot(p, "system");
     ASSERT_NE(later, nullptr) << p.log();
     int moved = 0;
-    for (int i = 0; i < 12 && moved <= 20 && p.count("The flagship meets group") == 0; ++i) {
+    for (int i = 0; i < 30 && moved <= 20 && p.count("The flagship meets group") == 0; ++i) {
         SDL_FreeSurface(first);
         first = later;
+        p.waitFrames("ip", 8, 10s);  // a moment apart: 8 frames of the system
         later = Shot(p, "system_later");
         ASSERT_NE(later, nullptr) << p.log();
         moved = SpaceWindowPixelsDiffering(first, later);
@@ -201,16 +201,22 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     // The groups move a step a frame, and a loaded machine draws fewer
     // frames: most meetings come within half a minute.
     ASSERT_TRUE(p.waitForLog("The flagship meets group", 180s)) << p.log();
-    std::this_thread::sleep_for(2s);
+    p.waitPolls(8);
     SDL_Surface* met = Shot(p, "met");
     p.keys({"Return"});
     ASSERT_TRUE(p.waitForLog("the dialogue screen is up", 60s)) << p.log();
     // The talk ends with one of the last responses; the system comes back
     // with its groups.
-    for (int i = 0; i < 12 && p.count("ended: segue") == 0; ++i) {
-        std::this_thread::sleep_for(3s);
-        p.keys({"Up", "Return"});
-    }
+    // Each offer of answers is answered once it is made.
+    fakes::WaitFor(180s, [&] {
+        if (p.count("ended: segue") > 0)
+            return true;
+        if (p.count("responses offered.") > p.count(" chosen."))
+            p.keys({"Up", "Return"});
+        else
+            p.waitPolls(4);
+        return false;
+    });
     ASSERT_GT(p.count("ended: segue"), 0) << p.log();
     ASSERT_TRUE(p.waitForLog(home, 60s, 2)) << p.log();
     EXPECT_EQ(p.count(home + "0 groups"), 0) << "the groups are gone after the meeting";
@@ -235,7 +241,7 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--infinitefuel"});
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.log();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(p.waitPolls(4)) << p.why();
     // Setup (fourth item), cheats (ninth), start devices (first); the
     // portal spawner two steps right: "Yes".
     p.keys({"Down", "Down", "Down", "Return"});
@@ -252,26 +258,25 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     p.keys({"Escape"});
     ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s, 2)) << p.log();
     p.keys({"Escape"});
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(p.waitPolls(8)) << p.why();
     // Back on the main menu's setup item: up to New Game.
-    p.keys({"Up", "Up", "Up", "Return"});
-    std::this_thread::sleep_for(3s);
-    p.keys({"Return"});
-    ASSERT_TRUE(p.flyOutOfSol()) << p.log();
-    std::this_thread::sleep_for(4s);
+    p.keys({"Up", "Up", "Up"});
+    ASSERT_TRUE(p.newGame()) << p.why() << p.log();
+    ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.log();
+    ASSERT_TRUE(p.waitFrames("hyper", 24)) << p.why();
 
     // The flagship menu: ship status, its devices, the spawner.
     p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     p.keys({"Down", "Return"});
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     p.keys({"Down", "Return"});
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     SDL_Surface* screen = Shot(p, "devices");
     ASSERT_NE(screen, nullptr) << p.log();
     p.keys({"Return"});
     ASSERT_TRUE(p.waitForLog("The portal spawner opens a portal to quasispace.", 20s)) << p.log();
-    std::this_thread::sleep_for(1500ms);
+    p.waitPolls(8);
     SDL_Surface* portal = Shot(p, "portal");
     // Into the portal: it opened where the flagship was.
     ASSERT_TRUE(fakes::WaitFor(60s, [&] {
@@ -280,7 +285,9 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
         p.keys({"Up"});
         return false;
     })) << p.log();
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(p.waitState("hyper", "the arrival in quasispace", 100000, 60s, [&](const fakes::XProgram::State& l) {
+        return p.rawLog().rfind(l.line) > p.rawLog().rfind("Through the spawned portal into quasispace.");
+    })) << p.why();
     SDL_Surface* quasi = Shot(p, "quasispace");
     EXPECT_NE(quasi, nullptr);
     EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.log();

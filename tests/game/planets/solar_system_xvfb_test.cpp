@@ -37,6 +37,24 @@ using fakes::Region;
 bool SunColour(int r, int g, int b) { return r > 200 && g > 160 && b < 150; }
 bool ShipColour(int r, int g, int b) { return r > 150 && g > 160 && b > 200; }
 
+using State = fakes::XProgram::State;
+
+// Shots until `done` holds for one (then that one, else the last), up to
+// `tries`; the caller frees it.
+template <typename Pred>
+SDL_Surface* ShotUntil(fakes::XProgram& program, const std::string& name, int tries, Pred done)
+{
+    SDL_Surface* s = nullptr;
+    for (int i = 0; i < tries; ++i) {
+        if (s)
+            SDL_FreeSurface(s);
+        s = fakes::KeepScreenshot(program, name);
+        if (s && done(s))
+            break;
+    }
+    return s;
+}
+
 TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
@@ -46,24 +64,11 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    std::string window;
-    fakes::RunXdotool(display.name(), "search --onlyvisible --name .", &window);
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty());
-    auto key = [&](const std::string& k) { fakes::RunXdotool(display.name(), "key --window " + window + " " + k); };
-    auto hold = [&](const std::string& k, std::chrono::milliseconds t) {
-        fakes::RunXdotool(display.name(), "keydown --window " + window + " " + k);
-        std::this_thread::sleep_for(t);
-        fakes::RunXdotool(display.name(), "keyup --window " + window + " " + k);
-    };
-
-    key("Return");  // New Game
-    std::this_thread::sleep_for(3s);
-    key("Return");  // the normal difficulty
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
+    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s, [](const State&) { return true; }))
+        << program.why();
     SDL_Surface* start = fakes::KeepScreenshot(program, "solar_system_xvfb_start.png");
     ASSERT_NE(start, nullptr) << program.log();
     const Region sun{0.36, 0.45, 0.44, 0.57};       // the centre of the space window
@@ -77,16 +82,19 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     EXPECT_GT(CountPixels(start, bottom, ShipColour), 5) << "no flagship at the window's bottom";
 
     // The new game asks for the captain's and the flagship's names: the
-    // offered ones are taken.
-    key("Return");
-    std::this_thread::sleep_for(1s);
-    key("Return");
-    std::this_thread::sleep_for(1s);
-    key("Up");  // the flagship menu: navigate
-    std::this_thread::sleep_for(500ms);
-    key("Return");
-    std::this_thread::sleep_for(1s);
-    hold("Up", 6s);
+    // offered ones are taken; the flagship menu's navigation; then up,
+    // until the flagship has come a fifth of the window's height.
+    std::string at;
+    ASSERT_TRUE(program.startFlightInSol(&at)) << program.why() << program.log();
+    int x0 = 0, y0 = 0;
+    ASSERT_TRUE(program.state("ip").point("ship", &x0, &y0));
+    program.xdotool("keydown" + at + "Up");
+    const bool up = program.waitState("ip", "the flagship 48 rows up", 1000, 90s, [&](const State& s) {
+        int x, y;
+        return s.point("ship", &x, &y) && y <= y0 - 48;
+    });
+    program.xdotool("keyup" + at + "Up");
+    ASSERT_TRUE(up) << program.why();
     SDL_Surface* flown = fakes::KeepScreenshot(program, "solar_system_xvfb_flown.png");
     ASSERT_NE(flown, nullptr) << program.log();
     EXPECT_LT(CountPixels(flown, bottom, ShipColour), 5) << "the flagship is still where it entered";
@@ -94,14 +102,14 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     EXPECT_GT(CountPixels(flown, Region{0.30, 0.55, 0.50, 0.90}, ShipColour), 5) << "the flagship did not fly up";
     EXPECT_EQ(program.count("flagship/hyperspace.ani"), 0) << "left too early";
 
-    // Turn around and fly out of the system.
-    hold("Left", 4s);
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool left = fakes::WaitFor(90s, [&] { return program.count("flagship/hyperspace.ani") > 0; });
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    ASSERT_TRUE(left) << program.log();
-    std::this_thread::sleep_for(3s);
-    SDL_Surface* out = fakes::KeepScreenshot(program, "solar_system_xvfb_left.png");
+    // Turn around and fly out of the system; hyperspace shows (no sun).
+    ASSERT_TRUE(program.turnTo(8)) << program.why();
+    ASSERT_TRUE(program.thrustUntil("flagship/hyperspace.ani")) << program.why() << program.log();
+    ASSERT_TRUE(program.waitState("hyper", "the first frame in hyperspace", 100000, 60s,
+                                  [](const State&) { return true; }))
+        << program.why();
+    SDL_Surface* out = ShotUntil(program, "solar_system_xvfb_left.png", 30,
+                                 [&](SDL_Surface* s) { return CountPixels(s, sun, SunColour) < 20; });
     ASSERT_NE(out, nullptr) << program.log();
     EXPECT_LT(CountPixels(out, sun, SunColour), 20) << "the sun is still shown in hyperspace";
     SDL_FreeSurface(start);
@@ -121,34 +129,21 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters", "--infinitefuel"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
-    std::this_thread::sleep_for(1500ms);
-    program.keys({"Return"});  // New Game
-    std::this_thread::sleep_for(3s);
-    program.keys({"Return"});  // the normal difficulty
+    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
     ASSERT_TRUE(program.waitForLog("Entering the system of Sol.", 60s)) << program.log();
     ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s, [](const State&) { return true; }))
+        << program.why();
     const std::string window = program.window();
     ASSERT_FALSE(window.empty());
     SDL_Surface* sol = fakes::KeepScreenshot(program, "solar_system_xvfb_sol.png");
     ASSERT_NE(sol, nullptr) << program.log();
     // The offered names, the flagship menu's navigation, then out through
     // the bottom of the widest view.
-    program.keys({"Return"});
-    std::this_thread::sleep_for(1s);
-    program.keys({"Return"});
-    std::this_thread::sleep_for(1s);
-    program.keys({"Up"});
-    std::this_thread::sleep_for(500ms);
-    program.keys({"Return"});
-    std::this_thread::sleep_for(1s);
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Left");
-    std::this_thread::sleep_for(4s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Left");
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool outOfSol = program.waitForLog("Leaving the system for hyperspace.", 60s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    ASSERT_TRUE(outOfSol) << program.log();
+    std::string at;
+    ASSERT_TRUE(program.startFlightInSol(&at)) << program.why() << program.log();
+    ASSERT_TRUE(program.turnTo(8)) << program.why();
+    ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.")) << program.why() << program.log();
 
     // Hyperspace menu, star map, search "ulmo", make it the destination and
     // leave the map: the autopilot flies into its system. A key of the
@@ -156,23 +151,23 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     // again while no autopilot flight began.
     auto autopilotToUlmo = [&](int visit) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            std::this_thread::sleep_for(3s);  // the flagship's arrival in hyperspace
+            // The flagship's arrival in hyperspace: 24 of its frames there.
+            if (!program.waitFrames("hyper", 24, 60s))
+                return false;
+            // The hyperspace menu, the star map (it drops the keys that
+            // come while it opens: its polls are let run a while), its
+            // search; the letters are typed as text.
             program.keys({"Return"});
-            std::this_thread::sleep_for(1500ms);
+            program.waitPolls(8);
             program.keys({"Return"});
-            std::this_thread::sleep_for(3s);
+            program.waitPolls(48);
             program.keys({"slash"});
-            std::this_thread::sleep_for(1s);
-            // A backspace first: on an empty search it changes nothing, and
-            // it is the key lost should the search open late.
-            program.keys({"BackSpace", "u", "l", "m", "o"});
-            std::this_thread::sleep_for(1s);
-            program.keys({"Return"});
-            std::this_thread::sleep_for(1s);
-            program.keys({"Return"});
-            std::this_thread::sleep_for(1s);
-            program.keys({"Escape"});
-            if (program.waitForLog("Entering the system of Ulmo.", 60s, visit))
+            program.waitPolls(8);
+            program.xdotool("type --window " + window + " --delay 60 ulmo");
+            program.waitPolls(8);
+            program.keys({"Return", "Return", "Escape"});
+            // The autopilot flies on to Ulmo.
+            if (program.waitForLog("Entering the system of Ulmo.", 120s, visit))
                 return true;
             const std::string name = "solar_system_xvfb_ulmo_missed_" + std::to_string(visit) + ".png";
             SDL_FreeSurface(fakes::KeepScreenshot(program, name.c_str()));
@@ -180,25 +175,49 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
         }
         return false;
     };
-    ASSERT_TRUE(autopilotToUlmo(1)) << program.log();
-    // The arrival in the widest view: wait until the view has settled.
-    std::this_thread::sleep_for(4s);
+    // The arrival in the widest view: its frames run and the flagship has
+    // come to rest (its place the same for eight frames).
+    auto settled = [&] {
+        int lastX = -1, lastY = -1;
+        uint32_t since = 0;
+        return program.waitState("ip", "the flagship at rest in Ulmo's system", 2000, 90s, [&](const State& s) {
+            int x, y;
+            if (!s.point("ship", &x, &y))
+                return false;
+            if (x != lastX || y != lastY) {
+                lastX = x;
+                lastY = y;
+                since = s.frame;
+                return false;
+            }
+            return s.frame >= since + 8;
+        });
+    };
+    ASSERT_TRUE(autopilotToUlmo(1)) << program.why() << program.log();
+    ASSERT_TRUE(settled()) << program.why();
     SDL_Surface* first = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_1.png");
     ASSERT_NE(first, nullptr) << program.log();
 
-    // Turn around and fly out again, then back in with the autopilot.
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Left");
-    std::this_thread::sleep_for(4s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Left");
-    fakes::RunXdotool(display.name(), "keydown --window " + window + " Up");
-    const bool left = program.waitForLog("Leaving the system for hyperspace.", 90s, 2);
-    // On in hyperspace, clear of the star: one that the flagship has not
-    // left takes it in no more.
-    std::this_thread::sleep_for(4s);
-    fakes::RunXdotool(display.name(), "keyup --window " + window + " Up");
-    ASSERT_TRUE(left) << program.log();
-    ASSERT_TRUE(autopilotToUlmo(2)) << program.log();
-    std::this_thread::sleep_for(4s);
+    // Turn around and fly out again, on in hyperspace clear of the star
+    // (one that the flagship has not left takes it in no more: 32 frames of
+    // hyperspace flight), then back in with the autopilot.
+    ASSERT_TRUE(program.turnTo(program.state("ip").num("facing") + 8)) << program.why();
+    ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.", 2)) << program.why() << program.log();
+    {
+        const std::string up = " --window " + window + " Up";
+        program.xdotool("keydown" + up);
+        uint32_t first = 0;
+        const bool clear = program.waitState("hyper", "32 frames of hyperspace flight", 100000, 60s,
+                                             [&](const State& s) {
+                                                 if (!first)
+                                                     first = s.frame;
+                                                 return s.frame >= first + 32;
+                                             });
+        program.xdotool("keyup" + up);
+        ASSERT_TRUE(clear) << program.why();
+    }
+    ASSERT_TRUE(autopilotToUlmo(2)) << program.why() << program.log();
+    ASSERT_TRUE(settled()) << program.why();
     SDL_Surface* second = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_2.png");
     ASSERT_NE(second, nullptr) << program.log();
 

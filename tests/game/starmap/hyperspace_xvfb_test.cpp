@@ -70,8 +70,8 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     SDL_Surface* before = Shot(*program, "before");
     ASSERT_NE(before, nullptr) << program->log();
     // Sol lies straight ahead: turn off its way first.
-    program->holdWhile("Right", 2s, [] { return false; });
-    program->holdWhile("Up", 10s, [] { return false; });
+    ASSERT_TRUE(program->holdFrames("Right", "hyper", 48)) << program->why();
+    ASSERT_TRUE(program->holdFrames("Up", "hyper", 240)) << program->why();
     SDL_Surface* after = Shot(*program, "after");
     ASSERT_NE(after, nullptr) << program->log();
 
@@ -105,8 +105,14 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     // The probe closes in over the first days of the flight: a slow machine
     // runs fewer frames, and so fewer days, in the same time.
     ASSERT_TRUE(p.waitForLog("music/redalert", 240s)) << p.log();
-    std::this_thread::sleep_for(2s);
-    SDL_Surface* alert = Shot(p, "alert");
+    SDL_Surface* alert = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        if (alert)
+            SDL_FreeSurface(alert);
+        alert = Shot(p, "alert");
+        if (!alert || AlertPixels(alert) > 20)
+            break;
+    }
     ASSERT_NE(alert, nullptr) << p.log();
     EXPECT_GT(AlertPixels(alert), 20) << "no red alert";
     SDL_FreeSurface(alert);
@@ -125,21 +131,18 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
         p.keys({"Right"});
         return p.waitForLog("responses offered.", 1s);
     })) << p.log();
-    std::this_thread::sleep_for(1s);
     p.keys({"Down"});
-    std::this_thread::sleep_for(600ms);
-    p.keys({"Return"});
+    ASSERT_TRUE(p.pressUntil("Return", "Conversation 16: response")) << p.why() << p.log();
     ASSERT_TRUE(p.waitForLog("Conversation 16 ended: segue 1.", 60s)) << p.log();
 
     // The ship picker: the cruiser stands left of the flagship.
-    ASSERT_TRUE(p.waitForLog("panels/pickship.ani", 60s)) << p.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << p.why() << p.log();
     p.keys({"Left", "Left", "Left"});
     SDL_Surface* pick = Shot(p, "pick");
     ASSERT_NE(pick, nullptr) << p.log();
     SDL_FreeSurface(pick);
     p.keys({"Return"});
-    std::this_thread::sleep_for(3s);
+    p.waitPolls(24);
     SDL_Surface* battle = Shot(p, "battle");
     ASSERT_NE(battle, nullptr) << p.log();
     SDL_FreeSurface(battle);
@@ -154,8 +157,16 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     // The aftermath: the tally's red total in its box at the top right of
     // the tally's panel (the fleet's picture below it), and the program
     // goes on.
-    std::this_thread::sleep_for(2s);
-    SDL_Surface* tally = Shot(p, "aftermath");
+    SDL_Surface* tally = nullptr;
+    const Region total{0.45, 0.33, 0.65, 0.47};
+    auto red = [](int cr, int cg, int cb) { return cr > 150 && cg < 60 && cb < 60; };
+    for (int i = 0; i < 30; ++i) {
+        if (tally)
+            SDL_FreeSurface(tally);
+        tally = Shot(p, "aftermath");
+        if (!tally || CountPixels(tally, total, red) > 20)
+            break;
+    }
     ASSERT_NE(tally, nullptr) << p.log();
     EXPECT_GT(CountPixels(tally, Region{0.45, 0.33, 0.65, 0.47},
                           [](int cr, int cg, int cb) { return cr > 150 && cg < 60 && cb < 60; }),
@@ -185,52 +196,71 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     // The hyperspace menu's first item is the star map; the search takes
     // "043.81:636.21", ten units south of the portal's place; select warps
     // there. The flagship still faces north, as it left Sol.
-    p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
-    p.keys({"Return"});
-    std::this_thread::sleep_for(3s);
-    // On a loaded machine the first key of the search can come too late
-    // for it: a leading zero may be lost without changing the place.
+    // (The map drops the keys that come while it opens: its polls are let
+    // run a while.)
+    ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(48)) << p.why();
+    // The first key of the search could come too late for it: a leading
+    // zero may be lost without changing the place.
     p.keys({"slash"});
-    std::this_thread::sleep_for(1500ms);
-    p.keys({"0", "4", "3", "period", "8", "1", "colon", "6", "3", "6", "period", "2", "1", "Return"});
-    std::this_thread::sleep_for(1s);
+    p.waitPolls(8);
+    p.xdotool("type --window " + p.window() + " --delay 60 043.81:636.21");
+    p.waitPolls(8);
     p.keys({"Return"});
-    std::this_thread::sleep_for(2s);
+    p.keys({"Return"});
+    p.waitPolls(24);
     SDL_Surface* waiting = Shot(p, "portal_place");
     ASSERT_NE(waiting, nullptr) << p.log();
     SDL_FreeSurface(waiting);
 
     // A month of game time: five seconds a day at the frame rate.
     ASSERT_TRUE(p.waitForLog("The natural portal to quasispace opens.", 400s)) << p.log();
-    // Once it is wide open (a shot shows it ahead), thrust flies the
-    // flagship north into it.
-    std::this_thread::sleep_for(1s);
+    // Once it is open (24 frames of hyperspace), thrust flies the flagship
+    // north into it.
+    {
+        uint32_t first = 0;
+        ASSERT_TRUE(p.waitState("hyper", "24 frames of the opening portal", 100000, 60s,
+                                [&](const fakes::XProgram::State& s) {
+                                    if (!first)
+                                        first = s.frame;
+                                    return s.frame >= first + 24;
+                                }))
+            << p.why();
+    }
     SDL_Surface* open = Shot(p, "portal_open");
     ASSERT_NE(open, nullptr) << p.log();
     SDL_FreeSurface(open);
-    const bool in = p.holdWhile("Up", 20s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
+    const bool in = p.holdWhile("Up", 60s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
     if (!in)
         SDL_FreeSurface(Shot(p, "portal_missed"));
     ASSERT_TRUE(in) << p.log();
-    std::this_thread::sleep_for(2s);  // the arrival
+    ASSERT_TRUE(p.waitState("hyper", "the arrival in quasispace", 100000, 60s, [&](const fakes::XProgram::State& s) {
+        return p.rawLog().rfind(s.line) > p.rawLog().rfind("hyperspace/quasistars.ani");
+    })) << p.why();
 
     // Back out before the portal closes (three days, fifteen seconds of
     // flight): the map (the flight waits while it is open; it shows
     // quasispace), a step south of the exit, warp, and thrust north.
     const int hyperBefore = p.count("hyperspace/hyperstars.ani");
-    p.keys({"Return"});
-    std::this_thread::sleep_for(1500ms);
-    p.keys({"Return"});
-    std::this_thread::sleep_for(2s);
+    // (The map drops the keys that come while it opens: its polls are let
+    // run a while. The menu and the map each run an input loop of their
+    // own: Return is pressed until the second one above the flight's polls.)
+    const int flight = p.loop();
+    for (int i = 0; i < 4 && p.loop() < flight + 2; ++i)
+        ASSERT_TRUE(p.press("Return") && p.waitPolls(24)) << p.why();
+    ASSERT_GE(p.loop(), flight + 2) << "the quasispace map did not open";
+    ASSERT_TRUE(p.waitPolls(24)) << p.why();
     SDL_Surface* quasi = Shot(p, "quasispace_map");
     ASSERT_NE(quasi, nullptr) << p.log();
     SDL_FreeSurface(quasi);
     p.keys({"Down", "Return"});
-    std::this_thread::sleep_for(1s);
-    const bool out = p.holdWhile("Up", 20s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
+    p.waitPolls(8);
+    const bool out = p.holdWhile("Up", 60s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
     ASSERT_TRUE(out) << p.log();
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(p.waitState("hyper", "the arrival back in hyperspace", 100000, 60s,
+                            [&](const fakes::XProgram::State& s) {
+                                return p.rawLog().rfind(s.line) > p.rawLog().rfind("hyperspace/hyperstars.ani");
+                            }))
+        << p.why();
     SDL_Surface* back = Shot(p, "back_from_quasispace");
     ASSERT_NE(back, nullptr) << p.log();
     SDL_FreeSurface(back);

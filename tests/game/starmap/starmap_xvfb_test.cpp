@@ -79,14 +79,13 @@ protected:
     static void OpenMap(fakes::XProgram& p)
     {
         p.keys({"Return"});
-        std::this_thread::sleep_for(1500ms);
+        p.waitPolls(8);
         p.keys({"Return"});
-        std::this_thread::sleep_for(2s);
         fakes::WaitFor(60s, [&] {
             Surface shown(p.screenshot());
             return shown.s && GridPixels(shown.s) > 1000;
         });
-        std::this_thread::sleep_for(1s);
+        p.waitPolls(8);
     }
 
     // Open the search and type "sol" once its prompt is up: a letter that
@@ -94,9 +93,9 @@ protected:
     static void Search(fakes::XProgram& p)
     {
         p.keys({"slash"});
-        std::this_thread::sleep_for(1s);
-        p.keys({"s", "o", "l"});
-        std::this_thread::sleep_for(1s);
+        p.waitPolls(8);
+        p.xdotool("type --window " + p.window() + " --delay 60 sol");
+        p.waitPolls(8);
     }
 
     static SDL_Surface* Shot(fakes::XProgram& p, const char* name)
@@ -122,13 +121,13 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     EXPECT_GT(GridPixels(map.s), 1000) << "no star map grid";
 
     p->keys({"KP_Add", "KP_Add"});
-    std::this_thread::sleep_for(1s);
+    p->waitPolls(8);
     Surface zoomed(Shot(*p, "zoomed"));
     ASSERT_NE(zoomed.s, nullptr);
     EXPECT_GT(DifferingPixels(map.s, zoomed.s, kMapWindow), 2000) << "zooming in changed nothing";
     p->keys({"KP_Subtract"});
     p->keys({"Right", "Right", "Right", "Up", "Up"});
-    std::this_thread::sleep_for(1s);
+    p->waitPolls(8);
     Surface moved(Shot(*p, "moved"));
     ASSERT_NE(moved.s, nullptr);
     EXPECT_GT(DifferingPixels(zoomed.s, moved.s, kCoordinates), 0) << "the cursor's coordinates did not change";
@@ -140,7 +139,7 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     ASSERT_NE(typed.s, nullptr);
     EXPECT_GT(DifferingPixels(moved.s, typed.s, kTitle), 0) << "the title did not show the search";
     p->keys({"Return"});
-    std::this_thread::sleep_for(1s);
+    p->waitPolls(8);
     Surface found(Shot(*p, "found"));
     ASSERT_NE(found.s, nullptr);
     EXPECT_GT(DifferingPixels(moved.s, found.s, kCoordinates), 0) << "the search did not move the cursor";
@@ -150,7 +149,7 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     // draws its circle; then select.
     p->keys({"KP_Subtract", "KP_Subtract", "KP_Subtract"});
     p->keys({"Right", "Right", "Up", "Return"});
-    std::this_thread::sleep_for(1s);
+    p->waitPolls(8);
     Surface chosen(Shot(*p, "destination"));
     ASSERT_NE(chosen.s, nullptr);
     EXPECT_GT(LinePixels(chosen.s), 3) << "no autopilot line to the destination";
@@ -159,15 +158,25 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
         << "no destination circle";
 
     // Leave: the autopilot flies there, so the flagship's coordinates move.
+    const uint32_t mapped = p->state("hyper").frame;
     p->keys({"Escape"});
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(p->waitState("hyper", "flight after the map", 100000, 60s,
+                             [&](const fakes::XProgram::State& l) { return l.frame > mapped + 8; }))
+        << p->why();
     Surface leaving(Shot(*p, "autopilot1"));
-    std::this_thread::sleep_for(3s);
-    Surface later(Shot(*p, "autopilot2"));
     ASSERT_NE(leaving.s, nullptr);
-    ASSERT_NE(later.s, nullptr);
+    // Looked at again as the flight goes on, until the coordinates move
+    // (up to 30 shots, 8 frames apart).
+    std::unique_ptr<Surface> later;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(p->waitFrames("hyper", 8)) << p->why();
+        later = std::make_unique<Surface>(Shot(*p, "autopilot2"));
+        ASSERT_NE(later->s, nullptr);
+        if (DifferingPixels(leaving.s, later->s, kCoordinates) > 0)
+            break;
+    }
     EXPECT_LT(GridPixels(leaving.s), 100) << "the map did not close";
-    EXPECT_GT(DifferingPixels(leaving.s, later.s, kCoordinates), 0) << "the autopilot does not fly";
+    EXPECT_GT(DifferingPixels(leaving.s, later->s, kCoordinates), 0) << "the autopilot does not fly";
 }
 
 TEST_F(StarMapOnXvfb, ASeededUniverseIsTheSameAfterARestart)
@@ -215,11 +224,14 @@ TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
     }
     OpenMap(*p);
     p->keys({"Right", "Right", "Right", "Right", "Right", "Up", "Up", "Up", "Return"});
-    std::this_thread::sleep_for(1s);
+    p->waitPolls(8);
     Surface map(Shot(*p, "warp_map"));
     ASSERT_NE(map.s, nullptr);
+    const uint32_t mapped = p->state("hyper").frame;
     p->keys({"Escape"});
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(p->waitState("hyper", "flight after the map", 100000, 60s,
+                             [&](const fakes::XProgram::State& l) { return l.frame > mapped + 2; }))
+        << p->why();
     Surface arrived(Shot(*p, "warp_arrived"));
     ASSERT_NE(arrived.s, nullptr);
     // A moment after the map closed the flagship stands on the destination
