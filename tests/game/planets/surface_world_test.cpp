@@ -463,6 +463,30 @@ TEST_F(Surface, ATakeSlotThatRunsFramesIsEnteredOnce)
     EXPECT_EQ(entries, 2);
 }
 
+// A kind-24 creature's explosion keeps its own count: the excursion of a
+// lander lost afterwards still ends.
+TEST_F(Surface, ALanderLostAfterAnExplodingCreatureStillEnds)
+{
+    for (int lossAt : {0, 5, 12, 40}) {
+        SCOPED_TRACE(lossAt);
+        Land(1);
+        const auto at = Ahead(30);
+        SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 2, at.first, at.second, 24, 68, 0));
+        int shots = 0;
+        while (rec.taken.count({SURFACE_LIFE, 2}) == 0 && shots < 40) {
+            SurfaceWorld_input(&w, kFire);
+            ++shots;
+        }
+        ASSERT_TRUE(rec.taken.count({SURFACE_LIFE, 2})) << "the creature never exploded";
+        Run(kIdle, lossAt);
+        while (w.crew > 0)
+            ChangeLanderCrew(&w, -1, HAZARD_CREATURE);
+        const int end = Run(kIdle, 2000);
+        EXPECT_GE(end, 0) << "the excursion never ended";
+        EXPECT_LT(end, 400);
+    }
+}
+
 // The same script from the same seed gives the same surface, frame by
 // frame, and these pinned digests.
 TEST_F(Surface, ScriptedExcursionsGiveTheirStateHashes)
