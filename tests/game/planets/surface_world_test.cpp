@@ -411,25 +411,43 @@ TEST_F(Surface, ShieldsTurnAwayMostHits)
     EXPECT_TRUE(w.shieldedHit);
 }
 
-// Creatures that flee stay on the map; those that approach come closer.
+// Aware creatures of behaviour 0 close in on the lander and those of
+// behaviour 1 run from it: kind 13 (0xa8: approaches, speed class 2) and
+// kind 16 (0x39: flees, speed class 3), each 100 units from the lander on
+// its row. Distances are measured round the wrapping surface.
 TEST_F(Surface, CreaturesApproachOrFleeTheLander)
 {
-    Land(1);
-    // Kind 10 (0x64): approaches, fast; kind 15 (0x78): flees.
-    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + 60, w.lander.y, 13, 68, 0));
-    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 1, w.lander.x - 60, 2, 15, 68, 0));
-    w.objects[0].mind.aware = true;
-    w.objects[1].mind.aware = true;
-    for (int i = 0; i < 200; ++i) {
+    Land(9);
+    const int32_t y = rules.height / 2;
+    w.lander.y = y;
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + 100, y, 13, 68, 0));
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 1, w.lander.x - 100, y, 16, 68, 0));
+    ASSERT_EQ(w.objects[0].kind, 13);
+    ASSERT_EQ(w.objects[1].kind, 16);
+    auto distance = [this](int i) {
+        int32_t dx = std::abs(w.objects[i].x - w.lander.x) % rules.width;
+        dx = std::min(dx, rules.width - dx);
+        const int32_t dy = std::abs(w.objects[i].y - w.lander.y);
+        return std::max(dx, dy);
+    };
+    int nearest = distance(0), farthest = distance(1);
+    for (int i = 0; i < 120 && w.crew > 0; ++i) {
+        // Both keep noticing the lander.
+        w.objects[0].mind.aware = true;
+        w.objects[1].mind.aware = true;
         SurfaceWorld_input(&w, kIdle);
+        ASSERT_EQ(w.objects.size(), 2u);
         for (const SurfaceObject& o : w.objects) {
             ASSERT_GE(o.y, 0);
             ASSERT_LE(o.y, rules.height - 1);
         }
-        if (w.crew == 0)
-            break;
+        nearest = std::min(nearest, distance(0));
+        farthest = std::max(farthest, distance(1));
+        EXPECT_GE(distance(1), 90) << "the fleeing creature came back at frame " << i;
     }
-    EXPECT_GE(rec.crewEvents.size(), 1u);
+    EXPECT_LE(nearest, 20) << "the approaching creature never reached the lander";
+    EXPECT_GE(farthest, 200) << "the fleeing creature never got away";
+    EXPECT_GE(rec.crewEvents.size(), 1u) << "the one that came close attacked";
 }
 
 // The take slot of a node may run surface frames itself (the captive on
