@@ -41,6 +41,7 @@ struct Talk {
     std::vector<int> phrases;  // the alien's phrases, in order
     int segue;
     std::vector<int> ships;  // races of the NPC ship queue when it began
+    std::vector<int> chosen;  // the responses given
 };
 
 inline std::vector<Talk> g_talks;
@@ -56,7 +57,7 @@ inline int g_passLimit = 20000;
 
 inline void HeadlessSession(void)
 {
-    Talk talk{int(CurrentConversation.id), {}, 0, {}};
+    Talk talk{int(CurrentConversation.id), {}, 0, {}, {}};
     for (QueueLink* l = GlobData.npcShipQueue.head; l; l = l->succ)
         talk.ships.push_back(LinkAs<ShipFragment>(l)->raceIndex);
     commtest::g_speech = commtest::SpeechLog{};
@@ -79,10 +80,15 @@ inline void HeadlessSession(void)
             if (session.responses[i].phrase == pick)
                 chosen = &session.responses[i];
         if (!chosen) {
-            ADD_FAILURE() << "conversation " << talk.id << ": response " << pick << " is not offered";
+            std::string offered;
+            for (int i = 0; i < session.responseCount; ++i)
+                offered += " " + std::to_string(session.responses[i].phrase);
+            ADD_FAILURE() << "conversation " << talk.id << ": response " << pick << " is not offered (offered:"
+                          << offered << ")";
             break;
         }
         const ResponseEntry entry = *chosen;
+        talk.chosen.push_back(int(entry.phrase));
         session.responseCount = 0;
         FreeResponseTexts(&session);
         entry.handler(entry.phrase);
