@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "comm/conversation_harness.h"
+#include "core/runtime/random.h"
 #include "fakes/manual_clock.h"
+#include "game/battle/velocity.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/conversation_start.h"
@@ -39,6 +41,7 @@ struct Talk {
     std::vector<int> phrases;  // the alien's phrases, in order
     int segue;
     std::vector<int> ships;  // races of the NPC ship queue when it began
+    std::vector<int> chosen;  // the responses given
 };
 
 inline std::vector<Talk> g_talks;
@@ -54,7 +57,7 @@ inline int g_passLimit = 20000;
 
 inline void HeadlessSession(void)
 {
-    Talk talk{int(CurrentConversation.id), {}, 0, {}};
+    Talk talk{int(CurrentConversation.id), {}, 0, {}, {}};
     for (QueueLink* l = GlobData.npcShipQueue.head; l; l = l->succ)
         talk.ships.push_back(LinkAs<ShipFragment>(l)->raceIndex);
     commtest::g_speech = commtest::SpeechLog{};
@@ -77,10 +80,15 @@ inline void HeadlessSession(void)
             if (session.responses[i].phrase == pick)
                 chosen = &session.responses[i];
         if (!chosen) {
-            ADD_FAILURE() << "conversation " << talk.id << ": response " << pick << " is not offered";
+            std::string offered;
+            for (int i = 0; i < session.responseCount; ++i)
+                offered += " " + std::to_string(session.responses[i].phrase);
+            ADD_FAILURE() << "conversation " << talk.id << ": response " << pick << " is not offered (offered:"
+                          << offered << ")";
             break;
         }
         const ResponseEntry entry = *chosen;
+        talk.chosen.push_back(int(entry.phrase));
         session.responseCount = 0;
         FreeResponseTexts(&session);
         entry.handler(entry.phrase);
@@ -129,15 +137,27 @@ inline void PassHook(void)
         g_onPass();
 }
 
-// Holds the flight keys that turn the flagship towards `target` (a point
-// of the space window) and thrust while it faces it.
-inline void SteerTowards(Point target)
+// Holds the flight keys that bring the flagship's velocity towards one
+// of `speed` (velocity units) aimed at `target` (a point of the space
+// window): it faces the difference and thrusts once it faces it.
+inline void SteerTowards(Point target, int speed = 400)
 {
     const Point at = FlagshipIpPoint();
-    const double a = std::atan2(double(target.x - at.x), double(at.y - target.y));
+    int16_t vx = 0, vy = 0;
+    Velocity_getComponents(&GlobData.ipVelocity, &vx, &vy);
+    const double tx = target.x - at.x, ty = target.y - at.y;
+    const double d = std::max(1.0, std::sqrt(tx * tx + ty * ty));
+    const double dx = tx * speed / d - vx, dy = ty * speed / d - vy;
+    const int t = int(PlayerKeyTemplate[0]);
+    if (dx * dx + dy * dy < 64) {
+        ImmediateInputState[FlightCell(t, KEY_LEFT)] = 0;
+        ImmediateInputState[FlightCell(t, KEY_RIGHT)] = 0;
+        ImmediateInputState[FlightCell(t, KEY_THRUST)] = 0;
+        return;
+    }
+    const double a = std::atan2(dx, -dy);
     const int want = int(std::lround(a / (2 * M_PI / 16))) & 15;
     const int diff = (want - g_ipShipFacing) & 15;
-    const int t = int(PlayerKeyTemplate[0]);
     ImmediateInputState[FlightCell(t, KEY_LEFT)] = diff > 8 ? 1 : 0;
     ImmediateInputState[FlightCell(t, KEY_RIGHT)] = diff != 0 && diff <= 8 ? 1 : 0;
     ImmediateInputState[FlightCell(t, KEY_THRUST)] = diff <= 1 || diff >= 15 ? 1 : 0;
@@ -156,6 +176,8 @@ class StoryWalk : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The walk runs the same from whatever the tests before it left.
+        savedRandom_ = SeedGlobalRandom(20150217);
         ASSERT_TRUE(hypertest::StartGame());
         ASSERT_EQ(InitGameClock(), 1);
         context_ = CreateGraphicsContext();
@@ -200,6 +222,7 @@ protected:
         NextActivity = 0;
         UninitGameClock();
         hypertest::EndGame();
+        SeedGlobalRandom(savedRandom_);
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);
     }
@@ -216,6 +239,7 @@ protected:
     CommEncounterOps savedOps_{};
     CommSpeechOps savedSpeech_{};
     void (*savedLoopHook_)(void) = nullptr;
+    uint32_t savedRandom_ = 0;
 };
 
 }  // namespace storywalk

@@ -19,6 +19,7 @@
 #include "game/planets/lander_rules.h"
 #include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
+#include "game/planets/settled_nodes.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/screen_restore.h"
@@ -79,7 +80,7 @@ int GenerateNode(int kind, int n, SurfaceNodeInfo* out)
     const uint16_t which = n == 0xFFFF ? ALL_NODES : uint16_t(n);
     SurfaceNode* target = n == 0xFFFF ? nullptr : &node;
     switch (kind) {
-    case MINERAL_NODES: r = v->generators->makeMineralNodes(v, w, which, target); break;
+    case MINERAL_NODES: r = MineralNodesWithSettled(v, w, which, target); break;
     case ENERGY_NODES: r = v->generators->makeEnergyNodes(v, w, which, target); break;
     case LIFE_NODES: r = v->generators->makeLifeNodes(v, w, which, target); break;
     default: return 0;

@@ -20,6 +20,7 @@
 #include "game/planets/orbit_screen.h"
 #include "game/planets/planet_scan.h"
 #include "game/planets/scan_screen.h"
+#include "game/planets/settled_nodes.h"
 #include "game/planets/surface_nodes.h"
 #include "game/planets/surface_world.h"
 #include "game/planets/system_visit.h"
@@ -193,7 +194,17 @@ int HookNodeCount(void*)
     SystemVisit* v = Visit();
     if (!v || !v->generators || !v->nearWorld || !v->generators->makeMineralNodes)
         return 0;
-    return v->generators->makeMineralNodes(v, v->nearWorld, ALL_NODES, nullptr);
+    return MineralNodesWithSettled(v, v->nearWorld, ALL_NODES, nullptr);
+}
+
+// A scattered lump settled: a new mineral node of the world.
+void HookSettle(void*, int node, int element, int amount, int mapX, int mapY)
+{
+    SystemVisit* v = Visit();
+    if (!v || !v->nearWorld || node < 0 || node >= MAX_NODES)
+        return;
+    SettleMineralNode(v, v->nearWorld, node, element, amount, mapX, mapY);
+    v->worldData.nodeState[MINERAL_NODES][node] = 0;
 }
 
 void HookChange(void*) { setGameState("PLANETARY_CHANGE", 1); }
@@ -349,6 +360,22 @@ void ReturnNodesToDisplayList(const SurfaceWorld* w)
         }
         e = next;
     }
+}
+
+// The nodes the lost lander's cargo settled into join the world's nodes
+// on the orbit screen.
+void AddSettledNodesToDisplayList(void)
+{
+    SystemVisit* v = Visit();
+    if (!v || !v->nearWorld)
+        return;
+    uint32_t shown = 0;
+    for (Element* e = FirstElement(); e; e = NextElement(e))
+        if (NodeKind(e) == SURFACE_MINERAL && NodeNumber(e) < 32)
+            shown |= 1u << NodeNumber(e);
+    for (int n = 0; n < SettledNodeEnd(v, v->nearWorld) && n < 32; ++n)
+        if (!(shown & (1u << n)) && FindSettledNode(v, v->nearWorld, n))
+            PlaceMineralNode(n);
 }
 
 bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
@@ -856,6 +883,7 @@ void RunPlanetSide(Point point)
     hooks.clearTaken = HookClearTaken;
     hooks.addTakenAmount = HookAddTaken;
     hooks.mineralNodeCount = HookNodeCount;
+    hooks.settleNode = HookSettle;
     hooks.planetaryChange = HookChange;
     hooks.category = HookCategory;
     hooks.sound = HookSound;
@@ -940,6 +968,7 @@ void RunPlanetSide(Point point)
             LogMessage(log_Info, "The lander is lost.");
         }
         ReturnNodesToDisplayList(w);
+        AddSettledNodesToDisplayList();
         if (pc) {
             RedrawOrbitAfterLanding(true);
             DrawLanderBox(false);

@@ -381,54 +381,73 @@ int DispatchLander(ScanMenuState* m)
 LandingCursor& ScanLandingCursor(void) { return g_scan.cursor; }
 int LastScanMenuItem(void) { return g_scan.lastItem; }
 
+namespace {
+
+// The element of node n of a kind, appended to the display list (nothing
+// when the world has no such node).
+void AppendWorldNode(int kind, int n, const CreatureTable& creatures)
+{
+    const bool landerPc = g_optLanderStyle == 2;
+    SurfaceNodeInfo node{};
+    if (!g_scanWorld.generateNode(kind, n, &node))
+        return;
+    Element* e = AllocElement();
+    if (!e)
+        return;
+    Point at{node.x, node.y};
+    if (kind == SCAN_MINERALS) {
+        const int category = g_scanWorld.elementCategory ? g_scanWorld.elementCategory(node.kind) : node.kind;
+        const int first = MineralFirstFrame(category);
+        SetNode(e, kind, n, at, MiscFrame(first), MiscFrame(first + (node.amountAndSize & 0xFF) + 1),
+                node.amountAndSize >> 8, node.kind);
+    } else if (kind == SCAN_ENERGY) {
+        SetNode(e, kind, n, at, MiscFrame(kEnergyFirstFrame), MiscFrame(kEnergyFirstFrame + 3),
+                landerPc ? 64 : 50, 68);
+    } else {
+        const int species = std::clamp<int>(node.kind, 0, kCreatureKinds - 1);
+        if (CreatureRoams(creatures, species) || (creatures.kind[species][0] & 0x30)) {
+            const uint32_t r1 = GlobalRandom();
+            const uint32_t r2 = F() == 2 ? GlobalRandom() : 0;
+            int x, y;
+            LifeStartPoint(r1, r2, MapW(), MapH(), F(), &x, &y);
+            at = Point{int16_t(x), int16_t(y)};
+        }
+        if (!g_scan.lifeCan)
+            g_scan.lifeCan = static_cast<Drawable*>(LoadGfxResource("graphics.lifecan"));
+        bool isNew = false;
+        const int slot = LifeSlotFor(g_scan.lifeSlots, species, &isNew);
+        if (slot >= 0 && isNew)
+            g_scan.lifeFrames[slot] = LoadLifeFormFrames(species);
+        SetNode(e, kind, n, at, MiscFrame(kLifeFirstFrame), MiscFrame(kLifeFirstFrame + 3), species, 68);
+        e->cycleIndex = uint8_t(creatures.kind[species][1] >> 4);
+    }
+    AppendLink(&DisplayList, &e->link);
+}
+
+}  // namespace
+
 void PlaceWorldNodes(void)
 {
     ResetDisplayList();
     if (g_scanWorld.shielded || !g_scanWorld.generateNode)
         return;
     const CreatureTable creatures = CreatureTableForDifficulty(GlobData.sis.difficulty);
-    const bool landerPc = g_optLanderStyle == 2;
     for (int kind = SCAN_LIFE; kind >= SCAN_MINERALS; --kind) {
         const int count = g_scanWorld.generateNode(kind, 0xFFFF, nullptr);
         for (int n = std::min(count, 32) - 1; n >= 0; --n) {
             if (g_scanWorld.takenMask[kind] & (1u << n))
                 continue;
-            SurfaceNodeInfo node{};
-            if (!g_scanWorld.generateNode(kind, n, &node))
-                continue;
-            Element* e = AllocElement();
-            if (!e)
-                continue;
-            Point at{node.x, node.y};
-            if (kind == SCAN_MINERALS) {
-                const int category = g_scanWorld.elementCategory ? g_scanWorld.elementCategory(node.kind) : node.kind;
-                const int first = MineralFirstFrame(category);
-                SetNode(e, kind, n, at, MiscFrame(first), MiscFrame(first + (node.amountAndSize & 0xFF) + 1),
-                        node.amountAndSize >> 8, node.kind);
-            } else if (kind == SCAN_ENERGY) {
-                SetNode(e, kind, n, at, MiscFrame(kEnergyFirstFrame), MiscFrame(kEnergyFirstFrame + 3),
-                        landerPc ? 64 : 50, 68);
-            } else {
-                const int species = std::clamp<int>(node.kind, 0, kCreatureKinds - 1);
-                if (CreatureRoams(creatures, species) || (creatures.kind[species][0] & 0x30)) {
-                    const uint32_t r1 = GlobalRandom();
-                    const uint32_t r2 = F() == 2 ? GlobalRandom() : 0;
-                    int x, y;
-                    LifeStartPoint(r1, r2, MapW(), MapH(), F(), &x, &y);
-                    at = Point{int16_t(x), int16_t(y)};
-                }
-                if (!g_scan.lifeCan)
-                    g_scan.lifeCan = static_cast<Drawable*>(LoadGfxResource("graphics.lifecan"));
-                bool isNew = false;
-                const int slot = LifeSlotFor(g_scan.lifeSlots, species, &isNew);
-                if (slot >= 0 && isNew)
-                    g_scan.lifeFrames[slot] = LoadLifeFormFrames(species);
-                SetNode(e, kind, n, at, MiscFrame(kLifeFirstFrame), MiscFrame(kLifeFirstFrame + 3), species, 68);
-                e->cycleIndex = uint8_t(creatures.kind[species][1] >> 4);
-            }
-            AppendLink(&DisplayList, &e->link);
+            AppendWorldNode(kind, n, creatures);
         }
     }
+}
+
+void PlaceMineralNode(int n)
+{
+    if (g_scanWorld.shielded || !g_scanWorld.generateNode || n < 0 || n >= 32 ||
+        (g_scanWorld.takenMask[SCAN_MINERALS] & (1u << n)))
+        return;
+    AppendWorldNode(SCAN_MINERALS, n, CreatureTableForDifficulty(GlobData.sis.difficulty));
 }
 
 void FreeScanScreen(void)

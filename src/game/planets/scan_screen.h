@@ -35,6 +35,9 @@ extern ScanWorld g_scanWorld;
 
 // The node elements of the world in orbit (the display list is emptied).
 void PlaceWorldNodes(void);
+// Appends the element of mineral node n (a node settled during the last
+// excursion) when the world has it and it is not taken.
+void PlaceMineralNode(int n);
 // Frees the scan screen's pictures, the saved cursor area and the nodes'
 // life-form graphics; the orbit screen calls it when the orbit ends.
 void FreeScanScreen(void);

@@ -180,12 +180,16 @@ void AnimateHazard(SurfaceWorld* w, SurfaceObject* o)
     if (!StepDelay(o))
         return;
     switch (o->role) {
-    case SURFACE_EXPLOSION:
-        ++w->explosionCounter;
-        if (w->explosionCounter < 10 && o->image + 1 < o->images)
+    case SURFACE_EXPLOSION: {
+        // The lander's explosion counts on the lander's explosion counter,
+        // which ends a lost lander's excursion; a creature's explosion counts
+        // its own steps (in its hit points) and leaves that counter alone.
+        const uint32_t steps = o->kind == EXPLODING_KIND ? ++o->hitPoints : ++w->explosionCounter;
+        if (steps < 10 && o->image + 1 < o->images)
             ++o->image;
         w->frameFlags |= FRAME_FLAG_ON_TOP;
         return;
+    }
     case SURFACE_QUAKE:
         if (o->image + 1 < o->images)
             ++o->image;
@@ -361,7 +365,8 @@ void ShotTouches(SurfaceWorld* w, SurfaceObject* shot, SurfaceObject* o)
         o->life = CREATURE_EXPLOSION_LIFE;
         o->initialLife = o->life;
         o->delay = 0x22;
-        w->explosionCounter = 0;
+        o->kind = EXPLODING_KIND;
+        o->hitPoints = 0;
         Sound(w, LANDER_SOUND_EXPLOSION, 3);
         if (w->hooks.markTaken)
             w->hooks.markTaken(w->hooks.ctx, SURFACE_LIFE, node);

@@ -119,6 +119,17 @@ struct SystemGeneratorSet {
     int (*takeLife)(SystemVisit* v, WorldDesc* world, uint16_t n);
 };
 
+// A mineral node that a lost lander's scattered cargo left on a world: it
+// stays there, under its own node number, for the rest of the visit.
+struct SettledNode {
+    uint8_t planet, moon;  // the world: planet number, moon number or 255
+    uint8_t node;          // node number, past the world's own nodes
+    uint8_t element;
+    uint8_t amount;        // mineral loads
+    int16_t mapX, mapY;    // surface-map pixels, already scaled
+};
+constexpr int MAX_SETTLED_NODES = 32;
+
 struct SystemVisit {
     MenuInputFunc inputFunc;  // first, as in every input-loop state
     uint32_t musicStarted;
@@ -149,6 +160,8 @@ struct SystemVisit {
     // Set by a special world's data slot when the flagship does not enter
     // orbit there (an arrival report, a conversation); cleared before it.
     uint8_t noOrbit;
+    SettledNode settled[MAX_SETTLED_NODES];
+    uint8_t settledCount;
 };
 
 extern SystemVisit* g_systemVisit;

@@ -1,9 +1,11 @@
 // The story's steps in the home system of the map a new game seeded: the
 // captive's encounter after the lander found him, the starbase arrival that
-// takes no group along and the probe that leaves once its message is heard.
+// takes no group along, the probe that leaves once its message is heard,
+// and the nodes a lost lander's cargo leaves on a world.
 #include <gtest/gtest.h>
 
 #include "game/planets/ip_flight.h"
+#include "game/planets/settled_nodes.h"
 #include "game/planets/sol_system.h"
 #include "game/planets/special_system_fixture.h"
 #include "game/story_map.h"
@@ -119,6 +121,39 @@ TEST_F(HomeSystemStory, TheProbeHeardLeavesForGood)
     visit_.generators->setUpGroups(&visit_);
     for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ)
         EXPECT_NE(LinkAs<IpGroup>(l)->race, 26);
+}
+
+// The nodes a lost lander's cargo settled into stay on their world for the
+// rest of the visit: the world's node list counts and gives them after its
+// own, and another world has none of them.
+TEST_F(HomeSystemStory, SettledNodesStayOnTheirWorld)
+{
+    WorldDesc* mars = &visit_.planets[3];
+    Arrive(mars);
+    const uint16_t own = visit_.generators->makeMineralNodes(&visit_, mars, ALL_NODES, nullptr);
+    ASSERT_LT(own, MAX_NODES - 2);
+    SettleMineralNode(&visit_, mars, own, 7, 12, 40, 30);
+    SettleMineralNode(&visit_, mars, own + 1, 3, 30, 50, 20);
+    EXPECT_EQ(MineralNodesWithSettled(&visit_, mars, ALL_NODES, nullptr), own + 2);
+    SurfaceNode node{};
+    ASSERT_EQ(MineralNodesWithSettled(&visit_, mars, uint16_t(own + 1), &node), 1);
+    EXPECT_EQ(node.x, 50);
+    EXPECT_EQ(node.y, 20);
+    EXPECT_EQ(node.kind, 3);
+    EXPECT_EQ(node.amountAndSize >> 8, 30);
+    // The world's own nodes are as before.
+    SurfaceNode first{}, again{};
+    visit_.generators->makeMineralNodes(&visit_, mars, 0, &first);
+    MineralNodesWithSettled(&visit_, mars, 0, &again);
+    EXPECT_EQ(first.x, again.x);
+    EXPECT_EQ(first.kind, again.kind);
+    // Another world, then back in orbit of this one.
+    WorldDesc* venus = &visit_.planets[1];
+    Arrive(venus);
+    const uint16_t venusOwn = visit_.generators->makeMineralNodes(&visit_, venus, ALL_NODES, nullptr);
+    EXPECT_EQ(MineralNodesWithSettled(&visit_, venus, ALL_NODES, nullptr), venusOwn);
+    Arrive(mars);
+    EXPECT_EQ(MineralNodesWithSettled(&visit_, mars, ALL_NODES, nullptr), own + 2);
 }
 
 }  // namespace

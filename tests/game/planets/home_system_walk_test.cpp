@@ -3,6 +3,11 @@
 // probe waits, hears its message once, and flies on to the starbase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "game/story_map.h"
 #include "game/story_walk.h"
 #include "game/planets/system_view.h"
@@ -13,18 +18,34 @@ using storywalk::g_talks;
 
 class HomeSystemWalk : public storywalk::StoryWalk {};
 
+// A point `by` pixels from `from`, away from `centre`.
+Point Away(Point from, Point centre, int by)
+{
+    const double dx = from.x - centre.x, dy = from.y - centre.y;
+    const double d = std::max(1.0, std::sqrt(dx * dx + dy * dy));
+    return Point{int16_t(from.x + dx * by / d), int16_t(from.y + dy * by / d)};
+}
+
 // The world the flagship heads for in the view shown: the third planet in
-// the outer system, the starbase (its first moon) inside.
+// the outer system, the starbase (its first moon) inside, keeping clear of
+// the planet itself and of its other moon on the way.
 Point Target(void)
 {
     const SystemVisit* v = g_systemVisit;
     if (v->shownWorlds == v->planets)
         return v->planets[2].displayPoint;
-    // Inside, the flagship keeps clear of the other moon on its way.
-    const Point base = v->moons[0].displayPoint, luna = v->moons[1].displayPoint, at = FlagshipIpPoint();
-    const int dx = at.x - luna.x, dy = at.y - luna.y;
-    if (dx * dx + dy * dy < 24 * 24)
-        return Point{int16_t(at.x + 3 * dx + (base.x - at.x) / 2), int16_t(at.y + 3 * dy + (base.y - at.y) / 2)};
+    const Point base = v->moons[0].displayPoint, at = FlagshipIpPoint();
+    const Point centre = SpaceWindowCentre();
+    auto near = [at](Point p, int r) { return (at.x - p.x) * (at.x - p.x) + (at.y - p.y) * (at.y - p.y) < r * r; };
+    if (near(base, 14))
+        return base;
+    for (const Point obstacle : {v->moons[1].displayPoint, centre})
+        if (near(obstacle, 16))
+            return Away(at, obstacle, 40);
+    // Round the planet: first out to the starbase's side of it.
+    const Point outside = Away(base, centre, 30);
+    if (!near(outside, 16) && !near(base, 30))
+        return outside;
     return base;
 }
 
@@ -36,8 +57,17 @@ TEST_F(HomeSystemWalk, ANewGameHearsTheProbeOnceAndReachesTheStarbase)
     int metAt = -1;
     storywalk::g_onPass = [this, &metAt]() {
         clock_.advanceMs(20);
-        if (!g_systemVisit || g_systemVisit->inOrbit)
+        if (!g_systemVisit)
             return;
+        if (g_systemVisit->inOrbit && g_systemVisit->nearWorld == &g_systemVisit->moons[0])
+            return;  // the starbase: its visit starts now
+        if (g_systemVisit->inOrbit) {
+            // The only world this walk means to reach is the starbase, and
+            // that starts the visit without an orbit.
+            ADD_FAILURE() << "the flagship went into orbit of a world";
+            SetActivityFlags(CHECK_ABORT);
+            return;
+        }
         // After the meeting the flagship waits a little where it was met
         // (a player reads the message), then flies on.
         if (!g_talks.empty() && metAt < 0)
@@ -46,7 +76,17 @@ TEST_F(HomeSystemWalk, ANewGameHearsTheProbeOnceAndReachesTheStarbase)
             storywalk::ReleaseFlightKeys();
             return;
         }
-        storywalk::SteerTowards(Target());
+        if (std::getenv("WALK_TRACE") && g_systemVisit->shownWorlds != g_systemVisit->planets) {
+            const Point t = Target(), a = FlagshipIpPoint(), l = g_systemVisit->moons[1].displayPoint,
+                        b = g_systemVisit->moons[0].displayPoint;
+            int16_t vx, vy;
+            Velocity_getComponents(&GlobData.ipVelocity, &vx, &vy);
+            std::fprintf(stderr, "at %d,%d f%d v%d,%d target %d,%d luna %d,%d base %d,%d\n", a.x, a.y,
+                         g_ipShipFacing, vx, vy, t.x, t.y, l.x, l.y, b.x, b.y);
+        }
+        // Slowly inside, where the worlds lie close together.
+        const bool inside = g_systemVisit->shownWorlds != g_systemVisit->planets;
+        storywalk::SteerTowards(Target(), inside ? 24 : 400);
     };
     RunGame();
 

@@ -415,12 +415,49 @@ TEST_F(Surface, ShieldsTurnAwayMostHits)
     EXPECT_TRUE(w.shieldedHit);
 }
 
-// Creatures that flee stay on the map; those that approach come closer.
+// Aware creatures of behaviour 0 close in on the lander and those of
+// behaviour 1 run from it: kind 13 (0xa8: approaches, speed class 2) and
+// kind 16 (0x39: flees, speed class 3), each 100 units from the lander on
+// its row. Distances are measured round the wrapping surface.
 TEST_F(Surface, CreaturesApproachOrFleeTheLander)
 {
-    // Kind 13 (0xa8) heads for the lander; kind 19 (0x71) flees it. Both
-    // start aware, 60 units away, clear of the edges; shields turn their
-    // attacks away so that the lander stays.
+    Land(9);
+    const int32_t y = rules.height / 2;
+    w.lander.y = y;
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + 100, y, 13, 68, 0));
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 1, w.lander.x - 100, y, 16, 68, 0));
+    ASSERT_EQ(w.objects[0].kind, 13);
+    ASSERT_EQ(w.objects[1].kind, 16);
+    auto distance = [this](int i) {
+        int32_t dx = std::abs(w.objects[i].x - w.lander.x) % rules.width;
+        dx = std::min(dx, rules.width - dx);
+        const int32_t dy = std::abs(w.objects[i].y - w.lander.y);
+        return std::max(dx, dy);
+    };
+    int nearest = distance(0), farthest = distance(1);
+    for (int i = 0; i < 120 && w.crew > 0; ++i) {
+        // Both keep noticing the lander.
+        w.objects[0].mind.aware = true;
+        w.objects[1].mind.aware = true;
+        SurfaceWorld_input(&w, kIdle);
+        ASSERT_EQ(w.objects.size(), 2u);
+        for (const SurfaceObject& o : w.objects) {
+            ASSERT_GE(o.y, 0);
+            ASSERT_LE(o.y, rules.height - 1);
+        }
+        nearest = std::min(nearest, distance(0));
+        farthest = std::max(farthest, distance(1));
+        EXPECT_GE(distance(1), 90) << "the fleeing creature came back at frame " << i;
+    }
+    EXPECT_LE(nearest, 20) << "the approaching creature never reached the lander";
+    EXPECT_GE(farthest, 200) << "the fleeing creature never got away";
+    EXPECT_GE(rec.crewEvents.size(), 1u) << "the one that came close attacked";
+}
+
+// With shields up and the lander kept alive, a hunter (kind 13) that
+// starts 60 units away comes closer and prey (kind 19) gets away.
+TEST_F(Surface, AHunterClosesInAndPreyGetsAway)
+{
     rules.shields = 0x1F;
     rules.godMode = 2;
     Land(1);
@@ -475,6 +512,30 @@ TEST_F(Surface, ATakeSlotThatRunsFramesIsEnteredOnce)
     // Once it returned, the next frame on the node runs it again.
     SurfaceWorld_input(&w, kIdle);
     EXPECT_EQ(entries, 2);
+}
+
+// A kind-24 creature's explosion keeps its own count: the excursion of a
+// lander lost afterwards still ends.
+TEST_F(Surface, ALanderLostAfterAnExplodingCreatureStillEnds)
+{
+    for (int lossAt : {0, 5, 12, 40}) {
+        SCOPED_TRACE(lossAt);
+        Land(1);
+        const auto at = Ahead(30);
+        SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 2, at.first, at.second, 24, 68, 0));
+        int shots = 0;
+        while (rec.taken.count({SURFACE_LIFE, 2}) == 0 && shots < 40) {
+            SurfaceWorld_input(&w, kFire);
+            ++shots;
+        }
+        ASSERT_TRUE(rec.taken.count({SURFACE_LIFE, 2})) << "the creature never exploded";
+        Run(kIdle, lossAt);
+        while (w.crew > 0)
+            ChangeLanderCrew(&w, -1, HAZARD_CREATURE);
+        const int end = Run(kIdle, 2000);
+        EXPECT_GE(end, 0) << "the excursion never ended";
+        EXPECT_LT(end, 400);
+    }
 }
 
 // The same script from the same seed gives the same surface, frame by

@@ -117,7 +117,8 @@ void HushwardFarewell(uint16_t r)
         Say(6);
         SetConversationSegue(SEGUE_HOSTILE);
         break;
-    case 7: case 9: case 45: case 61: case 87: case 97: Say(r + 1); break;
+    case 7: case 9: case 45: case 87: case 97: Say(r + 1); break;
+    case 61: Say(63); break;  // 62 is the quest's opening
     case 20: case 25:
         Say(28);
         SetConversationSegue(SEGUE_HOSTILE);

@@ -135,6 +135,9 @@ TEST_F(HushwardComm, OnTheQuest)
 {
     Run({
         {"on the quest", {{"KESSIK_QUEST", 1}, {"KESSIK_MANNER", 3}}, {}, {99}, {100, 92, 61}, SEGUE_PEACE, {}},
+        // The farewell on the quest is its own phrase, not the quest's opening.
+        {"farewell on the quest", {{"KESSIK_QUEST", 1}, {"KESSIK_MANNER", 3}}, {61}, {99, 63}, {}, SEGUE_PEACE,
+         {{"KESSIK_QUEST", 1}}},
         {"the creatures examined", {{"KESSIK_QUEST", 1}, {"KESSIK_MANNER", 3}, {"KESSIK_CREATURES_EXAMINED", 1}},
          {92, 104}, {99, 96, 109}, {100, 61}, SEGUE_PEACE, {}},
         {"a first lie", {{"KESSIK_QUEST", 1}, {"KESSIK_MANNER", 3}}, {100}, {99, 102}, {}, SEGUE_PEACE,
