@@ -31,12 +31,6 @@ void SetStarbaseSubtitlePlacement(ConversationData* data)
     data->textWidth = static_cast<uint16_t>(143 << s);
 }
 
-void SetCommColorMap(int index)
-{
-    ColorMapData data{};
-    if (ColorMapOf(index, &data))
-        SetColorMap(data);
-}
 
 void FadeCommColorMap(int index, int ticks)
 {

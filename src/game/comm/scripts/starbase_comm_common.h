@@ -7,9 +7,8 @@
 struct ConversationData;
 
 void SetStarbaseSubtitlePlacement(ConversationData* data);
-// Applies colour map `index` of the conversation's colour table at once, or
-// fades to it over `ticks`.
-void SetCommColorMap(int index);
+// Fades to colour map `index` of the conversation's colour table (counted
+// from the table's start) over `ticks`.
 void FadeCommColorMap(int index, int ticks);
 // Replaces the conversation's music by the music of `key`, going on at the
 // position the old one had reached, faded to `volume` over `fadeTicks`.

@@ -43,6 +43,8 @@ TEST_F(RindakComm, BranchesFollowTheGameState)
         {"the third line ends with 30 and 31", {{"RINDAK_STACK3", 2}}, {30}, {11, 31}, {}, SEGUE_HOSTILE,
          {{"RINDAK_STACK3", 3}}},
         {"the fourth line counts", {{"RINDAK_STACK4", 3}}, {32}, {11, 36}, {}, SEGUE_HOSTILE, {{"RINDAK_STACK4", 3}}},
+        {"past its lines it only counts", {{"RINDAK_STACK4", 5}}, {32}, {11}, {}, SEGUE_HOSTILE,
+         {{"RINDAK_STACK4", 6}}},
         {"fallen captains greet on their own set", {{"RINDAK_KIA", 1}, {"RINDAK_VISITS", 3}}, {}, {10},
          {19, 37, 25, 32}, SEGUE_PEACE, {{"RINDAK_VISITS", 3}}},
         {"past its greetings it only counts", {{"RINDAK_KIA", 1}, {"RINDAK_VISITS", 5}}, {}, {},
@@ -73,6 +75,25 @@ TEST_F(RindakComm, BranchesFollowTheGameState)
             EXPECT_EQ(getGameState(k.c_str()), static_cast<uint32_t>(v)) << k;
         End();
     }
+}
+
+// A nomad flagship (the nomad byte 2) is asked to join at once: 37 leads
+// into the join path instead of the fight.
+TEST_F(RindakComm, TheNomadIsAskedToJoinAtOnce)
+{
+    const uint8_t saved = GlobData.sis.nomad;
+    for (uint8_t nomad : {0, 2}) {
+        SCOPED_TRACE(int(nomad));
+        for (const char* p : kProps)
+            setGameState(p, 0);
+        GlobData.sis.nomad = nomad;
+        g_speech = commtest::SpeechLog{};
+        Play(CONV_RINDAK, 91, {37});
+        EXPECT_EQ(g_speech.phrases, (std::vector<int>{11, nomad == 2 ? 42 : 38}));
+        EXPECT_EQ(GetConversationSegue(), nomad == 2 ? SEGUE_PEACE : SEGUE_HOSTILE);
+        End();
+    }
+    GlobData.sis.nomad = saved;
 }
 
 TEST_F(RindakComm, ComposedResponsesCarryTheCaptainsName)
