@@ -34,6 +34,7 @@ protected:
         // whatever another test left.
         savedWindowType_ = WindowType;
         WindowType = 0;
+        g_ipShipFacing = 0;  // the flagship points up, whatever flew before
         ASSERT_TRUE(hypertest::StartGame());
         // Contact tests run in a graphics context.
         context_ = CreateGraphicsContext();
@@ -54,6 +55,7 @@ protected:
         GlobData.ipPlanet = 0;
         GlobData.inOrbit = 0;
         GlobData.shipFacing = 0;
+        g_ipShipFacing = 0;
         hypertest::EndGame();
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);
