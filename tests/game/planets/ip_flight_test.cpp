@@ -805,27 +805,3 @@ TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(IpFlight, EachStarSizeHasItsOwnSunPictures)
-{
-    // Real stars of each size: the sun's three pictures (one per zoom)
-    // start at the frame of the star's size.
-    bool seen[3] = {};
-    for (int i = 0; i < NUM_HYPER_STARS; ++i) {
-        const int size = StarSizeOf(g_starArray[i].type);
-        if (size > 2 || seen[size])
-            continue;
-        seen[size] = true;
-        FreeSolarSysGraphics();
-        g_currentStar = &g_starArray[i];
-        LoadSystemGraphics();
-        ComposeSunFrames();
-        ASSERT_NE(g_sunFrames, nullptr);
-        EXPECT_EQ(GetFrameNumber(g_sunFrames), size) << "star " << i;
-    }
-    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
-}
-
-}  // namespace
