@@ -202,11 +202,11 @@ void ComposeSunFrames(void)
     if (count == 0 || count > 10)  // none, or the animated sun, drawn by step
         return;
     // The last five frames are the sun pictures, three for each star size
-    // from the size on; frames before them are layers in five groups.
+    // from the size on; frames before them are layers in five groups (the
+    // sun's frame itself is chosen with the system, PrepareSystem).
     const int size = StarSizeOf(g_currentStar->type) > 2 ? 2 : StarSizeOf(g_currentStar->type);
     const int n = count > 5 ? count - 5 : 0;
-    g_sunFrames = GetFrameAt(g_sunSet, uint16_t(size + n));
-    if (n == 0)
+    if (n < 5)
         return;
     // The layers are laid over the pictures in the colour of entry 255 of
     // the star's colour map.

@@ -262,4 +262,9 @@ int KMX_DCQ_BatchDepth(void)
     return g_queue.batchDepth;
 }
 
-void KMX_DCQ_BroadcastEmpty(void) { CondVar_broadcast(g_queue.empty); }
+void KMX_DCQ_BroadcastEmpty(void)
+{
+    // Without a queue (closed, or never opened) nobody waits for it to empty.
+    if (g_queue.empty)
+        CondVar_broadcast(g_queue.empty);
+}

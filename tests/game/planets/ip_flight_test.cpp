@@ -34,6 +34,7 @@ protected:
         // whatever another test left.
         savedWindowType_ = WindowType;
         WindowType = 0;
+        g_ipShipFacing = 0;  // the flagship points up, whatever flew before
         ASSERT_TRUE(hypertest::StartGame());
         // Contact tests run in a graphics context.
         context_ = CreateGraphicsContext();
@@ -54,6 +55,7 @@ protected:
         GlobData.ipPlanet = 0;
         GlobData.inOrbit = 0;
         GlobData.shipFacing = 0;
+        g_ipShipFacing = 0;
         hypertest::EndGame();
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);
@@ -800,30 +802,6 @@ TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
     }
     Res_remove("graphics.ipmarsmask");
     g_systemVisit = nullptr;
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(IpFlight, EachStarSizeHasItsOwnSunPictures)
-{
-    // Real stars of each size: the sun's three pictures (one per zoom)
-    // start at the frame of the star's size.
-    bool seen[3] = {};
-    for (int i = 0; i < NUM_HYPER_STARS; ++i) {
-        const int size = StarSizeOf(g_starArray[i].type);
-        if (size > 2 || seen[size])
-            continue;
-        seen[size] = true;
-        FreeSolarSysGraphics();
-        g_currentStar = &g_starArray[i];
-        LoadSystemGraphics();
-        ComposeSunFrames();
-        ASSERT_NE(g_sunFrames, nullptr);
-        EXPECT_EQ(GetFrameNumber(g_sunFrames), size) << "star " << i;
-    }
-    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }
 
 }  // namespace

@@ -203,3 +203,19 @@ TEST_F(DrawQueueThreads, ProducerAndRendererRunTogether)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawQueueClosed, AnEmptiedQueueThatIsClosedWakesNobody)
+{
+    // The queue opened on this thread and closed again: the renderer's idle
+    // step, run by a wait on the consumer thread (a cross-fade's, say),
+    // tells nobody that it is empty.
+    KMX_DCQ_Init();
+    KMX_DCQ_Uninit();
+    ASSERT_TRUE(KMX_DCQ_IsConsumerThread());
+    KMX_DCQ_BroadcastEmpty();
+    EXPECT_FALSE(KMX_DCQ_IsOpen());
+}
+
+}  // namespace
