@@ -134,8 +134,16 @@ void PlaySoundEffect(StringEntry* sound, SfxPosition position, void* owner, uint
     PlayEffectOnChannel(sound, slot + 1, position, owner, priority);
 }
 
+namespace {
+void (*g_menuEffectObserver)(int index) = nullptr;
+}  // namespace
+
+void SetMenuEffectObserver(void (*observer)(int index)) { g_menuEffectObserver = observer; }
+
 void PlayMenuEffect(int index)
 {
+    if (g_menuEffectObserver)
+        g_menuEffectObserver(index);
     if (!MenuSounds)
         return;
     StringEntry* first = StringTable_firstEntry(MenuSounds);

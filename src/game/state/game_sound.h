@@ -31,6 +31,8 @@ void ToggleSoundEffects(void);
 void PlayEffectOnChannel(StringEntry* sound, int channel, SfxPosition position, void* owner, uint8_t priority);
 void PlaySoundEffect(StringEntry* sound, SfxPosition position, void* owner, uint8_t priority);
 void PlayMenuEffect(int index);
+// Told of every menu effect asked for (tests watch the refusals); null: none.
+void SetMenuEffectObserver(void (*observer)(int index));
 void PlaySoundNoPosition(StringEntry* sound);
 
 // The per-frame queue. QueueSoundEffect with SOUND_QUEUE_BLOCK drops the

@@ -4,6 +4,7 @@
 // brings nothing new in; the hot spots of the part pictures put the cursor
 // where the flagship's slots begin.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,32 @@ TEST_F(StarbaseScreens, ShipsSlideIntoTheirBays)
     const uint64_t withShip = enter();
     // 17 waits of 35 ticks (1/24 second) each.
     EXPECT_GE(withShip - empty, 17u * 35u * 1000u / 840u);
+}
+
+std::vector<int> g_menuEffects;
+void RecordMenuEffect(int index) { g_menuEffects.push_back(index); }
+
+// A fill of the flagship's crew that the money cuts short ends with the
+// refusal sound, as a single refused unit does.
+TEST_F(StarbaseScreens, ACrewFillCutShortSoundsTheRefusal)
+{
+    StarbaseMenuState m{};
+    m.base.inputFunc = DoShipyard;
+    Press(&m, -1);
+    Press(&m, KEY_MENU_SELECT);  // ships and crew: the crew place
+    ASSERT_EQ(m.item, SHIPYARD_CREW_PLACE);
+    Press(&m, KEY_MENU_SELECT);  // picked
+    GlobData.sis.crewEnlisted = 0;
+    GlobData.sis.resUnits = GlobData.crewCost * 3;
+    g_menuEffects.clear();
+    SetMenuEffectObserver(RecordMenuEffect);
+    Press(&m, KEY_MENU_ZOOM_IN);
+    SetMenuEffectObserver(nullptr);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 3);
+    EXPECT_EQ(g_menuEffects, (std::vector<int>{3, 2})) << "the fill's sound, then the refusal";
+    Press(&m, KEY_MENU_CANCEL);
+    Press(&m, KEY_MENU_CANCEL);
+    EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
 }
 
 // The outfit screen hands the game options menu its redraw of the ship's
