@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/resources/string_table_resources.h"
@@ -406,6 +408,27 @@ TEST_F(StarSearch, LettersMatchWhateverTheirCase)
         EXPECT_STREQ(GameString(g_starArray[star].clusterName), c.cluster) << c.typed;
     }
     EXPECT_EQ(Type("zzz"), -1);
+}
+
+// Every star of the default map has a name of its own, ranked from Alpha
+// inside its constellation, and typing a star's whole name finds that star.
+TEST_F(StarSearch, EveryDefaultStarHasItsOwnNameAndIsFoundByIt)
+{
+    std::set<std::string> names;
+    std::map<int, std::set<int>> ranks;
+    for (int i = 0; i < NUM_HYPER_STARS; ++i) {
+        const std::string name = NameOf(i);
+        ASSERT_FALSE(name.empty()) << i;
+        EXPECT_TRUE(names.insert(name).second) << "two stars named " << name;
+        if (g_starArray[i].namePrefix != 0) {
+            EXPECT_EQ(Type(name.c_str()), i) << name;
+            ranks[g_starArray[i].clusterName].insert(g_starArray[i].namePrefix);
+        }
+    }
+    for (const auto& [cluster, prefixes] : ranks) {
+        EXPECT_EQ(*prefixes.begin(), 1) << GameString(cluster);
+        EXPECT_EQ(*prefixes.rbegin(), int(prefixes.size())) << "ranks without a gap in " << GameString(cluster);
+    }
 }
 
 TEST_F(StarSearch, APrefixAndAClusterFindThatStar)
