@@ -5,6 +5,14 @@
 
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_sounds.h"
+#include "game/battle/space_bodies.h"
+#include "game/planets/system_visit.h"
+#include "game/state/kernel_globals.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+
+#include <cstdio>
+#include <memory>
 #include "game/state/escort_fleet.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
@@ -329,6 +337,45 @@ TEST_F(Encounters, AGroupIsMetFoughtAndStoredBack)
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
     FreeBattlePlanetFrames();
     ReinitQueue(&g_sideShipQueues[0]);
+    ReinitQueue(&g_sideShipQueues[1]);
+}
+
+// Under the extended rules a battle in orbit of a moon is fought over the
+// moon: the platform's moon (type 254) gives its scenery and its name.
+TEST_F(Encounters, AnExtendedBattleInOrbitOfAMoonIsFoughtOverTheMoon)
+{
+    auto visit = std::make_unique<SystemVisit>();
+    visit->planets[2].parent = &visit->sun;
+    visit->moons[1].parent = &visit->planets[2];
+    visit->moons[1].type = 254;
+    visit->nearWorld = &visit->moons[1];
+    SystemVisit* savedVisit = g_systemVisit;
+    g_systemVisit = visit.get();
+    StringEntry* savedStrings = GameStrings;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameString(437), nullptr);
+    ReinitQueue(&GlobData.npcShipQueue);
+    AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    setGameState("BATTLE_PLANET", 3);
+    std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", "Old Name");
+    for (uint8_t extended : {0, 1}) {
+        GlobData.sis.extended = extended;
+        BuildBattleSide(1);
+        EXPECT_NE(BattlePlanetFrames[0], nullptr);
+        if (extended) {
+            EXPECT_STREQ(GlobData.sis.planetName, GameString(437));
+            EXPECT_EQ(BattlePlanetFrames[1], nullptr) << "the scenery is one frame, not three planet sizes";
+        } else {
+            EXPECT_STREQ(GlobData.sis.planetName, "Old Name");
+            EXPECT_NE(BattlePlanetFrames[1], nullptr) << "the picked planet in its three sizes";
+        }
+        FreeBattlePlanetFrames();
+    }
+    GlobData.sis.extended = 0;
+    g_systemVisit = savedVisit;
+    StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = savedStrings;
     ReinitQueue(&g_sideShipQueues[1]);
 }
 
