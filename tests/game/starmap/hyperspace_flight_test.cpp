@@ -8,6 +8,9 @@
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/hyperspace_transition.h"
 #include "game/starmap/quasispace.h"
+#include "game/starmap/hyperspace_graphics.h"
+#include "graphics/drawing/primitive_list.h"
+#include "graphics/frames/drawable.h"
 #include "hyperspace_harness.h"
 
 namespace {
@@ -257,6 +260,48 @@ TEST_F(Hyperspace, QuasispaceArrivalWithoutAStarNearby)
 
 // A seeded flight of 10,000 frames gives the same state twice, and the
 // state every build of the game gives.
+// "Moving hyperstars" at the largest resolution: the animated star frames
+// are loaded, a star shows the frame of the animation counter in its size's
+// row, and a coloured star glows in its colour under it. At a smaller
+// resolution the option changes nothing.
+TEST(HyperspaceMovingStars, AnimatedFramesAndGlowsAtTheLargestResolution)
+{
+    const int32_t savedOption = g_optHyperStars;
+    g_optHyperStars = 1;
+    for (int factor : {0, 2}) {
+        ASSERT_TRUE(hypertest::StartGame(factor));
+        LoadHyperspaceGraphics();
+        EXPECT_EQ(g_hyperStarsAnimated, factor == 2);
+        const StarRecord* star = nullptr;
+        for (int i = 0; i < NUM_HYPER_STARS && !star; ++i)
+            if (StarColorOf(g_starArray[i].type) == RED_BODY && StarSizeOf(g_starArray[i].type) == 1)
+                star = &g_starArray[i];
+        ASSERT_NE(star, nullptr);
+        PutFlagshipAt(star->x + 20, star->y);
+        ResetDisplayList();
+        for (int frame = 0; frame < 5; ++frame)
+            ProcessHyperspaceFrame();
+        const uint16_t counter = uint16_t((g_hyperspaceFlight.starAnimCounter + 31) & 31);
+        const uint16_t expectFrame = factor == 2 ? uint16_t(32 + counter) : uint16_t(RED_BODY + 6);
+        int glows = 0, stars = 0;
+        for (Element* e = FirstElement(); e; e = NextElement(e)) {
+            const BatchPrimitive& prim = DisplayPrimitives[e->primIndex];
+            if (prim.kind == PRIM_STAMPFILL && prim.flags == PRIM_FLAG_OVERLAY && e->currentFrame &&
+                e->currentFrame->index == 97) {
+                ++glows;
+                EXPECT_EQ(prim.colour, (Color{0xF8, 0x20, 0x20, 0xFF}));
+            }
+            if (e->collision == StarCollision && e->currentFrame && e->currentFrame->index == expectFrame)
+                ++stars;
+        }
+        EXPECT_GE(stars, 1) << "factor " << factor;
+        EXPECT_EQ(glows > 0, factor == 2) << "factor " << factor;
+        FreeHyperspaceGraphics();
+        hypertest::EndGame();
+    }
+    g_optHyperStars = savedOption;
+}
+
 TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
 {
     auto flight = []() {
