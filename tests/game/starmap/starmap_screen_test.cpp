@@ -100,6 +100,58 @@ TEST_F(StarMap, StarFlagsAreBitsOfThirtyTwoStarProperties)
     EXPECT_EQ(getGameState("SYS_PLYR_MARKER_01"), 0u);
 }
 
+// Leaving the map with the advanced autopilot weighs a route through the
+// portal nearest the destination: known portals only (every portal on
+// easy), and only when it saves the difficulty's margin.
+TEST_F(StarMap, ThePortalRouteTakesOnlyKnownPortalsThatSaveEnough)
+{
+    g_optAdvancedAutoPilot = 1;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    GlobData.sis.fuel = 100000;
+    struct Case {
+        const char* what;
+        uint8_t difficulty;
+        uint32_t known;
+        int16_t tx, ty;  // the destination
+        int portal;      // the portal taken, -1 none
+    };
+    // From (1000, 1000); portal C's hyperspace end is (9211, 6104), portal
+    // N's (9735, 3153).
+    const Case cases[] = {
+        {"normal, no portal known", 0, 0, 9211, 6104, -1},
+        {"hard, no portal known", 2, 0, 9211, 6104, -1},
+        {"easy: every portal counts", 1, 0, 9211, 6104, 2},
+        {"normal, C known", 0, 1u << 2, 9211, 6104, 2},
+        {"normal, only N known: N is the nearest known", 0, 1u << 13, 9211, 6104, 13},
+        {"normal, C known but the destination is near", 0, 1u << 2, 1500, 1000, -1},
+    };
+    for (const Case& c : cases) {
+        GlobData.sis.difficulty = c.difficulty;
+        setGameState("KNOW_QS_PORTAL", c.known);
+        for (const char* p : {"ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_SAVE_Y", "ADV_AUTOPILOT_QUASI_X",
+                              "ADV_AUTOPILOT_QUASI_Y", "PORTAL_COUNTER"})
+            setGameState(p, p[0] == 'P' ? 0 : -1);
+        PutFlagshipAt(1000, 1000);
+        GlobData.autopilotTargetX = c.tx;
+        GlobData.autopilotTargetY = c.ty;
+        StarMapCancel();
+        if (c.portal < 0) {
+            EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), -1) << c.what;
+            EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_X")), -1) << c.what;
+            EXPECT_EQ(getGameState("PORTAL_COUNTER"), 0u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), c.tx) << c.what;
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_Y")), c.ty) << c.what;
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_X")), g_starArray[QUASI_STAR_BASE + c.portal].x) << c.what;
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_Y")), g_starArray[QUASI_STAR_BASE + c.portal].y) << c.what;
+        EXPECT_EQ(getGameState("PORTAL_COUNTER"), 1u) << "the spawner opens the portal at once: " << c.what;
+    }
+    GlobData.sis.difficulty = 0;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 0);
+    setGameState("PORTAL_COUNTER", 0);
+}
+
 TEST_F(StarMap, FuelToThePointUnderTheCursor)
 {
     PutFlagshipAt(1000, 1000);
