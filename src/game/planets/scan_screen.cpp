@@ -1,4 +1,6 @@
 #include "game/planets/scan_screen.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sol_distance.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -305,6 +307,12 @@ int DispatchLander(ScanMenuState* m)
     const char* label = GameString(523);
     std::snprintf(line, sizeof line, "%s%1.1f", label ? label : "", cost / 100.0);
     DrawSisMessage(line);
+    // The status strip warns when the fuel left after the landing would not
+    // bring the flagship home.
+    const int warning = SolFuelWarningMode(GlobData.sis.fuel >= uint32_t(cost) ? GlobData.sis.fuel - uint32_t(cost) : 0);
+    const int oldStatusMode = warning ? SetSisStatusMode(warning) : 0;
+    if (warning)
+        DrawSisStatusText();
 
     SaveCursorBackground();
     // In the 3DO lander style the status panel shows the lander while the
@@ -319,6 +327,10 @@ int DispatchLander(ScanMenuState* m)
     CursorState cs{{ChooseLandingSite}, &chosen};
     RunInputLoop(&cs.base, true);
     DrawSisMessage(nullptr);
+    if (warning) {
+        SetSisStatusMode(oldStatusMode);
+        DrawSisStatusText();
+    }
     if (!chosen) {
         if (landerInPanel && !Leaving())
             RefreshSisDisplay(8);

@@ -23,6 +23,7 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/teleport.h"
+#include "game/ui/sis_status_text.h"
 #include "game/ui/sol_distance.h"
 #include "hyperspace_harness.h"
 
@@ -274,6 +275,17 @@ TEST_F(StarMap, DistanceToSolIsTheStarMapDistancePlusFive)
     setGameState("QUENDEL_SPACE_SIDE", 2);
     EXPECT_EQ(DistanceToSol(), 0u);
     setGameState("QUENDEL_SPACE_SIDE", 0);
+    // In orbit, where the lander's fuel warning asks, the flagship's
+    // hyperspace point still counts.
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    EXPECT_EQ(DistanceToSol(), 505u);
+    // The warning: red when the fuel left would not reach Sol, yellow with
+    // less than 5 units to spare.
+    EXPECT_EQ(SolFuelWarningMode(504), SIS_STATUS_DATE_RED);
+    EXPECT_EQ(SolFuelWarningMode(505), SIS_STATUS_DATE_YELLOW);
+    EXPECT_EQ(SolFuelWarningMode(1004), SIS_STATUS_DATE_YELLOW);
+    EXPECT_EQ(SolFuelWarningMode(1005), 0);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
 }
 
 TEST_F(StarMap, TheCursorMovesByTheSmallestVisibleStepAndStaysOnTheMap)
