@@ -281,9 +281,13 @@ int FormatStarName(const StarRecord* star, char* buffer, int size)
     if (!star)
         return 0;
     const char* cluster = GameString(star->clusterName);
-    if (!cluster)
-        return 0;
     const char* prefix = star->namePrefix != 0 ? GameString(390 + star->namePrefix) : nullptr;
+    if (!cluster) {
+        // No cluster name: the prefix and its blank stay.
+        if (prefix)
+            std::snprintf(buffer, size_t(size), "%s ", prefix);
+        return 0;
+    }
     if (prefix)
         std::snprintf(buffer, size_t(size), "%s %s", prefix, cluster);
     else
