@@ -3,6 +3,7 @@
 // the alien group's materialising swirl), the ambient twinkles, the
 // hyperspace colour table, the short red-alert clip and the texts of flight
 // and meetings.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,6 +81,48 @@ std::vector<Cel> StarFrames(bool quasi)
     for (int stage = 0; stage < 5; ++stage)  // 18-22: a portal opening in hyperspace
         cels.push_back(Swirl(8 + 4 * stage, stage * 0.4, {80, 255, 120, 255}, 2, 0.4 + 0.15 * stage));
     AddEncounterFrames(&cels);
+    return cels;
+}
+
+// The moving stars ("Moving hyperstars" at the largest resolution): in
+// hyperspace 32 frames of a twinkling white star for each size (0-95), the
+// glows that the engine fills with the star's colour (96-98), the portal's
+// opening stages (99-106) and its 32 turning frames when open (107-138),
+// the alien group's 31 turning frames (139-169), then its 18 materialising
+// frames. In quasispace the centre exit's stages (0-7), 32 turning frames of
+// a white star or the open exit (8-39) and 32 of a yellow one (40-71).
+std::vector<Cel> AnimStarFrames(bool quasi)
+{
+    std::vector<Cel> cels;
+    const Colour white{0xF0, 0xF0, 0xF0, 255}, green{80, 255, 120, 255};
+    auto twinkle = [](Colour c, int t) {
+        const int k = 24 * std::abs(t % 8 - 4);
+        return Colour{uint8_t(std::max(0, c.r - k)), uint8_t(std::max(0, c.g - k)), uint8_t(std::max(0, c.b - k)), 255};
+    };
+    if (quasi) {
+        for (int stage = 0; stage < 8; ++stage)
+            cels.push_back(Swirl(8 + 2 * stage, stage * 0.4, green, 2, 0.4 + 0.08 * stage));
+        for (int t = 0; t < 32; ++t)
+            cels.push_back(Star(kStarSizes[0], twinkle(white, t)));
+        for (int t = 0; t < 32; ++t)
+            cels.push_back(Star(kStarSizes[0], twinkle(kStarColours[5], t)));
+        return cels;
+    }
+    for (int size = 0; size < 3; ++size)
+        for (int t = 0; t < 32; ++t)
+            cels.push_back(Star(kStarSizes[size], twinkle(white, t)));
+    for (int size = 0; size < 3; ++size)
+        cels.push_back(Star(kStarSizes[size] + 4, white));
+    for (int stage = 0; stage < 8; ++stage)
+        cels.push_back(Swirl(8 + 2 * stage, stage * 0.4, green, 2, 0.4 + 0.08 * stage));
+    for (int t = 0; t < 32; ++t)
+        cels.push_back(Swirl(24, t * 0.2, green, 2, 1.0));
+    for (int t = 0; t < 31; ++t)
+        cels.push_back(Swirl(16, t * 0.2, {255, 100, 40, 255}, 3, 0.9));
+    for (int i = 0; i < 18; ++i) {
+        const double k = (i + 1) / 18.0;
+        cels.push_back(Swirl(6 + int(10 * k), i * 0.25, {255, uint8_t(60 + 40 * k), 40, 255}, 3, 0.3 + 0.6 * k));
+    }
     return cels;
 }
 
@@ -185,6 +228,8 @@ void AddHyperspaceContent(ContentTree* tree)
     AddAnimation(tree, "graphics.beacon", "hyperspace", "beacon", beacon);
     AddAnimation(tree, "graphics.hyperstars", "hyperspace", "hyperstars", StarFrames(false));
     AddAnimation(tree, "graphics.quasispace", "hyperspace", "quasistars", StarFrames(true));
+    AddAnimation(tree, "graphics.hyperstars.anim", "hyperspace", "hyperstars-anim", AnimStarFrames(false));
+    AddAnimation(tree, "graphics.quasispace.anim", "hyperspace", "quasistars-anim", AnimStarFrames(true));
     AddAnimation(tree, "graphics.ambient", "hyperspace", "ambient", AmbientFrames());
     tree->addPackageFile("colors/hyperspace.ct", HyperspaceColorTable());
     tree->define("colortable.hyperspace", "BINTAB:colors/hyperspace.ct");

@@ -80,9 +80,12 @@ std::string KelvastEntry(int index)
     if (const char* lander = LanderGameString(index))
         return lander;
     switch (index) {
-    case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398: {
-        // star-name prefixes: the rank of a star in its constellation
-        static const char* const kRanks[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta"};
+    case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398:
+    case 399: case 400: case 401: case 402: case 403: case 404: {
+        // star-name prefixes: the rank of a star in its constellation (a
+        // seeded map may give a constellation up to 14 ranks)
+        static const char* const kRanks[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta",
+                                             "Theta", "Iota",  "Kappa", "Lambda", "Mu",     "Nu",   "Xi"};
         return kRanks[index - 391];
     }
     case 533:

@@ -1,4 +1,6 @@
 #include "game/planets/scan_screen.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sol_distance.h"
 
 #include "core/runtime/log.h"
 

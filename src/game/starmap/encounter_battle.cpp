@@ -55,6 +55,18 @@ void LoadSidePlanet(void)
         return;
     }
     setGameState("ESCAPE_COUNTER", 110);
+    // Under the extended rules a battle in orbit of a moon is fought over
+    // that moon; the platform's moon shows its own name.
+    if (GlobData.sis.extended && g_systemVisit && IsMoonWorld()) {
+        const uint8_t type = g_systemVisit->moons[MoonNumber()].type;
+        if (type == 254) {
+            const char* name = GameString(437);
+            std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", name ? name : "");
+            DrawSisMessage(GlobData.sis.planetName);
+        }
+        LoadBattlePlanetFrames(type);
+        return;
+    }
     LoadBattlePlanetFrames(uint8_t(getGameState("BATTLE_PLANET")));
 }
 

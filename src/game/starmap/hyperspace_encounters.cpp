@@ -57,6 +57,18 @@ Frame* EncounterFrameBeforeFirst(int k)
     return GetFrameAt(g_hyperStarFrames, uint16_t((count - k % count) % count));
 }
 
+// With the animated stars a group's fades run over twice the frames, and a
+// steady group loops through frames 139..169 of the star frames.
+constexpr uint16_t ANIM_FLEET_FIRST = 139, ANIM_FLEET_LAST = 169;
+int FadeFrames(void) { return g_hyperStarsAnimated ? 2 * ENCOUNTER_FADE_FRAMES : ENCOUNTER_FADE_FRAMES; }
+
+void LoopFleetFrames(Element* e)
+{
+    const uint16_t next = uint16_t((e->currentFrame ? e->currentFrame->index : ANIM_FLEET_LAST) + 1);
+    e->nextFrame = GetFrameAt(g_hyperStarFrames, next > ANIM_FLEET_LAST ? ANIM_FLEET_FIRST : next);
+    e->stateFlags |= EF_MOVED;
+}
+
 void Compose(Encounter* E)
 {
     const uint8_t c = E->raceIndex < NUM_ENCOUNTER_RACES ? kRaces[E->raceIndex].composition : 0;
@@ -109,11 +121,14 @@ void MakeElement(Encounter* E)
         return;
     const int c = E->appearCounter;
     if (c != 0) {
-        const int k = std::abs(c) < ENCOUNTER_FADE_FRAMES ? std::abs(c) : ENCOUNTER_FADE_FRAMES;
+        const int k = std::min(std::abs(c), FadeFrames());
         if (c < 0)
             e->hitPoints = 1;
         e->currentFrame = EncounterFrameBeforeFirst(k);
         e->death = EncounterFadeStep;
+    } else if (g_hyperStarsAnimated) {
+        e->preprocess = LoopFleetFrames;
+        e->currentFrame = GetFrameAt(g_hyperStarFrames, uint16_t(ANIM_FLEET_FIRST + GlobalRandom() % 31));
     } else {
         e->currentFrame = EncounterFrameBeforeFirst(1);
     }
@@ -183,6 +198,10 @@ bool MoveSteady(Encounter* E, Element* e, Point f)
         e->death = EncounterFadeStep;
         E->appearCounter = -1;
         e->hitPoints = 1;
+        if (g_hyperStarsAnimated) {
+            e->preprocess = nullptr;
+            e->nextFrame = EncounterSetFirst();
+        }
     }
     return true;
 }
@@ -299,7 +318,7 @@ void UpdateHyperspaceEncounters(void)
             }
             if (E->encounterFlags & ENCOUNTER_MET) {
                 E->encounterFlags &= uint8_t(~ENCOUNTER_MET);
-                E->appearCounter = 100;
+                E->appearCounter = g_hyperStarsAnimated ? 108 : 100;
                 if ((E->encounterFlags & ENCOUNTER_ONE_SHOT) || E->shipCount == 0) {
                     DropEncounter(E);
                     continue;
@@ -321,9 +340,9 @@ void UpdateHyperspaceEncounters(void)
         } else if (e->death) {
             if (E->appearCounter != 0 && e->turnWait == 0)
                 --E->appearCounter;
-            if (E->appearCounter > 8) {
+            if (E->appearCounter > FadeFrames() - 1) {
                 e->turnWait = 1;
-            } else if (E->appearCounter == -ENCOUNTER_FADE_FRAMES) {
+            } else if (E->appearCounter == -FadeFrames()) {
                 e->death = nullptr;
                 E->element = nullptr;
                 DropEncounter(E);
@@ -380,12 +399,14 @@ void EncounterFadeStep(Element* e)
         Frame* f = GetNextFrame(e->currentFrame);
         if (f == EncounterSetFirst()) {
             e->death = nullptr;
+            if (g_hyperStarsAnimated)
+                e->preprocess = LoopFleetFrames;
         } else {
             e->nextFrame = f;
         }
     }
     e->stateFlags |= EF_MOVED;
-    e->turnWait = 1;
+    e->turnWait = g_hyperStarsAnimated ? 0 : 1;
 }
 
 void EncounterCollision(Element* self, Point*, Element* other, Point*)

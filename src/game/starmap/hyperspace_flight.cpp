@@ -91,15 +91,52 @@ bool OutsideWindow(Frame* frame, int32_t x, int32_t y)
            py + b.corner.y + b.extent.height <= 0 || py + b.corner.y >= a.windowHeight;
 }
 
+// The star frame of a star: by colour and size, or with the animated stars
+// the frame of the animation counter in the star's row.
+uint16_t StarFrameIndex(const StarRecord* star, bool quasi)
+{
+    const uint16_t counter = g_hyperspaceFlight.starAnimCounter;
+    if (!g_hyperStarsAnimated)
+        return uint16_t(StarColorOf(star->type) + 6 * StarSizeOf(star->type));
+    if (quasi)
+        return uint16_t((StarColorOf(star->type) == YELLOW_BODY ? 40 : 8) + counter);
+    return uint16_t(StarSizeOf(star->type) * 32 + counter);
+}
+
+// The glow under an animated star that is not white: the glow frame of its
+// size filled with the star's colour.
+void AddStarGlow(const StarRecord* star)
+{
+    static const Color kGlow[6] = {{0x48, 0x60, 0xF0, 0xFF}, {0x00, 0xC8, 0x00, 0xFF}, {0xFF, 0x8A, 0x00, 0xFF},
+                                   {0xF8, 0x20, 0x20, 0xFF}, {0, 0, 0, 0xFF},          {0xDE, 0xC8, 0x10, 0xFF}};
+    const uint8_t colour = StarColorOf(star->type);
+    Frame* glow = HyperStarFrame(uint16_t(96 + StarSizeOf(star->type)));
+    if (colour == WHITE_BODY || colour > YELLOW_BODY || !glow)
+        return;
+    Element* g = AddHyperspaceElement(PackUniversePoint(star->x, star->y));
+    if (!g)
+        return;
+    g->currentFrame = g->nextFrame = glow;
+    BatchPrimitive& prim = DisplayPrimitives[g->primIndex];
+    prim.kind = PRIM_STAMPFILL;
+    prim.flags = PRIM_FLAG_OVERLAY;
+    prim.colour = kGlow[colour];
+    g->stateFlags = EF_TIMED | EF_NO_COLLIDE | EF_NEW;
+    InsertLink(&DisplayList, &g->link, DisplayList.head);
+}
+
 void AddStarElements(Point f)
 {
     const int32_t ax = ElementAreaHalfWidth(), ay = ElementAreaHalfHeight();
     const uint32_t portalCounter = getGameState("PORTAL_COUNTER");
+    const bool quasi = InQuasispace();
     for (StarRecord* star = FindNextStarInArea(nullptr, &f, int16_t(ax), int16_t(ay)); star;
          star = FindNextStarInArea(star, &f, int16_t(ax), int16_t(ay))) {
-        Frame* frame = HyperStarFrame(uint16_t(StarColorOf(star->type) + 6 * StarSizeOf(star->type)));
+        Frame* frame = HyperStarFrame(StarFrameIndex(star, quasi));
         if (!frame || OutsideWindow(frame, star->x, star->y))
             continue;
+        if (g_hyperStarsAnimated && !quasi)
+            AddStarGlow(star);
         Element* e = AddHyperspaceElement(PackUniversePoint(star->x, star->y));
         if (!e)
             continue;

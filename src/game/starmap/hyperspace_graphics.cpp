@@ -26,6 +26,9 @@ Frame* g_hyperStarFrames = nullptr;
 Frame* g_hyperStarSlot[3] = {};
 Frame* g_ambientFrames = nullptr;
 Frame* g_ambientSlot[3] = {};
+bool g_hyperStarsAnimated = false;
+
+bool HyperStarsWanted(void) { return ResolutionFactor == 2 && g_optHyperStars != 0; }
 
 namespace {
 
@@ -53,10 +56,21 @@ void SetSlot(Frame* slot[3], Frame* f) { slot[0] = slot[1] = slot[2] = f; }
 
 void LoadStarFrames(int side)
 {
-    if (g_starSide == side && g_hyperStarFrames)
+    const bool animated = HyperStarsWanted();
+    if (g_starSide == side && g_hyperStarFrames && g_hyperStarsAnimated == animated)
         return;
     FreeFrame(&g_hyperStarFrames);
-    g_hyperStarFrames = LoadFirst(side ? "graphics.quasispace" : "graphics.hyperstars");
+    g_hyperStarsAnimated = false;
+    if (animated) {
+        const char* key = side ? "graphics.quasispace.anim" : "graphics.hyperstars.anim";
+        g_hyperStarFrames = GetFirstFrame(static_cast<Drawable*>(LoadGfxResource(key)));
+        if (g_hyperStarFrames)
+            g_hyperStarsAnimated = true;
+        else
+            LogMessage(log_Warning, "Warning: LoadHyperspaceGraphics(): '%s' is missing; the stars stand still.", key);
+    }
+    if (!g_hyperStarFrames)
+        g_hyperStarFrames = LoadFirst(side ? "graphics.quasispace" : "graphics.hyperstars");
     g_starSide = side;
     SetSlot(g_hyperStarSlot, g_hyperStarFrames);
 }
@@ -151,5 +165,6 @@ void FreeHyperspaceGraphics(void)
         StringTable_destroy(g_colorTable);
     g_colorTable = nullptr;
     g_starSide = -1;
+    g_hyperStarsAnimated = false;
     g_loadedOnce = false;
 }

@@ -24,6 +24,11 @@ constexpr uint16_t AMBIENT_SECOND_SPRITE = 14;
 
 extern Frame* g_beaconFrames;
 extern Frame* g_hyperStarFrames;  // of the side being flown
+// The loaded star frames are the animated set ("Moving hyperstars" at
+// resolution factor 2); false with the plain set.
+extern bool g_hyperStarsAnimated;
+// Whether the options ask for the animated stars.
+bool HyperStarsWanted(void);
 // The slot array elements use for the star frames (one entry per zoom level).
 extern Frame* g_hyperStarSlot[3];
 // The ambient frames while a flight runs (they sit in the battle's star

@@ -88,11 +88,16 @@ void StopGrowth(RaceFleet* f)
 
 // Spreads a change of `amount` strength points over `days` days: whole
 // points a day in `growth`, the remainder in 256ths in `growthRate`.
+// A gain of less than a point a day has no whole points to carry its
+// direction, and a borrow would take a point away: it is marked as a rising
+// fraction instead.
 void SpreadStrengthChange(RaceFleet* f, unsigned amount, unsigned days, bool loss)
 {
     const int perDay = std::min<int>(static_cast<int>(amount / days), 127);
     f->growth = static_cast<int8_t>(loss ? -perDay : perDay);
     f->growthRate = static_cast<uint8_t>(((amount % days) * 256) / days);
+    if (!loss && perDay == 0 && f->growthRate != 0)
+        f->growth = GROWTH_RISING_FRACTION;
 }
 
 void LoseOver(RaceFleet* f, unsigned amount, unsigned days, bool resetError)
@@ -123,16 +128,18 @@ void RunNow(uint8_t event) { AddGameEvent(RELATIVE_EVENT, 0, 0, 0, event); }
 
 // One day of a fleet's strength change. The fractional part is carried by
 // `growthError`: each day it drops by `growthRate`, and a borrow adds one
-// more point in the direction of the growth. A fleet whose growth has
-// stopped (no fractional part) changes by nothing. The new strength is
-// worked out signed, so a decline past 0 kills the fleet.
+// more point in the direction of the growth (up for a rising fraction). A
+// fleet whose growth has stopped (no fractional part) changes by nothing.
+// The new strength is worked out signed, so a decline past 0 kills the
+// fleet.
 void ApplyDailyGrowth(RaceFleet* f)
 {
-    int change = f->growth;
+    const bool risingFraction = f->growth == GROWTH_RISING_FRACTION;
+    int change = risingFraction ? 0 : f->growth;
     const uint8_t oldError = f->growthError;
     f->growthError = static_cast<uint8_t>(oldError - f->growthRate);
     if (f->growthRate != 0 && f->growthRate >= oldError)
-        change += f->growth > 0 ? 1 : -1;
+        change += risingFraction || f->growth > 0 ? 1 : -1;
     const int strength = static_cast<int>(f->strength) + change;
     if (strength <= 0)
         Kill(f);
@@ -412,7 +419,11 @@ int temu_rak_genocide_event(void)
         setGameState("TEMU_RAK_KILLED_ALL", 1);
         return 0;
     }
-    const uint32_t square = static_cast<uint32_t>(offsetX * offsetX + offsetY * offsetY);
+    // Locations come from saved games too: the offsets may span the whole
+    // 16-bit range, so the square is worked out wide and capped (the longest
+    // journey takes 255 days either way).
+    const int64_t wideSquare = int64_t(offsetX) * offsetX + int64_t(offsetY) * offsetY;
+    const uint32_t square = static_cast<uint32_t>(std::min<int64_t>(wideSquare, UINT32_MAX));
     const uint8_t days = DaysForDistance(IntSqrt(square));
     setGameState("TEMU_RAK_FRENZY", 1);
     for (const char* prop : {"TEMU_RAK_VISITS", "TEMU_RAK_REASONS", "TEMU_RAK_PLEAD", "TEMU_RAK_INFO", "XANDREL_VISITS"})

@@ -80,6 +80,9 @@ struct RaceFleet {
 constexpr unsigned RACE_QUEUE_SIZE = 27;
 constexpr uint16_t INFINITE_FLEET = 0xFFFF;
 constexpr uint16_t MAX_FLEET_STRENGTH = 2794;
+// `growth` of a fleet that gains less than a point a day: no whole points,
+// and each borrow of the fraction adds one (a loss never goes below -127).
+constexpr int8_t GROWTH_RISING_FRACTION = -128;
 
 struct GameGlobals {
     DurUruru sis;

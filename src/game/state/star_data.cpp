@@ -125,8 +125,13 @@ DefaultStars::DefaultStars()
                 hyper[i].plotId = plot++;
         }
         hyper[i].type = static_cast<uint8_t>(hyper[i].type | (size << 3) | 7);
-        hyper[i].namePrefix = static_cast<uint8_t>(i % 5 == 0 ? 0 : 1 + i % 8);
-        hyper[i].clusterName = static_cast<uint8_t>(1 + i % 100);
+        // Names: 100 constellations of four or five stars each, every star
+        // named by its rank in its constellation (Alpha, Beta, ...), so that
+        // no two stars share a name. Stars 0..2 are the telling stars with
+        // names of their own.
+        const int cluster = i % 100, firstRound = cluster < 3 ? 1 : 0;
+        hyper[i].namePrefix = static_cast<uint8_t>(1 + i / 100 - firstRound);
+        hyper[i].clusterName = static_cast<uint8_t>(1 + cluster);
     }
     std::stable_sort(hyper, hyper + NUM_HYPER_STARS,
                      [](const StarRecord& a, const StarRecord& b) { return a.y < b.y; });
@@ -279,9 +284,13 @@ int FormatStarName(const StarRecord* star, char* buffer, int size)
     if (!star)
         return 0;
     const char* cluster = GameString(star->clusterName);
-    if (!cluster)
-        return 0;
     const char* prefix = star->namePrefix != 0 ? GameString(390 + star->namePrefix) : nullptr;
+    if (!cluster) {
+        // No cluster name: the prefix and its blank stay.
+        if (prefix)
+            std::snprintf(buffer, size_t(size), "%s ", prefix);
+        return 0;
+    }
     if (prefix)
         std::snprintf(buffer, size_t(size), "%s %s", prefix, cluster);
     else

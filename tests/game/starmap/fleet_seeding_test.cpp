@@ -2,7 +2,9 @@
 // seeded positions of seed type 3 with their jitter and error values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
@@ -200,6 +202,158 @@ TEST_F(FleetSeeding, SeedFleetSetsTheKnownHomeOnlyInSeededUniverses)
     // Species 15 starts at plot 35.
     RaceFleet w = Fleet(15, 120);
     EXPECT_EQ(SeedFleet(&w, g_plotMap), SeedFleetLocation(&w, g_plotMap, 35));
+}
+
+
+// Each rule kind worked out here by hand on the seeded map of seed 1234:
+// the draws from the home star's seed (its x | y << 16 plus the game's seed),
+// the jitter ((255 - floor(sqrt r)) * S * 5 / 256) * 2 / 3, and the rule's
+// own signs written out from the plots' positions. A swapped sign, a wrong
+// reference plot or a wrong formula in the seeding code shows here.
+TEST_F(FleetSeeding, EveryRuleKindOnAFixedSeededMap)
+{
+    SeededMap(1234);
+    const uint32_t seed = GlobData.sis.gameSeed;
+    ASSERT_EQ(seed, 1234u);
+    auto at = [](unsigned plot) { return std::pair<int, int>{g_plotMap[plot].x, g_plotMap[plot].y}; };
+    auto starSeed = [seed](unsigned plot) {
+        return (uint32_t(uint16_t(g_plotMap[plot].x)) | uint32_t(uint16_t(g_plotMap[plot].y)) << 16) + seed;
+    };
+    auto draws = [](uint32_t s, uint32_t* a, uint32_t* b) {
+        RandomGen* g = RandomGen_newSeeded(1);
+        RandomGen_seed(g, s);
+        *a = RandomGen_next(g);
+        if (b)
+            *b = RandomGen_next(g);
+        RandomGen_delete(g);
+    };
+    auto jitter = [](uint32_t r, int strength) {
+        int root = 0;
+        while (uint32_t(root + 1) * uint32_t(root + 1) <= r)
+            ++root;
+        const int left = root >= 255 ? 0 : 255 - root;
+        return (left * strength * 5 / 256) * 2 / 3;
+    };
+    auto clamp = [](int v) { return v < 0 ? 0 : (v > 9998 ? 9998 : v); };
+    const int S = 100;
+    auto expectAt = [&](uint32_t species, unsigned away, int x, int y, const char* rule) {
+        const RaceFleet f = Fleet(species, S);
+        const uint32_t p = SeedFleetLocation(&f, g_plotMap, away);
+        EXPECT_EQ(X(p), clamp(x)) << rule;
+        EXPECT_EQ(Y(p), clamp(y)) << rule;
+    };
+    auto homeDraws = [&](uint32_t species, uint32_t* rx, uint32_t* ry) {
+        draws(starSeed(HomeworldPlot(species)), rx, ry);
+        *rx &= 0xFFFF;
+        *ry &= 0xFFFF;
+    };
+    uint32_t rx, ry;
+
+    // Toward: species 2 at home (plot 17) leans toward plot 62.
+    homeDraws(2, &rx, &ry);
+    {
+        const auto [hx, hy] = at(17);
+        const auto [tx, ty] = at(62);
+        int sx = hx < tx ? 1 : -1, sy = hy < ty ? 1 : -1;
+        if ((rx * ry) % 10 == 0)
+            sx = -sx;
+        if ((rx + ry) % 5 == 0)
+            sy = -sy;
+        expectAt(2, 0, hx + sx * jitter(rx, S), hy + sy * jitter(ry, S), "toward");
+    }
+    // Away: species 5 at home (plot 35) leans away from plot 52.
+    homeDraws(5, &rx, &ry);
+    {
+        const auto [hx, hy] = at(35);
+        const auto [ax, ay] = at(52);
+        int sx = ax < hx ? 1 : -1, sy = ay < hy ? 1 : -1;
+        if ((rx * ry) % 10 == 0)
+            sx = -sx;
+        if ((rx + ry) % 5 == 0)
+            sy = -sy;
+        expectAt(5, 0, hx + sx * jitter(rx, S), hy + sy * jitter(ry, S), "away");
+    }
+    // About: species 5 at plot 38 stands about plot 38, leaning home; each
+    // away draw gains the parity of one draw from plot 38's seed.
+    {
+        uint32_t a, b;
+        draws(starSeed(38), &a, &b);
+        const uint32_t rx38 = (rx + a % 2) & 0xFFFF, ry38 = (ry + b % 2) & 0xFFFF;
+        const auto [hx, hy] = at(35);
+        const auto [px, py] = at(38);
+        int sx = px < hx ? 1 : -1, sy = py < hy ? 1 : -1;
+        if ((rx38 * ry38) % 10 == 0)
+            sx = -sx;
+        if ((rx38 + ry38) % 5 == 0)
+            sy = -sy;
+        expectAt(5, 38, px + sx * jitter(rx38, S), py + sy * jitter(ry38, S), "about");
+    }
+    // Random: species 3 at home (plot 1), odd draws lean up.
+    homeDraws(3, &rx, &ry);
+    {
+        const auto [hx, hy] = at(1);
+        expectAt(3, 0, hx + (rx % 2 ? 1 : -1) * jitter(rx, S), hy + (ry % 2 ? 1 : -1) * jitter(ry, S), "random");
+    }
+    // Random, swapped: species 23 at home (plot 53), each axis takes the
+    // other draw's jitter.
+    homeDraws(23, &rx, &ry);
+    {
+        const auto [hx, hy] = at(53);
+        expectAt(23, 0, hx + (rx % 2 ? 1 : -1) * jitter(ry, S), hy + (ry % 2 ? 1 : -1) * jitter(rx, S), "swapped");
+    }
+    // Radial: species 8 away at plot 29 stands 1200 from a centre near plot
+    // 29 on the line to its home, leaning away from plot 36.
+    homeDraws(8, &rx, &ry);
+    {
+        const auto [hx, hy] = at(37);
+        const auto [vx, vy] = at(29);
+        const auto [rxp, ryp] = at(36);
+        uint32_t r;
+        draws(starSeed(29), &r, nullptr);
+        int dx = int(r % 256), dy = int((r >> 8) % 256);
+        if (hx <= vx)
+            dx = -dx;
+        if (hy <= vy)
+            dy = -dy;
+        const double cx = vx + 2 * dx, cy = vy + 2 * dy;
+        const double ex = hx - cx, ey = hy - cy, d = std::sqrt(ex * ex + ey * ey);
+        const int sx = rxp < hx ? 1 : -1, sy = ryp < hy ? 1 : -1;
+        expectAt(8, 29, int(cx + ex * 1200 / d + sx * jitter(rx, S)), int(cy + ey * 1200 / d + sy * jitter(ry, S)),
+                 "radial");
+    }
+    // Halved: species 19 at home (plot 29).
+    homeDraws(19, &rx, &ry);
+    {
+        const auto [hx, hy] = at(29);
+        const int x = hx + ((ry % 2 ? 1 : -1) * jitter(rx, S)) / 2;
+        const int y = hy + (rx % 2 ? 1 : -1) + jitter(ry, S) / 2;
+        expectAt(19, 0, x, y, "halved");
+        // Without strength: the home, one unit up for an odd first draw.
+        const RaceFleet none = Fleet(19, 0);
+        const uint32_t p = SeedFleetLocation(&none, g_plotMap, 0);
+        EXPECT_EQ(X(p), hx);
+        EXPECT_EQ(Y(p), hy + (rx % 2 ? 1 : -1));
+    }
+    // Pushed: species 20 at home (plot 6), pushed away from plot 29 by
+    // (S * 11 / 2 - J) / 2 on each axis.
+    homeDraws(20, &rx, &ry);
+    {
+        const auto [hx, hy] = at(6);
+        const auto [vx, vy] = at(29);
+        const int a = S * 11 / 2;
+        const int sx = vx < hx ? 1 : -1, sy = vy < hy ? 1 : -1;
+        expectAt(20, 0, hx + ((a - jitter(rx, S)) * sx) / 2, hy + ((a - jitter(ry, S)) * sy) / 2, "pushed");
+    }
+    // Weighted: species 16 at home (plot 31) leans toward a weighted point
+    // of the egg cases and the sun device.
+    homeDraws(16, &rx, &ry);
+    {
+        const auto [hx, hy] = at(31);
+        const int wx = g_plotMap[34].x / 2 + g_plotMap[24].x + g_plotMap[33].x / 3 + g_plotMap[32].x / 6;
+        const int wy = g_plotMap[34].y / 2 + g_plotMap[24].y + g_plotMap[33].y / 3 + g_plotMap[32].y / 6;
+        expectAt(16, 0, hx + (2 * hx < wx ? 1 : -1) * jitter(rx, S), hy + (2 * hy < wy ? 1 : -1) * jitter(ry, S),
+                 "weighted");
+    }
 }
 
 }  // namespace

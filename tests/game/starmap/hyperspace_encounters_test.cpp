@@ -5,6 +5,15 @@
 
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_sounds.h"
+#include "game/battle/space_bodies.h"
+#include "game/planets/system_visit.h"
+#include "game/state/kernel_globals.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
 #include "game/state/escort_fleet.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
@@ -330,6 +339,142 @@ TEST_F(Encounters, AGroupIsMetFoughtAndStoredBack)
     FreeBattlePlanetFrames();
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
+}
+
+// Under the extended rules a battle in orbit of a moon is fought over the
+// moon: the platform's moon (type 254) gives its scenery and its name.
+TEST_F(Encounters, AnExtendedBattleInOrbitOfAMoonIsFoughtOverTheMoon)
+{
+    auto visit = std::make_unique<SystemVisit>();
+    visit->planets[2].parent = &visit->sun;
+    visit->moons[1].parent = &visit->planets[2];
+    visit->moons[1].type = 254;
+    visit->nearWorld = &visit->moons[1];
+    SystemVisit* savedVisit = g_systemVisit;
+    g_systemVisit = visit.get();
+    StringEntry* savedStrings = GameStrings;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameString(437), nullptr);
+    ReinitQueue(&GlobData.npcShipQueue);
+    AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    setGameState("BATTLE_PLANET", 3);
+    std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", "Old Name");
+    for (uint8_t extended : {0, 1}) {
+        GlobData.sis.extended = extended;
+        BuildBattleSide(1);
+        EXPECT_NE(BattlePlanetFrames[0], nullptr);
+        if (extended) {
+            EXPECT_STREQ(GlobData.sis.planetName, GameString(437));
+            EXPECT_EQ(BattlePlanetFrames[1], nullptr) << "the scenery is one frame, not three planet sizes";
+        } else {
+            EXPECT_STREQ(GlobData.sis.planetName, "Old Name");
+            EXPECT_NE(BattlePlanetFrames[1], nullptr) << "the picked planet in its three sizes";
+        }
+        FreeBattlePlanetFrames();
+    }
+    GlobData.sis.extended = 0;
+    g_systemVisit = savedVisit;
+    StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = savedStrings;
+    ReinitQueue(&g_sideShipQueues[1]);
+}
+
+// A group turns toward the flagship every fourth frame: a turn of 3 or more
+// facings takes 2 facings at half speed, a smaller one 1 facing at full
+// speed, either way round.
+TEST_F(Encounters, AGroupSteersTowardTheFlagshipTwoFacingsAtHalfSpeed)
+{
+    struct Case {
+        int off;       // facings from the course to the flagship
+        int turnedTo;  // facings off after the turn
+        bool half;
+    };
+    for (const Case c : {Case{3, 1, true}, Case{1, 0, false}, Case{-3, -1, true}, Case{-1, 0, false},
+                         Case{5, 3, true}}) {
+        ReinitQueue(&GlobData.encounterQueue);
+        ResetDisplayList();
+        Encounter* E = NewEncounter(8, 3000, 3000, 2000);
+        UpdateHyperspaceEncounters();  // composed, placed and shown
+        ASSERT_NE(E->element, nullptr);
+        E->x = 3200;
+        E->y = 3000;
+        E->logX = UniverseToLogX(E->x);
+        E->logY = UniverseToLogY(E->y);
+        E->appearCounter = 0;
+        Element* e = E->element;
+        e->death = nullptr;
+        const int g = (AngleFromDelta(3000 - 3200, 0) + 2) >> 2;
+        Velocity_setVector(&e->velocity, 4, (g + c.off) & 15);
+        e->thrustWait = 0;
+        UpdateHyperspaceEncounters();
+        ASSERT_EQ(E->element, e) << c.off;
+        EXPECT_EQ((e->velocity.travelAngle + 2) >> 2 & 15, (g + c.turnedTo) & 15) << c.off;
+        int32_t vx, vy;
+        Velocity_getComponentsLong(&e->velocity, &vx, &vy);
+        const int32_t speed = EncounterSpeed(8);
+        const double magnitude = std::sqrt(double(vx) * vx + double(vy) * vy);
+        EXPECT_NEAR(magnitude, c.half ? speed / 2 : speed, speed / 16.0) << c.off;
+        EXPECT_EQ(e->thrustWait, 3);
+        // The next three frames keep the course.
+        Velocity_setVector(&e->velocity, 4, (g + 4) & 15);
+        const uint16_t away = e->velocity.travelAngle;
+        for (int frame = 0; frame < 3; ++frame)
+            UpdateHyperspaceEncounters();
+        EXPECT_EQ(e->velocity.travelAngle, away) << "no turn before the fourth frame: " << c.off;
+        UpdateHyperspaceEncounters();
+        EXPECT_NE(e->velocity.travelAngle, away) << "the fourth frame turns again: " << c.off;
+    }
+}
+
+// A group pushed out of its sphere fades out over its frames, one every
+// second frame, and is removed at -9; one that falls off the radar is
+// removed at once.
+TEST_F(Encounters, AGroupLeavingItsSphereFadesOutAndOneOffTheRadarGoesAtOnce)
+{
+    ReinitQueue(&GlobData.encounterQueue);
+    ResetDisplayList();
+    Encounter* E = NewEncounter(8, 3000, 3000, 100);
+    UpdateHyperspaceEncounters();
+    ASSERT_NE(E->element, nullptr);
+    E->appearCounter = 0;
+    E->element->death = nullptr;
+    E->x = 3000 + 100 + 100;  // at sphereRadius + 100: outside
+    E->y = 3000;
+    E->logX = UniverseToLogX(E->x);
+    E->logY = UniverseToLogY(E->y);
+    E->element->thrustWait = 5;
+    Velocity_clear(&E->element->velocity);
+    UpdateHyperspaceEncounters();
+    ASSERT_EQ(CountLinks(&GlobData.encounterQueue), 1u);
+    EXPECT_EQ(E->appearCounter, -1);
+    EXPECT_EQ(E->element->death, EncounterFadeStep);
+    int frames = 0;
+    while (CountLinks(&GlobData.encounterQueue) == 1 && frames < 100) {
+        Element* e = E->element;
+        UpdateHyperspaceEncounters();
+        if (CountLinks(&GlobData.encounterQueue) == 0)
+            break;
+        EncounterFadeStep(e);  // its life span ran out: the fade goes on
+        ++frames;
+    }
+    EXPECT_EQ(CountLinks(&GlobData.encounterQueue), 0u);
+    EXPECT_GE(frames, 8);
+    EXPECT_LE(frames, 18) << "8 counts, one every second frame";
+
+    // Off the radar: gone in the same frame.
+    ResetDisplayList();
+    E = NewEncounter(8, 3000, 3000, 2000);
+    UpdateHyperspaceEncounters();
+    ASSERT_NE(E->element, nullptr);
+    E->appearCounter = 0;
+    E->element->death = nullptr;
+    E->x = 3000 + ElementAreaHalfWidth() + 50;
+    E->logX = UniverseToLogX(E->x);
+    E->element->thrustWait = 5;
+    Velocity_clear(&E->element->velocity);
+    UpdateHyperspaceEncounters();
+    EXPECT_EQ(CountLinks(&GlobData.encounterQueue), 0u);
 }
 
 // The battle of a meeting, run whole as the conversation runs it: the

@@ -3,11 +3,16 @@
 // natural portal, through quasispace and out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakes/manual_clock.h"
 #include "game/ui/flagship_panel.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/hyperspace_transition.h"
 #include "game/starmap/quasispace.h"
+#include "game/starmap/hyperspace_graphics.h"
+#include "graphics/drawing/primitive_list.h"
+#include "graphics/frames/drawable.h"
 #include "hyperspace_harness.h"
 
 namespace {
@@ -257,6 +262,152 @@ TEST_F(Hyperspace, QuasispaceArrivalWithoutAStarNearby)
 
 // A seeded flight of 10,000 frames gives the same state twice, and the
 // state every build of the game gives.
+// "Moving hyperstars" at the largest resolution: the animated star frames
+// are loaded, a star shows the frame of the animation counter in its size's
+// row, and a coloured star glows in its colour under it. At a smaller
+// resolution the option changes nothing.
+TEST(HyperspaceMovingStars, AnimatedFramesAndGlowsAtTheLargestResolution)
+{
+    const int32_t savedOption = g_optHyperStars;
+    g_optHyperStars = 1;
+    for (int factor : {0, 2}) {
+        ASSERT_TRUE(hypertest::StartGame(factor));
+        LoadHyperspaceGraphics();
+        EXPECT_EQ(g_hyperStarsAnimated, factor == 2);
+        const StarRecord* star = nullptr;
+        for (int i = 0; i < NUM_HYPER_STARS && !star; ++i)
+            if (StarColorOf(g_starArray[i].type) == RED_BODY && StarSizeOf(g_starArray[i].type) == 1)
+                star = &g_starArray[i];
+        ASSERT_NE(star, nullptr);
+        PutFlagshipAt(star->x + 20, star->y);
+        ResetDisplayList();
+        for (int frame = 0; frame < 5; ++frame)
+            ProcessHyperspaceFrame();
+        const uint16_t counter = uint16_t((g_hyperspaceFlight.starAnimCounter + 31) & 31);
+        const uint16_t expectFrame = factor == 2 ? uint16_t(32 + counter) : uint16_t(RED_BODY + 6);
+        int glows = 0, stars = 0;
+        for (Element* e = FirstElement(); e; e = NextElement(e)) {
+            const BatchPrimitive& prim = DisplayPrimitives[e->primIndex];
+            if (prim.kind == PRIM_STAMPFILL && prim.flags == PRIM_FLAG_OVERLAY && e->currentFrame &&
+                e->currentFrame->index == 97) {
+                ++glows;
+                EXPECT_EQ(prim.colour, (Color{0xF8, 0x20, 0x20, 0xFF}));
+            }
+            if (e->collision == StarCollision && e->currentFrame && e->currentFrame->index == expectFrame)
+                ++stars;
+        }
+        EXPECT_GE(stars, 1) << "factor " << factor;
+        EXPECT_EQ(glows > 0, factor == 2) << "factor " << factor;
+        FreeHyperspaceGraphics();
+        hypertest::EndGame();
+    }
+    g_optHyperStars = savedOption;
+}
+
+// The spawned portal opens over ten frames where the flagship was when the
+// device was used, and stays open there.
+TEST_F(Hyperspace, TheSpawnedPortalCountsToTenWhereTheDeviceWasUsed)
+{
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    setGameState("QUENDEL_SPACE_COUNTER", 0);
+    setGameState("PORTAL_COUNTER", 1);
+    Place(3000, 3000);
+    for (uint32_t expect = 2; expect <= 14; ++expect) {
+        ResetDisplayList();
+        PlacePortalElements();
+        EXPECT_EQ(getGameState("PORTAL_COUNTER"), std::min(expect, 10u));
+        EXPECT_EQ(g_hyperspaceFlight.spawnedPortalPos.x, 3000);
+        EXPECT_EQ(g_hyperspaceFlight.spawnedPortalPos.y, 3000);
+        Place(3000 + int(expect), 3000);  // the flagship moves on; the portal stays
+    }
+    ResetDisplayList();
+    setGameState("PORTAL_COUNTER", 0);
+}
+
+// Where a jump through a portal puts the flagship, by the way in and the
+// rules.
+TEST_F(Hyperspace, PortalJumpsAndTheExtendedReturn)
+{
+    struct Case {
+        const char* what;
+        uint8_t extended;
+        int side, portalCounter;
+        int lastX, lastY;        // "LAST_LOCATION" before
+        int x, y, sideAfter;     // the flagship and the side after
+        int lastXAfter, lastYAfter;
+    };
+    const int p0x = g_plotMap[0].x, p0y = g_plotMap[0].y;
+    const Case cases[] = {
+        {"spawned portal in, extended: the spot is kept", 1, 0, 10, 1200, 3400, 5000, 5000, 3, 1200, 3400},
+        {"natural portal in, extended: no spot to return to", 1, 0, 0, 1200, 3400, 5000, 5000, 3, -1, -1},
+        {"centre exit, extended: back to the spot", 1, 3, 0, 1200, 3400, 1200, 3400, 0, -1, -1},
+        {"centre exit, extended, no spot", 1, 3, 0, -1, -1, p0x, p0y, 0, -1, -1},
+        {"centre exit, normal rules", 0, 3, 0, 1200, 3400, p0x, p0y, 0, 1200, 3400},
+    };
+    for (const Case& c : cases) {
+        GlobData.sis.extended = c.extended;
+        setGameState("QUENDEL_SPACE_SIDE", c.side);
+        setGameState("PORTAL_COUNTER", c.portalCounter);
+        setGameState("LAST_LOCATION_X", c.lastX);
+        setGameState("LAST_LOCATION_Y", c.lastY);
+        Place(7000, 7000);
+        CompletePortalJump();
+        const Point f = FlagshipUniversePosition();
+        EXPECT_EQ(f.x, c.x) << c.what;
+        EXPECT_EQ(f.y, c.y) << c.what;
+        EXPECT_EQ(int(getGameState("QUENDEL_SPACE_SIDE")), c.sideAfter) << c.what;
+        EXPECT_EQ(getGameState("PORTAL_COUNTER"), 0u) << c.what;
+        EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_X")), c.lastXAfter) << c.what;
+        EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_Y")), c.lastYAfter) << c.what;
+    }
+    GlobData.sis.extended = 0;
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
+// The advanced autopilot's legs: in quasispace it steers for the portal's
+// quasispace end, back in hyperspace for the real destination.
+TEST_F(Hyperspace, TheAdvancedAutopilotFliesItsLegs)
+{
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    auto set = [](const char* x, const char* y, int vx, int vy) {
+        setGameState(x, vx);
+        setGameState(y, vy);
+    };
+    // No saved destination: nothing to do.
+    set("ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_SAVE_Y", -1, -1);
+    set("ADV_AUTOPILOT_QUASI_X", "ADV_AUTOPILOT_QUASI_Y", 4680, 4640);
+    GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    AdvancedAutopilotStep();
+    EXPECT_EQ(GlobData.autopilotTargetX, -1);
+    // In quasispace: to Q, which is then used up.
+    set("ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_SAVE_Y", 9200, 6100);
+    AdvancedAutopilotStep();
+    EXPECT_EQ(GlobData.autopilotTargetX, 4680);
+    EXPECT_EQ(GlobData.autopilotTargetY, 4640);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_X")), -1);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), 9200);
+    // Out in hyperspace: to S, which is then used up too.
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    AdvancedAutopilotStep();
+    EXPECT_EQ(GlobData.autopilotTargetX, 9200);
+    EXPECT_EQ(GlobData.autopilotTargetY, 6100);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), -1);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_Y")), -1);
+    // In hyperspace with Q and a target still set: the portal spawner opens
+    // a portal where the flagship is.
+    set("ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_SAVE_Y", 9200, 6100);
+    set("ADV_AUTOPILOT_QUASI_X", "ADV_AUTOPILOT_QUASI_Y", 4680, 4640);
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    setGameState("PORTAL_COUNTER", 0);
+    GlobData.sis.fuel = 5000;
+    AdvancedAutopilotStep();
+    EXPECT_EQ(getGameState("PORTAL_COUNTER"), 1u);
+    setGameState("PORTAL_COUNTER", 0);
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 0);
+    GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+}
+
 TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
 {
     auto flight = []() {

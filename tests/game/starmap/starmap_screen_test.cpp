@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/resources/string_table_resources.h"
@@ -21,6 +23,7 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/teleport.h"
+#include "game/ui/sis_status_text.h"
 #include "game/ui/sol_distance.h"
 #include "hyperspace_harness.h"
 
@@ -96,6 +99,58 @@ TEST_F(StarMap, StarFlagsAreBitsOfThirtyTwoStarProperties)
     EXPECT_EQ(TestStarFlag(-1, STAR_FLAG_MARKER), 0);
     EXPECT_EQ(getGameState("SYS_PLYR_MARKER_00"), 0u);
     EXPECT_EQ(getGameState("SYS_PLYR_MARKER_01"), 0u);
+}
+
+// Leaving the map with the advanced autopilot weighs a route through the
+// portal nearest the destination: known portals only (every portal on
+// easy), and only when it saves the difficulty's margin.
+TEST_F(StarMap, ThePortalRouteTakesOnlyKnownPortalsThatSaveEnough)
+{
+    g_optAdvancedAutoPilot = 1;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    GlobData.sis.fuel = 100000;
+    struct Case {
+        const char* what;
+        uint8_t difficulty;
+        uint32_t known;
+        int16_t tx, ty;  // the destination
+        int portal;      // the portal taken, -1 none
+    };
+    // From (1000, 1000); portal C's hyperspace end is (9211, 6104), portal
+    // N's (9735, 3153).
+    const Case cases[] = {
+        {"normal, no portal known", 0, 0, 9211, 6104, -1},
+        {"hard, no portal known", 2, 0, 9211, 6104, -1},
+        {"easy: every portal counts", 1, 0, 9211, 6104, 2},
+        {"normal, C known", 0, 1u << 2, 9211, 6104, 2},
+        {"normal, only N known: N is the nearest known", 0, 1u << 13, 9211, 6104, 13},
+        {"normal, C known but the destination is near", 0, 1u << 2, 1500, 1000, -1},
+    };
+    for (const Case& c : cases) {
+        GlobData.sis.difficulty = c.difficulty;
+        setGameState("KNOW_QS_PORTAL", c.known);
+        for (const char* p : {"ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_SAVE_Y", "ADV_AUTOPILOT_QUASI_X",
+                              "ADV_AUTOPILOT_QUASI_Y", "PORTAL_COUNTER"})
+            setGameState(p, p[0] == 'P' ? 0 : -1);
+        PutFlagshipAt(1000, 1000);
+        GlobData.autopilotTargetX = c.tx;
+        GlobData.autopilotTargetY = c.ty;
+        StarMapCancel();
+        if (c.portal < 0) {
+            EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), -1) << c.what;
+            EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_X")), -1) << c.what;
+            EXPECT_EQ(getGameState("PORTAL_COUNTER"), 0u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), c.tx) << c.what;
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_Y")), c.ty) << c.what;
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_X")), g_starArray[QUASI_STAR_BASE + c.portal].x) << c.what;
+        EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_QUASI_Y")), g_starArray[QUASI_STAR_BASE + c.portal].y) << c.what;
+        EXPECT_EQ(getGameState("PORTAL_COUNTER"), 1u) << "the spawner opens the portal at once: " << c.what;
+    }
+    GlobData.sis.difficulty = 0;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 0);
+    setGameState("PORTAL_COUNTER", 0);
 }
 
 TEST_F(StarMap, FuelToThePointUnderTheCursor)
@@ -220,6 +275,17 @@ TEST_F(StarMap, DistanceToSolIsTheStarMapDistancePlusFive)
     setGameState("QUENDEL_SPACE_SIDE", 2);
     EXPECT_EQ(DistanceToSol(), 0u);
     setGameState("QUENDEL_SPACE_SIDE", 0);
+    // In orbit, where the lander's fuel warning asks, the flagship's
+    // hyperspace point still counts.
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    EXPECT_EQ(DistanceToSol(), 505u);
+    // The warning: red when the fuel left would not reach Sol, yellow with
+    // less than 5 units to spare.
+    EXPECT_EQ(SolFuelWarningMode(504), SIS_STATUS_DATE_RED);
+    EXPECT_EQ(SolFuelWarningMode(505), SIS_STATUS_DATE_YELLOW);
+    EXPECT_EQ(SolFuelWarningMode(1004), SIS_STATUS_DATE_YELLOW);
+    EXPECT_EQ(SolFuelWarningMode(1005), 0);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
 }
 
 TEST_F(StarMap, TheCursorMovesByTheSmallestVisibleStepAndStaysOnTheMap)
@@ -406,6 +472,27 @@ TEST_F(StarSearch, LettersMatchWhateverTheirCase)
         EXPECT_STREQ(GameString(g_starArray[star].clusterName), c.cluster) << c.typed;
     }
     EXPECT_EQ(Type("zzz"), -1);
+}
+
+// Every star of the default map has a name of its own, ranked from Alpha
+// inside its constellation, and typing a star's whole name finds that star.
+TEST_F(StarSearch, EveryDefaultStarHasItsOwnNameAndIsFoundByIt)
+{
+    std::set<std::string> names;
+    std::map<int, std::set<int>> ranks;
+    for (int i = 0; i < NUM_HYPER_STARS; ++i) {
+        const std::string name = NameOf(i);
+        ASSERT_FALSE(name.empty()) << i;
+        EXPECT_TRUE(names.insert(name).second) << "two stars named " << name;
+        if (g_starArray[i].namePrefix != 0) {
+            EXPECT_EQ(Type(name.c_str()), i) << name;
+            ranks[g_starArray[i].clusterName].insert(g_starArray[i].namePrefix);
+        }
+    }
+    for (const auto& [cluster, prefixes] : ranks) {
+        EXPECT_EQ(*prefixes.begin(), 1) << GameString(cluster);
+        EXPECT_EQ(*prefixes.rbegin(), int(prefixes.size())) << "ranks without a gap in " << GameString(cluster);
+    }
 }
 
 TEST_F(StarSearch, APrefixAndAClusterFindThatStar)

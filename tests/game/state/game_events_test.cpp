@@ -212,6 +212,8 @@ TEST_F(GameEvents, DailyStrengthChange)
         {100, 0, 0, 0, 100, 0, 2},            // stopped growth changes nothing
         {0xFFFF, -5, 100, 0, 0xFFFF, 0, 2},   // an endless fleet never changes
         {0, 5, 0, 127, 0, 127, 2},            // nor does a fleet without strength
+        {100, GROWTH_RISING_FRACTION, 128, 127, 101, 255, 2},  // a gain under a point a day: the borrow adds
+        {100, GROWTH_RISING_FRACTION, 128, 255, 100, 127, 2},  // and without a borrow nothing changes
     };
     for (const Case& c : cases) {
         RaceFleet* f = Fleet(13);
@@ -625,6 +627,45 @@ TEST_F(GameEvents, GostraneAttackOnAnAlliedBrogmashUnderExtendedRules)
     EXPECT_EQ(defender->daysLeft, 3);
     EXPECT_EQ(getGameState("GOSTRANE_FIGHT_BROGMASH"), 0u);
     EXPECT_EQ(getGameState("HELIX_UNPROTECTED"), 0u);
+}
+
+// A gain smaller than its days still gains: the Lyssane take half of a
+// small Wezzet fleet at the trap over 28 days and end that much stronger.
+TEST_F(GameEvents, ASmallGainSpreadOverMoreDaysThanPointsStillGains)
+{
+    GlobData.sis.extended = 1;
+    OnlyFleets({15, 20});
+    RaceFleet* f = Fleet(15);
+    RaceFleet* lyssane = Fleet(20);
+    Place(f, {6858, 577});
+    f->daysLeft = 0;
+    f->strength = 40;
+    lyssane->strength = 100;
+    lyssane->daysLeft = 0;
+    advance_wezzet_mission();
+    EXPECT_EQ(lyssane->growthRate, 182);  // 20 * 256 / 28
+    for (int day = 0; day < 28; ++day) {
+        f->daysLeft = lyssane->daysLeft = 0;
+        hyperspace_encounter_event();
+    }
+    // 20 points over 28 days: 19 or 20 of them by the rounding of the rate.
+    EXPECT_GE(lyssane->strength, 119);
+    EXPECT_LE(lyssane->strength, 120);
+    EXPECT_LE(f->strength, 21);
+}
+
+// Locations from an edited saved game may lie anywhere in 16 bits: the
+// hunter's longest journey is worked out without overflow and takes the
+// longest time.
+TEST_F(GameEvents, HunterAcrossTheWholeCoordinateRange)
+{
+    OnlyFleets({3, 21});
+    RaceFleet* hunter = Fleet(21);
+    Place(hunter, {-32768, -32768});
+    Place(Fleet(3), {32767, 32767});
+    temu_rak_genocide_event();
+    EXPECT_EQ(Dest(hunter), (Point{32767, 32767}));
+    EXPECT_EQ(hunter->daysLeft, 255);
 }
 
 TEST_F(GameEvents, WezzetTrap)
