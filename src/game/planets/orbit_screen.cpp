@@ -165,7 +165,7 @@ void DrawTitles(void)
     if (g_currentStar)
         FormatStarName(g_currentStar, name, int(sizeof name));
     DrawSisTitle(name);
-    DrawSisMessage(GlobData.sis.planetName);
+    DrawSisMessage(OrbitLocationName());
 }
 
 }  // namespace
