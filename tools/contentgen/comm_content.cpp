@@ -2,9 +2,11 @@
 // portrait whose eyes, mouth and lights visibly animate, its colour table,
 // music, and a phrase table with a synthesized voice clip and a subtitle
 // timestamp for every phrase; and the robot voice of the seeded star map.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -465,7 +467,22 @@ std::vector<Cel> DravviFrames()
     return f;
 }
 
-std::string DravviText(int n) { return "DRAVVI phrase " + std::to_string(n) + "."; }
+// The captain's lines of the DRAVVI talk (the responses its script offers).
+bool DravviResponse(int n)
+{
+    static const int kResponses[] = {31,  36,  38,  40,  42,  61,  63,  67,  68,  70,  74,  76,  78,  80,  82,
+                                     84,  86,  88,  90,  92,  94,  96,  98,  100, 102, 107, 109, 111, 113, 115,
+                                     117, 119, 121, 124, 125, 126, 132, 133, 134, 138, 140, 142, 144, 146, 150,
+                                     152, 157, 159, 161, 171};
+    return std::find(std::begin(kResponses), std::end(kResponses), n) != std::end(kResponses);
+}
+
+std::string DravviText(int n)
+{
+    if (DravviResponse(n))
+        return "(You) DRAVVI question " + std::to_string(n) + ".";
+    return "DRAVVI phrase " + std::to_string(n) + ".";
+}
 
 // --- the RINDAK captain: a grey helmeted face in a cockpit of blinking
 // panels (the alternate portrait in amber for the extended game) ---
@@ -497,7 +514,22 @@ std::vector<Cel> RindakFrames(bool alternate)
     return f;
 }
 
-std::string RindakText(int n) { return n == 5 ? "Captain" : n == 6 ? "Fallen Captain" : "RINDAK phrase " + std::to_string(n) + "."; }
+// The captain's lines of the RINDAK talk (the responses its script offers).
+bool RindakResponse(int n)
+{
+    static const int kResponses[] = {19, 21, 23, 25, 30, 32, 37, 39, 41, 43, 44, 45, 50, 51, 52,
+                                     54, 56, 58, 60, 62, 63, 64, 66, 67, 68, 77, 79, 81, 83};
+    return std::find(std::begin(kResponses), std::end(kResponses), n) != std::end(kResponses);
+}
+
+std::string RindakText(int n)
+{
+    if (n == 5 || n == 6)
+        return n == 5 ? "Captain" : "Fallen Captain";
+    if (RindakResponse(n))
+        return "(You) RINDAK question " + std::to_string(n) + ".";
+    return "RINDAK phrase " + std::to_string(n) + ".";
+}
 
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)

@@ -485,8 +485,123 @@ std::string CommanderText(int n)
     }
 }
 
+// The question tree of the restored starbase, numbered as the talk asks
+// for it: each answer follows the question that leads to it, and each way
+// back is answered as one.
+const char* StarbaseQuestionTreeText(int n)
+{
+    switch (n) {
+    // The base (menu 198).
+    case 204: return "Tell me about your crew.";
+    case 53: return "COMMANDER: Our crew is two hundred strong, most of them volunteers.";
+    case 205: return "Why was the base built?";
+    case 54: return "COMMANDER: The base was built to guard Earth. It failed at that once.";
+    case 206: return "How is the reactor?";
+    case 55: return "COMMANDER: The reactor is running again, thanks to you.";
+    case 207: return "What do you make here?";
+    case 56: return "COMMANDER: We make and fit ships here, as long as you bring the resources.";
+    case 208: return "What can the shipyard build?";
+    case 57: return "COMMANDER: The shipyard can build any design whose plans we hold.";
+    case 209: return "Where do ship crews come from?";
+    case 58: return "COMMANDER: Ship crews come from our training halls. They are green, but willing.";
+    case 210: return "Where does the fuel come from?";
+    case 59: return "COMMANDER: The fuel comes from what you bring us. Do not waste it.";
+    case 202: return "Enough about the base.";
+    case 60: return "COMMANDER: Enough about the base, then.";
+    // The stars (menu 199) and its sub-menus.
+    case 219: return "Which stars do you know?";
+    case 71: return "COMMANDER: Which stars? Those near Sol are known to us.";
+    case 225: return "Where are the old charts?";
+    case 77: return "COMMANDER: The old charts are in your ship's computer.";
+    case 223: return "What of the old allies?";
+    case 75: return "COMMANDER: The old allies? Scattered, or shielded like us.";
+    case 224: return "Tell me about the other species.";
+    case 76: return "COMMANDER: The other species? Many serve the Hierarchy, and not all willingly.";
+    case 226: return "Enough about those stars.";
+    case 78: return "COMMANDER: Enough about those stars, then.";
+    case 220: return "Who were the precursors?";
+    case 72: return "COMMANDER: The precursors? They were here long before us.";
+    case 221: return "Tell me about science.";
+    case 73: return "COMMANDER: Science? Ask, and our scientists will answer.";
+    case 222: return "Enough about the stars.";
+    case 74: return "COMMANDER: Enough about the stars, then.";
+    case 227: return "Tell me of the NUVARI.";
+    case 79: return "COMMANDER: The NUVARI fought with us. Their world lies to the east.";
+    case 228: return "Tell me of the HOLLEK.";
+    case 80: return "COMMANDER: The HOLLEK were proud allies. Their fate is unknown.";
+    case 229: return "Tell me of the PLIM.";
+    case 81: return "COMMANDER: The PLIM were friends of the old alliance.";
+    case 230: return "Tell me of the FENLIMBOP.";
+    case 82: return "COMMANDER: The FENLIMBOP came late to the war.";
+    case 231: return "Tell me of the ZIBBIT.";
+    case 83: return "COMMANDER: The ZIBBIT never left their world.";
+    case 232: return "Tell me of the KESSIK.";
+    case 84: return "COMMANDER: The KESSIK were our allies once. Their world is known.";
+    case 233: return "Enough about the old allies.";
+    case 85: return "COMMANDER: Enough about the old allies, then.";
+    case 234: return "Tell me of the CORVATH.";
+    case 86: return "COMMANDER: The CORVATH are the Hierarchy's masters.";
+    case 235: return "Tell me of the DRAVVI.";
+    case 87: return "COMMANDER: The DRAVVI are the Hierarchy's soldiers.";
+    case 236: return "Tell me of the RINDAK.";
+    case 88: return "COMMANDER: The RINDAK serve as they are told.";
+    case 237: return "Tell me of the SORVANE.";
+    case 89: return "COMMANDER: The SORVANE are traders of information.";
+    case 238: return "Tell me of the HARNASK.";
+    case 90: return "COMMANDER: The HARNASK trade in anything, even crew.";
+    case 239: return "Tell me of the VYLLIX.";
+    case 91: return "COMMANDER: The VYLLIX hide on a single world.";
+    case 240: return "Tell me of the LYSSANE.";
+    case 92: return "COMMANDER: The LYSSANE keep to themselves.";
+    case 241: return "Enough about the other species.";
+    case 93: return "COMMANDER: Enough about the other species, then.";
+    case 242: return "What do the scientists want?";
+    case 94: return "COMMANDER: The scientists want samples from every world you visit.";
+    case 243: return "Does biological data pay?";
+    case 95: return "COMMANDER: Biological data pays as well as minerals.";
+    case 244: return "How do I keep my landers safe?";
+    case 96: return "COMMANDER: Keep your landers safe with shields; their crews are precious.";
+    case 245: return "Enough about science.";
+    case 97: return "COMMANDER: Enough about science, then.";
+    case 246: return "What did the precursors leave us?";
+    case 98: return "COMMANDER: The precursors left us the plans for your ship.";
+    case 247: return "Where are their relics?";
+    case 99: return "COMMANDER: Their relics turn up on many worlds.";
+    case 248: return "Where did the precursors go?";
+    case 100: return "COMMANDER: Where they went, no one knows. They vanished long ago.";
+    case 249: return "What of their drive?";
+    case 101: return "COMMANDER: Their drive is the best there is.";
+    case 250: return "Enough about the precursors.";
+    case 102: return "COMMANDER: Enough about the precursors, then.";
+    // The mission (menu 200) and the enemy (menu 214).
+    case 211: return "What is my mission?";
+    case 62: return "COMMANDER: Your mission: find allies and break the slave shield.";
+    case 212: return "What of Earth?";
+    case 63: return "COMMANDER: Earth is under the shield. We cannot reach it.";
+    case 213: return "When is the final battle?";
+    case 64: return "COMMANDER: The final battle must wait until you are ready.";
+    case 203: return "Enough about the mission.";
+    case 61: return "COMMANDER: Enough about the mission, then.";
+    case 214: return "Tell me about the enemy.";
+    case 65: return "COMMANDER: The enemy? What would you know?";
+    case 215: return "What of the Hierarchy?";
+    case 66: return "COMMANDER: The Hierarchy is many species bound under one will.";
+    case 216: return "How big are their fleets?";
+    case 67: return "COMMANDER: Their fleets are big and many, but slow to move.";
+    case 217: return "How do they fight?";
+    case 68: return "COMMANDER: They fight hard, but for fear, not faith.";
+    case 252: return "What about their battle platform?";
+    case 69: return "COMMANDER: Their battle platform is the greatest danger of all.";
+    case 218: return "Enough about the enemy.";
+    case 70: return "COMMANDER: Enough about the enemy, then.";
+    default: return nullptr;
+    }
+}
+
 std::string StarbaseText(int n)
 {
+    if (const char* tree = StarbaseQuestionTreeText(n))
+        return tree;
     if (n >= 1 && n <= 7) return "COMMANDER: News from the front, Captain.";
     if (n >= 8 && n <= 15) return "COMMANDER: Welcome home, Captain! The base is at your service.";
     if (n == 16) return "COMMANDER: No news since your last visit.";

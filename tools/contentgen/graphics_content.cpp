@@ -98,8 +98,9 @@ bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".p
 const std::vector<FontSpec> kFonts = {
     // The panel's names and menu lines: 8 pixels a line, at most 7 high.
     {"kelvast", "5x8.pcf.gz", 8, false, {"font.kelvast"}, false, true},
-    {"tiny", "5x7.pcf.gz", 7, false, {"font.tiny", "font.micro", "font.micro.thin"}},
-    {"tinybold", "5x7.pcf.gz", 7, false, {"font.tiny.bold"}, true},
+    // The panel's labels sit on strips 5 units high: capitals 5 pixels tall.
+    {"tiny", "4x6.pcf.gz", 6, false, {"font.tiny", "font.micro", "font.micro.thin"}},
+    {"tinybold", "4x6.pcf.gz", 6, false, {"font.tiny.bold"}, true},
     {"tinycond", "4x6.pcf.gz", 6, false, {"font.tiny.condensed", "font.label"}},
     {"player", "clB6x10.pcf.gz", 10, false, {"font.player", "font.playmenu", "font.button"}},
     {"title", "8x13B.pcf.gz", 13, false, {"font.melee.title"}},

@@ -228,14 +228,15 @@ Cel EnergyIcon(int step)
     return {p, 4, 4};
 }
 
-// Life: a green blob with legs, larger on later frames.
+// Life: a pink blob with legs, larger on later frames; pink, so that it
+// stands out from every mineral and from the life scan's green map.
 Cel LifeIcon(int step)
 {
     RgbaPicture p(9, 9);
-    Disc(p, 4.5, 4.5, 1.5 + step * 0.6, {60, 230, 60});
-    p.set(1, 7, 60, 230, 60, 255);
-    p.set(7, 7, 60, 230, 60, 255);
-    p.set(4, 4, 20, 80, 20, 255);
+    Disc(p, 4.5, 4.5, 1.5 + step * 0.6, {255, 110, 200});
+    p.set(1, 7, 255, 110, 200, 255);
+    p.set(7, 7, 255, 110, 200, 255);
+    p.set(4, 4, 120, 30, 90, 255);
     return {p, 4, 4};
 }
 
@@ -243,8 +244,12 @@ Cel LifeIcon(int step)
 // size per frame.
 Cel MineralIcon(int category, int size)
 {
-    static const Rgb kCategory[8] = {{170, 170, 170}, {120, 200, 255}, {80, 220, 80},  {255, 140, 0},
-                                     {255, 60, 60},   {200, 120, 255}, {255, 240, 80}, {255, 255, 255}};
+    // The colours the load screen's summary writes the amounts in, in the
+    // same category order (common, corrosive, base metal, noble, rare
+    // earth, precious, radioactive, exotic), so the cargo screen's icons
+    // match them.
+    static const Rgb kCategory[8] = {{16, 115, 156}, {206, 0, 0},   {132, 132, 132}, {24, 41, 247},
+                                     {0, 198, 0},    {222, 222, 0}, {247, 107, 0},   {165, 0, 165}};
     RgbaPicture p(9, 9);
     const int r = 1 + size;
     const Rgb c = kCategory[category & 7];

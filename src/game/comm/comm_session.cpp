@@ -895,7 +895,7 @@ void RunConversationSession(void)
         SetGraphicsContext(old);
     }
     g_commSequenceCount = 0;
-    BeginDrawBatch();
+    BeginTalkScreenBatch();
     if (!InOuttakes())
         DrawScreenForTalk();
 
@@ -932,6 +932,15 @@ void RunConversationSession(void)
     g_commSequenceCount = 0;
     g_gameStillHook = oldStillHook;
     CommSession_end();
+}
+
+void BeginTalkScreenBatch(void)
+{
+    // The screen as it is now is what the dialogue screen's intro
+    // crossfades from; without this snapshot the crossfade would start from
+    // whatever picture the transition screen held last (an intro slide).
+    CopyScreenToTransition();
+    BeginDrawBatch();
 }
 
 void InitDialogueEngine(void) {}

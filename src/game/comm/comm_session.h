@@ -54,6 +54,9 @@ void FreeCommResources(void);
 // table's start.
 struct StringEntry;
 StringEntry* CommFirstColorMap(void);
+// Takes the screen as it is as the picture the dialogue screen's intro
+// crossfades from, then opens the draw batch the dialogue screen is drawn in.
+void BeginTalkScreenBatch(void);
 // Refused (with a log line) when eight responses are already offered.
 void AddPlayerResponse(uint16_t phrase, ResponseHandler handler, const char* text);
 void PlayNpcSpeech(uint16_t track);

@@ -163,7 +163,9 @@ void DrawLanderStatus(uint8_t flags)
         FillRectIn(kBlack, at.x + 8 * u, at.y, area.extent.width - 8 * u, 7 * u);
         TextAt(font, Rgb(0x7c, 0x00, 0x00), at.x + 9 * u, at.y + 6 * u, ALIGN_LEFT, title);
         FillRectIn(kBlack, at.x + 8 * u, bottom - 7 * u, area.extent.width - 8 * u, 7 * u);
-        TextAt(font, Rgb(0x00, 0x00, 0x90), right - u, bottom - u, ALIGN_RIGHT, caption);
+        // Right-aligned inside the picture's right rail, which the overlays
+        // drawn afterwards would cover.
+        TextAt(font, Rgb(0x00, 0x00, 0x90), right - 7 * u, bottom - u, ALIGN_RIGHT, caption);
     }
     uint8_t shields = 0;
     bool cargo = false;

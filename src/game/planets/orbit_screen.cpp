@@ -160,7 +160,7 @@ void DrawTitles(void)
     if (g_currentStar)
         FormatStarName(g_currentStar, name, int(sizeof name));
     DrawSisTitle(name);
-    DrawSisMessage(GlobData.sis.planetName);
+    DrawSisMessage(OrbitLocationName());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
@@ -509,8 +510,16 @@ void DrawPlanetDataText(void)
     const Point p = OrbitPosition();
     if (KernelFonts[FONT_MICRO])
         SelectFont(KernelFonts[FONT_MICRO]);
+    // The data's dark blue and purple stand on the star backdrop: each
+    // text gets a light plate under it, so that it reads on any backdrop.
+    auto plate = [f](const Rect& r) {
+        const Color ink = SetForegroundColor(Color{0xC6, 0xC6, 0xC6, 255});
+        DrawFilledRectXYWH(r.corner.x - (1 << f), r.corner.y, r.extent.width + (2 << f), r.extent.height);
+        SetForegroundColor(ink);
+    };
     const Color oldColour = SetForegroundColor(g_optIconicScan == 0 ? Color{0, 0, 173, 255} : Color{123, 0, 206, 255});
     TextRun name{Point{p.x, int16_t(13 << f)}, g_scanWorld.typeName.c_str(), ALIGN_CENTER, 0xFFFF};
+    plate(MeasureTextRun(&name));
     DrawTextRun(&name);
     Font* tiny = KernelFonts[WindowType == 1 ? FONT_TINY_CONDENSED : FONT_TINY];
     if (tiny)
@@ -532,8 +541,14 @@ void DrawPlanetDataText(void)
             }
         };
         TextRun run{Point{int16_t(x), int16_t(y)}, label ? label : "", ALIGN_LEFT, 0xFFFF};
-        draw(&run, g_optIconicScan != 0 ? Color{0, 165, 165, 255} : Color{0, 0, 173, 255});
         const Rect r = MeasureTextRun(&run);
+        {
+            TextRun both = run;
+            const std::string whole = std::string(run.text) + lines[i].value;
+            both.text = whole.c_str();
+            plate(MeasureTextRun(&both));
+        }
+        draw(&run, g_optIconicScan != 0 ? Color{0, 165, 165, 255} : Color{0, 0, 173, 255});
         Color value{123, 0, 206, 255};
         if (g_optHazardColors && lines[i].hazard)
             value = HazardColor(lines[i].hazard, g_scanWorld.facts);

@@ -592,6 +592,12 @@ Frame* LoadNebula(uint32_t packed)
     return nebula;
 }
 
+const char* OrbitLocationName(void)
+{
+    const char* proper = GetWorldProperName();
+    return proper && *proper ? proper : GlobData.sis.planetName;
+}
+
 const char* GetWorldProperName(void)
 {
     const SystemVisit* v = g_systemVisit;

@@ -61,6 +61,9 @@ Frame* LoadNebula(uint32_t packedPoint);
 int NebulaIndexFor(uint32_t packedPoint, int count, bool always = false);
 
 const char* GetWorldProperName(void);
+// What the message box names in orbit: the world's proper name when it has
+// one (the Moon, not its planet Earth), else the planet name of the game.
+const char* OrbitLocationName(void);
 void FormatWorldName(char* buffer, size_t size);
 // Appends "-X" (the moon letter) to a name within its buffer; false when it
 // does not fit (the name is left as it is).

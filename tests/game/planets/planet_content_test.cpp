@@ -16,6 +16,7 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/test_support.h"
 
 namespace {
 
@@ -84,6 +85,44 @@ TEST_F(PlanetContentTest, TheHomeWorldsHaveSurfaceMasks)
         looks.push_back(look);
         DeleteDrawable(d);
     }
+}
+
+// The mineral icons (frames 8 + 5 x category + size of "graphics.miscdata";
+// the cargo screen shows size 3) wear the colours the load screen's
+// summary writes each mineral's amount in, category by category, and the
+// life icons are none of them: after a full scan, minerals and life tell
+// apart.
+TEST_F(PlanetContentTest, MineralIconsWearTheCargoColoursAndLifeIsNotOne)
+{
+    static const Color kElement[8] = {{16, 115, 156, 255}, {206, 0, 0, 255},   {132, 132, 132, 255},
+                                      {24, 41, 247, 255},  {0, 198, 0, 255},   {222, 222, 0, 255},
+                                      {247, 107, 0, 255},  {165, 0, 165, 255}};
+    Drawable* misc = static_cast<Drawable*>(LoadGfxResource("graphics.miscdata"));
+    ASSERT_NE(misc, nullptr);
+    auto centre = [misc](int frame) {
+        SDL_Surface* s = misc->frames[frame].image->normal;
+        return gfxtest::At(s, s->w / 2, s->h / 2);
+    };
+    for (int c = 0; c < 8; ++c)
+        for (int size = 0; size < 5; ++size) {
+            const Color got = centre(8 + 5 * c + size);
+            EXPECT_TRUE(got.r == kElement[c].r && got.g == kElement[c].g && got.b == kElement[c].b)
+                << "category " << c << " size " << size << ": " << int(got.r) << "," << int(got.g) << ","
+                << int(got.b);
+        }
+    for (int step = 0; step < 4; ++step) {
+        SDL_Surface* s = misc->frames[4 + step].image->normal;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const Color p = gfxtest::At(s, x, y);
+                if (p.a == 0)
+                    continue;
+                // Green is the minerals' (rare earths) and the life scan's
+                // tint: a life icon is not green.
+                EXPECT_FALSE(p.g > 120 && p.r < 120 && p.b < 120) << "life frame " << step << " at " << x << "," << y;
+            }
+    }
+    DeleteDrawable(misc);
 }
 
 TEST_F(PlanetContentTest, EveryCreatureKindHasPictures)

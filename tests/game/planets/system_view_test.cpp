@@ -84,6 +84,21 @@ TEST_F(SystemView, ProperNamesOfSol)
     EXPECT_STREQ(Name(), "(none)") << "the outer system names nothing";
 }
 
+// In orbit the message box names the world the flagship orbits: the Moon by
+// its own name, not by its planet's; a moon without one by the game's planet
+// name.
+TEST_F(SystemView, OrbitNamesTheMoonNotItsPlanet)
+{
+    star_.plotId = PlotIdByName("sol");
+    std::strcpy(GlobData.sis.planetName, "Earth");
+    Near(2, &visit_.moons[1]);
+    EXPECT_STREQ(OrbitLocationName(), "s414");
+    Near(2, &visit_.planets[2]);
+    EXPECT_STREQ(OrbitLocationName(), "s407");
+    Near(2, &visit_.moons[2]);
+    EXPECT_STREQ(OrbitLocationName(), "Earth");
+}
+
 TEST_F(SystemView, ProperNameOfASpecialPlanetFollowsTheStory)
 {
     star_.plotId = PlotIdByName("omberlux");

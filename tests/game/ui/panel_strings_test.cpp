@@ -274,6 +274,19 @@ TEST(PanelStrings, MenuLinesAndTheNamePromptFitTheirBoxes)
     // The panel's names are drawn in boxes 7 units high on a baseline 6
     // units down: the font may not rise above the box.
     EXPECT_LE(kelvast->maxHeight, 8);
+    // The FUEL and CREW labels stand on black strips 26 units wide and 5
+    // high, under the bar marker: capitals of 5 pixels (a face 6 high with
+    // its descent), no wider than the strip.
+    EXPECT_LE(tiny->maxHeight, 6);
+    EXPECT_LE(tinyBold->maxHeight, 6);
+    for (int n : {588, 589, 602, 603}) {
+        EXPECT_LE(TextWidth(tiny, GameString(n)), 26) << n << ": " << GameString(n);
+        EXPECT_LE(TextWidth(tinyBold, GameString(n)), 26) << n << ": " << GameString(n);
+    }
+    // The lander picture's labels: over the lander from 9 units in, and
+    // under its cargo gauge up to 7 units before the right edge, of 56.
+    EXPECT_LE(TextWidth(tiny, GameString(605)), 56 - 9 - 7) << GameString(605);
+    EXPECT_LE(TextWidth(tiny, GameString(606)), 56 - 9 - 7) << GameString(606);
     DeleteFont(kelvast);
     DeleteFont(tiny);
     DeleteFont(tinyBold);

@@ -9,6 +9,7 @@
 #include "core/runtime/timing.h"
 #include "fakes/manual_clock.h"
 #include "game/comm/conversation_harness.h"
+#include "game/comm/generated_phrases.h"
 #include "game/comm/scripts/starbase_comm.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
@@ -459,6 +460,88 @@ TEST_F(StarbaseComm, TheReadinessReviewNamesEveryShortfall)
         EXPECT_EQ(Offered(), (std::vector<int>{211, 212, 213, 203}));
         EndTalk();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The generated texts of the restored starbase's question tree: the first
+// phrase the commander says after each question is about what was asked.
+class StarbaseTexts : public StarbaseComm {
+protected:
+    void SetUp() override
+    {
+        texts_ = commtest::GeneratedPhrases("comm.starbase.dialogue");
+        StarbaseComm::SetUp();
+    }
+    std::vector<std::string> texts_;
+};
+
+TEST_F(StarbaseTexts, EveryAnswerOfTheQuestionTreeIsAboutItsQuestion)
+{
+    ASSERT_GE(texts_.size(), 253u);
+    struct Topic {
+        const char* question;
+        const char* answer;
+    };
+    const std::map<int, Topic> topics = {
+        {198, {"about the base", "about the base"}}, {199, {"about the stars", "about the stars"}},
+        {200, {"about my mission", "about your mission"}}, {204, {"crew", "crew"}}, {205, {"built", "built"}},
+        {206, {"reactor", "reactor"}}, {207, {"make", "make"}}, {208, {"shipyard", "shipyard"}},
+        {209, {"crews", "crews"}}, {210, {"fuel", "fuel"}}, {202, {"enough about the base", "enough about the base"}},
+        {219, {"which stars", "which stars"}}, {225, {"charts", "charts"}}, {223, {"old allies", "old allies"}},
+        {224, {"other species", "other species"}}, {226, {"enough about those stars", "enough about those stars"}},
+        {220, {"precursors", "precursors"}}, {221, {"science", "science"}},
+        {222, {"enough about the stars", "enough about the stars"}}, {227, {"nuvari", "nuvari"}},
+        {228, {"hollek", "hollek"}}, {229, {"plim", "plim"}}, {230, {"fenlimbop", "fenlimbop"}},
+        {231, {"zibbit", "zibbit"}}, {232, {"kessik", "kessik"}},
+        {233, {"enough about the old allies", "enough about the old allies"}}, {234, {"corvath", "corvath"}},
+        {235, {"dravvi", "dravvi"}}, {236, {"rindak", "rindak"}}, {237, {"sorvane", "sorvane"}},
+        {238, {"harnask", "harnask"}}, {239, {"vyllix", "vyllix"}}, {240, {"lyssane", "lyssane"}},
+        {241, {"enough about the other species", "enough about the other species"}},
+        {242, {"scientists", "scientists"}}, {243, {"biological data", "biological data"}},
+        {244, {"landers", "landers"}}, {245, {"enough about science", "enough about science"}},
+        {246, {"leave us", "left us"}}, {247, {"relics", "relics"}}, {248, {"where did", "where they went"}},
+        {249, {"drive", "drive"}}, {250, {"enough about the precursors", "enough about the precursors"}},
+        {211, {"mission", "mission"}}, {212, {"earth", "earth"}}, {213, {"final battle", "final battle"}},
+        {203, {"enough about the mission", "enough about the mission"}}, {214, {"enemy", "enemy"}},
+        {215, {"hierarchy", "hierarchy"}}, {216, {"fleets", "fleets"}}, {217, {"fight", "fight"}},
+        {252, {"battle platform", "battle platform"}}, {218, {"enough about the enemy", "enough about the enemy"}},
+    };
+    const std::vector<std::vector<int>> walks = {
+        {198, 204, 205, 207, 206, 208, 209, 210, 202},
+        {199, 219, 225, 223, 227, 228, 229, 230, 231, 232, 233, 224, 234, 235, 236, 237, 238, 239, 240, 241, 226,
+         220, 246, 247, 248, 249, 250, 221, 242, 243, 244, 245, 222},
+        {200, 211, 212, 213, 214, 215, 216, 217, 252, 218, 203},
+    };
+    std::map<int, int> asked;
+    for (const std::vector<int>& walk : walks) {
+        SCOPED_TRACE(walk.front());
+        Reset();
+        setGameState("STARBASE_VISITED", 1);
+        Start(CONV_STARBASE, static_cast<int>(texts_.size()), &texts_);
+        g_commTalkDone = true;
+        Choose(197);
+        for (int choice : walk) {
+            const size_t before = g_speech.texts.size();
+            Choose(choice);
+            ASSERT_GT(g_speech.texts.size(), before) << "no answer to " << choice;
+            const auto topic = topics.find(choice);
+            ASSERT_NE(topic, topics.end()) << choice;
+            const std::string question = commtest::Lower(texts_[static_cast<size_t>(choice - 1)]);
+            const std::string answer = commtest::Lower(g_speech.texts[before]);
+            EXPECT_NE(question.find(topic->second.question), std::string::npos)
+                << "question " << choice << ": " << question;
+            EXPECT_NE(answer.find(topic->second.answer), std::string::npos)
+                << "answer to " << choice << " (" << question << "): " << answer;
+            EXPECT_EQ(answer.rfind("commander:", 0), 0u) << "answer to " << choice << ": " << answer;
+            ++asked[choice];
+        }
+        EndTalk();
+    }
+    for (const auto& [n, topic] : topics)
+        EXPECT_GT(asked[n], 0) << "question " << n << " never asked";
 }
 
 }  // namespace
