@@ -152,6 +152,8 @@ void DrawOutfitScreen(StarbaseMenuState* m)
     LogMessage(log_Info, "The outfit screen is up.");
     g_partListFirst = 0;
     g_starbaseScreenMarker = 2;
+    // A renamed flagship is drawn again under the game options menu.
+    SetOptionsRedrawHook(RedrawOutfitShipName);
     if (!DosLook())
         m->moduleFont = static_cast<Font*>(nullptr);
     m->picture = static_cast<Drawable*>(LoadGfxResource("graphics.modulesmenu"));
@@ -214,6 +216,7 @@ int LeaveOutfit(StarbaseMenuState* m)
         m->partPictures = nullptr;
         g_partPictures = nullptr;
     }
+    SetOptionsRedrawHook(nullptr);
     if (m->music) {
         RememberMusicPosition();
         StopGameMusic();

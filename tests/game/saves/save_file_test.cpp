@@ -286,6 +286,29 @@ TEST_F(SaveTest, GameSavedAtFactorTwoLoadsInLogicalUnitsAtFactorZero)
     EXPECT_EQ(EncounterOf(GlobData.encounterQueue.head->succ)->logX, -100);
 }
 
+// Saved in hyperspace at factor 2 and loaded there: the vector is kept in
+// factor-0 units, its fraction, error and step words as they are.
+TEST_F(SaveTest, HyperspaceVelocityAtFactorTwoComesBackWhole)
+{
+    ResolutionFactor = 2;
+    FillGame(Place::Hyperspace, false);
+    GlobData.ipVelocity = Velocity{12, -64, 128, 5, 8, 31, 16, -1, 10, 1, 3};
+    const Velocity saved = GlobData.ipVelocity;
+    ASSERT_EQ(SaveGame(23, nullptr, "coasting"), 1);
+    ScrambleGame();
+    GlobData.ipVelocity = Velocity{};
+    ASSERT_EQ(LoadGame(23, nullptr), 1);
+    const Velocity& v = GlobData.ipVelocity;
+    EXPECT_EQ(v.travelAngle, saved.travelAngle);
+    EXPECT_EQ(v.vectorX, saved.vectorX);
+    EXPECT_EQ(v.vectorY, saved.vectorY);
+    EXPECT_EQ(v.fractX, saved.fractX);
+    EXPECT_EQ(v.errorX, saved.errorX);
+    EXPECT_EQ(v.incrDirX, saved.incrDirX);
+    EXPECT_EQ(v.incrFractX, saved.incrFractX);
+    EXPECT_EQ(v.incrFractY, saved.incrFractY);
+}
+
 TEST_F(SaveTest, SummarySizeIsTheBaseAndTheNameAndLongNamesAreCut)
 {
     FillGame(Place::Hyperspace, false);
