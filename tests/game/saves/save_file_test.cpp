@@ -907,6 +907,29 @@ TEST_F(SaveTest, GroupOffsetWithoutItsRecordIsNoneAfterTheLoad)
     EXPECT_EQ(getGameState("COLONY_GRPOFFS"), 0u);
 }
 
+// What the load screen and the quick-load key learn of a slot before a
+// load: empty, a game that would be refused, or one that loads.
+TEST_F(SaveTest, SlotCheckTellsEmptyDamagedAndLoadableSlotsApart)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(26, nullptr, "good"), 1);
+    const std::string whole = SlotBytes(26);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32(whole, 8) - SUMMARY_SIZE_BASE);
+    WriteSlot(27, whole.substr(0, bodyStarts));
+    const uint64_t running = GameDigest();
+    SaveSummary s{};
+    EXPECT_EQ(LoadGame(27, &s), 1) << "its summary still reads";
+    EXPECT_EQ(CheckSavedGame(26, true), SLOT_LOADS);
+    EXPECT_EQ(CheckSavedGame(27, false), SLOT_DAMAGED);
+    EXPECT_EQ(CheckSavedGame(28, false), SLOT_EMPTY);
+    // A game whose star map cannot be made is refused too, when asked.
+    g_saveLoadServices.generateStarmap = FailingStarmap;
+    EXPECT_EQ(CheckSavedGame(26, false), SLOT_LOADS);
+    EXPECT_EQ(CheckSavedGame(26, true), SLOT_DAMAGED);
+    g_saveLoadServices.generateStarmap = GenerateStarmap;
+    EXPECT_EQ(GameDigest(), running);
+}
+
 // Nothing of the game left behind is met or chased in the loaded one.
 TEST_F(SaveTest, LoadForgetsTheEncounterOfTheGameLeftBehind)
 {
