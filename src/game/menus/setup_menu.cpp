@@ -232,7 +232,7 @@ void RunSetupMenu(void)
         platform.playTestSound = PlayTestSound;
         SetupPlatform_install(&platform);
     }
-    if (!BuildSetupMenu() || !NextMenu) {
+    if (!BuildSetupMenu()) {
         // No menu could be made (its reason is in the log): the settings
         // stay as they are.
         FreeSetupMenu();
