@@ -34,6 +34,12 @@ qio_Handle* qio_open(qio_DirHandle* dir, const char* path, int flags, mode_t mod
     return handle;
 }
 
+int qio_fsync(qio_Handle* handle)
+{
+    const qio_FileSystemHandler* h = handle->root->handler;
+    return h->sync ? h->sync(handle) : 0;
+}
+
 int qio_close(qio_Handle* handle)
 {
     if (__atomic_sub_fetch(&handle->ref, 1, __ATOMIC_ACQ_REL) > 0)

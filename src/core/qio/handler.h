@@ -38,6 +38,8 @@ struct qio_FileSystemHandler {
     void (*deleteRootData)(void* data);
     void (*deleteDirData)(void* data);
     void (*deleteFileData)(void* data);
+    // Makes a written file's data durable; null where there is nothing to do.
+    int (*sync)(qio_Handle* handle);
 };
 
 struct qio_FileSystemInfo {

@@ -76,6 +76,9 @@ size_t qio_dirHandleRootLength(const qio_DirHandle* dir);
 
 qio_Handle* qio_open(qio_DirHandle* dir, const char* path, int flags, mode_t mode);
 int qio_close(qio_Handle* handle);
+// Makes what was written to the file durable (fsync for native files); 0
+// on success.
+int qio_fsync(qio_Handle* handle);
 ssize_t qio_read(qio_Handle* handle, void* buf, size_t count);
 ssize_t qio_write(qio_Handle* handle, const void* buf, size_t count);
 off_t qio_lseek(qio_Handle* handle, off_t offset, int whence);

@@ -393,6 +393,12 @@ char* stdio_entryNativePath(qio_PDirHandle* dir, const char* name)
     return CopyString(path.c_str());
 }
 
+namespace {
+
+int StdioSync(qio_Handle* handle) { return fsync(FdOf(handle)); }
+
+}  // namespace
+
 const qio_FileSystemHandler stdio_fileSystemHandler = {
     nullptr,                      // init
     nullptr,                      // uninit
@@ -418,4 +424,5 @@ const qio_FileSystemHandler stdio_fileSystemHandler = {
     qio_GPRoot_deleteRootExtra,
     qio_GPDir_deleteExtra,
     qio_GPFile_deleteExtra,
+    StdioSync,
 };

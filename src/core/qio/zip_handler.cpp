@@ -837,4 +837,5 @@ const qio_FileSystemHandler zip_fileSystemHandler = {
     qio_GPRoot_deleteRootExtra,
     qio_GPDir_deleteExtra,
     qio_GPFile_deleteExtra,
+    nullptr,                      // sync: an archive is only read
 };

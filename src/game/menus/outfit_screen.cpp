@@ -158,6 +158,7 @@ void DrawOutfitScreen(StarbaseMenuState* m)
     LogMessage(log_Info, "The outfit screen is up.");
     g_partListFirst = 0;
     g_starbaseScreenMarker = 2;
+    // A renamed flagship is drawn again under the game options menu.
     SetOptionsRedrawHook(RedrawOutfitShipName);
     if (!DosLook() && !m->moduleFont)
         m->moduleFont = static_cast<Font*>(LoadGfxResource("font.module"));
@@ -222,6 +223,7 @@ int LeaveOutfit(StarbaseMenuState* m)
         m->partPictures = nullptr;
         g_partPictures = nullptr;
     }
+    SetOptionsRedrawHook(nullptr);
     if (m->music) {
         RememberMusicPosition();
         StopGameMusic();

@@ -232,7 +232,15 @@ void RunSetupMenu(void)
         platform.playTestSound = PlayTestSound;
         SetupPlatform_install(&platform);
     }
-    BuildSetupMenu();
+    if (!BuildSetupMenu()) {
+        // No menu could be made (its reason is in the log): the settings
+        // stay as they are.
+        FreeSetupMenu();
+        NextMenu = ShownMenu = nullptr;
+        g_inSetup = false;
+        SetMenuSounds(3, 16);
+        return;
+    }
     SetupLoopState state{};
     state.inputFunc = SetupMenuInput;
     RunInputLoop(reinterpret_cast<MenuLoopState*>(&state), true);

@@ -613,8 +613,11 @@ void ApplyGraphicsChoice(WidgetChoice* choice, int previous)
             v.width = (value + 1) * 320;
             v.height = (value + 1) * lines;
         }
+        // The scaled window is at most 1400 lines high (a typed resolution
+        // may take 1440).
+        constexpr int kMaxScaledWindowHeight = 1400;
         v.width = std::clamp(v.width, kMinWindowWidth, kMaxWindowWidth);
-        v.height = std::clamp(v.height, kMinWindowHeight, kMaxWindowHeight);
+        v.height = std::clamp(v.height, kMinWindowHeight, kMaxScaledWindowHeight);
         if (value != g_optLoresBlowupScale) {
             g_optLoresBlowupScale = value;
             Res_putInt("config.loresBlowupScale", value);

@@ -134,7 +134,7 @@ uint32_t Width(const GameStateField& f) { return f.bits & 0xFF; }
 bool IsBitSetRow(const char* name)
 {
     static const char* const kSets[] = {"LANDER_SHIELDS", "RAINBOW_WORLD0", "RAINBOW_WORLD1", "KNOW_HOMEWORLD",
-                                        "HM_ENCOUNTERS"};
+                                        "HM_ENCOUNTERS",  "FENLIM_KNOW_MASK", "KNOW_QS_PORTAL"};
     for (const char* set : kSets)
         if (std::strcmp(name, set) == 0)
             return true;

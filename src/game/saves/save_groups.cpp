@@ -221,6 +221,10 @@ void BuildDefinedGroupFile(const SaveImage& image)
         return;
     const uint8_t zero = 0;
     WriteBytes(f, 0, &zero, 1);
+    // A story group the file holds no record of has none: its offset would
+    // point into the rebuilt file at some other group.
+    for (const char* key : kGroupKeys)
+        setGameState(key, 0);
     for (const SavedGroupRecord& r : image.groupRecords) {
         if (r.index == 0)
             continue;

@@ -36,9 +36,15 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
 #include "graphics/text/font.h"
+#include "media/sound/music_speech.h"
 #include "media/sound/sound_effects.h"
 
 uint16_t g_lastSaveSlot = 0;
+
+namespace {
+// The music's volume while the screen is up (it plays again at it).
+constexpr int kNormalMusicVolume = 160;
+}  // namespace
 
 namespace {
 
@@ -269,20 +275,28 @@ std::vector<std::string> WrapWords(const char* text, int width)
     return lines;
 }
 
+// The glows: the colours of the discs of radius 3, 2 and 1 units, then the
+// text's own.
+struct Glow {
+    Color rings[3];
+    Color text;
+};
+constexpr Glow kBlueGlow = {{Rgb(2, 4, 62), Rgb(3, 6, 93), Rgb(4, 8, 124)}, Rgb(8, 15, 248)};
+constexpr Glow kPurpleGlow = {{Rgb(31, 0, 31), Rgb(62, 0, 62), Rgb(93, 0, 93)}, Rgb(186, 0, 186)};
+
 // Text with a glow: drawn at every offset within discs of radius 3, 2 and
-// 1 units in darker blues, then plainly in bright blue.
-void GlowingTextAt(Font* font, int x, int y, const char* text)
+// 1 units in the glow's darker colours, then plainly in its own colour.
+void GlowingTextAt(Font* font, int x, int y, int align, const char* text, const Glow& glow = kBlueGlow)
 {
     const int u = U();
-    const Color rings[3] = {Rgb(2, 4, 62), Rgb(3, 6, 93), Rgb(4, 8, 124)};
     for (int ring = 0; ring < 3; ++ring) {
         const int r = (3 - ring) * u;
         for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx)
                 if (dx * dx + dy * dy <= r * r)
-                    TextAt(font, rings[ring], x + dx, y + dy, 0, text);
+                    TextAt(font, glow.rings[ring], x + dx, y + dy, align, text);
     }
-    TextAt(font, Rgb(8, 15, 248), x, y, 0, text);
+    TextAt(font, glow.text, x, y, align, text);
 }
 
 // The bomb aboard takes the lander's place: its picture with its caption
@@ -302,7 +316,7 @@ void DrawBombSummary(int x, int y, int width, int bottom)
         StampAt(picture, x + hot.x, y - bounds.extent.height + u + hot.y);
         captionX = x + bounds.extent.width + 4 * u;
     }
-    GlowingTextAt(KernelFonts[FONT_TINY], captionX, y, Str(803));
+    GlowingTextAt(KernelFonts[FONT_TINY], captionX, y, 0, Str(803));
     const char* first = Str(812);
     const char* second = Str(813);
     if (!*first || !*second)
@@ -340,7 +354,7 @@ void DrawSaveSummary(const SaveSummary& summary)
     DrawRectOutlineXYWH(x0, y0, w, 140 * u, false);
     Font* font = KernelFonts[FONT_TINY];
     if (summary.year == 0) {
-        TextAt(KernelFonts[FONT_KELVAST], kCaption, x0 + w / 2, y0 + 70 * u, 1, Str(804));
+        GlowingTextAt(KernelFonts[FONT_KELVAST], x0 + w / 2, y0 + 70 * u, 1, Str(804), kPurpleGlow);
         return;
     }
     SummaryInstall install(summary);
@@ -368,7 +382,7 @@ void DrawSaveSummary(const SaveSummary& summary)
     std::snprintf(line, sizeof line, "%u.%02u", unsigned(summary.sis.fuel / 100), unsigned(summary.sis.fuel % 100));
     TextAt(font, kLabel, x0 + 40 * u, y0 + 48 * u, 0, line);
     if (summary.flags & SUMMARY_BOMB_ABOARD) {
-        DrawBombSummary(x0 + w / 2 + 10 * u, y0 + 73 * u, w / 2 - 14 * u, y0 + 90 * u);
+        DrawBombSummary(x0 + w / 2 + 10 * u, y0 + 86 * u, w / 2 - 14 * u, y0 + 100 * u);
     } else {
         std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.resUnits));
         TextAt(font, kLabel, x0 + 8 * u, y0 + 58 * u, 0, line);
@@ -383,15 +397,25 @@ void DrawSaveSummary(const SaveSummary& summary)
     }
     std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.totalBioMass));
     TextAt(font, kBio, x0 + w / 2 + 10 * u, y0 + 60 * u, 0, line);
-    // Escorts: one small box per ship, in the species' order.
-    for (int i = 0; i < summary.escortCount; ++i)
-        FillRectIn(Rgb(0, 132, 0), x0 + 8 * u + (i % 6) * 9 * u, y0 + 68 * u + (i / 6) * 9 * u, 7 * u, 7 * u);
+    // The escorts: each ship's species icon, six to a row, in queue order
+    // (the saved escorts stand in the escort queue meanwhile).
+    DrawCaptionBar(x0 + 4 * u, y0 + 64 * u, w / 2 - 8 * u, 808);
+    int i = 0;
+    for (QueueLink* l = GlobData.escortQueue.head; l && i < 12; l = l->succ, ++i) {
+        const ShipFragment* f = LinkAs<ShipFragment>(l);
+        if (!f->icons)
+            continue;
+        Frame* icon = GetFirstFrame(f->icons);
+        const Point hot = GetFrameHotSpot(icon);
+        StampAt(icon, x0 + 8 * u + (i % 6) * 18 * u + hot.x, y0 + 76 * u + (i / 6) * 14 * u + hot.y);
+    }
+    DrawCaptionBar(x0 + w / 2 + 4 * u, y0 + 64 * u, w / 2 - 8 * u, 810);
 
-    DrawCaptionBar(x0 + 4 * u, y0 + 92 * u, w - 8 * u, 811);
+    DrawCaptionBar(x0 + 4 * u, y0 + 104 * u, w - 8 * u, 811);
     char line1[64], line2[64];
     FormatSummaryLocation(summary, line1, sizeof line1, line2, sizeof line2);
-    TextAt(font, kLocation, x0 + w / 2, y0 + 112 * u, 1, line1);
-    TextAt(font, kLocation, x0 + w / 2, y0 + 122 * u, 1, line2);
+    TextAt(font, kLocation, x0 + w / 2, y0 + 122 * u, 1, line1);
+    TextAt(font, kLocation, x0 + w / 2, y0 + 132 * u, 1, line2);
 }
 
 namespace {
@@ -613,8 +637,11 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
 {
     g_screenUp = true;
     void (*oldHook)(void) = SetInputLoopHook(nullptr);
+    // The music fades out and pauses; its volume is back for when it goes on.
+    Thread_sleepUntil(StartMusicFade(0, 420));
     PauseGameMusic();
     StopAllEffectChannels();
+    ApplyMusicVolume(kNormalMusicVolume);
 
     static ScreenState state;
     ScreenState* s = &state;

@@ -106,6 +106,10 @@ int SaveGame(uint16_t slot, SaveSummary* summary, const char* name)
     }
     if (qio_fflush(stream) != 0)
         g_saveIoOk = 0;
+    // On the disk before it takes the slot's name: a power cut right after
+    // the save must not leave the slot empty.
+    if (g_saveIoOk && qio_fsync(qio_streamHandle(stream)) != 0)
+        g_saveIoOk = 0;
     if (qio_fclose(stream) != 0)
         g_saveIoOk = 0;
     if (g_saveIoOk) {

@@ -24,7 +24,9 @@ namespace {
 int16_t ShiftDown(int32_t v) { return static_cast<int16_t>(v >> ResolutionFactor); }
 int16_t ShiftUp(int16_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v) << ResolutionFactor); }
 
-// The eight words of a velocity after its angle, in record order.
+// The eight words of a velocity after its angle, in record order; the first
+// two (the vector) are lengths.
+constexpr int kVelocityLengthWords = 2;
 void VelocityWords(const Velocity& v, int16_t out[8])
 {
     out[0] = v.vectorX;
@@ -97,9 +99,13 @@ void CaptureGlobals(SavedGlobals* g)
     g->resumeOrbit = d.inOrbit;
     g->travelAngle = d.ipVelocity.travelAngle;
     VelocityWords(d.ipVelocity, g->velocity);
+    // Outside a solar system the velocity's vector is kept in the units of
+    // resolution factor 0. Its fraction, error and step words are no
+    // lengths: they are kept as they are, or a coasting flagship would
+    // leave its course after a load.
     if ((g->activity & 0xFF) != ACTIVITY_SOLAR_SYSTEM)
-        for (int16_t& w : g->velocity)
-            w = ShiftDown(w);
+        for (int i = 0; i < kVelocityLengthWords; ++i)
+            g->velocity[i] = ShiftDown(g->velocity[i]);
 }
 
 void WriteGlobalsChunk(const SavedGlobals& g, SaveWriter* out)
@@ -188,8 +194,8 @@ void ApplyGlobals(const SavedGlobals& g)
     int16_t words[8];
     std::memcpy(words, g.velocity, sizeof words);
     if ((g.activity & 0xFF) != ACTIVITY_SOLAR_SYSTEM)
-        for (int16_t& w : words)
-            w = ShiftUp(w);
+        for (int i = 0; i < kVelocityLengthWords; ++i)
+            words[i] = ShiftUp(words[i]);
     d.ipVelocity.travelAngle = g.travelAngle;
     SetVelocityWords(&d.ipVelocity, words);
     // The activity word waits for the game loop to take it over.

@@ -332,6 +332,19 @@ TEST_F(SetupSettingsTest, WindowScaleInExclusiveFullscreenLeavesAndReentersIt)
     WindowWidth = WindowHeight = 0;
 }
 
+TEST_F(SetupSettingsTest, WindowScaleFiveIsAtMost1400LinesHigh)
+{
+    WindowType = 2;  // the 240-line look
+    ResolutionFactor = 0;
+    g_optKeepAspectRatio = 0;
+    SetupChoices[CHOICE_WINDOW_SCALE].selected = 5;
+    ApplyGraphicsChoice(&SetupChoices[CHOICE_WINDOW_SCALE], 0);
+    ASSERT_FALSE(g_record.reinits.empty());
+    EXPECT_EQ(g_record.reinits.back().width, 1920);
+    EXPECT_EQ(g_record.reinits.back().height, 1400);
+    WindowWidth = WindowHeight = 0;
+}
+
 TEST_F(SetupSettingsTest, CustomResolutionIsClampedAndKeptAt4To3)
 {
     const struct {

@@ -71,6 +71,10 @@ void FillGame(Place place, bool full, uint32_t seed = 7)
     for (const GameStateField* f = GameStateFields; f->name || f->bits; ++f)
         if (f->name)
             setGameState(f->name, static_cast<int>(f->bits == 32 ? next(1u << 30) * 3 : next(1u << f->bits)));
+    // A story group's offset names a record of the group file: none here.
+    for (const GameStateField* f = GameStateFields; f->name || f->bits; ++f)
+        if (f->name && std::strstr(f->name, "_GRPOFFS"))
+            setGameState(f->name, 0);
     setGameState("GLOBAL_FLAGS_AND_DATA", 0);
     setGameState("QUENDEL_SPACE_SIDE", 0);
     setGameState("SEED_TYPE", 0);
@@ -284,6 +288,29 @@ TEST_F(SaveTest, GameSavedAtFactorTwoLoadsInLogicalUnitsAtFactorZero)
     EXPECT_EQ(GlobData.ipShipPointX, 100);
     EXPECT_EQ(GlobData.ipVelocity.vectorX, -16);
     EXPECT_EQ(EncounterOf(GlobData.encounterQueue.head->succ)->logX, -100);
+}
+
+// Saved in hyperspace at factor 2 and loaded there: the vector is kept in
+// factor-0 units, its fraction, error and step words as they are.
+TEST_F(SaveTest, HyperspaceVelocityAtFactorTwoComesBackWhole)
+{
+    ResolutionFactor = 2;
+    FillGame(Place::Hyperspace, false);
+    GlobData.ipVelocity = Velocity{12, -64, 128, 5, 8, 31, 16, -1, 10, 1, 3};
+    const Velocity saved = GlobData.ipVelocity;
+    ASSERT_EQ(SaveGame(23, nullptr, "coasting"), 1);
+    ScrambleGame();
+    GlobData.ipVelocity = Velocity{};
+    ASSERT_EQ(LoadGame(23, nullptr), 1);
+    const Velocity& v = GlobData.ipVelocity;
+    EXPECT_EQ(v.travelAngle, saved.travelAngle);
+    EXPECT_EQ(v.vectorX, saved.vectorX);
+    EXPECT_EQ(v.vectorY, saved.vectorY);
+    EXPECT_EQ(v.fractX, saved.fractX);
+    EXPECT_EQ(v.errorX, saved.errorX);
+    EXPECT_EQ(v.incrDirX, saved.incrDirX);
+    EXPECT_EQ(v.incrFractX, saved.incrFractX);
+    EXPECT_EQ(v.incrFractY, saved.incrFractY);
 }
 
 TEST_F(SaveTest, SummarySizeIsTheBaseAndTheNameAndLongNamesAreCut)
@@ -599,6 +626,60 @@ TEST_F(SaveTest, OlderMagicsAndThePredecessorSummaryAreRead)
     EXPECT_EQ(p.year, 2157);
 }
 
+// Whole games of the older magics load: "QZV3" without the ship-shuffle
+// byte, "BRIM" with 16-byte names too, and the predecessor's "VMS" 1 with
+// its own units, no seeds and a state of revision 0.
+TEST_F(SaveTest, OlderMagicsLoadWholeGames)
+{
+    FillGame(Place::Hyperspace, false);
+    GlobData.sis.shipShuffle = 0;
+    ASSERT_EQ(SaveGame(24, nullptr, "older"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(24));
+    const std::string summ = chunks[0].payload;
+
+    auto body = [&chunks](const std::string& magic, const std::string& summary, uint32_t size) {
+        std::vector<Chunk> c = chunks;
+        c[0].payload = summary;
+        c[0].size = size;
+        std::string file = Join(c);
+        file.replace(0, 4, magic);
+        return file;
+    };
+    std::string qzv3 = summ;
+    qzv3.erase(177, 1);  // no ship-shuffle byte
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(body("QZV3", qzv3, chunks[0].size)), 1);
+    EXPECT_EQ(GlobData.sis.resUnits, 12345u);
+    EXPECT_EQ(GlobData.clock.year, 2157);
+    EXPECT_STREQ(GlobData.sis.shipName, "Brimhold Wanderer");
+    EXPECT_EQ(g_currentStar, &g_starArray[5]);
+
+    std::string brim = qzv3;
+    brim = brim.substr(0, 74) + summ.substr(74, 16) + summ.substr(106, 16) + summ.substr(138, 16) + brim.substr(170);
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(body("BRIM", brim, chunks[0].size)), 1);
+    EXPECT_EQ(GlobData.sis.resUnits, 12345u);
+    EXPECT_STREQ(GlobData.sis.shipName, "Brimhold Wandere");  // 16 bytes
+    EXPECT_EQ(g_currentStar, &g_starArray[5]);
+
+    // The predecessor: 16-byte names, no seed fields and no resolution
+    // byte; a state of 160 bytes is read as revision 0.
+    std::string pred = brim.substr(0, 74 + 48);
+    pred.replace(0, 8, Le32s(4992) + Le32s(0));
+    pred += summ.substr(178, 38);
+    std::vector<Chunk> old{Chunk{"Summ", pred, SUMMARY_SIZE_BASE}, *Find(chunks, "GlSt"), *Find(chunks, "GmSt")};
+    old[2].payload.resize(160);
+    std::string file = Join(old);
+    file.replace(0, 4, std::string("VMS\1", 4));
+    ScrambleGame();
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(GlobData.sis.logX, 5008);
+    EXPECT_EQ(GlobData.sis.resUnits, 12345u);
+    EXPECT_EQ(GlobData.sis.gameSeed, 16807u);
+    EXPECT_EQ(g_optSeedType, 0);
+    EXPECT_EQ(getGameState("LAST_LOCATION_X"), 0xFFFFFFFFu);
+}
+
 TEST_F(SaveTest, SummaryModeChangesNothingAndEmptySlotHasNoSummary)
 {
     FillGame(Place::Hyperspace, false);
@@ -813,6 +894,40 @@ TEST_F(SaveTest, MisdatedEventListIsQueuedByDateAndNothingStallsTheStory)
         laterStillQueued |= e->eventId == CORVATH_REBEL_EVENT && e->day == 20;
     }
     EXPECT_TRUE(laterStillQueued) << "the event of a later day waits for it";
+}
+
+// A story group's offset whose record the file does not hold is none after
+// the load: it would point into the rebuilt group file at another group.
+TEST_F(SaveTest, GroupOffsetWithoutItsRecordIsNoneAfterTheLoad)
+{
+    FillGame(Place::Hyperspace, false);
+    setGameState("COLONY_GRPOFFS", 77);
+    ASSERT_EQ(SaveGame(25, nullptr, "offsets"), 1);
+    ASSERT_EQ(LoadGame(25, nullptr), 1);
+    EXPECT_EQ(getGameState("COLONY_GRPOFFS"), 0u);
+}
+
+// What the load screen and the quick-load key learn of a slot before a
+// load: empty, a game that would be refused, or one that loads.
+TEST_F(SaveTest, SlotCheckTellsEmptyDamagedAndLoadableSlotsApart)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(26, nullptr, "good"), 1);
+    const std::string whole = SlotBytes(26);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32(whole, 8) - SUMMARY_SIZE_BASE);
+    WriteSlot(27, whole.substr(0, bodyStarts));
+    const uint64_t running = GameDigest();
+    SaveSummary s{};
+    EXPECT_EQ(LoadGame(27, &s), 1) << "its summary still reads";
+    EXPECT_EQ(CheckSavedGame(26, true), SLOT_LOADS);
+    EXPECT_EQ(CheckSavedGame(27, false), SLOT_DAMAGED);
+    EXPECT_EQ(CheckSavedGame(28, false), SLOT_EMPTY);
+    // A game whose star map cannot be made is refused too, when asked.
+    g_saveLoadServices.generateStarmap = FailingStarmap;
+    EXPECT_EQ(CheckSavedGame(26, false), SLOT_LOADS);
+    EXPECT_EQ(CheckSavedGame(26, true), SLOT_DAMAGED);
+    g_saveLoadServices.generateStarmap = GenerateStarmap;
+    EXPECT_EQ(GameDigest(), running);
 }
 
 // Nothing of the game left behind is met or chased in the loaded one.

@@ -24,6 +24,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
 #include "game/ui/flagship_panel.h"
+#include "game/ui/screen_frame.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
@@ -402,6 +403,40 @@ TEST_F(SaveSummaryPicture, TheBombAboardTakesThePlaceOfTheLanderAndTheResourceUn
     EXPECT_GT(ScreenPixelsOf(screen_, glowEdge), 0) << "the caption's glow";
     EXPECT_GT(ScreenPixelsOf(screen_, bombBand), 0) << "the bomb's picture";
     FreeSaveSummaryPictures();
+}
+
+// The summary has its five caption bars (flagship, escorts, cargo, devices,
+// location); an empty slot's text glows.
+TEST_F(SaveSummaryPicture, SummaryHasItsFiveCaptionBarsAndAnEmptySlotGlows)
+{
+    struct Lettering {
+        Font* tiny = KernelFonts[FONT_TINY];
+        Font* kelvast = KernelFonts[FONT_KELVAST];
+        StringEntry* strings = GameStrings;
+        ~Lettering()
+        {
+            for (auto [slot, old] : {std::pair{FONT_TINY, tiny}, std::pair{FONT_KELVAST, kelvast}}) {
+                if (KernelFonts[slot] != old)
+                    DeleteFont(KernelFonts[slot]);
+                KernelFonts[slot] = old;
+            }
+            if (GameStrings != strings)
+                StringTable_destroy(StrEntry_table(GameStrings));
+            GameStrings = strings;
+        }
+    } lettering;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    KernelFonts[FONT_TINY] = static_cast<Font*>(LoadGfxResource("font.tiny"));
+    KernelFonts[FONT_KELVAST] = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+    const Rect area = SpaceWindowRect();
+    const int w = area.extent.width - 16;
+    DrawSaveSummary(Summary(1, 0));
+    EXPECT_EQ(ScreenPixelsOf(screen_, Color{6, 12, 186, 255}), 4 * (w / 2 - 8) + (w - 8));
+    SaveSummary empty{};
+    DrawSaveSummary(empty);
+    EXPECT_GT(ScreenPixelsOf(screen_, Color{31, 0, 31, 255}), 0) << "the outer ring of the glow";
+    EXPECT_GT(ScreenPixelsOf(screen_, Color{186, 0, 186, 255}), 0) << "the text";
 }
 
 }  // namespace
