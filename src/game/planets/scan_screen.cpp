@@ -1,14 +1,11 @@
 #include "game/planets/scan_screen.h"
-#include "game/ui/sis_status_text.h"
-#include "game/ui/sol_distance.h"
-
-#include "core/runtime/log.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
