@@ -77,7 +77,7 @@ protected:
         ops.runSession = storywalk::HeadlessSession;
         g_commEncounter = ops;
         savedSpeech_ = g_commSpeech;
-        g_commSpeech = CommSpeechOps{commtest::RecordSplice, commtest::RecordMulti};
+        g_commSpeech = CommSpeechOps{commtest::RecordSplice, commtest::RecordMulti, commtest::RecordPlayed};
         g_gameHooks.startConversation = Talk;
         g_talks.clear();
         g_answers.clear();
