@@ -1,12 +1,14 @@
 // The battle engine's hot paths: the frames of a two-ship battle flown by
-// the computer pilots (unpaced, nothing drawn) timed apart from the battle's
-// set-up, the same frames with a full element pool, the state hash and the
+// the computer pilots (unpaced; each frame's picture queued onto the screen
+// and put on the screen's surface by the renderer, as a player pays for it)
+// timed apart from the battle's set-up, the same frames with a full element pool, the state hash and the
 // collision pass over 150 elements.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "../tests/game/battle/battle_harness.h"
+#include "bench_screen.h"
 #include "game/battle/collision.h"
 #include "game/battle/space_graphics.h"
 #include "game/battle/star_field.h"
@@ -34,7 +36,7 @@ TimedBattle RunTimedBattle(uint32_t seed, int maxFrames, void (*afterFrame)(int)
     GameActivity.store(ACTIVITY_NONE);
     const uint8_t soundFlags = GlobData.SoundFlags;
     GlobData.SoundFlags = uint8_t(soundFlags | SOUND_FLAG_MUSIC_OFF);
-    g_battleSpeed = 0xFF00;
+    g_battleSpeed = 0;  // every frame drawn
     SeedGlobalRandom(seed);
     InitSideShipQueues();
     const uint32_t species[2] = {SPECIES_TESSARINE, SPECIES_QUENDEL};
@@ -50,7 +52,9 @@ TimedBattle RunTimedBattle(uint32_t seed, int maxFrames, void (*afterFrame)(int)
     if (record) {
         for (int frame = 0; frame < maxFrames; ++frame) {
             ++t.frames;
-            if (!BattleFrameUnpaced(record))
+            const bool fighting = BattleFrameUnpaced(record);
+            bench::GameScreen::Render();
+            if (!fighting)
                 break;
             if (afterFrame)
                 afterFrame(frame);
@@ -78,6 +82,7 @@ void BattleFrames(benchmark::State& state, int maxFrames, void (*afterFrame)(int
         state.SkipWithError("no default content");
         return;
     }
+    bench::GameScreen screen;
     int64_t frames = 0;
     double seconds = 0, setUp = 0;
     uint32_t seed = 1;
@@ -92,6 +97,7 @@ void BattleFrames(benchmark::State& state, int maxFrames, void (*afterFrame)(int
     state.counters["us_per_frame"] = frames ? 1e6 * seconds / double(frames) : 0;
     state.counters["frames_per_battle"] = double(frames) / double(state.iterations());
     state.counters["setup_ms_per_battle"] = 1000 * setUp / double(state.iterations());
+    state.counters["lit_pixels"] = bench::GameScreen::LitPixels();
 }
 
 void BM_TwoShipBattleFrames(benchmark::State& state) { BattleFrames(state, 2000, nullptr); }

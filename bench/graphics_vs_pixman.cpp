@@ -99,6 +99,20 @@ void BlitPixman(benchmark::State& state, pixman_op_t op)
     SetRate(state, kW * kH);
 }
 
+// Our additive multiplies each channel of the source by the pixel's own
+// alpha before the saturating add; pixman's ADD adds a premultiplied source
+// as it is. pixman with the same rule: the sprite through its own alpha as
+// the mask, then ADD.
+void AdditiveAlphaPixman(benchmark::State& state)
+{
+    Shared screen(kW, kH, true), sprite(kW, kH, true);
+    PaintScreen(screen);
+    PaintSprite(sprite);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_ADD, sprite.image, sprite.image, screen.image, 0, 0, 0, 0, 0, 0, kW, kH);
+    SetRate(state, kW * kH);
+}
+
 // ---- sprites as the renderer draws them ----
 //
 // The renderer draws a picture with its own alpha through
@@ -364,6 +378,7 @@ const Row kRows[] = {
     {"opaque rectangle through the renderer's Rect (vs pixman)", "rect/ours", "fill/pixman"},
     {"fill with alpha 128", "alphafill/ours", "alphafill/pixman"},
     {"additive, per-pixel alpha (pixman ADD onto a8r8g8b8)", "additive/ours", "additive/pixman"},
+    {"additive, per-pixel alpha (pixman ADD through the alpha)", "additive/ours", "additive/pixman-alpha"},
     {"bilinear rescale 256->192", "bilinear/ours", "bilinear/pixman"},
     {"trilinear rescale 256->192 (vs pixman's bilinear)", "trilinear/ours", "bilinear/pixman"},
     {"nearest rescale 256->192", "nearest/ours", "nearest/pixman"},
@@ -418,6 +433,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("alphafill/pixman", AlphaFillPixman);
     benchmark::RegisterBenchmark("additive/ours", BlitOurs, int(DRAWMODE_ADDITIVE));
     benchmark::RegisterBenchmark("additive/pixman", BlitPixman, PIXMAN_OP_ADD);
+    benchmark::RegisterBenchmark("additive/pixman-alpha", AdditiveAlphaPixman);
     benchmark::RegisterBenchmark("bilinear/ours", RescaleOurs, true);
     benchmark::RegisterBenchmark("bilinear/pixman", RescalePixman, true);
     benchmark::RegisterBenchmark("trilinear/ours", TrilinearOurs);

@@ -1,7 +1,8 @@
 // A hyperspace frame with 16 alien groups around the flagship: processing
 // (stars, portals, groups, ambient sprites), the display list's update and
-// motion (with the fuel accounting) and its draw list, unpaced, at
-// resolution factors 0 and 2. Reports frames per second against the 24
+// motion (with the fuel accounting) and its draw list queued onto the screen
+// and put on the screen's surface by the renderer, unpaced, at resolution
+// factors 0 and 2. Reports frames per second against the 24
 // frames/s budget and the primitives drawn per frame against the 0x4000
 // commands of the draw queue (each primitive is at least one command; the
 // radar adds one per grid line and symbol).
@@ -9,7 +10,10 @@
 
 #include <cstdlib>
 
+#include <memory>
+
 #include "../tests/game/starmap/hyperspace_harness.h"
+#include "bench_screen.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/quasispace.h"
 
@@ -56,12 +60,13 @@ void HyperspaceFrame(benchmark::State& state)
         state.SkipWithError("no content");
         return;
     }
+    auto screen = std::make_unique<bench::GameScreen>();
     g_optInfiniteFuel = 1;
     PutFlagshipAt(3000, 3000);
     GlobData.shipFacing = 1;
     FillEncounters();
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
-    g_battleSpeed = 0xFF00;
+    g_battleSpeed = 0;  // every frame drawn, as the game flies
     hypertest::detail::g_script = [](int f) { return uint8_t((f / 60) % 2 ? BATTLE_LEFT : BATTLE_THRUST); };
     g_playerControl[0] = CONTROL_HUMAN;
     ClearPlayerInputAll();
@@ -75,7 +80,9 @@ void HyperspaceFrame(benchmark::State& state)
     long frames = 0, drawn = 0, most = 0;
     for (auto _ : state) {
         hypertest::detail::g_frame = int(frames);
-        if (!BattleFrameUnpaced(record)) {
+        const bool flying = BattleFrameUnpaced(record);
+        bench::GameScreen::Render();
+        if (!flying) {
             state.SkipWithError(GameActivity.load() & START_ENCOUNTER ? "the flight ended at a group" : "the flight ended at a star");
             break;
         }
@@ -104,7 +111,10 @@ void HyperspaceFrame(benchmark::State& state)
     }
     FinishBattle(true);
     ClearPlayerInputAll();
+    const double lit = bench::GameScreen::LitPixels();
+    screen.reset();
     hypertest::EndGame();
+    state.counters["lit_pixels"] = lit;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["budget_fps"] = 24;
     state.counters["prims_per_frame"] = frames ? double(drawn) / double(frames) : 0;

@@ -1,7 +1,8 @@
 // Solar systems: one flight frame in a system of 16 planets (the flagship's
 // steering and motion, the positions of the worlds and the contact tests
-// against every one of them) against the 33 ms budget of a 30 frames/s
-// flight, and FillOrbits over 10,000 stars with the slowest star reported
+// against every one of them, and its picture queued onto the screen and put
+// on the screen's surface by the renderer) against the 33 ms budget of a
+// 30 frames/s flight, and FillOrbits over 10,000 stars with the slowest star reported
 // (its placement retries are bounded but not cheap).
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "../tests/game/starmap/hyperspace_harness.h"
+#include "bench_screen.h"
 #include "core/runtime/random.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"
@@ -24,8 +26,9 @@ void FlightFrameSixteenWorlds(benchmark::State& state)
         state.SkipWithError("no content");
         return;
     }
-    GraphicsContext* context = CreateGraphicsContext();
-    GraphicsContext* old = SetGraphicsContext(context);
+    {
+    bench::GameScreen screen;
+    GraphicsContext* old = SetGraphicsContext(ScreenContext);
     StarRecord star{1752, 1450, MakeStarType(YELLOW_BODY, DWARF_STAR), 0, 0, 0};
     g_currentStar = &star;
     static SystemVisit visit;
@@ -58,6 +61,7 @@ void FlightFrameSixteenWorlds(benchmark::State& state)
         // leaving or zooming.
         const IpControls c{(frame / 20) % 2 ? 1 : 0, true, true};
         RunIpFlightFrame(&visit, c);
+        bench::GameScreen::Render();
         if (visit.shownWorlds != visit.planets || visit.sun.orbitRadius != WIDEST_VIEW ||
             ActivityFlagsSet(START_INTERPLANETARY)) {
             state.PauseTiming();
@@ -74,10 +78,11 @@ void FlightFrameSixteenWorlds(benchmark::State& state)
     }
     // The time per iteration is the frame's cost; the budget is 33.3 ms.
     state.counters["budget_us"] = 33333;
+    state.counters["lit_pixels"] = bench::GameScreen::LitPixels();
     FreeSolarSysGraphics();
     g_systemVisit = nullptr;
     SetGraphicsContext(old);
-    DestroyGraphicsContext(context);
+    }
     hypertest::EndGame();
 }
 BENCHMARK(FlightFrameSixteenWorlds)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,16 @@
 // The star map: a full repaint (background, fuel disc and return range, the
 // grid, every species sphere with its name, the stars, the autopilot line
-// and the cursor) into an off-screen window at zoom 0 and 4 and resolution
-// factor 2, against the 41.7 ms of one frame; the primitives a repaint and
+// and the cursor) queued as the game queues it onto the screen and put on
+// the screen's surface by the renderer, at zoom 0 and 4 and resolution
+// factors 0 and 2, against the 41.7 ms of one frame; the primitives a repaint and
 // a single sphere outline put in the draw queue, against its 0x4000
 // commands (each primitive is at least one command).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "../tests/game/starmap/hyperspace_harness.h"
+#include "bench_screen.h"
 #include "game/battle/space_graphics.h"
 #include "game/starmap/map_ovals.h"
 #include "game/starmap/quasispace.h"
@@ -37,20 +41,24 @@ void CountingLine(const Line* line, uint8_t thickness)
 
 struct MapScene {
     bool ok = false;
-    Drawable* window = nullptr;
-    GraphicsContext* oldSpace = nullptr;
+    std::unique_ptr<bench::GameScreen> screen;
     explicit MapScene(int factor)
     {
         if (!hypertest::StartGame(factor) || !LoadGlobalGraphics())
             return;
+        // The stars' frames, as the kernel loads them before any activity:
+        // the last is the dot of the outlines and the autopilot line at
+        // factor 2 (a missing one would be a logged failure a dot, inside
+        // the timed loop). The factor-2 pictures of a high-resolution pack
+        // are not needed here.
+        const uint16_t activity = GameActivity.load();
+        ReplaceActivityWord(ACTIVITY_NONE);
         LoadSpaceGraphics();
-        const MapWindow m = GetMapWindow();
-        window = NewDrawable(0, m.wpx, m.hpx, 1);
-        oldSpace = SpaceContext;
-        SpaceContext = CreateGraphicsContext();
-        GraphicsContext* old = SetGraphicsContext(SpaceContext);
-        SetForegroundFrame(GetFirstFrame(window));
-        SetGraphicsContext(old);
+        ReplaceActivityWord(activity);
+        if (!LastStarFrame())
+            return;
+        // The map's window on the screen: the game's space context.
+        screen = std::make_unique<bench::GameScreen>();
         // Every fleet known and shown at full strength.
         for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ) {
             RaceFleet* r = LinkAs<RaceFleet>(l);
@@ -73,11 +81,7 @@ struct MapScene {
     ~MapScene()
     {
         g_ovalDrawOps = DefaultOvalDrawOps();
-        if (window) {
-            DestroyGraphicsContext(SpaceContext);
-            SpaceContext = oldSpace;
-            FreeDrawable(window);
-        }
+        screen.reset();
         FreeSpaceGraphics();
         hypertest::EndGame();
     }
@@ -95,6 +99,7 @@ void BM_FullRepaint(benchmark::State& state)
     for (auto _ : state) {
         g_primitives = 0;
         PaintStarMap(0, nullptr);
+        bench::GameScreen::Render();
         calls += g_mapPaintCalls;
         primitives += g_primitives;
         ++n;
@@ -103,6 +108,7 @@ void BM_FullRepaint(benchmark::State& state)
         benchmark::Counter(double(n) * 0.0417, benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = double(calls) / double(n);
     state.counters["oval_primitives"] = double(primitives) / double(n);
+    state.counters["lit_pixels"] = bench::GameScreen::LitPixels();
 }
 BENCHMARK(BM_FullRepaint)->Args({0, 2})->Args({4, 2})->Args({0, 0})->Args({4, 0})->Unit(benchmark::kMillisecond);
 
@@ -124,6 +130,7 @@ void BM_LargestSphereOutline(benchmark::State& state)
     for (auto _ : state) {
         g_primitives = 0;
         DrawClippedOval(&r, 0, 1);
+        bench::GameScreen::Render();
         primitives += g_primitives;
         ++n;
     }

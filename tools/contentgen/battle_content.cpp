@@ -75,6 +75,13 @@ void AddSpaceGraphics(ContentTree* tree)
                          "planet-" + word + "-" + kSizeNames[k],
                          {Shape(20 * u, 0, shade, [](double x, double y) { return Disc(x, y, 0.95); })});
         }
+        // A world under its red shield (Earth at the starbase's first
+        // battle): a red sphere girt by a dark band, unlike every bare type.
+        AddAnimation(tree, std::string("planet.slaveshield.") + kSizeNames[k], "battle",
+                     std::string("planet-slaveshield-") + kSizeNames[k],
+                     {Shape(20 * u, 0, {230, 40, 40, 255}, [](double x, double y) {
+                         return Disc(x, y, 0.95) && !(Disc(x, y, 0.8) && !Disc(x, y, 0.65));
+                     })});
     }
 }
 

@@ -421,7 +421,8 @@ void RunIpFlightFrame(SystemVisit* v, IpControls c)
         PositionMoons();
     else if (g_optOrbitingPlanets)
         PositionPlanets();
-    DrawIpFrame();
+    // A still view (the flagship at rest, nothing moving) is not drawn again.
+    DrawIpFrameIfChanged();
     EndDrawBatch();
     BlinkAutopilotLabel(0);
 }
@@ -644,6 +645,7 @@ int DoIpFlight(SystemVisit* v)
                (RepeatedInputState.cells[MenuCell(KEY_MENU_CANCEL)] || LastActivity.load() == CHECK_LOAD)) {
         DoIpMenu();
         SetMenuSounds(0, 0);
+        ForgetIpFrame();  // the menu's screens may have drawn over the view
     } else {
         if (ActivityFlagsSet(CHECK_ABORT))
             return 0;
@@ -668,6 +670,7 @@ int DoIpFlight(SystemVisit* v)
             RunSettingsMenu(false);
             DoIpMenu();
             SetMenuSounds(0, 0);
+            ForgetIpFrame();
         }
     }
     if (LeavingFlags())

@@ -605,6 +605,23 @@ void RunIpGroupsFrame(SystemVisit* v)
     }
 }
 
+uint64_t IpGroupsDrawKey(uint64_t key)
+{
+    if (!g_motionLive || !GlobData.ipGroupQueue.pool)
+        return key;
+    for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+        const IpGroup* g = LinkAs<IpGroup>(l);
+        const IpGroupMotion* m = IpGroupMotionOf(g);
+        if (!m || (m->flags & (IP_MOTION_HIDDEN | IP_MOTION_GONE)) || !g->icons)
+            continue;
+        const uint64_t parts[4] = {uint64_t(reinterpret_cast<uintptr_t>(g->icons)), uint64_t(m->frame),
+                                   uint64_t(uint16_t(m->nextPoint.x)), uint64_t(uint16_t(m->nextPoint.y))};
+        for (uint64_t p : parts)
+            key = (key ^ p) * 0x100000001B3ull;
+    }
+    return key;
+}
+
 void DrawIpGroups(void)
 {
     if (!g_motionLive || !GlobData.ipGroupQueue.pool)

@@ -77,6 +77,9 @@ void BuildIpGroupElements(void);
 void RunIpGroupsFrame(SystemVisit* v);
 // Draws the groups in the flagship's view.
 void DrawIpGroups(void);
+// `key` mixed with what DrawIpGroups would draw (each shown group's icons,
+// frame and place).
+uint64_t IpGroupsDrawKey(uint64_t key);
 // Forgets the motion records (the view is left).
 void ClearIpGroupElements(void);
 // The group's motion record while the view is up, else null.

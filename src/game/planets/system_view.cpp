@@ -414,6 +414,7 @@ void DrawInnerWorlds(void)
 void DrawOrbitLayer(void)
 {
     SystemVisit* v = g_systemVisit;
+    ForgetIpFrame();
     if (!g_orbitLayer)
         g_orbitLayer = SpaceWindowPicture();
     if (!g_orbitLayer)
@@ -433,11 +434,71 @@ void DrawOrbitLayer(void)
     EndPictureDrawing(old);
 }
 
+namespace {
+
+// What the last DrawIpFrame drew, as a key; valid while g_ipFrameKnown.
+uint64_t g_ipFrameKey = 0;
+bool g_ipFrameKnown = false;
+
+void MixKey(uint64_t* key, uint64_t part) { *key = (*key ^ part) * 0x100000001B3ull; }
+uint64_t PointerBits(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
+uint64_t PointBits(Point p) { return uint64_t(uint16_t(p.x)) << 16 | uint16_t(p.y); }
+
+// Everything DrawIpFrame's picture depends on.
+uint64_t IpFrameKey(const SystemVisit* v)
+{
+    uint64_t key = 0xCBF29CE484222325ull;
+    MixKey(&key, PointerBits(v));
+    MixKey(&key, PointerBits(v->shownWorlds));
+    MixKey(&key, PointerBits(v->nearWorld));
+    MixKey(&key, uint64_t(uint16_t(ViewRadius())));
+    MixKey(&key, PointerBits(g_orbitLayer));
+    MixKey(&key, PointerBits(g_flagshipFrames));
+    MixKey(&key, PointerBits(g_sunFrames));
+    MixKey(&key, PointBits(FlagshipIpPoint()));
+    MixKey(&key, uint64_t(g_ipShipFacing & 15));
+    MixKey(&key, uint64_t(g_optOrbitingPlanets));
+    if (v->shownWorlds == v->planets) {
+        MixKey(&key, uint64_t(uint16_t(v->drawFirst)));
+        for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i) {
+            const WorldDesc& w = v->planets[i];
+            MixKey(&key, PointBits(w.displayPoint));
+            MixKey(&key, PointerBits(w.image));
+            MixKey(&key, uint64_t(uint16_t(w.drawNext)) << 8 | w.type);
+        }
+    } else if (const WorldDesc* p = v->nearWorld) {
+        MixKey(&key, uint64_t(p->type));
+        MixKey(&key, PointerBits(p->image));
+        for (int m = 0; m < p->moonCount && m < MAX_MOONS; ++m) {
+            MixKey(&key, PointBits(v->moons[m].displayPoint));
+            MixKey(&key, PointerBits(v->moons[m].image));
+        }
+    }
+    return IpGroupsDrawKey(key);
+}
+
+}  // namespace
+
+void ForgetIpFrame(void) { g_ipFrameKnown = false; }
+
+bool DrawIpFrameIfChanged(void)
+{
+    SystemVisit* v = g_systemVisit;
+    const bool animated = g_optTexturedPlanets || (g_sunSet && CountFrames(g_sunSet) > 10);
+    if (v && SpaceContext && !animated && g_ipFrameKnown && IpFrameKey(v) == g_ipFrameKey)
+        return false;
+    DrawIpFrame();
+    return true;
+}
+
 void DrawIpFrame(void)
 {
     SystemVisit* v = g_systemVisit;
+    g_ipFrameKnown = false;
     if (!v || !SpaceContext)
         return;
+    g_ipFrameKey = IpFrameKey(v);
+    g_ipFrameKnown = true;
     GraphicsContext* old = SetGraphicsContext(SpaceContext);
     SetSpaceWindowContext();
     StampFrame(g_orbitLayer, Point{0, 0});

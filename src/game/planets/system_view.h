@@ -48,6 +48,13 @@ void RedrawIpView(void);
 void StampSystemBackdrop(void);
 // Draws the view as it stands: orbit layer, worlds and the flagship.
 void DrawIpFrame(void);
+// A flight frame's picture: drawn as DrawIpFrame when anything in it differs
+// from the last one drawn (a world, a group or the flagship moved or turned,
+// the view changed), else left as it is; true when drawn. Spinning textured
+// worlds and an animated sun are drawn every frame.
+bool DrawIpFrameIfChanged(void);
+// The next DrawIpFrameIfChanged draws (something else drew over the view).
+void ForgetIpFrame(void);
 
 // Where the backdrop stars of a window-sized picture go, for this many
 // stars drawn from `random`; the picture itself is built by

@@ -653,6 +653,8 @@ int16_t LabelOverlap(const Rect* label, const Rect* other)
 
 void ResetShipMarker(void) { s_marker = ShipMarker{}; }
 
+TimeCount ShipMarkerNextBlink(void) { return s_marker.next; }
+
 void BlinkShipMarker(const Point* universe, int force)
 {
     if (universe)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/runtime/timing.h"
 #include "game/starmap/map_ovals.h"
 #include "graphics/frames/geometry.h"
 
@@ -25,6 +26,8 @@ enum MapMarker { MARKER_DESTINATION = 0, MARKER_HOMEWORLD = 1, MARKER_PLAYER = 2
 void PaintStarMap(uint16_t flags, const Rect* area);
 void DrawMapMarker(Point universe, int kind);
 void BlinkShipMarker(const Point* universe, int force);
+// When the flagship's marker takes its next shade.
+TimeCount ShipMarkerNextBlink(void);
 void ResetShipMarker(void);
 // The sphere's pixel rectangle and the rectangle of sphere and name.
 void MeasureSphereArea(const RaceFleet* race, Rect* sphere, Rect* area);

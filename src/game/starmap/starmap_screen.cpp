@@ -379,14 +379,19 @@ int DoStarMapInput(MenuLoopState* state)
             dx *= 2;
             dy *= 2;
         }
+        // The cursor moves at its own pace while a direction is held; a map
+        // left alone waits in the input loop for input or the marker's
+        // next shade.
         if (dx || dy) {
             MoveStarMapCursor(dx, dy, nullptr);
             ShowStarUnderCursor();
             ShowFuelToCursor();
         }
-        Thread_sleepUntil(start + 14);
+        if (dx || dy || AnyDirectionHeld())
+            Thread_sleepUntil(start + 14);
     }
     BlinkShipMarker(nullptr, 0);
+    InputLoop_wakeBy(ShipMarkerNextBlink());
     return Leaving() ? 0 : 1;
 }
 

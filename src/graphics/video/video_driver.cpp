@@ -12,6 +12,7 @@
 #include "graphics/frames/screen_fade.h"
 #include "graphics/queue/command_ring.h"
 #include "graphics/queue/dirty_box.h"
+#include "graphics/video/presented_pixels.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
 #include "graphics/video/window_manager.h"
@@ -51,6 +52,7 @@ SDL_Surface* CreateSurface(int width, int height, Uint32 alphaMask)
 
 bool CreateScreenSurface(int screen)
 {
+    KMX_PresentedPixelsForget();
     if (KMX_ScreenSurfaces[screen])
         SDL_FreeSurface(KMX_ScreenSurfaces[screen]);
     KMX_ScreenSurfaces[screen] = CreateSurface(ScreenWidth, ScreenHeight, 0);
@@ -211,6 +213,7 @@ int LaterConfiguration(uint32_t flags, int width, int height, const char* title)
 
 SDL_Texture* NewLayerTexture(KMX_ScreenLayer& layer, int width, int height)
 {
+    KMX_PresentedPixelsForget();  // a new texture shows nothing yet
     if (layer.texture)
         SDL_DestroyTexture(layer.texture);
     layer.texture =
@@ -374,6 +377,20 @@ void KMX_SwapBuffers(int force)
     if (force == 0 && !KMX_DirtyBox.valid && fade == 255 && transition == 255 && g_swapFade == 255 &&
         g_swapTransition == 255)
         return;
+    // Without a fade or a transition on the way, a dirty box that holds the
+    // pixels the window already shows (a still view drawn again) is not
+    // presented again: a present costs far more than the comparison.
+    if (SDL_Surface* main = KMX_ScreenSurfaces[0]) {
+        const bool still = fade == 255 && transition == 255 && g_swapFade == 255 && g_swapTransition == 255;
+        const SDL_Rect whole{0, 0, main->w, main->h};
+        const Rect& box = KMX_DirtyBox.box;
+        const SDL_Rect dirty =
+            force == 3 ? whole : SDL_Rect{box.corner.x, box.corner.y, box.extent.width, box.extent.height};
+        if (force == 0 && still && KMX_DirtyBox.valid && KMX_PresentedPixelsSame(main, dirty))
+            return;
+        if (force == 3 || KMX_DirtyBox.valid)
+            KMX_PresentedPixelsRecord(main, dirty);
+    }
     g_swapFade = fade;
     g_swapTransition = transition;
     const KMX_RenderBackend* b = KMX_CurrentBackend;

@@ -18,4 +18,18 @@ TEST(BattlePlanets, EveryPlanetTypeHasItsThreeSizes)
     FreeBattlePlanetFrames();
 }
 
+// A world under a shield (the type's top bit set: Earth, where the
+// starbase's first visit ends in a fight) has its own three sizes; without
+// them each frame of that battle stamped a null frame.
+TEST(BattlePlanets, AShieldedWorldHasItsThreeSizes)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    for (int t : {0x80, 0x80 | 16, 0xFF}) {
+        LoadBattlePlanetFrames(uint8_t(t));
+        for (int size = 0; size < 3; ++size)
+            EXPECT_NE(BattlePlanetFrames[size], nullptr) << "type " << t << " size " << size;
+    }
+    FreeBattlePlanetFrames();
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/starmap/star_flags.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
+#include "game/state/kernel_globals.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -309,6 +310,50 @@ TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilot)
     const int u = 16 << ResolutionFactor;
     EXPECT_EQ(GlobData.sis.logX, star_.x * u);
     EXPECT_EQ(GlobData.sis.logY, (9999 - star_.y) * u);
+}
+
+// A flight frame draws the view only when something in it changed: a
+// flagship at rest over still worlds costs no drawing; a turn, a move, a new
+// view or a forgotten picture (another screen drew over it) draw again.
+TEST_F(IpFlight, AStillViewIsNotDrawnAgain)
+{
+    GraphicsContext* space = CreateGraphicsContext();
+    GraphicsContext* oldSpace = SpaceContext;
+    SpaceContext = space;
+    const int32_t oldOrbiting = g_optOrbitingPlanets;
+    const int32_t oldTextured = g_optTexturedPlanets;
+    g_optOrbitingPlanets = 0;
+    g_optTexturedPlanets = 0;
+    Enter(Point{121, 220});
+    DrawIpFrame();
+    EXPECT_FALSE(DrawIpFrameIfChanged()) << "an unchanged view was drawn again";
+    EXPECT_FALSE(DrawIpFrameIfChanged());
+
+    g_ipShipFacing = (g_ipShipFacing + 1) & 15;
+    EXPECT_TRUE(DrawIpFrameIfChanged()) << "a turn was not drawn";
+    EXPECT_FALSE(DrawIpFrameIfChanged());
+
+    const Point at = FlagshipIpPoint();
+    SetFlagshipIpPoint(Point{int16_t(at.x + 1), at.y});
+    EXPECT_TRUE(DrawIpFrameIfChanged()) << "a move was not drawn";
+
+    visit_.planets[0].displayPoint.x = int16_t(visit_.planets[0].displayPoint.x + 1);
+    EXPECT_TRUE(DrawIpFrameIfChanged()) << "a world's move was not drawn";
+
+    ForgetIpFrame();
+    EXPECT_TRUE(DrawIpFrameIfChanged()) << "a forgotten picture was not drawn";
+    DrawOrbitLayer();
+    EXPECT_TRUE(DrawIpFrameIfChanged()) << "a new orbit layer was not drawn";
+
+    // Flown frames of a flagship at rest draw nothing after the first.
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    EXPECT_FALSE(DrawIpFrameIfChanged());
+
+    g_optOrbitingPlanets = oldOrbiting;
+    g_optTexturedPlanets = oldTextured;
+    ForgetIpFrame();
+    SpaceContext = oldSpace;
+    DestroyGraphicsContext(space);
 }
 
 }  // namespace

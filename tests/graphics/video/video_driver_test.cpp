@@ -383,6 +383,41 @@ TEST_F(VideoDriverTest, SwapChoosesTheFadeColourByLook)
     KMX_CurrentBackend = &KMX_UnscaledBackend;
 }
 
+// A frame that draws the very pixels the window already shows (a still
+// view drawn again) is not presented; one that changes a pixel, or a forced
+// swap, is.
+TEST_F(VideoDriverTest, AnUnchangedDirtyBoxIsNotPresentedAgain)
+{
+    Open(0);
+    KMX_CurrentBackend = &gfxtest::kRecordingBackend;
+    SDL_Surface* main = KMX_ScreenSurfaces[0];
+    ASSERT_NE(main, nullptr);
+    SDL_FillRect(main, nullptr, SDL_MapRGB(main->format, 10, 20, 30));
+    gfxtest::g_backend = gfxtest::BackendRecord{};
+    KMX_SwapBuffers(3);  // the whole screen shown
+    EXPECT_EQ(gfxtest::g_backend.presents(), 1);
+
+    const auto frame = [&](uint8_t red) {
+        KMX_DirtyBox_Reset();
+        SDL_Rect r{40, 30, 50, 20};
+        SDL_FillRect(main, &r, SDL_MapRGB(main->format, red, 20, 30));
+        KMX_DirtyBox_AddArea(r.x, r.y, r.w, r.h);
+        gfxtest::g_backend = gfxtest::BackendRecord{};
+        KMX_SwapBuffers(0);
+        return gfxtest::g_backend.presents();
+    };
+    EXPECT_EQ(frame(10), 0) << "the same pixels were presented again";
+    EXPECT_EQ(frame(200), 1) << "a change was not presented";
+    EXPECT_EQ(frame(200), 0);
+    EXPECT_EQ(frame(10), 1) << "the way back was not presented";
+
+    gfxtest::g_backend = gfxtest::BackendRecord{};
+    KMX_SwapBuffers(1);
+    EXPECT_EQ(gfxtest::g_backend.presents(), 1) << "a forced swap was skipped";
+    KMX_DirtyBox_Reset();
+    KMX_CurrentBackend = &KMX_UnscaledBackend;
+}
+
 TEST_F(VideoDriverTest, ReinitQueuedByTheRendererThreadIntoAFullRingDoesNotDeadlock)
 {
     Open(0);
