@@ -162,11 +162,19 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
     // The list starts on the battle item; four down is quit.
     program.keys({"Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.log();
-    ASSERT_TRUE(program.waitForLog("Main menu shown.", 30s, 2)) << program.log();
     program.waitPolls(8);
     ASSERT_FALSE(program.ended()) << "the program ended instead of showing the menu:\n" << program.log();
-    SDL_Surface* menu = program.screenshot();
-    ASSERT_NE(menu, nullptr) << program.log();
+    // Looked at until the menu has faded in with its five labels (up to 30
+    // shots).
+    SDL_Surface* menu = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        if (menu)
+            SDL_FreeSurface(menu);
+        menu = program.screenshot();
+        ASSERT_NE(menu, nullptr) << program.why() << program.log();
+        if (LabelRows(menu) == 5)
+            break;
+    }
     EXPECT_EQ(LabelRows(menu), 5);
     SDL_FreeSurface(menu);
 

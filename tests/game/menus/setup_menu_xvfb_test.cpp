@@ -114,7 +114,16 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     fakes::XProgram again(display.name(), dir.path(), {"--skipintro"}, false);
     ASSERT_TRUE(again.waitForLog("Main menu shown.", 90s)) << again.log();
     ASSERT_TRUE(again.waitPolls(4)) << again.why();
-    again.keys({"k", "k", "k", "Return"});
+    // K is a menu key now: each press is waited for until the menu took it.
+    for (int i = 0; i < 3; ++i) {
+        const int before = again.presses();
+        again.xdotool("key --window " + again.window() + " k");
+        ASSERT_TRUE(again.waitState("input", "the press of K to be taken", 100000, 20s,
+                                    [&](const fakes::XProgram::State&) { return again.presses() > before; }))
+            << again.why();
+        again.waitPolls(4);
+    }
+    again.keys({"Return"});
     ASSERT_TRUE(Shown(again, "Main")) << again.log();
     EXPECT_NE(again.log().find("ScreenWidth"), 0u);
     again.keys({"Escape"});

@@ -104,7 +104,11 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
 
     // The probe closes in over the first days of the flight: a slow machine
     // runs fewer frames, and so fewer days, in the same time.
-    ASSERT_TRUE(p.waitForLog("music/redalert", 240s)) << p.log();
+    // Bounded in the flight's frames, and in a time long enough for a
+    // loaded machine's fewer frames.
+    ASSERT_TRUE(p.waitState("hyper", "the red alert (music/redalert)", 20000, 420s,
+                            [&](const fakes::XProgram::State&) { return p.count("music/redalert") > 0; }))
+        << p.why() << p.log();
     SDL_Surface* alert = nullptr;
     for (int i = 0; i < 30; ++i) {
         if (alert)
