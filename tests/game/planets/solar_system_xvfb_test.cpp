@@ -5,7 +5,7 @@
 // and zooms), and turning around and flying out through the bottom of the
 // widest view leaves for hyperspace. The program's screenshots are copied
 // into the build directory as solar_system_xvfb_{start,flown,left}.png.
-// A second walk sets the autopilot from the star map to Ulmo, the star
+// A second walk sets the autopilot from the star map to Delta Ulmo, the star
 // nearest Sol: its system appears, other than Sol; flown out of and back
 // into, it appears the same (solar_system_xvfb_ulmo_{1,2}.png).
 // Slow by nature: the logo, the menu and some twenty seconds of flight.
@@ -145,7 +145,7 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     ASSERT_TRUE(program.turnTo(8)) << program.why();
     ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.")) << program.why() << program.log();
 
-    // Hyperspace menu, star map, search "ulmo", make it the destination and
+    // Hyperspace menu, star map, search "delta ulmo", make it the destination and
     // leave the map: the autopilot flies into its system. A key of the
     // search can come too late on a loaded machine: the whole step is tried
     // again while no autopilot flight began.
@@ -163,11 +163,11 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
             program.waitPolls(48);
             program.keys({"slash"});
             program.waitPolls(8);
-            program.xdotool("type --window " + window + " --delay 60 ulmo");
+            program.xdotool("type --window " + window + " --delay 60 'delta ulmo'");
             program.waitPolls(8);
             program.keys({"Return", "Return", "Escape"});
-            // The autopilot flies on to Ulmo.
-            if (program.waitForLog("Entering the system of Ulmo.", 120s, visit))
+            // The autopilot flies on to Delta Ulmo, Sol's neighbour.
+            if (program.waitForLog("Entering the system of Delta Ulmo.", 120s, visit))
                 return true;
             const std::string name = "solar_system_xvfb_ulmo_missed_" + std::to_string(visit) + ".png";
             SDL_FreeSurface(fakes::KeepScreenshot(program, name.c_str()));
