@@ -144,8 +144,19 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
     ASSERT_TRUE(program.waitState("input", "the scan menu again", 100000, 60s,
                                   [&](const State& s) { return s.num("loop") == scanMenu; }))
         << program.why();
-    SDL_Surface* back = Shot(program, "returned");
-    ASSERT_NE(back, nullptr);
+    // The map is drawn again as the scan menu comes back: a picture is
+    // taken again, a few polls of the game apart, until it shows the node
+    // gone (or the tries run out).
+    SDL_Surface* back = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        if (back)
+            SDL_FreeSurface(back);
+        back = Shot(program, "returned");
+        ASSERT_NE(back, nullptr);
+        if (MapPixels(back, kMinerals) < nodesBefore)
+            break;
+        program.waitPolls(8);
+    }
     EXPECT_LT(MapPixels(back, kMinerals), nodesBefore) << "the picked-up node still shows on the map";
 
     // Leave the scan and the orbit: the flight goes on.
