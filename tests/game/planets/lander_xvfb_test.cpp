@@ -38,9 +38,11 @@ constexpr int kViewLeft = 12, kViewTop = 18, kViewRight = 497, kViewBottom = 328
 // Mineral diamonds (categories 1 to 6: the grey and white ones could be
 // mistaken for the ground or a hazard).
 // The mineral icons' colours (those of the cargo screen and the load
-// screen's summary), less the base metals' grey, which a surface may hold.
-const Rgb kMinerals[] = {{16, 115, 156}, {206, 0, 0},   {24, 41, 247}, {0, 198, 0},
-                         {222, 222, 0},  {247, 107, 0}, {165, 0, 165}};
+// screen's summary), the base metals' grey among them: a surface may hold
+// that grey too, but the counts compared are of one map before and after
+// the landing, and the lander may drive to a grey node.
+const Rgb kMinerals[] = {{16, 115, 156}, {206, 0, 0},   {132, 132, 132}, {24, 41, 247},
+                         {0, 198, 0},    {222, 222, 0}, {247, 107, 0},   {165, 0, 165}};
 
 Rgb PixelAt(SDL_Surface* s, int x, int y)
 {
