@@ -1,9 +1,7 @@
 #include "game/ui/sol_distance.h"
 
 #include "core/runtime/utils.h"
-#include "game/state/game_activity.h"
 #include "game/state/game_state.h"
-#include "game/ui/sis_status_text.h"
 #include "game/state/star_data.h"
 #include "game/ui/sis_title_box.h"
 
@@ -20,14 +18,4 @@ uint32_t DistanceToSol(void)
     if (dx == 0 && dy == 0)
         return 0;
     return uint32_t(IntSqrt(uint32_t(dx * dx) + uint32_t(dy * dy))) + 5;
-}
-
-int SolFuelWarningMode(uint32_t fuelLeft)
-{
-    const uint32_t toSol = DistanceToSol();
-    if (fuelLeft < toSol)
-        return SIS_STATUS_DATE_RED;
-    if (fuelLeft < toSol + 500)
-        return SIS_STATUS_DATE_YELLOW;
-    return 0;
 }

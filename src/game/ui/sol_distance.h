@@ -7,7 +7,3 @@
 // (integer square root plus 5); 0 on Sol itself, in quasispace, or with no
 // Sol placed.
 uint32_t DistanceToSol(void);
-// The status strip's warning mode for fuel left after a payment: red when
-// it would not reach Sol, yellow with less than 5 units to spare, else 0
-// (no warning).
-int SolFuelWarningMode(uint32_t fuelLeft);

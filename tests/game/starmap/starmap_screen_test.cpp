@@ -24,6 +24,7 @@
 #include "game/state/kernel_globals.h"
 #include "game/state/teleport.h"
 #include "game/ui/sis_status_text.h"
+#include "game/planets/planet_scan.h"
 #include "game/ui/sol_distance.h"
 #include "hyperspace_harness.h"
 
@@ -281,10 +282,10 @@ TEST_F(StarMap, DistanceToSolIsTheStarMapDistancePlusFive)
     EXPECT_EQ(DistanceToSol(), 505u);
     // The warning: red when the fuel left would not reach Sol, yellow with
     // less than 5 units to spare.
-    EXPECT_EQ(SolFuelWarningMode(504), SIS_STATUS_DATE_RED);
-    EXPECT_EQ(SolFuelWarningMode(505), SIS_STATUS_DATE_YELLOW);
-    EXPECT_EQ(SolFuelWarningMode(1004), SIS_STATUS_DATE_YELLOW);
-    EXPECT_EQ(SolFuelWarningMode(1005), 0);
+    EXPECT_EQ(LanderFuelLineMode(504, int32_t(DistanceToSol())), SIS_STATUS_DATE_RED);
+    EXPECT_EQ(LanderFuelLineMode(505, int32_t(DistanceToSol())), SIS_STATUS_DATE_YELLOW);
+    EXPECT_EQ(LanderFuelLineMode(1004, int32_t(DistanceToSol())), SIS_STATUS_DATE_YELLOW);
+    EXPECT_EQ(LanderFuelLineMode(1005, int32_t(DistanceToSol())), 0);
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
 }
 
