@@ -47,6 +47,8 @@ void AddHyperspaceContent(ContentTree* tree);
 // The game strings of hyperspace flight and meetings; null for others.
 const char* HyperspaceGameString(int index);
 const char* SavesGameString(int index);
+// The save/load screen's pictures.
+void AddSavesContent(ContentTree* tree);
 const char* FlagshipScreensGameString(int index);
 // The status panel's and its menus' game strings (null for other numbers).
 const char* PanelGameString(int index);

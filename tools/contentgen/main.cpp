@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     AddDosSphereContent(&tree);
     AddSolarSystemContent(&tree);
     AddCreditsContent(&tree);
+    AddSavesContent(&tree);
     AddSpecialSystemsContent(&tree);
     AddArtifactsContent(&tree);
     AddPlatformContent(&tree);

@@ -102,7 +102,9 @@ constexpr size_t kDecoderLookahead = 4;
 // files come to some tens of kilobytes; a few megabytes leave ample room.
 constexpr uint32_t kLegacyMaxBody = 4u << 20;
 
-bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
+}  // namespace
+
+bool UnpackLegacyBody(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
 {
     static const LzhIo kIo = {CountingGetByte, nullptr, nullptr};
     CountingSource source{data, size, 0, 0};
@@ -134,6 +136,8 @@ bool Unpack(const uint8_t* data, size_t size, std::vector<uint8_t>* out)
         return Corrupt("the compressed part is cut short");
     return true;
 }
+
+namespace {
 
 bool ReadLegacyShips(SaveReader* in, std::vector<SavedShip>* ships, unsigned pool, const char* what)
 {
@@ -392,7 +396,7 @@ bool DecodeLegacyImage(const uint8_t* data, size_t size, SaveImage* image, bool 
     // after the summary makes the caller try the other layout.
     std::vector<uint8_t> body;
     SaveReader b;
-    const bool ok = Unpack(data + in.pos, size - in.pos, &body) &&
+    const bool ok = UnpackLegacyBody(data + in.pos, size - in.pos, &body) &&
                     (b = SaveReader{body.data(), body.size()}, ReadLegacyBody(&b, image, secondLayout, layoutWrong));
     if (!ok && !secondLayout)
         *layoutWrong = true;

@@ -234,6 +234,11 @@ SaveSeeds SeedsOfImage(const SaveImage& image);
 // `keep`, or when it cannot be made, the running game's map and seed
 // options are put back.
 int MakeSaveImageMap(const SaveImage& image, bool keep);
+// The compressed part of a fixed-layout save: false when its claimed
+// length is more than such a body can hold or when the stream ends before
+// it; the body is made in pieces, so a false claim costs no more than the
+// stream itself yields.
+bool UnpackLegacyBody(const uint8_t* data, size_t size, std::vector<uint8_t>* out);
 // A fixed-layout file in whichever layout fits it.
 bool DecodeLegacyFile(const uint8_t* data, size_t size, SaveImage* image, bool summaryOnly);
 // Replaces the running game by the image, once its star map is made (the

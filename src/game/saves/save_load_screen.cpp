@@ -10,6 +10,7 @@
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
+#include "game/menus/game_options_menu.h"
 #include "game/saves/save_notices.h"
 #include "game/saves/save_slots.h"
 #include "game/state/escort_fleet.h"
@@ -30,6 +31,7 @@
 #include "game/ui/sis_status_text.h"
 #include "game/ui/sis_title_box.h"
 #include "game/ui/text_entry.h"
+#include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
@@ -78,6 +80,50 @@ struct ScreenState {
 ScreenState* g_screen = nullptr;
 // The bomb's picture, loaded when a summary first shows the bomb aboard.
 Drawable* g_bombPicture = nullptr;
+// The screen's pictures: the last frame is the background of the space
+// window, the one before it the heading picture over the slot list.
+Drawable* g_screenPictures = nullptr;
+
+// The background cut to the space window (a picture larger than the window
+// would spill over the frame around it).
+Drawable* g_fittedBackground = nullptr;
+
+Frame* ScreenPicture(int fromEnd)
+{
+    if (!g_screenPictures)
+        g_screenPictures = KernelLoaders_current().loadGraphics(kSaveScreenPicturesKey);
+    if (!g_screenPictures || g_screenPictures->maxIndex + 1 < fromEnd)
+        return nullptr;
+    return &g_screenPictures->frames[g_screenPictures->maxIndex + 1 - fromEnd];
+}
+
+Frame* FittedBackground(const Rect& area)
+{
+    if (g_fittedBackground && (g_fittedBackground->frames[0].extent.width != area.extent.width ||
+                               g_fittedBackground->frames[0].extent.height != area.extent.height)) {
+        DeleteDrawable(g_fittedBackground);
+        g_fittedBackground = nullptr;
+    }
+    if (g_fittedBackground)
+        return &g_fittedBackground->frames[0];
+    Frame* background = ScreenPicture(1);
+    if (!background)
+        return nullptr;
+    g_fittedBackground = NewDrawable(0, area.extent.width, area.extent.height, 1);
+    if (!g_fittedBackground)
+        return nullptr;
+    GraphicsContext* context = CreateGraphicsContext();
+    GraphicsContext* old = SetGraphicsContext(context);
+    SetForegroundFrame(&g_fittedBackground->frames[0]);
+    SetForegroundColor(kBlack);
+    DrawFilledRectXYWH(0, 0, area.extent.width, area.extent.height);
+    const Point hot = GetFrameHotSpot(background);
+    Stamp st{{hot.x, hot.y}, background};
+    PutStamp(&st);
+    SetGraphicsContext(old);
+    DestroyGraphicsContext(context);
+    return &g_fittedBackground->frames[0];
+}
 
 uint16_t LastSlot(bool save) { return save ? QUICK_SAVE_SLOT - 1 : QUICK_SAVE_SLOT; }
 
@@ -112,6 +158,25 @@ const char* DamagedTag(void)
 Rect Area(void) { return SpaceWindowRect(); }
 
 int RowY(int row) { return (160 + 13 * row) * U(); }
+// The heading over the rows, in units from the space window's top.
+constexpr int kHeadingTop = 146, kHeadingHeight = 12;
+
+// The summary's two columns, in units from the space window's corner.
+int LeftColumnX(void) { return WindowType == 1 ? 2 : 11; }
+int RightColumnX(void) { return WindowType == 1 ? 138 : 158; }
+int EscortIconX(void) { return WindowType == 1 ? 140 : 161; }
+constexpr int kLeftColumnWidth = 69, kRightColumnWidth = 72;
+
+struct CaptionBar {
+    bool right;
+    int y, width, string;
+};
+// Flagship cargo, resource units (or the bomb), escorts, credits and
+// location.
+constexpr CaptionBar kCaptionBars[] = {
+    {false, 5, kLeftColumnWidth, 807},  {false, 76, kLeftColumnWidth, 808}, {true, 5, kRightColumnWidth, 809},
+    {true, 87, kRightColumnWidth, 810}, {true, 111, kRightColumnWidth, 811},
+};
 
 void DrawCaptionBar(int x, int y, int width, int stringNumber)
 {
@@ -121,6 +186,35 @@ void DrawCaptionBar(int x, int y, int width, int stringNumber)
     FillRectIn(Rgb(5, 10, 155), x, y + 2 * u, width, u);
     FillRectIn(Rgb(3, 6, 93), x, y + 4 * u, width, u);
     TextAt(ListFont(), kCaption, x + width / 2, y + 5 * u + 5 * u, 1, caption);
+}
+
+bool CaptionsGiven(void)
+{
+    for (const CaptionBar& bar : kCaptionBars)
+        if (!*Str(bar.string))
+            return false;
+    return true;
+}
+
+// The background, and with the captions given a black frame line inside it
+// and the five caption bars.
+void DrawSaveScreenBackground(void)
+{
+    const Rect area = Area();
+    const int u = U();
+    if (Frame* background = FittedBackground(area))
+        StampAt(background, area.corner.x, area.corner.y);
+    else
+        FillRectIn(kBlack, area);
+    if (!CaptionsGiven())
+        return;
+    const Color oldColour = SetForegroundColor(kBlack);
+    DrawRectOutlineXYWH(area.corner.x + u, area.corner.y + u, area.extent.width - 2 * u, area.extent.height - 2 * u,
+                        false);
+    SetForegroundColor(oldColour);
+    for (const CaptionBar& bar : kCaptionBars)
+        DrawCaptionBar(area.corner.x + (bar.right ? RightColumnX() : LeftColumnX()) * u,
+                       area.corner.y + bar.y * u, bar.width * u, bar.string);
 }
 
 // The slot's row text: the date and the name.
@@ -183,16 +277,32 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
     TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
 }
 
+// The list's heading: a box with the mode's heading text, or, when the
+// content gives no such text, the heading picture, centred over the list.
+void DrawSlotListHeading(bool save)
+{
+    const Rect area = Area();
+    const int u = U();
+    const int top = area.corner.y + kHeadingTop * u;
+    const char* heading = Str(save ? 805 : 806);
+    if (*heading) {
+        FillRectIn(kBlack, area.corner.x + 8 * u, top, area.extent.width - 16 * u, kHeadingHeight * u);
+        const Color oldColour = SetForegroundColor(kRowPlain);
+        DrawRectOutlineXYWH(area.corner.x + 8 * u, top, area.extent.width - 16 * u, kHeadingHeight * u, false);
+        SetForegroundColor(oldColour);
+        TextAt(KernelFonts[FONT_KELVAST], kCaption, area.corner.x + area.extent.width / 2, top + 10 * u, 1, heading);
+    } else if (Frame* picture = ScreenPicture(2)) {
+        StampAt(picture, area.corner.x + area.extent.width / 2, top);
+    }
+}
+
 void DrawSlotList(const ScreenState* s)
 {
     const int rows = SaveSlotRowsPerPage();
     const int first = s->cursor / rows * rows;
     const Rect area = Area();
     const int u = U();
-    const char* heading = Str(s->save ? 805 : 806);
-    FillRectIn(kBlack, area.corner.x + 8 * u, area.corner.y + 147 * u, area.extent.width - 16 * u, 12 * u);
-    TextAt(KernelFonts[FONT_KELVAST], kCaption, area.corner.x + area.extent.width / 2, area.corner.y + 157 * u, 1,
-           heading);
+    DrawSlotListHeading(s->save);
     for (int row = 0; row < rows; ++row) {
         const int slot = first + row;
         if (slot > LastSlot(s->save))
@@ -338,6 +448,12 @@ void FreeSaveSummaryPictures(void)
     if (g_bombPicture)
         KernelLoaders_current().freeGraphics(g_bombPicture);
     g_bombPicture = nullptr;
+    if (g_screenPictures)
+        KernelLoaders_current().freeGraphics(g_screenPictures);
+    g_screenPictures = nullptr;
+    if (g_fittedBackground)
+        DeleteDrawable(g_fittedBackground);
+    g_fittedBackground = nullptr;
 }
 
 void DrawSaveSummary(const SaveSummary& summary)
@@ -348,13 +464,15 @@ void DrawSaveSummary(const SaveSummary& summary)
     BatchScope batch;
     const Rect area = Area();
     const int u = U();
-    const int x0 = area.corner.x + 8 * u, y0 = area.corner.y + 4 * u;
-    const int w = area.extent.width - 16 * u;
-    FillRectIn(kBlack, x0, y0, w, 140 * u);
-    DrawRectOutlineXYWH(x0, y0, w, 140 * u, false);
+    const int ax = area.corner.x, ay = area.corner.y;
+    const int left = ax + LeftColumnX() * u, right = ax + RightColumnX() * u;
     Font* font = KernelFonts[FONT_TINY];
     if (summary.year == 0) {
-        GlowingTextAt(KernelFonts[FONT_KELVAST], x0 + w / 2, y0 + 70 * u, 1, Str(804), kPurpleGlow);
+        // A black box across both columns under their first captions.
+        const int boxTop = ay + 40 * u, boxHeight = 24 * u;
+        FillRectIn(kBlack, left, boxTop, right + kRightColumnWidth * u - left, boxHeight);
+        GlowingTextAt(KernelFonts[FONT_KELVAST], (left + right + kRightColumnWidth * u) / 2, boxTop + 16 * u, 1,
+                      Str(804), kPurpleGlow);
         return;
     }
     SummaryInstall install(summary);
@@ -369,53 +487,46 @@ void DrawSaveSummary(const SaveSummary& summary)
     RefreshSisDisplay(0x08);
     DrawActivityLabel(4);
     DrawSisStatusText(date);
-    // The lander with the saved shields and upgrades, unless the bomb rides
-    // where the lander would be shown.
-    if (!(summary.flags & SUMMARY_BOMB_ABOARD))
-        Hook_drawLanderStatus(uint8_t(summary.flags | LANDER_FLAGS_GIVEN));
-    DrawCaptionBar(x0 + 4 * u, y0 + 2 * u, w / 2 - 8 * u, 807);
-    TextAt(font, kLocation, x0 + 8 * u, y0 + 22 * u, 0, summary.sis.shipName);
-    TextAt(font, kLocation, x0 + 8 * u, y0 + 30 * u, 0, summary.sis.captainName);
-    TextAt(font, kLocation, x0 + 8 * u, y0 + 38 * u, 0, date);
-    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.crewEnlisted));
-    TextAt(font, kLabel, x0 + 8 * u, y0 + 48 * u, 0, line);
-    std::snprintf(line, sizeof line, "%u.%02u", unsigned(summary.sis.fuel / 100), unsigned(summary.sis.fuel % 100));
-    TextAt(font, kLabel, x0 + 40 * u, y0 + 48 * u, 0, line);
-    if (summary.flags & SUMMARY_BOMB_ABOARD) {
-        DrawBombSummary(x0 + w / 2 + 10 * u, y0 + 86 * u, w / 2 - 14 * u, y0 + 100 * u);
-    } else {
-        std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.resUnits));
-        TextAt(font, kLabel, x0 + 8 * u, y0 + 58 * u, 0, line);
-    }
-    std::snprintf(line, sizeof line, "%u", unsigned(summary.sorvaneCredit[0] | summary.sorvaneCredit[1] << 8));
-    TextAt(font, kLabel, x0 + 40 * u, y0 + 58 * u, 0, line);
 
-    DrawCaptionBar(x0 + w / 2 + 4 * u, y0 + 2 * u, w / 2 - 8 * u, 809);
-    for (int i = 0; i < 8; ++i) {
-        std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.elementAmounts[i]));
-        TextAt(font, kElementColours[i], x0 + w / 2 + (10 + 30 * (i / 4)) * u, y0 + (22 + 9 * (i % 4)) * u, 0, line);
-    }
-    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.totalBioMass));
-    TextAt(font, kBio, x0 + w / 2 + 10 * u, y0 + 60 * u, 0, line);
-    // The escorts: each ship's species icon, six to a row, in queue order
-    // (the saved escorts stand in the escort queue meanwhile).
-    DrawCaptionBar(x0 + 4 * u, y0 + 64 * u, w / 2 - 8 * u, 808);
+    // The escorts' icons under the first caption of the right column, four
+    // to a row.
     int i = 0;
-    for (QueueLink* l = GlobData.escortQueue.head; l && i < 12; l = l->succ, ++i) {
+    for (QueueLink* l = GlobData.escortQueue.head; l && i < 16; l = l->succ, ++i) {
         const ShipFragment* f = LinkAs<ShipFragment>(l);
         if (!f->icons)
             continue;
         Frame* icon = GetFirstFrame(f->icons);
         const Point hot = GetFrameHotSpot(icon);
-        StampAt(icon, x0 + 8 * u + (i % 6) * 18 * u + hot.x, y0 + 76 * u + (i / 6) * 14 * u + hot.y);
+        StampAt(icon, ax + EscortIconX() * u + (i % 4) * 18 * u + hot.x, ay + (13 + (i / 4) * 18) * u + hot.y);
     }
-    DrawCaptionBar(x0 + w / 2 + 4 * u, y0 + 64 * u, w / 2 - 8 * u, 810);
 
-    DrawCaptionBar(x0 + 4 * u, y0 + 104 * u, w - 8 * u, 811);
+    // The lander with the saved shields and upgrades in the status panel,
+    // and the resource units under the left column's second caption;
+    // the bomb aboard takes their place.
+    if (summary.flags & SUMMARY_BOMB_ABOARD) {
+        DrawBombSummary(left + 2 * u, ay + 104 * u, (kLeftColumnWidth - 4) * u, ay + 140 * u);
+    } else {
+        Hook_drawLanderStatus(uint8_t(summary.flags | LANDER_FLAGS_GIVEN));
+        std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.resUnits));
+        TextAt(font, kLabel, left + kLeftColumnWidth * u / 2, ay + 94 * u, 1, line);
+    }
+    // The credits under the right column's second caption.
+    std::snprintf(line, sizeof line, "%u", unsigned(summary.sorvaneCredit[0] | summary.sorvaneCredit[1] << 8));
+    TextAt(font, kLabel, right + kRightColumnWidth * u / 2, ay + 105 * u, 1, line);
+
+    // The cargo: the elements in two columns of four, then the bio data.
+    for (int e = 0; e < 8; ++e) {
+        std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.elementAmounts[e]));
+        TextAt(font, kElementColours[e], left + (6 + 33 * (e / 4)) * u, ay + (22 + 9 * (e % 4)) * u, 0, line);
+    }
+    std::snprintf(line, sizeof line, "%u", unsigned(summary.sis.totalBioMass));
+    TextAt(font, kBio, left + 6 * u, ay + 62 * u, 0, line);
+
+    // The place, under the right column's last caption.
     char line1[64], line2[64];
     FormatSummaryLocation(summary, line1, sizeof line1, line2, sizeof line2);
-    TextAt(font, kLocation, x0 + w / 2, y0 + 122 * u, 1, line1);
-    TextAt(font, kLocation, x0 + w / 2, y0 + 132 * u, 1, line2);
+    TextAt(font, kLocation, right + kRightColumnWidth * u / 2, ay + 128 * u, 1, line1);
+    TextAt(font, kLocation, right + kRightColumnWidth * u / 2, ay + 137 * u, 1, line2);
 }
 
 namespace {
@@ -426,8 +537,7 @@ void DrawSaveSlot(const ScreenState* s)
         return;
     ContextScope scope(ScreenContext);
     BatchScope batch;
-    const Rect area = Area();
-    FillRectIn(kBlack, area);
+    DrawSaveScreenBackground();
     DrawSaveSummary(s->summaries[s->cursor]);
     DrawSlotList(s);
 }
@@ -485,12 +595,8 @@ int RedrawNameRow(TextEntryState* entry)
 {
     if (!g_screen || !ScreenContext)
         return 1;
-    // A name that would reach the row's end is refused.
-    const int u = U();
-    char date[40], text[160];
-    FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
-    std::snprintf(text, sizeof text, "%s: %s", date, entry->text);
-    if (MeasureListText(text) >= Area().extent.width - 40 * u)
+    // A name that would reach the editor's width is refused.
+    if (!SaveNameFitsRow(entry->text))
         return 0;
     ContextScope scope(ScreenContext);
     BatchScope batch;
@@ -524,8 +630,27 @@ bool AskSaveName(ScreenState* s, char name[SAVE_NAME_MAX + 1])
     entry.changeCallback = RedrawNameRow;
     entry.frameCallback = NameRowFrame;
     RedrawNameRow(&entry);
+    // The editor's row pulses while the name is typed.
+    const int u = U();
+    const Rect area = Area();
+    const int rows = SaveSlotRowsPerPage();
+    if (ScreenContext) {
+        ContextScope scope(ScreenContext);
+        const Rect row = MakeRect(area.corner.x + 30 * u, area.corner.y + RowY(s->cursor % rows),
+                                  SaveNameEditorWidth(), 11 * u);
+        SetSisFlashRect(&row, 1);
+    }
     const bool accepted = DoTextEntry(&entry) != 0;
     ClearCursorFlashRect();
+    SetSisFlashRect(nullptr, 0);
+    // The row plainly again, and what the menus stand on.
+    if (ScreenContext) {
+        ContextScope scope(ScreenContext);
+        BatchScope batch;
+        DrawRow(s, s->cursor, s->cursor % rows, nullptr, 0);
+    }
+    if (void (*redraw)(void) = OptionsRedrawHook())
+        redraw();
     SetMenuSounds(15, 16);
     if (accepted)
         std::snprintf(name, SAVE_NAME_MAX + 1, "%s", buffer);
@@ -555,6 +680,31 @@ void LogChoice(bool save, uint16_t slot, const SaveSummary& s)
 }  // namespace
 
 bool IsSaveLoadMenuUp(void) { return g_screenUp; }
+
+int SaveNameEditorWidth(void)
+{
+    const int u = PanelUnit();
+    return ScreenWidth - 115 * u - (WindowType == 1 ? 33 * u : 0);
+}
+
+bool SaveNameFitsRow(const char* name)
+{
+    char date[40], text[160];
+    FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
+    std::snprintf(text, sizeof text, "%s: %s", date, name);
+    return MeasureListText(text) < SaveNameEditorWidth();
+}
+
+void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries)
+{
+    static ScreenState shown;
+    shown = ScreenState{};
+    shown.save = save;
+    shown.cursor = cursor > LastSlot(save) ? 0 : cursor;
+    for (int slot = 0; slot < NUM_SAVE_SLOTS; ++slot)
+        shown.summaries[slot] = summaries[slot];
+    DrawSaveSlot(&shown);
+}
 
 int SaveSlotRowsPerPage(void) { return WindowType < 2 ? 2 : 5; }
 
@@ -658,9 +808,17 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
         const Rect whole = MakeRect(0, 0, ScreenWidth, ScreenHeight);
         captured = CaptureScreenRect(&whole);
     }
+    // From the game the screen cross-fades in over the space window; from
+    // the main menu it fades in from black.
+    if (!fromMainMenu && ScreenContext)
+        CopyScreenToTransition();
     DrawSaveSlot(s);
-    if (fromMainMenu)
+    if (fromMainMenu) {
         StartScreenFade(FadeToNormal, 420);
+    } else if (ScreenContext) {
+        const Rect area = Area();
+        CrossfadeScreen(g_optScrTransition, &area);
+    }
     SetMenuSounds(399, 0);
 
     int result = 0;
@@ -703,9 +861,15 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
     }
     if (!ActivityFlagsSet(CHECK_ABORT) && (save || (!fromMainMenu && !result)) && captured && ScreenContext) {
         ContextScope scope(ScreenContext);
-        Stamp back{{0, 0}, captured};
-        PutStamp(&back);
-        UpdateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
+        CopyScreenToTransition();
+        {
+            BatchScope batch;
+            Stamp back{{0, 0}, captured};
+            PutStamp(&back);
+            UpdateSisGauges(0x7FFF, 0x7FFF, 0x7FFF);
+        }
+        const Rect area = Area();
+        CrossfadeScreen(g_optScrTransition, &area);
     }
     if (captured)
         DeleteDrawable(GetFrameParent(captured));

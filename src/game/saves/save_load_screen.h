@@ -34,8 +34,23 @@ void FitTextToWidth(char* text, size_t size, int width, bool dropEllipsis, int (
 // texts stand in the cargo column instead of the lander and the resource
 // units. An empty slot (year 0) shows the empty-slot text.
 void DrawSaveSummary(const SaveSummary& summary);
-// Frees the pictures summaries loaded (the screen does so as it closes).
+// Frees the pictures the screen and its summaries loaded (the screen does
+// so as it closes).
 void FreeSaveSummaryPictures(void);
+
+// The screen's pictures: the last frame is the space window's background,
+// the one before it the heading picture shown over the slot list when the
+// content gives no heading text (its hot spot stands at the list's top
+// middle).
+inline constexpr const char* kSaveScreenPicturesKey = "graphics.saveload";
+// The whole screen over the space window for `summaries` (one per slot,
+// NUM_SAVE_SLOTS of them) with the cursor on `cursor`: the background, the
+// frame line and caption bars, the summary and the slot list.
+void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries);
+// The width of the save-name editor, and whether the row with the typed
+// name (after the date) stays narrower than it.
+int SaveNameEditorWidth(void);
+bool SaveNameFitsRow(const char* name);
 
 // The two lines of a summary's location (for the screen and its tests).
 void FormatSummaryLocation(const SaveSummary& summary, char* line1, size_t size1, char* line2, size_t size2);

@@ -437,6 +437,37 @@ TEST_F(IpEntry, AGameSavedWhileDriftingDriftsOnAfterTheLoad)
     }
 }
 
+// A loaded system game that names no star there: the game ends back at the
+// main menu (the abort flag, which the main menu clears) with the reason in
+// the log; the program goes on.
+TEST_F(IpEntry, ASystemWithoutAStarEndsTheGameNotTheProgram)
+{
+    struct Case {
+        const char* name;
+        int32_t logX, logY;
+    } cases[] = {
+        {"the map's corner (0, 0)", 0, (9999 - 0) * 16},
+        {"a point between stars", 1 * 16, (9999 - 1) * 16},
+        {"off the map", 10005 * 16, 40 * 16},
+        {"the largest 32-bit place", 0x7FFFFFFF, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        g_currentStar = nullptr;
+        GlobData.sis.logX = c.logX;
+        GlobData.sis.logY = c.logY;
+        GlobData.shipFacing = 1;
+        LastActivity = CHECK_LOAD;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        LogCapture log;
+        ExploreSolarSys();
+        EXPECT_TRUE(ActivityFlagsSet(CHECK_ABORT)) << c.name;
+        EXPECT_TRUE(log.contains("do not know where you are")) << c.name;
+        EXPECT_EQ(g_systemVisit, nullptr) << c.name;
+        EXPECT_EQ(g_currentStar, nullptr) << c.name;
+        ClearActivityFlags(CHECK_ABORT);
+    }
+}
+
 // Ends the orbit menu the first time the game thread's deferred work runs
 // after the orbit screen was built, noting what the scan panel shows.
 struct OrbitWatch {

@@ -40,6 +40,7 @@ struct LegacyGame {
     uint8_t escortRace = 4;
     uint16_t escortCount = 2;
     uint8_t eventId = 8;
+    uint32_t claimedLength = 0;  // when set, the compressed part claims this length
 };
 
 std::string Compress(const std::string& raw)
@@ -128,7 +129,11 @@ std::string WriteLegacy(const LegacyGame& g)
     z.u32(0);  // DEFGRPINFO
     z.u32(0);  // RANDGRPINFO
     z.u16(uint16_t(g_starArray[5].x)), z.u16(uint16_t(g_starArray[5].y)), z.zeros(4);
-    return f.b + Compress(z.b);
+    std::string body = Compress(z.b);
+    if (g.claimedLength)
+        for (int i = 0; i < 4; ++i)
+            body[size_t(i)] = char(g.claimedLength >> (8 * i));
+    return f.b + body;
 }
 
 class LegacySaveTest : public SaveTest {
@@ -224,6 +229,62 @@ TEST_F(LegacySaveTest, BadSavesAreRefusedAndTheRunningGameStaysAsItWas)
     for (size_t cut = 64; cut + 4 < whole.size(); ++cut)
         ASSERT_EQ(LoadLegacyGameFromBytes(reinterpret_cast<const uint8_t*>(whole.data()), cut, nullptr), 0) << cut << " of " << whole.size();
     EXPECT_EQ(GameDigest(), running);
+}
+
+// The compressed part's claimed length is not trusted: a claim past what a
+// fixed-layout body can hold is refused before anything is decoded, and a
+// claim the stream cannot back ends where the stream does, with no more
+// made than the stream and one piece of filler.
+TEST_F(LegacySaveTest, TheDecoderMakesNoMoreThanTheStreamBacks)
+{
+    std::string raw(3000, '\0');
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = char(i * 7 % 251);
+    const std::string packed = Compress(raw);
+    struct Case {
+        const char* name;
+        uint32_t claim;
+        bool accepted;
+        size_t mostMade;
+    } cases[] = {
+        {"its own length", uint32_t(raw.size()), true, 3000},
+        {"the largest 32-bit claim less the mark", 0xFFFFFFFEu, false, 0},
+        {"128 MiB", 128u << 20, false, 0},
+        {"just over what a body holds", (4u << 20) + 1, false, 0},
+        {"what a body holds, backed by 3000 bytes", 4u << 20, false, 3000 + 2 * 4096},
+        {"twice its length", 6000, false, 3000 + 4096},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = packed;
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(i)] = char(c.claim >> (8 * i));
+        std::vector<uint8_t> out;
+        LogCapture log;
+        EXPECT_EQ(UnpackLegacyBody(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &out), c.accepted)
+            << c.name;
+        EXPECT_LE(out.size(), c.mostMade) << c.name;
+        EXPECT_LE(out.capacity(), c.mostMade + 4096) << c.name << ": room made for the claim";
+        if (c.accepted) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), raw);
+        }
+    }
+}
+
+// A whole fixed-layout file whose compressed part claims a huge body is
+// refused with the running game as it was.
+TEST_F(LegacySaveTest, AFileWhoseBodyClaimsAHugeLengthIsRefused)
+{
+    GlobData.sis.resUnits = 4242;
+    const uint64_t running = GameDigest();
+    for (const uint32_t claim : {0x7FFFFFFFu, 64u << 20, 4u << 20}) {
+        LegacyGame g;
+        g.claimedLength = claim;
+        LogCapture log;
+        EXPECT_EQ(Load(g), 0) << claim;
+        SaveSummary s{};
+        EXPECT_EQ(Load(g, &s), 1) << claim << ": the summary before the body still reads";
+        EXPECT_EQ(GameDigest(), running) << claim;
+    }
 }
 
 TEST_F(LegacySaveTest, YearPastTheEndLoadsWithTheCleansingCheat)

@@ -1,6 +1,9 @@
 #include "game/saves/save_load_screen.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -25,6 +28,9 @@
 #include "graphics/frames/draw_image.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/screen_frame.h"
+#include "game/ui/panel_draw.h"
+#include "game/ui/sis_status_text.h"
+#include "game/saves/save_slots.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
@@ -217,6 +223,10 @@ protected:
         GlobData.escortQueue = savedEscorts_;
         ResolutionFactor = savedFactor_;
     }
+    void ClearScreen(Color c = Color{0, 0, 0, 255})
+    {
+        gfxtest::Fill(screen_->frames[0].image->normal, c);
+    }
     static GraphicsContext* Surface(Drawable* d)
     {
         GraphicsContext* c = CreateGraphicsContext();
@@ -393,6 +403,7 @@ TEST_F(SaveSummaryPicture, TheBombAboardTakesThePlaceOfTheLanderAndTheResourceUn
     SaveSummary bomb = plain;
     bomb.flags = 0x80 | 0x10;
     g_seen = {};
+    ClearScreen();  // what the screen's background does before a summary
     DrawSaveSummary(bomb);
     if (std::getenv("VRN_DUMP_SUMMARY"))
         SDL_SaveBMP(screen_->frames[0].image->normal, std::getenv("VRN_DUMP_SUMMARY"));
@@ -429,14 +440,221 @@ TEST_F(SaveSummaryPicture, SummaryHasItsFiveCaptionBarsAndAnEmptySlotGlows)
     ASSERT_NE(GameStrings, nullptr);
     KernelFonts[FONT_TINY] = static_cast<Font*>(LoadGfxResource("font.tiny"));
     KernelFonts[FONT_KELVAST] = static_cast<Font*>(LoadGfxResource("font.kelvast"));
-    const Rect area = SpaceWindowRect();
-    const int w = area.extent.width - 16;
-    DrawSaveSummary(Summary(1, 0));
-    EXPECT_EQ(ScreenPixelsOf(screen_, Color{6, 12, 186, 255}), 4 * (w / 2 - 8) + (w - 8));
+    static SaveSummary slots[NUM_SAVE_SLOTS];
+    slots[0] = Summary(1, 0);
+    DrawSaveLoadScreen(false, 0, slots);
+    EXPECT_EQ(ScreenPixelsOf(screen_, Color{6, 12, 186, 255}), 2 * 69 + 3 * 72);
+    FreeSaveSummaryPictures();
     SaveSummary empty{};
+    ClearScreen();
     DrawSaveSummary(empty);
     EXPECT_GT(ScreenPixelsOf(screen_, Color{31, 0, 31, 255}), 0) << "the outer ring of the glow";
     EXPECT_GT(ScreenPixelsOf(screen_, Color{186, 0, 186, 255}), 0) << "the text";
+}
+
+// The default content's fonts and game strings for a test, put back after;
+// the strings listed in `blank` are left empty.
+struct RealLettering {
+    Font* tiny = KernelFonts[FONT_TINY];
+    Font* kelvast = KernelFonts[FONT_KELVAST];
+    StringEntry* strings = GameStrings;
+    StringTable* real = nullptr;
+    StringTable* copy = nullptr;
+    explicit RealLettering(std::initializer_list<int> blank = {})
+    {
+        real = LoadStringTableResource("text.kelvast");
+        if (!real)
+            return;
+        GameStrings = StringTable_firstEntry(real);
+        if (blank.size()) {
+            const int count = StrEntry_tableCount(GameStrings);
+            std::string packed;
+            std::vector<uint32_t> lengths;
+            for (int i = 0; i < count; ++i) {
+                const char* text = GameString(i);
+                const bool empty = !text || std::find(blank.begin(), blank.end(), i) != blank.end();
+                lengths.push_back(empty ? 0 : uint32_t(std::strlen(text) + 1));
+                if (!empty)
+                    packed.append(text, std::strlen(text) + 1);
+            }
+            copy = StringTable_new(uint32_t(count), 0);
+            StringTable_setEntries(copy, 0, uint32_t(count), packed.data(), lengths.data());
+            GameStrings = StringTable_firstEntry(copy);
+        }
+        KernelFonts[FONT_TINY] = static_cast<Font*>(LoadGfxResource("font.tiny"));
+        KernelFonts[FONT_KELVAST] = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+    }
+    ~RealLettering()
+    {
+        for (auto [slot, old] : {std::pair{FONT_TINY, tiny}, std::pair{FONT_KELVAST, kelvast}}) {
+            if (KernelFonts[slot] != old)
+                DeleteFont(KernelFonts[slot]);
+            KernelFonts[slot] = old;
+        }
+        if (copy)
+            StringTable_destroy(copy);
+        if (real)
+            StringTable_destroy(real);
+        GameStrings = strings;
+    }
+    RealLettering(const RealLettering&) = delete;
+    RealLettering& operator=(const RealLettering&) = delete;
+};
+
+Color PixelAt(Drawable* d, int x, int y) { return gfxtest::At(d->frames[0].image->normal, x, y); }
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The screen's pictures as the default content has them.
+struct ScreenPictures {
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource(kSaveScreenPicturesKey));
+    ~ScreenPictures()
+    {
+        if (d)
+            DeleteDrawable(d);
+    }
+    Frame* fromEnd(int n) const { return d && d->maxIndex + 1 >= n ? &d->frames[d->maxIndex + 1 - n] : nullptr; }
+};
+
+class SaveScreenLayout : public SaveSummaryPicture {
+protected:
+    void SetUp() override
+    {
+        SaveSummaryPicture::SetUp();
+        if (IsSkipped())
+            return;
+        savedWindowType_ = WindowType;
+    }
+    void TearDown() override
+    {
+        FreeSaveSummaryPictures();
+        WindowType = savedWindowType_;
+        SaveSummaryPicture::TearDown();
+    }
+    void Draw(bool save)
+    {
+        static SaveSummary slots[NUM_SAVE_SLOTS];
+        slots[0] = Summary(1, 0);
+        slots[0].sis.resUnits = 321;
+        DrawSaveLoadScreen(save, 0, slots);
+    }
+    int savedWindowType_ = 0;
+};
+
+// The background fills the space window and nothing beyond it; a black
+// frame line runs inside it; the five caption bars stand at their columns'
+// places for the window type (units from the window's corner).
+TEST_F(SaveScreenLayout, BackgroundAndCaptionBarsStandWhereTheLayoutPutsThem)
+{
+    RealLettering lettering;
+    ScreenPictures pictures;
+    ASSERT_NE(pictures.fromEnd(1), nullptr) << "the content has the screen's background";
+    SDL_Surface* background = pictures.fromEnd(1)->image->normal;
+    const Color marker{0xFF, 0x00, 0xFF, 0xFF};
+    struct Bar {
+        int x1, x, y, width;
+    };
+    const Bar bars[] = {{2, 11, 5, 69}, {2, 11, 76, 69}, {138, 158, 5, 72}, {138, 158, 87, 72}, {138, 158, 111, 72}};
+    for (int type : {0, 1, 2}) {
+        WindowType = type;
+        FreeSaveSummaryPictures();
+        ClearScreen(marker);
+        Draw(false);
+        const Rect area = SpaceWindowRect();
+        const int ax = area.corner.x, ay = area.corner.y;
+        for (const Bar& b : bars) {
+            const int x = ax + (type == 1 ? b.x1 : b.x), y = ay + b.y;
+            int top = 0;
+            for (int i = 0; i < b.width; ++i)
+                top += Same(PixelAt(screen_, x + i, y), Color{6, 12, 186, 255});
+            EXPECT_EQ(top, b.width) << "window type " << type << ", bar at y " << b.y;
+            EXPECT_FALSE(Same(PixelAt(screen_, x - 1, y), Color{6, 12, 186, 255})) << type << " " << b.y;
+            EXPECT_FALSE(Same(PixelAt(screen_, x + b.width, y), Color{6, 12, 186, 255})) << type << " " << b.y;
+            EXPECT_TRUE(Same(PixelAt(screen_, x + b.width / 4, y + 2), Color{5, 10, 155, 255})) << type;
+            EXPECT_TRUE(Same(PixelAt(screen_, x + b.width / 4, y + 4), Color{3, 6, 93, 255})) << type;
+        }
+        // Between the columns nothing but the background shows.
+        const Point between{int16_t(100), int16_t(60)};
+        EXPECT_TRUE(Same(PixelAt(screen_, ax + between.x, ay + between.y), gfxtest::At(background, between.x, between.y)))
+            << "window type " << type;
+        EXPECT_FALSE(Same(gfxtest::At(background, between.x, between.y), Color{0, 0, 0, 255}));
+        // The frame line, and nothing past the window.
+        EXPECT_TRUE(Same(PixelAt(screen_, ax + 1, ay + 60), Color{0, 0, 0, 255})) << type;
+        EXPECT_TRUE(Same(PixelAt(screen_, ax + area.extent.width - 2, ay + 60), Color{0, 0, 0, 255})) << type;
+        EXPECT_TRUE(Same(PixelAt(screen_, ax + area.extent.width, ay + 60), marker)) << type;
+        EXPECT_TRUE(Same(PixelAt(screen_, ax + 60, ay + area.extent.height), marker)) << type;
+        EXPECT_TRUE(Same(PixelAt(screen_, ax - 1, ay + 60), marker)) << type;
+    }
+}
+
+// The list's heading: the mode's text in a box over the rows, or, when the
+// content gives no heading text, the heading picture centred there.
+TEST_F(SaveScreenLayout, TheHeadingIsTheModesTextOrElseTheHeadingPicture)
+{
+    ScreenPictures pictures;
+    ASSERT_NE(pictures.fromEnd(2), nullptr) << "the content has the heading picture";
+    Frame* heading = pictures.fromEnd(2);
+    Rect bounds{};
+    GetFrameBounds(heading, &bounds);
+    const Rect area = SpaceWindowRect();
+    const int left = area.corner.x + area.extent.width / 2 - bounds.extent.width / 2;
+    const int top = area.corner.y + 146;
+    auto showsPicture = [&] {
+        int same = 0;
+        for (int y = 0; y < bounds.extent.height; ++y)
+            for (int x = 0; x < bounds.extent.width; ++x)
+                same += Same(PixelAt(screen_, left + x, top + y), gfxtest::At(heading->image->normal, x, y));
+        return same == bounds.extent.width * bounds.extent.height;
+    };
+    auto captionPixels = [&] {
+        int n = 0;
+        for (int y = top; y < top + 12; ++y)
+            for (int x = area.corner.x; x < area.corner.x + area.extent.width; ++x)
+                n += Same(PixelAt(screen_, x, y), Color{186, 0, 186, 255});
+        return n;
+    };
+    {
+        RealLettering lettering;
+        Draw(false);
+        const int load = captionPixels();
+        EXPECT_GT(load, 0) << "the load heading's text";
+        EXPECT_FALSE(showsPicture());
+        Draw(true);
+        EXPECT_GT(captionPixels(), 0) << "the save heading's text";
+        EXPECT_NE(captionPixels(), load) << "save and load headings differ";
+    }
+    {
+        RealLettering lettering({805, 806});
+        for (bool save : {false, true}) {
+            ClearScreen();
+            Draw(save);
+            EXPECT_TRUE(showsPicture()) << (save ? "save" : "load");
+            EXPECT_EQ(captionPixels(), 0);
+        }
+    }
+}
+
+// The name typed for a save stops where the row would reach the editor's
+// width: the screen's width less 115 units, 33 less again in the framed
+// window look.
+TEST_F(SaveScreenLayout, TheSaveNameStopsAtTheEditorsWidth)
+{
+    RealLettering lettering;
+    GlobData.clock.day = 28, GlobData.clock.month = 11, GlobData.clock.year = 2159;
+    for (int type : {1, 2}) {
+        WindowType = type;
+        const int width = ScreenWidth - 115 - (type == 1 ? 33 : 0);
+        EXPECT_EQ(SaveNameEditorWidth(), width);
+        std::string name;
+        while (SaveNameFitsRow((name + "W").c_str()) && name.size() < 200)
+            name += "W";
+        char date[40], row[256];
+        FormatGameDate(date, sizeof date, 11, 28, 2159);
+        std::snprintf(row, sizeof row, "%s: %s", date, name.c_str());
+        EXPECT_LT(TextWidth(KernelFonts[FONT_TINY], row), width) << type;
+        std::snprintf(row, sizeof row, "%s: %sW", date, name.c_str());
+        EXPECT_GE(TextWidth(KernelFonts[FONT_TINY], row), width) << type;
+        EXPECT_GT(name.size(), 10u) << type;
+    }
 }
 
 }  // namespace
