@@ -97,17 +97,14 @@ int DrawNameEntry(bool captain, const char* text, int cursor, bool editing)
     const Color ink = captain ? Rgb(82, 255, 255) : Rgb(255, 82, 0);
     const int left = field.corner.x + field.extent.width / 2 - TextWidth(font, text) / 2;
     TextAt(font, ink, left, field.corner.y + 6 * u, 0, text);
-    // The cursor behind the characters before it.
-    char before[64];
-    std::snprintf(before, sizeof before, "%s", text);
-    const char* p = before;
-    for (int i = 0; i < cursor && *p; ++i) {
-        const char* next = p;
-        Utf8_decodeNext(&next);
-        p = next > p ? next : p + 1;
+    // The cursor in black: a bar behind the last character, or a box over
+    // the character under it (that character drawn again in the field's
+    // colour on the box).
+    const TextCursorSpan c = TextCursorAt(font, text, cursor);
+    FillRectIn(kBlack, left + c.x, field.corner.y + u, c.width, 6 * u);
+    if (*c.under) {
+        TextAt(font, captain ? Rgb(82, 82, 255) : Rgb(123, 0, 0), left + c.x, field.corner.y + 6 * u, 0, c.under);
     }
-    before[p - before] = '\0';
-    FillRectIn(kBlack, left + TextWidth(font, before), field.corner.y + u, u, 6 * u);
     return 1;
 }
 

@@ -251,17 +251,17 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
         FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
         std::snprintf(text, sizeof text, "%s: %s", date, editText);
         TextAt(ListFont(), kRowCursor, x + 22 * u, y + 8 * u, 0, text);
-        // The cursor: a bar behind the characters before it.
-        char before[160];
-        std::snprintf(before, sizeof before, "%s: %s", date, editText);
-        const char* p = before + std::strlen(date) + 2;
-        for (int i = 0; i < cursorIndex && *p; ++i) {
-            const char* next = p;
-            Utf8_decodeNext(&next);
-            p = next > p ? next : p + 1;
+        // The cursor as the settings menu draws it: a bar behind the last
+        // character, or a box over the character under it (that character
+        // drawn again on the box in the row's own colour).
+        char shown[160];
+        std::snprintf(shown, sizeof shown, "%s: ", date);
+        const int start = x + 22 * u + MeasureListText(shown);
+        const TextCursorSpan c = TextCursorAt(ListFont(), editText, cursorIndex);
+        FillRectIn(kRowCursor, start + c.x, y + 2 * u, c.width, 8 * u);
+        if (*c.under) {
+            TextAt(ListFont(), Rgb(40, 0, 40), start + c.x, y + 8 * u, 0, c.under);
         }
-        before[p - before] = '\0';
-        FillRectIn(kRowCursor, x + 22 * u + MeasureListText(before), y + 2 * u, u, 8 * u);
         return;
     }
     RowText(s->summaries[slot], text, sizeof text);

@@ -1,8 +1,11 @@
 #include "game/ui/panel_draw.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/startup/startup_globals.h"
+#include "core/text/utf8.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
@@ -129,4 +132,32 @@ char* CopyBlanksToTabs(char* out, size_t size, const char* text)
     }
     out[i] = '\0';
     return out;
+}
+
+TextCursorSpan TextCursorAt(Font* font, const char* text, int cursorIndex)
+{
+    std::string before;
+    const char* p = text ? text : "";
+    for (int i = 0; i < cursorIndex && *p; ++i) {
+        const char* next = p;
+        Utf8_decodeNext(&next);
+        if (next <= p)
+            next = p + 1;
+        before.append(p, size_t(next - p));
+        p = next;
+    }
+    TextCursorSpan span{TextWidth(font, before.c_str()), PanelUnit(), ""};
+    if (!*p)
+        return span;
+    const char* next = p;
+    Utf8_decodeNext(&next);
+    if (next <= p)
+        next = p + 1;
+    const size_t n = std::min(size_t(next - p), sizeof span.under - 1);
+    std::memcpy(span.under, p, n);
+    span.under[n] = '\0';
+    const int width = TextWidth(font, (before + span.under).c_str()) - span.x;
+    if (width > 0)
+        span.width = width;
+    return span;
 }

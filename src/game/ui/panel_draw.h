@@ -67,6 +67,15 @@ void StampFilledAt(Frame* frame, int x, int y, Color colour);
 void TextAt(Font* font, Color colour, int x, int y, int align, const char* text);
 // The text's width in the font (0 without a font).
 int TextWidth(Font* font, const char* text);
+// The line editor's cursor in a text drawn from x: a bar one unit wide
+// behind the last character when the cursor stands at the end, else a box
+// the width of the character under it (x from the text's start, the width,
+// and the character under the cursor, empty at the end).
+struct TextCursorSpan {
+    int x, width;
+    char under[8];
+};
+TextCursorSpan TextCursorAt(Font* font, const char* text, int cursorIndex);
 // Text coloured by a picture (the font-gradient frames): falls back to the
 // plain colour without the frame.
 void GradientTextAt(Font* font, Frame* gradient, Color fallback, int x, int y, int align, const char* text);
