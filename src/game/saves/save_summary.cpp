@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/startup/startup_globals.h"
+#include "game/planets/device_use.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_place.h"
 #include "game/state/escort_fleet.h"
@@ -13,25 +14,6 @@
 #include "game/state/kernel_globals.h"
 
 namespace {
-
-// The property that puts each device on board (none for 14, 15, 16 and 23;
-// 7 to 10 are the stages of one property).
-struct DeviceRule {
-    const char* property;
-    uint32_t value;  // 0: any non-zero value
-};
-const DeviceRule kDevices[28] = {
-    {"PORTAL_SPAWNER_ON_SHIP", 0}, {"TALKING_PET_ON_SHIP", 0},   {"HOLLEK_BOMB_ON_SHIP", 0},
-    {"SUN_DEVICE_ON_SHIP", 0},     {"ROSY_SPHERE_ON_SHIP", 0},   {"AQUA_HELIX_ON_SHIP", 0},
-    {"CLEAR_SPINDLE_ON_SHIP", 0},  {"QUARREX_CONDITION", 1},     {"QUARREX_CONDITION", 2},
-    {"QUARREX_CONDITION", 3},      {"QUARREX_CONDITION", 4},     {"MAIDENS_ON_SHIP", 0},
-    {"ZIBBIT_BROADCASTERS_ON_SHIP", 0}, {"QUOL_BROADCASTERS_ON_SHIP", 0}, {nullptr, 0},
-    {nullptr, 0},                  {nullptr, 0},                 {"MEVVIK_PROTECTOR_ON_SHIP", 0},
-    {"EGG_CASE0_ON_SHIP", 0},      {"EGG_CASE1_ON_SHIP", 0},     {"EGG_CASE2_ON_SHIP", 0},
-    {"LYSSANE_SHUTTLE_ON_SHIP", 0}, {"GANZ_BEAST_ON_SHIP", 0},   {nullptr, 0},
-    {"PORTAL_KEY_ON_SHIP", 0},     {"TOVVELS_TRIDENT_ON_SHIP", 0}, {"GLOWING_ROD_ON_SHIP", 0},
-    {"MOONBASE_ON_SHIP", 0},
-};
 
 void CopyName(char* dst, size_t size, const char* src)
 {
@@ -47,16 +29,8 @@ void CopyName(char* dst, size_t size, const char* src)
 
 unsigned ListDevicesOnBoard(uint8_t* out, unsigned max)
 {
-    unsigned n = 0;
-    for (unsigned d = 0; d < 28 && n < max; ++d) {
-        const DeviceRule& r = kDevices[d];
-        if (!r.property)
-            continue;
-        const uint32_t v = getGameState(r.property);
-        if (r.value ? v == r.value : v != 0)
-            out[n++] = static_cast<uint8_t>(d);
-    }
-    return n;
+    // The device screen's own list, so the two never tell different stories.
+    return ListShipDevices(out, uint16_t(max > 0xFFFF ? 0xFFFF : max));
 }
 
 void FillSaveSummary(SaveSummary* s, const char* name)

@@ -339,6 +339,59 @@ TEST_F(SaveTest, SummarySizeIsTheBaseAndTheNameAndLongNamesAreCut)
     ASSERT_EQ(LoadBytes(Join(chunks)), 1);
 }
 
+// The summary's flag byte, credits, escorts and devices are read off the
+// running game as a save is made, and come back from the file.
+TEST_F(SaveTest, SummaryTellsTheLanderTheBombTheCreditsTheEscortsAndTheDevices)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, uint32_t>> state;
+        uint8_t flags;
+        std::vector<uint8_t> devices;
+    } cases[] = {
+        {"nothing", {}, 0x00, {}},
+        {"shields and every upgrade",
+         {{"LANDER_SHIELDS", 0x0B}, {"IMPROVED_LANDER_SPEED", 1}, {"IMPROVED_LANDER_CARGO", 1}, {"IMPROVED_LANDER_SHOT", 1}},
+         0x7B,
+         {}},
+        {"the bomb made ready", {{"VYLLIX_BOMB_STATE", 2}, {"IMPROVED_LANDER_CARGO", 1}}, 0xA0, {}},
+        {"the bomb not yet ready", {{"VYLLIX_BOMB_STATE", 1}}, 0x00, {}},
+        {"devices in their order",
+         {{"MOONBASE_ON_SHIP", 1}, {"PORTAL_SPAWNER_ON_SHIP", 1}, {"QUARREX_CONDITION", 3}, {"EGG_CASE1_ON_SHIP", 1}},
+         0x00,
+         {0, 9, 19, 27}},
+    };
+    for (const Case& c : cases) {
+        FillGame(Place::Hyperspace, false);
+        for (const char* p :
+             {"LANDER_SHIELDS", "IMPROVED_LANDER_SPEED", "IMPROVED_LANDER_CARGO", "IMPROVED_LANDER_SHOT",
+              "VYLLIX_BOMB_STATE", "PORTAL_SPAWNER_ON_SHIP", "TALKING_PET_ON_SHIP", "HOLLEK_BOMB_ON_SHIP",
+              "SUN_DEVICE_ON_SHIP", "ROSY_SPHERE_ON_SHIP", "AQUA_HELIX_ON_SHIP", "CLEAR_SPINDLE_ON_SHIP",
+              "QUARREX_CONDITION", "MAIDENS_ON_SHIP", "ZIBBIT_BROADCASTERS_ON_SHIP", "QUOL_BROADCASTERS_ON_SHIP",
+              "MEVVIK_PROTECTOR_ON_SHIP", "EGG_CASE0_ON_SHIP", "EGG_CASE1_ON_SHIP", "EGG_CASE2_ON_SHIP",
+              "LYSSANE_SHUTTLE_ON_SHIP", "GANZ_BEAST_ON_SHIP", "PORTAL_KEY_ON_SHIP", "TOVVELS_TRIDENT_ON_SHIP",
+              "GLOWING_ROD_ON_SHIP", "MOONBASE_ON_SHIP"})
+            setGameState(p, 0);
+        for (auto [property, value] : c.state)
+            setGameState(property, int(value));
+        setGameState("SORVANE_CREDIT0", 0x34);
+        setGameState("SORVANE_CREDIT1", 0x12);
+        SaveSummary made{};
+        ASSERT_EQ(SaveGame(3, &made, "summary"), 1) << c.name;
+        SaveSummary read{};
+        ASSERT_EQ(LoadGame(3, &read), 1) << c.name;
+        EXPECT_EQ(read.flags, c.flags) << c.name;
+        EXPECT_EQ(read.sorvaneCredit[0] | read.sorvaneCredit[1] << 8, 0x1234) << c.name;
+        ASSERT_EQ(read.deviceCount, c.devices.size()) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(read.devices, read.devices + read.deviceCount), c.devices) << c.name;
+        std::vector<uint8_t> escorts;
+        for (QueueLink* l = GlobData.escortQueue.head; l && escorts.size() < 12; l = l->succ)
+            escorts.push_back(LinkAs<ShipFragment>(l)->raceIndex);
+        ASSERT_EQ(read.escortCount, escorts.size()) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(read.escortSpecies, read.escortSpecies + read.escortCount), escorts) << c.name;
+    }
+}
+
 TEST_F(SaveTest, EmptyQueuesWriteNoChunks)
 {
     FillGame(Place::Hyperspace, false);
