@@ -13,6 +13,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
+#include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
@@ -153,6 +154,47 @@ TEST_F(SaveSummaryViewTest, DamagedQuickSaveIsRefusedAtTheKeyAndTheSystemGoesOn)
     EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
     EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
     EXPECT_EQ(GameDigest(), running);
+}
+
+size_t FailingWrite(const void*, size_t, qio_Stream*) { return 0; }
+
+// The quick-save and quick-load keys when they cannot do their work: each
+// says why on screen (shown until a key is pressed) and the game goes on as
+// it was; a quick save that fails keeps the quick save before it.
+TEST_F(SaveSummaryViewTest, QuickKeysThatCannotWorkSaySoAndTheGameGoesOn)
+{
+    GameActivity = ACTIVITY_SOLAR_SYSTEM;
+    GlobData.sis.resUnits = 55;
+    const uint64_t running = GameDigest();
+    ResetInputSnapshots();
+    {
+        // No quick save yet.
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add({{2000, MenuCell(KEY_MENU_SELECT), true}, {2100, MenuCell(KEY_MENU_SELECT), false}});
+        LogCapture log;
+        RequestQuickLoad();
+        EXPECT_TRUE(log.contains("No quicksave found"));
+        EXPECT_GE(clock.nowMs(), 2000u) << "the notice is shown until a key is pressed";
+        EXPECT_FALSE(g_quickLoadPending);
+        EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD | START_INTERPLANETARY));
+        EXPECT_EQ(GameDigest(), running);
+    }
+    ASSERT_EQ(QuickSave(), 1);
+    const std::string kept = SlotBytes(QUICK_SAVE_SLOT);
+    GlobData.sis.resUnits = 66;
+    g_saveFileIo.write = FailingWrite;
+    {
+        // A quick save the disk refuses (the save-failed box needs a screen,
+        // which this fixture has not).
+        fakes::ManualClock clock(5000);
+        LogCapture log;
+        EXPECT_EQ(QuickSave(), 0);
+        EXPECT_TRUE(log.contains("QuickSave failed to save"));
+    }
+    g_saveFileIo = DefaultSaveFileIo();
+    EXPECT_EQ(SlotBytes(QUICK_SAVE_SLOT), kept) << "the earlier quick save is kept";
+    EXPECT_EQ(GlobData.sis.resUnits, 66u);
 }
 
 int NoStarmap(int) { return 0; }
