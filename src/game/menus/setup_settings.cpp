@@ -21,12 +21,14 @@
 #include "game/menus/setup_gamma.h"
 #include "game/menus/setup_widgets.h"
 #include "game/menus/slide_shows.h"
+#include "graphics/frames/palette_transform.h"
 #include "graphics/queue/draw_queue.h"
 #include "graphics/text/text_run.h"
 #include "graphics/video/video_driver.h"
 #include "graphics/widgets/widget.h"
 #include "media/input/key_config.h"
 #include "media/sound/music_speech.h"
+#include "media/video/video_player.h"
 
 bool g_restartRequested = false;
 
@@ -248,8 +250,11 @@ bool WindowGamma(float gamma)
 void NoFade(uint32_t) {}
 void WaitQueue(void) { KMX_QueueSignalAndWait(); }
 
-const SetupPlatform kDefaultPlatform = {QueueReinit, WindowGamma, IsAddonAvailable, NoFade, WaitQueue,
-                                        nullptr,     nullptr,     nullptr};
+void StartVideoPlayer(void) { InitVideoPlayer(); }
+
+const SetupPlatform kDefaultPlatform = {QueueReinit, WindowGamma,      IsAddonAvailable, NoFade,
+                                        WaitQueue,   nullptr,          nullptr,          nullptr,
+                                        FinishFadesAndTransforms, UninitVideoPlayer, StartVideoPlayer};
 SetupPlatform g_platform = kDefaultPlatform;
 
 // The live window size the graphics choices work from.
@@ -543,6 +548,8 @@ void PrepareReload(void)
         g_platform.fadeToBlack(420);
     if (g_platform.waitForDrawQueue)
         g_platform.waitForDrawQueue();
+    if (g_platform.stopVideoPlayer)
+        g_platform.stopVideoPlayer();
     ResetMenuScroll();
     const int lines = LineCount(WindowType);
     ScreenWidth = 320 << ResolutionFactor;
@@ -556,8 +563,15 @@ void PrepareReload(void)
     size = KeepAspect(size);
     LogMessage(log_Debug, "ScreenWidth:%d, ScreenHeight:%d, Wactual:%d, Hactual:%d", ScreenWidth, ScreenHeight,
                size.width, size.height);
+    if (g_platform.finishFades)
+        g_platform.finishFades();
     if (g_platform.queueReinitVideo)
         g_platform.queueReinitVideo(KMX_VideoDriver, GfxFlags, size.width, size.height);
+    // The player decodes for the screen the new mode made.
+    if (g_platform.waitForDrawQueue)
+        g_platform.waitForDrawQueue();
+    if (g_platform.startVideoPlayer)
+        g_platform.startVideoPlayer();
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ struct SetupPlatform {
     void (*stopMainMenuMusic)(void);
     // Plays entry n of the test sounds.
     void (*playTestSound)(int entry);
+    // Around a reload of the video mode: the fades and colour transforms
+    // are brought to their ends, and the video player is stopped before the
+    // mode changes and started again on the new screen.
+    void (*finishFades)(void);
+    void (*stopVideoPlayer)(void);
+    void (*startVideoPlayer)(void);
 };
 void SetupPlatform_install(const SetupPlatform* platform);  // null: the defaults
 const SetupPlatform& SetupPlatform_current(void);

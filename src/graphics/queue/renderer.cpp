@@ -68,6 +68,9 @@ void ReinitVideo(const DrawReinitVideoCommand& c)
             std::exit(1);
         }
     }
+    // The dirty box is clamped to the screen the new mode has.
+    KMX_DirtyBox_SetLimits(ScreenWidth, ScreenHeight);
+    KMX_DirtyBox_Reset();
     KMX_SwapBuffers(3);
 }
 

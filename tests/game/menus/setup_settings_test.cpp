@@ -368,12 +368,17 @@ TEST_F(SetupSettingsTest, ResolutionChangeReloadsAtTheNewSize)
     ThroughMenu([] { SetupChoices[CHOICE_WINDOW_SCALE].selected = 1; SetupChoices[CHOICE_WINDOW_TYPE].selected = 2; });
     ASSERT_FALSE(g_reloadPending);
     WindowType = 0;  // the DOS look was on: going to the edition look reloads
+    g_record.steps.clear();
     ThroughMenu([] { SetupChoices[CHOICE_WINDOW_TYPE].selected = 2; });
     ASSERT_TRUE(g_reloadPending);
     EXPECT_EQ(ScreenHeight, 240);
     ASSERT_FALSE(g_record.reinits.empty());
     EXPECT_EQ(g_record.reinits.back().height, 480);  // (scale 1 + 1) x 240
     EXPECT_NE(ConfigFile("vrn.cfg").find("resheight = INT32:480"), std::string::npos);
+    // The video player stops before the mode changes and starts on the new
+    // screen; the fades are at their ends before the change.
+    const std::vector<std::string> order = {"stop video", "finish fades", "reinit", "start video"};
+    EXPECT_EQ(g_record.steps, order);
 }
 
 // Gamma.

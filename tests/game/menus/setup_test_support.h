@@ -41,13 +41,18 @@ struct PlatformRecord {
     std::set<std::string> addons;
     int fades = 0;
     int testSounds = 0;
+    // The reload's steps around the mode change, in order.
+    std::vector<std::string> steps;
 };
 inline PlatformRecord g_record;
 
 inline void InstallFakePlatform()
 {
     static const SetupPlatform fake = {
-        [](int d, uint32_t f, int w, int h) { g_record.reinits.push_back({d, f, w, h}); },
+        [](int d, uint32_t f, int w, int h) {
+            g_record.reinits.push_back({d, f, w, h});
+            g_record.steps.push_back("reinit");
+        },
         [](float g) {
             g_record.gammas.push_back(g);
             return g_record.gammaWorks;
@@ -58,6 +63,9 @@ inline void InstallFakePlatform()
         nullptr,
         nullptr,
         [](int) { ++g_record.testSounds; },
+        [] { g_record.steps.push_back("finish fades"); },
+        [] { g_record.steps.push_back("stop video"); },
+        [] { g_record.steps.push_back("start video"); },
     };
     SetupPlatform_install(&fake);
 }
