@@ -48,6 +48,9 @@ protected:
     {
         LuaStateTest::SetUp();
         DefineShipCodes();
+        // A list another harness kept loaded goes first: its icons and texts
+        // would otherwise be lost under the new list.
+        FreeMasterShipList();
         ASSERT_EQ(LoadMasterShipList(nullptr), 1);
         SaveOptions();
         g_optSeedType = 0;
