@@ -150,6 +150,9 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     ASSERT_NE(s.pictures[0], nullptr) << program.log();
     p.key("Return", 1s);  // slot 0: name it
     p.type("In Sol");
+    // The row being named, for a person to look at.
+    if (SDL_Surface* typing = p.shot("save_name_typed"))
+        SDL_FreeSurface(typing);
     p.key("Return", 2s);
     ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: In Sol") > 0; })) << program.log();
     EXPECT_TRUE(fs::exists(saves / "vrnsave.00"));
