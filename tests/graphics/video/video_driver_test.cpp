@@ -199,6 +199,28 @@ TEST_F(VideoDriverTest, ReconfigurationKeepsScreensUnlessTheirHeightChanges)
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY), "0");
 }
 
+// A mode change queued to the renderer for a larger screen (a higher
+// resolution factor) leaves the dirty box clamped to the new screen, so
+// drawing past the old screen's edge is uploaded.
+TEST_F(VideoDriverTest, QueuedModeChangeClampsTheDirtyBoxToTheNewScreen)
+{
+    Open(0);
+    EXPECT_EQ(KMX_DirtyBox.widthLimit, 320);
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    KMX_QueueReinitVideo(1, 0, 1280, 960);
+    KMX_ProcessDrawQueue();
+    EXPECT_EQ(KMX_DirtyBox.widthLimit, 640);
+    EXPECT_EQ(KMX_DirtyBox.heightLimit, 480);
+    ASSERT_EQ(KMX_GetScreenSurface(0)->w, 640);
+    const Rect r = R(600, 400, 10, 10);
+    KMX_QueueRect(&r, kRed, DRAWMODE_DEFAULT, 0);
+    KMX_ProcessDrawQueue();
+    ASSERT_TRUE(KMX_DirtyBox.valid);
+    EXPECT_EQ(KMX_DirtyBox.box.corner.x + KMX_DirtyBox.box.extent.width, 610);
+    EXPECT_EQ(KMX_DirtyBox.box.corner.y + KMX_DirtyBox.box.extent.height, 410);
+}
+
 TEST_F(VideoDriverTest, BothFullscreenFlagsGiveDesktopFullscreen)
 {
     Open(0);
