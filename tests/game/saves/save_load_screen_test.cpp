@@ -675,6 +675,54 @@ TEST_F(SaveScreenLayout, TheHeadingIsTheModesTextOrElseTheHeadingPicture)
     }
 }
 
+// The summary's escorts: each ship's species icon, four to a row from the
+// right column's first spot (x 161, or 140 in the framed look; y 13),
+// stepping 18 units both ways.
+TEST_F(SaveScreenLayout, EscortIconsStandFourToARowUnderTheirCaption)
+{
+    const Color colours[3] = {{255, 255, 255, 255}, {0, 255, 0, 255}, {255, 128, 0, 255}};
+    constexpr int kSide = 12;
+    Drawable* icons[3] = {};
+    const LinkQueue savedRaces = GlobData.raceQueue;
+    LinkQueue races{};
+    ASSERT_TRUE(InitQueue(&races, 3, sizeof(RaceFleet)));
+    for (int i = 0; i < 3; ++i) {
+        icons[i] = NewDrawable(0, kSide, kSide, 1);
+        gfxtest::Fill(icons[i]->frames[0].image->normal, colours[i]);
+        SetFrameHotSpot(&icons[i]->frames[0], Point{kSide / 2, kSide / 2});
+        QueueLink* link = AllocLink(&races);
+        ASSERT_NE(link, nullptr);
+        RaceFleet* fleet = LinkAs<RaceFleet>(link);
+        fleet->speciesId = uint32_t(i + 1);
+        fleet->icons = icons[i];
+        InsertLink(&races, link, nullptr);
+    }
+    GlobData.raceQueue = races;
+    SaveSummary summary = Summary(1, 0);
+    summary.sis.gameSeed = uint32_t(g_optCustomSeed);
+    summary.sis.shipShuffle = g_optShipSeed ? 1 : 0;
+    const uint8_t species[6] = {0, 1, 2, 0, 1, 2};
+    summary.escortCount = 6;
+    std::memcpy(summary.escortSpecies, species, sizeof species);
+    for (int type : {1, 2}) {
+        WindowType = type;
+        ClearScreen();
+        DrawSaveSummary(summary);
+        const Rect area = SpaceWindowRect();
+        for (int i = 0; i < 6; ++i) {
+            const int x = area.corner.x + (type == 1 ? 140 : 161) + 18 * (i % 4);
+            const int y = area.corner.y + 13 + 18 * (i / 4);
+            EXPECT_TRUE(Same(PixelAt(screen_, x, y), colours[species[i]])) << "type " << type << ", escort " << i;
+            EXPECT_TRUE(Same(PixelAt(screen_, x + kSide - 1, y + kSide - 1), colours[species[i]])) << type << " " << i;
+            EXPECT_FALSE(Same(PixelAt(screen_, x - 1, y), colours[species[i]])) << type << " " << i;
+        }
+    }
+    GlobData.raceQueue = savedRaces;
+    UninitQueue(&races);
+    for (Drawable* d : icons)
+        DeleteDrawable(d);
+}
+
 // The name typed for a save stops where the row would reach the editor's
 // width: the screen's width less 115 units, 33 less again in the framed
 // window look.
