@@ -33,10 +33,11 @@ void RecoverSlot(qio_DirHandle* dir, const char* file)
 }
 
 size_t WriteStream(const void* buf, size_t size, qio_Stream* stream) { return qio_fwrite(buf, 1, size, stream); }
+int SyncStream(qio_Stream* stream) { return qio_fsync(qio_streamHandle(stream)); }
 
 }  // namespace
 
-SaveFileIo DefaultSaveFileIo(void) { return SaveFileIo{WriteStream}; }
+SaveFileIo DefaultSaveFileIo(void) { return SaveFileIo{WriteStream, SyncStream}; }
 SaveFileIo g_saveFileIo = DefaultSaveFileIo();
 
 qio_DirHandle* SaveDirectory(void) { return g_dirOverride ? g_dirOverride : g_saveDir; }
@@ -108,7 +109,7 @@ int SaveGame(uint16_t slot, SaveSummary* summary, const char* name)
         g_saveIoOk = 0;
     // On the disk before it takes the slot's name: a power cut right after
     // the save must not leave the slot empty.
-    if (g_saveIoOk && qio_fsync(qio_streamHandle(stream)) != 0)
+    if (g_saveIoOk && g_saveFileIo.sync(stream) != 0)
         g_saveIoOk = 0;
     if (qio_fclose(stream) != 0)
         g_saveIoOk = 0;

@@ -21,6 +21,8 @@ void LegacySaveFileName(uint16_t slot, char* out, size_t size);
 // How a save reaches the disk. A test replaces `write` to fail part-way.
 struct SaveFileIo {
     size_t (*write)(const void* buf, size_t size, qio_Stream* stream);
+    // Puts the written file on the disk: 0 on success.
+    int (*sync)(qio_Stream* stream);
 };
 SaveFileIo DefaultSaveFileIo(void);
 extern SaveFileIo g_saveFileIo;

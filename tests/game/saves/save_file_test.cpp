@@ -1,6 +1,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -412,6 +413,41 @@ size_t BudgetWrite(const void* buf, size_t size, qio_Stream* stream)
     const size_t n = size < g_budget ? size : g_budget;
     g_budget -= n;
     return n ? DefaultSaveFileIo().write(buf, n, stream) : 0;
+}
+
+// The new file is on the disk before it takes the slot's name: the sync
+// comes while the slot still holds the old game, and a sync that fails
+// keeps the old game.
+inline std::string g_slotAtSync;
+inline int g_syncResult = 0;
+inline std::function<std::string()> g_readSlot;
+int RecordingSync(qio_Stream* stream)
+{
+    g_slotAtSync = g_readSlot();
+    return g_syncResult ? g_syncResult : DefaultSaveFileIo().sync(stream);
+}
+
+TEST_F(SaveTest, SaveIsSyncedBeforeItTakesTheSlotAndAFailedSyncKeepsTheOldGame)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(5, nullptr, "old game"), 1);
+    const std::string old = SlotBytes(5);
+    GlobData.sis.resUnits = 778;
+    g_readSlot = [this] { return SlotBytes(5); };
+    g_saveFileIo.sync = RecordingSync;
+    g_syncResult = 0;
+    g_slotAtSync.clear();
+    ASSERT_EQ(SaveGame(5, nullptr, "new game"), 1);
+    EXPECT_EQ(g_slotAtSync, old) << "synced after the slot changed";
+    EXPECT_NE(SlotBytes(5), old);
+    const std::string next = SlotBytes(5);
+    g_syncResult = -1;
+    GlobData.sis.resUnits = 779;
+    EXPECT_EQ(SaveGame(5, nullptr, "newer game"), 0);
+    EXPECT_EQ(SlotBytes(5), next);
+    EXPECT_FALSE(FileExistsInDir(g_contentDir, "vrnsave.05.tmp"));
+    g_syncResult = 0;
+    g_readSlot = nullptr;
 }
 
 TEST_F(SaveTest, SaveFailingAtEveryByteKeepsTheOldSlotAndLeavesNoTemporaryFile)
