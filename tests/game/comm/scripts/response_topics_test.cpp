@@ -1,4 +1,5 @@
-// In every conversation of the default content the phrase a talk speaks
+// In every conversation of the default content (the commander's and the
+// starbase's have tests of their own) the phrase a talk speaks
 // after the captain's line is the answer to that line: each line offered
 // names its topic in the generated text, "(topic 31)", and the first phrase
 // spoken after it is written as an answer to it, "(answer to 31)". Each
@@ -16,6 +17,7 @@
 #include "game/comm/generated_phrases.h"
 #include "game/saves/game_state_fields.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_state.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ struct Conversation {
     // Lines answered by whatever the talk's counter picks next, not by an
     // answer of their own (the WEZZET's rambling).
     std::set<int> rambles;
+    // "GLOBAL_FLAGS_AND_DATA" for the talk (0x80: at the species' home).
+    int flags = 0;
 };
 
 const Conversation kConversations[] = {
@@ -50,6 +54,11 @@ const Conversation kConversations[] = {
     {CONV_TEMURAK, "comm.temurak.dialogue", {}},
     {CONV_TALKING_PET, "comm.talkingpet.dialogue", {}},
     {CONV_OMBERLUX, "comm.omberlux.dialogue", {}},
+    {CONV_VYLLIX, "comm.vyllix.dialogue", {}},
+    {CONV_KESSIK, "comm.kessik.dialogue", {}},
+    {CONV_KESSIK, "comm.hushward.dialogue", {}, 0x80},
+    {CONV_GANZ, "comm.ganz.dialogue", {}},
+    {CONV_CORVATH_REBEL, "comm.corvath.rebel.dialogue", {}},
 };
 
 // The numbers a text names after `word`: "(topic 31)" or "(answer to 41, 42)".
@@ -86,6 +95,8 @@ protected:
     std::vector<int> Walk(const Conversation& c, const std::vector<std::string>& texts, const std::vector<int>& choices)
     {
         deserialiseGameState(GameStateFields, state_.data(), uint32_t(state_.size()), GAME_STATE_REVISION);
+        if (c.flags)
+            setGameState("GLOBAL_FLAGS_AND_DATA", c.flags);
         g_speech = commtest::SpeechLog{};
         Start(c.id, static_cast<int>(texts.size()), &texts);
         g_commTalkDone = true;
