@@ -400,12 +400,20 @@ void AddSolarSystemContent(ContentTree* tree)
     AddAnimation(tree, "graphics.flagship.red", "solarsys", "flagship-red", FlagshipFacings({255, 90, 80, 255}));
     AddAnimation(tree, "graphics.orbitbackground", "solarsys", "orbitbackground", OrbitBackground());
 
-    // The encounter's backdrop without nebulae: dark space with a few stars.
+    // The encounter's backdrop without nebulae: dark space with a few stars,
+    // and across its top a pale plate on which the red alert writes its
+    // three dark red lines (baselines 10, 22 and 34).
     Cel segue{RgbaPicture(243, 227), 0, 0};
+    constexpr int kPlateTop = 2, kPlateBottom = 39;
     for (int y = 0; y < 227; ++y)
         for (int x = 0; x < 243; ++x) {
             const bool star = Mix(uint32_t(y * 243 + x)) % 211 == 0;
-            segue.picture.set(x, y, star ? 200 : 0, star ? 200 : 0, star ? 220 : uint8_t(10 + y / 16), 255);
+            if (y >= kPlateTop && y < kPlateBottom) {
+                const uint8_t g = (y == kPlateTop || y == kPlateBottom - 1) ? 0x9C : 0xDE;
+                segue.picture.set(x, y, g, g, g, 255);
+            } else {
+                segue.picture.set(x, y, star ? 200 : 0, star ? 200 : 0, star ? 220 : uint8_t(10 + y / 16), 255);
+            }
         }
     AddAnimation(tree, "graphics.segue", "solarsys", "segue", {segue});
 

@@ -86,6 +86,10 @@ struct FontSpec {
     // The face's full stop is a small cross, which reads as a plus at this
     // size: it becomes a square dot on the baseline, like the colon's.
     bool squareFullStop = false;
+    // The figures of the small panel face (5 pixels tall) in place of the
+    // face's own, which stand 6 high: the numbers the panels write in this
+    // font are cleared and redrawn on strips 5 pixels high.
+    bool shortFigures = false;
 };
 
 bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".pcf") != std::string::npos; }
@@ -97,7 +101,7 @@ bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".p
 // credits' large sizes are outline fonts.
 const std::vector<FontSpec> kFonts = {
     // The panel's names and menu lines: 8 pixels a line, at most 7 high.
-    {"kelvast", "5x8.pcf.gz", 8, false, {"font.kelvast"}, false, true},
+    {"kelvast", "5x8.pcf.gz", 8, false, {"font.kelvast"}, false, true, true},
     // The panel's labels sit on strips 5 units high: capitals 5 pixels tall.
     {"tiny", "4x6.pcf.gz", 6, false, {"font.tiny", "font.micro", "font.micro.thin"}},
     {"tinybold", "4x6.pcf.gz", 6, false, {"font.tiny.bold"}, true},
@@ -193,6 +197,31 @@ GlyphImage SquareFullStop(int height, int ascent)
     return g;
 }
 
+// A figure of the small panel face, its baseline moved to the ascent of a
+// face `height` high.
+GlyphImage ShortFigure(uint32_t code, int height, int ascent)
+{
+    TTF_Font* small = TTF_OpenFont((std::string(kBitmapDir) + "4x6.pcf.gz").c_str(), 6);
+    GlyphImage g;
+    g.h = height;
+    if (!small) {
+        g.w = 1;
+        g.rgba.assign(size_t(height) * 4, 0);
+        return g;
+    }
+    const GlyphImage f = RenderGlyph(small, code, true, false);
+    const int shift = ascent - TTF_FontAscent(small);
+    TTF_CloseFont(small);
+    g.w = f.w;
+    g.rgba.assign(size_t(g.w) * size_t(g.h) * 4, 0);
+    for (int y = 0; y < f.h; ++y) {
+        const int to = y + shift;
+        if (to >= 0 && to < g.h)
+            std::copy_n(&f.rgba[size_t(y) * size_t(f.w) * 4], size_t(f.w) * 4, &g.rgba[size_t(to) * size_t(g.w) * 4]);
+    }
+    return g;
+}
+
 // A box glyph for systems without the DejaVu fonts.
 GlyphImage BoxGlyph(int points, uint32_t code)
 {
@@ -247,6 +276,8 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
         GlyphImage g = font ? RenderGlyph(font, code, IsBitmapFace(spec), spec.bold) : BoxGlyph(spec.points, code);
         if (font && spec.squareFullStop && code == '.')
             g = SquareFullStop(TTF_FontHeight(font), TTF_FontAscent(font));
+        if (font && spec.shortFigures && code >= '0' && code <= '9')
+            g = ShortFigure(code, TTF_FontHeight(font), TTF_FontAscent(font));
         char name[16];
         std::snprintf(name, sizeof name, "%x.png", unsigned(code));
         members.push_back(ZipMember{name, EncodePng(g.w, g.h, g.rgba)});
@@ -605,8 +636,11 @@ void AddPictures(ContentTree* tree)
 
     // The labels are stamped at (12, top + 62) and (51, top + 62) of a
     // 64-pixel panel whose bars end at top + 57: the hot spots put the 'pc'
-    // labels under the bars (x 2 and 47, y top + 59) and the stacked 'dos'
-    // ones beside them (x 13 and 48, ending at top + 56).
+    // labels under the bars (x 3 and 47, y top + 59) and the stacked 'dos'
+    // ones beside them (x 13 and 48, ending at top + 56). The flagship's
+    // crew number takes the place of the 'pc' crew label and clears the
+    // strip from x 3: the label lies wholly in that strip, so that no
+    // column of it is left beside the number.
     const Picture crewDos = LabelPicture("CREW", true), energyDos = LabelPicture("BATT", true);
     const Picture crewPc = LabelPicture("CREW", false), energyPc = LabelPicture("BATT", false);
     std::vector<Cel> status{
@@ -614,7 +648,7 @@ void AddPictures(ContentTree* tree)
         Cel{energyDos, kClear, -1, 51 - 48, 62 - 56 + energyDos.h - 1},
         Cel{PalettedPicture(24, 6, StatusPixel, 2), kClear, -1, 0, 0},
         Cel{LostShipMark(), kClear, -1, 0, 0},
-        Cel{crewPc, kClear, -1, 12 - 2, 62 - 59},
+        Cel{crewPc, kClear, -1, 12 - 3, 62 - 59},
         Cel{energyPc, kClear, -1, 51 - 47, 62 - 59},
     };
     AddAnimation(tree, "graphics.status", "graphics", "status", status, false);

@@ -45,16 +45,22 @@ RgbaPicture PickShipPicture(bool pc)
 // on (the picture of the fleet under it): a grey panel holding the row of
 // destroyed ships' icons (black, from 12 down), the total's box at the top
 // right, the large icon of the first ship at (32, 56) and the lines of text
-// centred at x 100 from 45 down to the last line at 74.
+// centred at x 100 from 45 down to the last line at 74. The tally writes
+// its lines in dark greys (0x18 to 0x52): they stand on a pale plate with a
+// darker rim, right of the large icon and under the total's box.
 RgbaPicture PickShipFrame(void)
 {
     constexpr int kFrameHeight = 92;
+    constexpr int kPlateLeft = 64, kPlateTop = 35, kPlateRight = 148, kPlateBottom = 80;
     RgbaPicture p(kPickWidth, kFrameHeight);
     for (int y = 0; y < kFrameHeight; ++y)
         for (int x = 0; x < kPickWidth; ++x) {
             const bool edge = x == 0 || y == 0 || x == kPickWidth - 1 || y == kFrameHeight - 1;
             const bool row = x >= 2 && x < 104 && y >= 12 && y < 28;
-            const uint8_t g = edge ? 140 : row ? 0 : 0x50;
+            const bool plate = x >= kPlateLeft && x < kPlateRight && y >= kPlateTop && y < kPlateBottom;
+            const bool rim = plate && (x == kPlateLeft || y == kPlateTop || x == kPlateRight - 1 ||
+                                       y == kPlateBottom - 1);
+            const uint8_t g = edge ? 140 : row ? 0 : rim ? 0x9C : plate ? 0xDE : 0x50;
             p.set(x, y, g, g, edge ? 160 : g, 255);
         }
     return p;

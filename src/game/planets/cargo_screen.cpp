@@ -44,7 +44,9 @@ void DrawCargoRow(uint16_t row, bool highlighted)
         return;
     const int s = PanelUnit();
     const int y = RowY(row, s);
-    FillRectIn(highlighted ? Rgb(0x52, 0x52, 0xFF) : Rgb(0x00, 0x00, 0xA5), 19 * s, y, 40 * s, 7 * s);
+    const Rect box = CargoRowRect(row);
+    FillRectIn(highlighted ? Rgb(0x52, 0x52, 0xFF) : Rgb(0x00, 0x00, 0xA5), box.corner.x, box.corner.y,
+               box.extent.width, box.extent.height);
     StampAt(MiscDataFrame(row == kBioRow ? 68 : 11 + 5 * row), 7 * s, y + 3 * s);
     const int baseline = y + 6 * s;
     if (row == kBioRow) {
@@ -58,14 +60,30 @@ void DrawCargoRow(uint16_t row, bool highlighted)
                GlobData.sis.elementAmounts[row]);
 }
 
+Rect CargoRowRect(unsigned row)
+{
+    const int s = PanelUnit();
+    return MakeRect(19 * s, RowY(row, s), 40 * s, 7 * s);
+}
+
+Rect CargoFreeSpaceRect(void)
+{
+    // The ninth place of the element rows' spacing, above the bio row: the
+    // panel's status strip (from 130 down) covers what lies below the bio
+    // row, where the category name it shows hid the free room's number.
+    const int s = PanelUnit();
+    return MakeRect(38 * s, 35 * s + 9 * s * 8, 21 * s, 7 * s);
+}
+
 void DrawCargoFreeSpace(void)
 {
     const int s = PanelUnit();
     const int capacity = StorageBayCapacity();
     const int free = capacity - GlobData.sis.totalElementMass;
-    const int y = 128 * s;
+    const int y = CargoFreeSpaceRect().corner.y;
     TextAt(PanelNumberFont(), Rgb(0x52, 0x52, 0xFF), 5 * s, y + 6 * s, ALIGN_LEFT, Str(179));
-    FillRectIn(Rgb(0x00, 0x00, 0xA5), 38 * s, y, 21 * s, 7 * s);
+    const Rect box = CargoFreeSpaceRect();
+    FillRectIn(Rgb(0x00, 0x00, 0xA5), box.corner.x, box.corner.y, box.extent.width, box.extent.height);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", free < 0 ? 0 : free);
     TextAt(PanelNumberFont(), Rgb(0x52, 0xFF, 0xFF), 58 * s, y + 6 * s, ALIGN_RIGHT, buf);

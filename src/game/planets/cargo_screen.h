@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/ui/input_loop.h"
+#include "graphics/frames/geometry.h"
 
 struct CargoMenuState {
     MenuLoopState base;
@@ -18,5 +19,9 @@ int CargoInput(MenuLoopState* state);
 void DrawCargoPanel(uint8_t oldRow, uint8_t newRow);
 void DrawCargoRow(uint16_t row, bool highlighted);
 void DrawCargoFreeSpace(void);
+// Where a row's box (8 the bio data) and the free room's box lie on the
+// status panel.
+Rect CargoRowRect(unsigned row);
+Rect CargoFreeSpaceRect(void);
 // The trader's sale of rainbow-world locations: `amount` still to be paid.
 void DrawRainbowSalePanel(uint16_t amount);

@@ -89,15 +89,12 @@ void FadeLines(const Tally& t, const char* a, const char* b, bool in)
         Thread_sleepUntil(next);
     }
     if (!in) {
+        // The window's own picture shows through again: the lines stand on
+        // its pale plate, which a flat grey would cover with a dark box the
+        // next lines could not be read on.
         BeginDrawBatch();
-        if (ResolutionFactor == 2) {
-            // The window's own picture shows through again.
-            const Rect area = MakeRect(x - S(50), y - S(8), S(100), S(22));
-            DrawPickShipItem(&area, 1);
-        } else {
-            SetForegroundColor(Color{0x50, 0x50, 0x50, 255});
-            DrawFilledRectXYWH(x - S(50), y - S(8), S(100), S(22));
-        }
+        const Rect area = MakeRect(x - S(50), y - S(8), S(100), S(22));
+        DrawPickShipItem(&area, 1);
         EndDrawBatch();
     }
 }

@@ -94,11 +94,11 @@ TEST_F(PickShipWindow, WithItsFrameTheTallyHasAPanelOfItsOwnAboveTheFleet)
         EXPECT_LT(s.y, frame.extent.height) << s.what;
     }
 
-    // The lines of text fade in over the frame's plain grey, not over the
-    // picture's boxes.
-    const std::string grey = "(80,80,80,255)";
+    // The lines of text fade in over the frame's pale plate (their dark
+    // greys read on it), not over the picture's boxes.
+    const std::string plate = "(222,222,222,255)";
     for (const Spot& s : {Spot{"", 100, 45}, Spot{"", 100, 56}, Spot{"", 100, 68}, Spot{"", 100, 74}})
-        EXPECT_EQ(Pixel(o.x + s.x, o.y + s.y), grey) << s.x << "," << s.y;
+        EXPECT_EQ(Pixel(o.x + s.x, o.y + s.y), plate) << s.x << "," << s.y;
     // The picture's name box, black, is under the frame.
     EXPECT_EQ(Pixel(below.corner.x + 10, below.corner.y + 6), "(0,0,0,255)");
 }
