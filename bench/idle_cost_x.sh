@@ -43,7 +43,7 @@ export DISPLAY=":$display"
 
 log="$work/log.txt"
 mkdir -p "$work/config"
-SDL_AUDIODRIVER=dummy VRN_NO_MESSAGE_BOX=1 "$program" --sound none -w --contentdir "$build/content" \
+SDL_AUDIODRIVER=dummy VRN_NO_MESSAGE_BOX=1 "$program" --sound none -w ${VRN_IDLE_ARGS:-} --contentdir "$build/content" \
   --configdir "$work/config" >"$log" 2>&1 &
 pid=$!
 
@@ -62,13 +62,31 @@ wake_ups() {
   done
   echo "$w"
 }
+# One line a thread: its id, name, wake-ups so far and CPU ticks so far.
+per_thread() {
+  local f t
+  for f in /proc/"$pid"/task/*; do
+    t=${f##*/}
+    printf '%s %s %s %s\n' "$t" "$(tr ' ' _ < "$f/comm" 2>/dev/null || echo gone)" \
+      "$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$f/status" 2>/dev/null || echo 0)" \
+      "$(awk '{ print $14 + $15 }' "$f/stat" 2>/dev/null || echo 0)"
+  done
+}
 measure() {
   local c0 s0 t0 c1 s1 t1
+  [ -n "${VRN_IDLE_THREADS:-}" ] && per_thread > "$work/threads0"
   c0=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat); s0=$(wake_ups); t0=$(date +%s.%N)
   sleep "$seconds"
   c1=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat); s1=$(wake_ups); t1=$(date +%s.%N)
   awk -v n="$1" -v c0="$c0" -v c1="$c1" -v s0="$s0" -v s1="$s1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
     w = t1 - t0; printf "%-26s CPU %5.1f %% of a core   wake-ups %6.0f /s\n", n, 100 * (c1 - c0) / hz / w, (s1 - s0) / w }'
+  if [ -n "${VRN_IDLE_THREADS:-}" ]; then
+    # VRN_IDLE_THREADS=1: each thread's share, the busiest first.
+    per_thread > "$work/threads1"
+    awk -v w="$seconds" -v hz="$hz" 'NR == FNR { s[$1] = $3; c[$1] = $4; next }
+      { printf "    %-16s %-7s CPU %5.1f %%  wake-ups %6.0f /s\n", $2, $1, 100 * ($4 - c[$1]) / hz / w, ($3 - s[$1]) / w }' \
+      "$work/threads0" "$work/threads1" | sort -t'/' -k1 -k2 | sort -k7 -n -r | head -12
+  fi
 }
 key() {  # key, seconds to let the screen settle
   xdotool key --window "$window" "$1"

@@ -15,6 +15,7 @@
 #include "graphics/video/presented_pixels.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
+#include "graphics/video/software_gl.h"
 #include "graphics/video/window_manager.h"
 
 SDL_Window* KMX_Window;
@@ -162,7 +163,8 @@ int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
     SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);
     if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
         SetScreenMode(flags, width, height);
-    KMX_Renderer = SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0);
+    KMX_Renderer = KMX_AvoidSoftwareGl(KMX_Window, SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0),
+                                       KMX_RendererName);
     if (!KMX_Renderer)
         return -1;
     SDL_RendererInfo info;

@@ -18,6 +18,7 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 #include "graphics/video/render_backend.h"
+#include "graphics/video/software_gl.h"
 #include "graphics/video/video_driver.h"
 
 namespace {
@@ -89,6 +90,65 @@ TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
     KMX_DiscardDrawQueue();
     KMX_CloseGraphics();
     UninitColorMaps();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    if (savedDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+}
+
+// On an X server whose GL is a software rasterizer (Xvfb's is), the default
+// renderer is SDL's software one, and it shows what is drawn; a driver asked
+// for by name is kept as it is.
+TEST(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsNamed)
+{
+    if (!fakes::VirtualDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler keptBySystemLibraries;  // as above
+#endif
+    fakes::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.failure();
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const struct {
+        const char* requested;
+        const char* expected;
+    } cases[] = {{nullptr, "software"}, {"opengl", "opengl"}, {"software", "software"}};
+    for (const auto& c : cases) {
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 48, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        int index = -1;
+        for (int i = 0; c.requested && i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == c.requested)
+                index = i;
+        }
+        SDL_Renderer* first = c.requested && index < 0 ? nullptr : SDL_CreateRenderer(window, index, 0);
+        if (!first) {
+            SDL_DestroyWindow(window);
+            continue;  // no GL on this server at all
+        }
+        SDL_Renderer* renderer = KMX_AvoidSoftwareGl(window, first, c.requested);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_RendererInfo info;
+        ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+        EXPECT_STREQ(info.name, c.expected) << (c.requested ? c.requested : "the default");
+        SDL_SetRenderDrawColor(renderer, 200, 10, 20, 255);
+        SDL_RenderClear(renderer);
+        uint32_t pixel = 0;
+        const SDL_Rect one{5, 5, 1, 1};
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4), 0) << SDL_GetError();
+        EXPECT_EQ(pixel, 0xC80A14FFu) << info.name;
+        SDL_RenderPresent(renderer);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("DISPLAY");
     if (savedDriver.empty())
