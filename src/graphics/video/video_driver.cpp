@@ -216,6 +216,7 @@ int LaterConfiguration(uint32_t flags, int width, int height, const char* title)
 SDL_Texture* NewLayerTexture(KMX_ScreenLayer& layer, int width, int height)
 {
     KMX_PresentedPixelsForget();  // a new texture shows nothing yet
+    KMX_Backend_ForgetWindowPicture();
     if (layer.texture)
         SDL_DestroyTexture(layer.texture);
     layer.texture =
@@ -393,6 +394,9 @@ void KMX_SwapBuffers(int force)
         if (force == 3 || KMX_DirtyBox.valid)
             KMX_PresentedPixelsRecord(main, dirty);
     }
+    KMX_PresentChangedOnly = force == 0 && KMX_DirtyBox.valid && fade == 255 && transition == 255 &&
+                             g_swapFade == 255 && g_swapTransition == 255 &&
+                             !(GfxFlags & (GFX_SCANLINES | GFX_SHOW_FPS)) && KMX_CurrentBackend == &KMX_UnscaledBackend;
     g_swapFade = fade;
     g_swapTransition = transition;
     const KMX_RenderBackend* b = KMX_CurrentBackend;
@@ -430,6 +434,7 @@ KMX_Size KMX_PictureSizeForWindow(int width, int height, bool keepAspectRatio)
 
 void KMX_WindowSizeChanged(int width, int height)
 {
+    KMX_Backend_ForgetWindowPicture();  // a resized window's picture is new
     // Full screen keeps the logical size it was configured with; SDL fits
     // it into the display.
     if (!KMX_Renderer || IsFullscreen())
