@@ -10,6 +10,9 @@
 # thread (voluntary context switches from /proc/<pid>/task/*/status).
 #
 # Usage: bench/idle_cost_x.sh [build directory, default build/release] [seconds, default 10]
+# VRN_IDLE_THREADS=1 adds each thread's share; VRN_IDLE_ARGS adds options
+# to the program's command line (say "--renderer opengl"). The screens deep
+# in a game are measured by the release build's bench/idle_cost_walk.
 # Needs Xvfb and xdotool (scripts/setup-deps installs them).
 set -euo pipefail
 build=$(cd "${1:-build/release}" && pwd)
