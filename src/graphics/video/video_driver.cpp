@@ -12,6 +12,7 @@
 #include "graphics/frames/screen_fade.h"
 #include "graphics/queue/command_ring.h"
 #include "graphics/queue/dirty_box.h"
+#include "graphics/video/lost_display.h"
 #include "graphics/video/presented_pixels.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
@@ -161,6 +162,7 @@ int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
     if (!KMX_Window)
         return -1;
     SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);
+    KMX_EndAtOnceOnLostDisplay();
     if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
         SetScreenMode(flags, width, height);
     KMX_Renderer = KMX_AvoidSoftwareGl(KMX_Window, SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0),
