@@ -89,6 +89,8 @@ public:
     XProgram& operator=(const XProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The program's process id (-1 when it did not start).
+    pid_t pid() const { return pid_; }
     // The log so far without the state lines (what a person reads in a
     // failure); rawLog() with them.
     std::string log() const

@@ -80,7 +80,8 @@ const DrawRowLoops PortableRowLoops = {
 const DrawRowLoops& CurrentRowLoops()
 {
 #if defined(__SSE2__)
-    static const DrawRowLoops* const wide = Avx2RowLoops();
+    static const DrawRowLoops* const widest = Avx512RowLoops();
+    static const DrawRowLoops* const wide = widest ? widest : Avx2RowLoops();
     return wide ? *wide : Sse2RowLoops;
 #else
     return PortableRowLoops;

@@ -49,6 +49,11 @@ extern const DrawRowLoops Sse2RowLoops;
 // has no AVX2.
 const DrawRowLoops* Avx2RowLoops();
 
+// The AVX2 set with AVX-512 loops for the additive blit of sources with their
+// own alpha and for the replace fill; null where the processor has no
+// AVX-512 (F and BW).
+const DrawRowLoops* Avx512RowLoops();
+
 // The fastest set this machine runs.
 const DrawRowLoops& CurrentRowLoops();
 

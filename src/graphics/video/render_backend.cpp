@@ -1,6 +1,7 @@
 #include "graphics/video/render_backend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "graphics/queue/dirty_box.h"
@@ -9,6 +10,14 @@
 KMX_ScreenLayer KMX_ScreenLayers[3];
 const KMX_RenderBackend* KMX_CurrentBackend = &KMX_UnscaledBackend;
 ScalerFunc KMX_CurrentScaler;
+bool KMX_PresentChangedOnly = false;
+
+namespace {
+// The output size the main screen was last copied whole at.
+int g_wholeCopyW = 0, g_wholeCopyH = 0;
+}  // namespace
+
+void KMX_Backend_ForgetWindowPicture(void) { g_wholeCopyW = g_wholeCopyH = 0; }
 
 const KMX_RenderBackend KMX_UnscaledBackend = {KMX_Backend_Preprocess, KMX_Backend_Postprocess,
                                                 KMX_Backend_UploadTransitionScreen, KMX_Backend_ScreenLayerUnscaled,
@@ -28,6 +37,27 @@ void KMX_UploadSurfaceRect(SDL_Texture* texture, SDL_Surface* surface, const SDL
     SDL_UnlockSurface(surface);
 }
 
+// Whether the main screen, copied as a whole, covers every pixel the
+// renderer shows: SDL's software renderer draws straight into the window's
+// picture, which keeps what was drawn, so a frame that overwrites all of it
+// needs no clearing first (a third of its work); a GL renderer's back buffer
+// holds nothing certain after a present and is always cleared.
+static bool CopyCoversTheWindow(void)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(KMX_Renderer, &info) != 0 || std::strcmp(info.name, "software") != 0)
+        return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(KMX_Renderer, &w, &h) != 0)
+        return false;
+    SDL_Rect viewport;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(KMX_Renderer, &viewport);
+    SDL_RenderGetScale(KMX_Renderer, &sx, &sy);
+    return viewport.x == 0 && viewport.y == 0 && viewport.w >= WindowWidth && viewport.h >= WindowHeight &&
+           int(float(viewport.w) * sx) >= w && int(float(viewport.h) * sy) >= h;
+}
+
 void KMX_Backend_Preprocess(int force, int, int)
 {
     KMX_ScreenLayer& main = KMX_ScreenLayers[0];
@@ -41,7 +71,8 @@ void KMX_Backend_Preprocess(int force, int, int)
     }
     SDL_SetRenderDrawBlendMode(KMX_Renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(KMX_Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(KMX_Renderer);
+    if (!CopyCoversTheWindow())
+        SDL_RenderClear(KMX_Renderer);
 }
 
 void KMX_Backend_Postprocess(int)
@@ -81,11 +112,43 @@ static void SetLayerAlpha(SDL_Texture* texture, uint8_t alpha)
     }
 }
 
+// Where the main screen's rectangle `r` lands in logical coordinates when
+// a copy of it alone gives the very pixels a whole copy would: the window
+// keeps its picture and is all covered by the screen (CopyCoversTheWindow),
+// its size is the one of the last whole copy, and each screen pixel covers
+// a whole number of logical and of window pixels, so that the nearest
+// scaling of a part samples as that of the whole.
+static bool ChangedPartInWindow(const SDL_Rect& r, SDL_Rect* out)
+{
+    const SDL_Surface* s = KMX_ScreenSurfaces[0];
+    if (!s || !CopyCoversTheWindow() || WindowWidth % s->w != 0 || WindowHeight % s->h != 0)
+        return false;
+    int w = 0, h = 0;
+    float sx = 1, sy = 1;
+    SDL_GetRendererOutputSize(KMX_Renderer, &w, &h);
+    SDL_RenderGetScale(KMX_Renderer, &sx, &sy);
+    if (w != g_wholeCopyW || h != g_wholeCopyH || sx != float(int(sx)) || sy != float(int(sy)) || sx < 1 || sy < 1)
+        return false;
+    const int kx = WindowWidth / s->w, ky = WindowHeight / s->h;
+    *out = SDL_Rect{r.x * kx, r.y * ky, r.w * kx, r.h * ky};
+    return true;
+}
+
 void KMX_Backend_ScreenLayerUnscaled(int screen, uint8_t alpha, const SDL_Rect* rect)
 {
     KMX_ScreenLayer& layer = KMX_ScreenLayers[screen];
     if (!layer.texture)
         return;
+    SDL_Rect part;
+    if (screen == 0 && !rect && alpha == 255 && KMX_PresentChangedOnly && layer.updated &&
+        ChangedPartInWindow(layer.updateRect, &part)) {
+        KMX_UploadSurfaceRect(layer.texture, KMX_ScreenSurfaces[screen], &layer.updateRect);
+        SetLayerAlpha(layer.texture, alpha);
+        SDL_RenderCopy(KMX_Renderer, layer.texture, &layer.updateRect, &part);
+        return;
+    }
+    if (screen == 0 && !rect)
+        SDL_GetRendererOutputSize(KMX_Renderer, &g_wholeCopyW, &g_wholeCopyH);
     if (layer.updated)
         KMX_UploadSurfaceRect(layer.texture, KMX_ScreenSurfaces[screen], &layer.updateRect);
     SetLayerAlpha(layer.texture, alpha);

@@ -34,6 +34,15 @@ extern const KMX_RenderBackend* KMX_CurrentBackend;
 // Null with the unscaled back end.
 extern ScalerFunc KMX_CurrentScaler;
 
+// Set by KMX_SwapBuffers for the frame it composes: nothing but the main
+// screen's changed rectangle differs from the picture last presented (no
+// fade, transition, scanlines or overlay now or then), so a renderer whose
+// window keeps its picture may copy that rectangle alone.
+extern bool KMX_PresentChangedOnly;
+// The window's picture can no longer be trusted to hold the last frame (a
+// new texture, a resized window): the next frame is copied whole.
+void KMX_Backend_ForgetWindowPicture(void);
+
 void KMX_Backend_Preprocess(int force, int transitionAmount, int fadeAmount);
 void KMX_Backend_Postprocess(int flag);
 void KMX_Backend_UploadTransitionScreen(const SDL_Rect* rect);

@@ -12,9 +12,11 @@
 #include "graphics/frames/screen_fade.h"
 #include "graphics/queue/command_ring.h"
 #include "graphics/queue/dirty_box.h"
+#include "graphics/video/lost_display.h"
 #include "graphics/video/presented_pixels.h"
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
+#include "graphics/video/software_gl.h"
 #include "graphics/video/window_manager.h"
 
 SDL_Window* KMX_Window;
@@ -160,9 +162,11 @@ int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
     if (!KMX_Window)
         return -1;
     SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);
+    KMX_EndAtOnceOnLostDisplay();
     if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
         SetScreenMode(flags, width, height);
-    KMX_Renderer = SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0);
+    KMX_Renderer = KMX_AvoidSoftwareGl(KMX_Window, SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0),
+                                       KMX_RendererName);
     if (!KMX_Renderer)
         return -1;
     SDL_RendererInfo info;
@@ -214,6 +218,7 @@ int LaterConfiguration(uint32_t flags, int width, int height, const char* title)
 SDL_Texture* NewLayerTexture(KMX_ScreenLayer& layer, int width, int height)
 {
     KMX_PresentedPixelsForget();  // a new texture shows nothing yet
+    KMX_Backend_ForgetWindowPicture();
     if (layer.texture)
         SDL_DestroyTexture(layer.texture);
     layer.texture =
@@ -391,6 +396,9 @@ void KMX_SwapBuffers(int force)
         if (force == 3 || KMX_DirtyBox.valid)
             KMX_PresentedPixelsRecord(main, dirty);
     }
+    KMX_PresentChangedOnly = force == 0 && KMX_DirtyBox.valid && fade == 255 && transition == 255 &&
+                             g_swapFade == 255 && g_swapTransition == 255 &&
+                             !(GfxFlags & (GFX_SCANLINES | GFX_SHOW_FPS)) && KMX_CurrentBackend == &KMX_UnscaledBackend;
     g_swapFade = fade;
     g_swapTransition = transition;
     const KMX_RenderBackend* b = KMX_CurrentBackend;
@@ -428,6 +436,7 @@ KMX_Size KMX_PictureSizeForWindow(int width, int height, bool keepAspectRatio)
 
 void KMX_WindowSizeChanged(int width, int height)
 {
+    KMX_Backend_ForgetWindowPicture();  // a resized window's picture is new
     // Full screen keeps the logical size it was configured with; SDL fits
     // it into the display.
     if (!KMX_Renderer || IsFullscreen())

@@ -25,6 +25,8 @@ std::vector<const DrawRowLoops*> AllLoopSets()
 #endif
     if (const DrawRowLoops* wide = Avx2RowLoops())
         sets.push_back(wide);
+    if (const DrawRowLoops* widest = Avx512RowLoops())
+        sets.push_back(widest);
     return sets;
 }
 
@@ -144,6 +146,60 @@ TEST(DrawRows, BlitsMatchTheRenderers)
                                         << " factor " << factor << " pixel alpha " << pixelAlpha << " n " << n;
                                 }
                 }
+}
+
+// The wide loops take long rows in aligned steps of up to 64 pixels with a
+// head and a tail on each side: rows of every start inside a 64-byte line
+// and lengths round those steps, each pixel outside the row left alone.
+TEST(DrawRows, LongRowsMatchTheRenderers)
+{
+    const int lengths[] = {63, 64, 65, 79, 127, 128, 130, 257};
+    constexpr int kLong = 300;
+    for (const DrawRowLoops* set : AllLoopSets())
+        for (const golden::Layout& layout : {golden::kXrgb, golden::kArgb}) {
+            golden::Canvas loop(layout, kLong, 1), reference(layout, kLong, 1);
+            const SDL_PixelFormat* tf = loop.s->format;
+            const RowFormat f{tf->Rshift, tf->Gshift, tf->Bshift};
+            const uint32_t rgb = tf->Rmask | tf->Gmask | tf->Bmask;
+            const BlitRowSource how{~rgb, 24, false, 0, rgb, 0, 0, true};
+            Rng rng(uint64_t(layout.r) + 5);
+            for (int n : lengths)
+                for (int start = 0; start < 17; ++start)
+                    for (int kind : {int(DRAWMODE_REPLACE), int(DRAWMODE_ADDITIVE), int(DRAWMODE_ALPHA)}) {
+                        for (int x = 0; x < kLong; ++x)
+                            Row(loop.s)[x] = Row(reference.s)[x] = Pixel(rng);
+                        const uint32_t colour = Pixel(rng);
+                        const int factor = kind == DRAWMODE_ALPHA ? 100 : 255;
+                        set->fill[kind](Row(loop.s) + start, n, colour, factor, f);
+                        for (int x = start; x < start + n; ++x)
+                            RenderPixelTable[kind](reference.s, x, 0, colour, factor);
+                        ASSERT_EQ(0, std::memcmp(loop.s->pixels, reference.s->pixels, kLong * 4))
+                            << set->name << " fill " << layout.name << " kind " << kind << " n " << n << " start "
+                            << start;
+
+                        // A sprite row of runs: hidden, opaque and soft
+                        // pixels, each run as long as a block or longer.
+                        std::vector<uint32_t> src(static_cast<size_t>(n));
+                        for (size_t i = 0; i < src.size();) {
+                            const int run = 1 + rng.below(40), style = rng.below(3);
+                            for (int k = 0; k < run && i < src.size(); ++k, ++i) {
+                                const uint32_t p = Pixel(rng) & rgb;
+                                src[i] = style == 0 ? p : style == 1 ? p | ~rgb : p | (uint32_t(rng.below(256)) << 24);
+                            }
+                        }
+                        for (int x = 0; x < kLong; ++x)
+                            Row(loop.s)[x] = Row(reference.s)[x] = Pixel(rng);
+                        set->blit[kind](Row(loop.s) + start, src.data(), n, how, factor, f);
+                        for (int i = 0; i < n; ++i) {
+                            const uint32_t a = src[size_t(i)] >> 24;
+                            if (a)
+                                RenderPixelTable[kind](reference.s, start + i, 0, src[size_t(i)] & rgb, int(a));
+                        }
+                        ASSERT_EQ(0, std::memcmp(loop.s->pixels, reference.s->pixels, kLong * 4))
+                            << set->name << " blit " << layout.name << " kind " << kind << " n " << n << " start "
+                            << start;
+                    }
+        }
 }
 
 }  // namespace

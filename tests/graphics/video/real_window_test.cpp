@@ -18,6 +18,7 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 #include "graphics/video/render_backend.h"
+#include "graphics/video/software_gl.h"
 #include "graphics/video/video_driver.h"
 
 namespace {
@@ -89,6 +90,140 @@ TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
     KMX_DiscardDrawQueue();
     KMX_CloseGraphics();
     UninitColorMaps();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    if (savedDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+}
+
+// SDL's software renderer keeps the window's picture, and a frame that
+// changes a part of the screen copies that part alone: after each change
+// (at odd places, on the edges, a single pixel) the window holds exactly
+// the whole screen scaled up, as a whole copy would have made it.
+TEST(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
+{
+    if (!fakes::VirtualDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler keptBySystemLibraries;  // as above
+#endif
+    fakes::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.failure();
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ScreenWidth = 320;
+    ScreenHeight = 240;
+    ResolutionFactor = 0;
+    InitColorMaps();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    int windowType = 2;
+    KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(KMX_Renderer, &info), 0);
+    if (std::string(info.name) == "software") {
+        // Stripes over the whole screen, presented whole.
+        for (int i = 0; i < 16; ++i) {
+            const Rect stripe{{int16_t(i * 20), 0}, {20, 240}};
+            KMX_QueueRect(&stripe, BuildColor(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255),
+                          DRAWMODE_DEFAULT, 0);
+        }
+        KMX_ProcessDrawQueue();
+        const struct {
+            Rect r;
+            Color c;
+        } changes[] = {
+            {{{3, 5}, {7, 9}}, BuildColor(255, 255, 255, 255)},  {{{0, 0}, {320, 1}}, BuildColor(10, 20, 30, 255)},
+            {{{319, 239}, {1, 1}}, BuildColor(200, 0, 200, 255)}, {{{101, 77}, {51, 33}}, BuildColor(0, 90, 250, 255)},
+            {{{0, 120}, {1, 120}}, BuildColor(250, 250, 0, 255)},
+        };
+        std::vector<uint32_t> shown(640 * 480);
+        for (const auto& change : changes) {
+            KMX_QueueRect(&change.r, change.c, DRAWMODE_DEFAULT, 0);
+            KMX_ProcessDrawQueue();
+            EXPECT_TRUE(KMX_PresentChangedOnly) << "a small change is presented alone";
+            SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
+            ASSERT_EQ(SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, shown.data(), 640 * 4), 0);
+            SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
+            int wrong = 0;
+            std::string first;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const uint32_t p = shown[size_t(y) * 640 + size_t(x)];
+                    const Color want = gfxtest::At(KMX_GetScreenSurface(0), x / 2, y / 2);
+                    const Color got = BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), 255);
+                    if (Str(got) != Str(want) && wrong++ == 0)
+                        first = std::to_string(x) + "," + std::to_string(y) + ": " + Str(got) + " for " + Str(want);
+                }
+            EXPECT_EQ(wrong, 0) << "after the change at " << change.r.corner.x << "," << change.r.corner.y
+                                << ", first at " << first;
+        }
+    }
+    KMX_DiscardDrawQueue();
+    KMX_CloseGraphics();
+    UninitColorMaps();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    if (savedDriver.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+}
+
+// On an X server whose GL is a software rasterizer (Xvfb's is), the default
+// renderer is SDL's software one, and it shows what is drawn; a driver asked
+// for by name is kept as it is.
+TEST(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsNamed)
+{
+    if (!fakes::VirtualDisplay::installed())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler keptBySystemLibraries;  // as above
+#endif
+    fakes::VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.failure();
+    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = oldDriver ? oldDriver : "";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const struct {
+        const char* requested;
+        const char* expected;
+    } cases[] = {{nullptr, "software"}, {"opengl", "opengl"}, {"software", "software"}};
+    for (const auto& c : cases) {
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 48, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        int index = -1;
+        for (int i = 0; c.requested && i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == c.requested)
+                index = i;
+        }
+        SDL_Renderer* first = c.requested && index < 0 ? nullptr : SDL_CreateRenderer(window, index, 0);
+        if (!first) {
+            SDL_DestroyWindow(window);
+            continue;  // no GL on this server at all
+        }
+        SDL_Renderer* renderer = KMX_AvoidSoftwareGl(window, first, c.requested);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_RendererInfo info;
+        ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+        EXPECT_STREQ(info.name, c.expected) << (c.requested ? c.requested : "the default");
+        SDL_SetRenderDrawColor(renderer, 200, 10, 20, 255);
+        SDL_RenderClear(renderer);
+        uint32_t pixel = 0;
+        const SDL_Rect one{5, 5, 1, 1};
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4), 0) << SDL_GetError();
+        EXPECT_EQ(pixel, 0xC80A14FFu) << info.name;
+        SDL_RenderPresent(renderer);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("DISPLAY");
     if (savedDriver.empty())

@@ -117,4 +117,17 @@ TEST_F(WindowOnX11, FullScreenWithoutAWindowManagerFallsBackToAWindow)
     SDL_FreeSurface(shot);
 }
 
+// The X server going away under the program (its session ended, say) ends
+// the program at once with a word in the log, rather than leaving it
+// looping on the broken connection.
+TEST_F(WindowOnX11, TheProgramEndsWhenTheXServerGoes)
+{
+    auto display = std::make_unique<fakes::VirtualDisplay>("800x600x24");
+    Start(*display, {"-w"});
+    fakes::XProgram& program = *program_;
+    display.reset();  // the X server ends
+    EXPECT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << "the program runs on" << program.log();
+    EXPECT_EQ(program.count("The connection to the X server is lost; the program ends."), 1) << program.log();
+}
+
 }  // namespace
