@@ -37,6 +37,40 @@ Color OutputPixel(int x, int y)
     return BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
 }
 
+// SDL's x11 video driver pointed at a virtual display for one test; the
+// environment it changed is put back when it goes.
+struct X11Environment {
+    std::string savedDriver;
+    bool hadDriver;
+    explicit X11Environment(const std::string& display)
+    {
+        const char* old = std::getenv("SDL_VIDEODRIVER");
+        hadDriver = old != nullptr;
+        savedDriver = old ? old : "";
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~X11Environment()
+    {
+        unsetenv("DISPLAY");
+        if (hadDriver)
+            setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    X11Environment(const X11Environment&) = delete;
+    X11Environment& operator=(const X11Environment&) = delete;
+};
+
+// What a test that opened the graphics on the window closes again.
+void CloseTheWindow()
+{
+    KMX_DiscardDrawQueue();
+    KMX_CloseGraphics();
+    UninitColorMaps();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
 {
     if (!fakes::VirtualDisplay::installed())
@@ -49,10 +83,7 @@ TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
 #endif
     fakes::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.failure();
-    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
-    const std::string savedDriver = oldDriver ? oldDriver : "";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const X11Environment onTheDisplay(display.name());
     ScreenWidth = 320;
     ScreenHeight = 240;
     ResolutionFactor = 0;
@@ -87,15 +118,7 @@ TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
     EXPECT_EQ(Str(OutputPixel(100, 101)), Str(green));
     EXPECT_EQ(Str(OutputPixel(19, 32)), Str(BuildColor(0, 0, 0, 255)));
 
-    KMX_DiscardDrawQueue();
-    KMX_CloseGraphics();
-    UninitColorMaps();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    unsetenv("DISPLAY");
-    if (savedDriver.empty())
-        unsetenv("SDL_VIDEODRIVER");
-    else
-        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    CloseTheWindow();
 }
 
 // SDL's software renderer keeps the window's picture, and a frame that
@@ -111,10 +134,7 @@ TEST(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
 #endif
     fakes::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.failure();
-    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
-    const std::string savedDriver = oldDriver ? oldDriver : "";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const X11Environment onTheDisplay(display.name());
     ScreenWidth = 320;
     ScreenHeight = 240;
     ResolutionFactor = 0;
@@ -162,15 +182,7 @@ TEST(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
                                 << ", first at " << first;
         }
     }
-    KMX_DiscardDrawQueue();
-    KMX_CloseGraphics();
-    UninitColorMaps();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    unsetenv("DISPLAY");
-    if (savedDriver.empty())
-        unsetenv("SDL_VIDEODRIVER");
-    else
-        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    CloseTheWindow();
 }
 
 // On an X server whose GL is a software rasterizer (Xvfb's is), the default
@@ -185,10 +197,7 @@ TEST(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsName
 #endif
     fakes::VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << display.failure();
-    const char* oldDriver = std::getenv("SDL_VIDEODRIVER");
-    const std::string savedDriver = oldDriver ? oldDriver : "";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const X11Environment onTheDisplay(display.name());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     const struct {
         const char* requested;
@@ -225,11 +234,6 @@ TEST(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsName
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    unsetenv("DISPLAY");
-    if (savedDriver.empty())
-        unsetenv("SDL_VIDEODRIVER");
-    else
-        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
 }
 
 }  // namespace
