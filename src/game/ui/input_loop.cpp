@@ -6,6 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
+#include "core/runtime/input_seen.h"
 #include "core/runtime/log.h"
 #include "core/runtime/state_lines.h"
 #include "game/state/game_activity.h"
@@ -64,7 +65,7 @@ void RepeatPerKey(TimeCount now)
             RepeatedInputState.cells[i] = cur;
             t.lastTime = now;
             t.delay = MenuRepeat.initialDelay;
-        } else if (now - t.lastTime < t.delay) {
+        } else if (static_cast<int32_t>(now - t.lastTime) < static_cast<int32_t>(t.delay)) {
             RepeatedInputState.cells[i] = 0;
         } else {
             RepeatedInputState.cells[i] = cur;
@@ -80,7 +81,7 @@ void RepeatSingleTimer(TimeCount now)
     for (int32_t c : CurrentInputState.cells)
         any |= c;
     if (any && MenuRepeat.anyHeld) {
-        if (now - MenuRepeat.singleLastTime < MenuRepeat.singleDelay) {
+        if (static_cast<int32_t>(now - MenuRepeat.singleLastTime) < static_cast<int32_t>(MenuRepeat.singleDelay)) {
             std::memset(&RepeatedInputState, 0, sizeof RepeatedInputState);
         } else {
             RepeatedInputState = CurrentInputState;
@@ -306,7 +307,9 @@ void PollInputState(void)
     }
     if (StateLinesOn())
         LogPolledKeys();
-    TimeCount now = TimeCount_now();
+    // A held key repeats by how long the event drain has seen it held: a
+    // tap whose release is not drained yet is not taken for a hold.
+    const TimeCount now = InputSeenUntil(TimeCount_now());
     if (MenuRepeat.singleTimer)
         RepeatSingleTimer(now);
     else
