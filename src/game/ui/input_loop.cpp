@@ -300,8 +300,12 @@ void PollInputState(void)
     PreviousInputState = CurrentInputState;
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the
-        // event pump makes meanwhile.
-        int32_t v = ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
+        // event pump makes meanwhile. The presses of the global keys are the
+        // main thread's (TakeGlobalHotkeyPresses): they are left to it.
+        const bool global = i == MenuCell(KEY_ABORT) || i == MenuCell(KEY_FULLSCREEN) ||
+                            i == MenuCell(KEY_MENU_SCREENSHOT);
+        int32_t v = global ? ImmediateInputState[i].load() & ~CONTROL_PRESS_LATCH
+                           : ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
         HeldInputState.cells[i] = v;
         CurrentInputState.cells[i] = v;
     }
