@@ -34,5 +34,19 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "LanderOnXvfb\\.")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 360)
     endif()
+    # The longest walks start first where CTest has no times of its own yet
+    # (a fresh clone): run beside each other, they would otherwise end last
+    # and alone. The costs are their seconds on two busy processors.
+    foreach(long IN ITEMS "HyperspaceOnXvfb.ThroughTheNaturalPortal:165" "EndingOnXvfb.TheWonGame:120"
+                          "StarbaseOnXvfb.:120" "HyperspaceOnXvfb.ARedAlert:85" "TwoProgramsOnXvfb.:80"
+                          "EndingOnXvfbMenu.:65" "ConversationOnX11.:60" "SetupMenuOnX11.:55")
+      string(REPLACE ":" ";" pair "${long}")
+      list(GET pair 0 name)
+      list(GET pair 1 cost)
+      string(FIND "${t}" "${name}" at)
+      if(at EQUAL 0)
+        set_tests_properties("${t}" PROPERTIES COST ${cost})
+      endif()
+    endforeach()
   endforeach()
 endforeach()

@@ -679,12 +679,15 @@ public:
 
 private:
     // xdotool's arguments for `command` ("key", "keydown", "keyup") on the
-    // program's window.
+    // program's window. A key is typed with its release sent right after
+    // its press (no delay between them), so that both reach the program
+    // together and a busy machine cannot stretch the tap into a hold.
     std::string keyArgs(const std::string& command, const std::string& key)
     {
         if (window_.empty())
             window_ = window();
-        return command + (window_.empty() ? std::string(" ") : " --window " + window_ + " ") + key;
+        return command + (command == "key" ? " --delay 0" : "") +
+               (window_.empty() ? std::string(" ") : " --window " + window_ + " ") + key;
     }
 
     static std::filesystem::path LogPath(const std::filesystem::path& dir, bool safe)

@@ -6,6 +6,7 @@
 #include "core/runtime/memory.h"
 #include "core/runtime/alarms.h"
 #include "core/runtime/callbacks.h"
+#include "core/runtime/input_seen.h"
 #include "core/runtime/log.h"
 #include "core/runtime/main_wake.h"
 #include "core/runtime/tasks.h"
@@ -48,7 +49,10 @@ void RunMainLoopPass(void)
 {
     ParkIfRenderingStopped();
     const StartupServices& s = StartupServices_current();
-    CallIfSet(s.pumpEvents);
+    if (s.pumpEvents) {
+        s.pumpEvents();
+        InputSeen_drained(TimeCount_now());
+    }
     CallIfSet(s.pollGlobalHotkeys);
     ProcessThreadLifecycle();
     CallIfSet(s.processDrawQueue);
@@ -64,7 +68,9 @@ static void WaitForWork(bool quitting)
     if (!s.idleWaitLimit)
         return;
     const uint32_t limit = s.idleWaitLimit();
+    InputSeen_setIdle(true);
     MainWake_wait(quitting && limit > QUIT_PASS_WAIT_MS ? QUIT_PASS_WAIT_MS : limit);
+    InputSeen_setIdle(false);
 }
 
 std::atomic<bool> g_mainLoopRunning{false};
@@ -73,8 +79,13 @@ bool RunMainLoop(void)
 {
     t_isMainLoopThread = true;
     g_mainLoopRunning = true;
+    InputSeen_setMainLoop(true);
     struct Done {
-        ~Done() { g_mainLoopRunning = false; }
+        ~Done()
+        {
+            InputSeen_setMainLoop(false);
+            g_mainLoopRunning = false;
+        }
     } done;
     int quitPasses = 0;
     while (!g_gameThreadDone.load()) {

@@ -20,18 +20,28 @@ int ToggleFullscreenFlags(int flags, int resolutionFactor)
     return flags;
 }
 
+uint32_t TakeGlobalHotkeyPresses(void)
+{
+    uint32_t pressed = 0;
+    for (int key : {KEY_ABORT, KEY_FULLSCREEN, KEY_MENU_SCREENSHOT})
+        if (ImmediateInputState[MenuCell(key)].fetch_and(~CONTROL_PRESS_LATCH) & CONTROL_PRESS_LATCH)
+            pressed |= 1u << key;
+    return pressed;
+}
+
 int PollGlobalHotkeys(void)
 {
-    if (ImmediateInputState[MenuCell(KEY_ABORT)].load()) {
+    const uint32_t pressed = TakeGlobalHotkeyPresses();
+    if (pressed & (1u << KEY_ABORT)) {
         SetLogExitBox(false, false);
         std::exit(0);
     }
-    if (ImmediateInputState[MenuCell(KEY_FULLSCREEN)].load()) {
+    if (pressed & (1u << KEY_FULLSCREEN)) {
         int flags = ToggleFullscreenFlags(static_cast<int>(GfxFlags), ResolutionFactor);
         RequestInputFlush();
         KMX_QueueReinitVideo(KMX_VideoDriver, static_cast<uint32_t>(flags), WindowWidth, WindowHeight);
     }
-    if (ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)].load()) {
+    if (pressed & (1u << KEY_MENU_SCREENSHOT)) {
         RequestInputFlush();
         KMX_SaveScreenshot();
     }

@@ -6,6 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
+#include "core/runtime/input_seen.h"
 #include "core/runtime/log.h"
 #include "core/runtime/state_lines.h"
 #include "game/state/game_activity.h"
@@ -64,7 +65,7 @@ void RepeatPerKey(TimeCount now)
             RepeatedInputState.cells[i] = cur;
             t.lastTime = now;
             t.delay = MenuRepeat.initialDelay;
-        } else if (now - t.lastTime < t.delay) {
+        } else if (static_cast<int32_t>(now - t.lastTime) < static_cast<int32_t>(t.delay)) {
             RepeatedInputState.cells[i] = 0;
         } else {
             RepeatedInputState.cells[i] = cur;
@@ -80,7 +81,7 @@ void RepeatSingleTimer(TimeCount now)
     for (int32_t c : CurrentInputState.cells)
         any |= c;
     if (any && MenuRepeat.anyHeld) {
-        if (now - MenuRepeat.singleLastTime < MenuRepeat.singleDelay) {
+        if (static_cast<int32_t>(now - MenuRepeat.singleLastTime) < static_cast<int32_t>(MenuRepeat.singleDelay)) {
             std::memset(&RepeatedInputState, 0, sizeof RepeatedInputState);
         } else {
             RepeatedInputState = CurrentInputState;
@@ -299,14 +300,20 @@ void PollInputState(void)
     PreviousInputState = CurrentInputState;
     for (int i = 0; i < NUM_INPUT_CELLS; ++i) {
         // Reading and clearing the latch in one step loses no press that the
-        // event pump makes meanwhile.
-        int32_t v = ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
+        // event pump makes meanwhile. The presses of the global keys are the
+        // main thread's (TakeGlobalHotkeyPresses): they are left to it.
+        const bool global = i == MenuCell(KEY_ABORT) || i == MenuCell(KEY_FULLSCREEN) ||
+                            i == MenuCell(KEY_MENU_SCREENSHOT);
+        int32_t v = global ? ImmediateInputState[i].load() & ~CONTROL_PRESS_LATCH
+                           : ImmediateInputState[i].fetch_and(~CONTROL_PRESS_LATCH);
         HeldInputState.cells[i] = v;
         CurrentInputState.cells[i] = v;
     }
     if (StateLinesOn())
         LogPolledKeys();
-    TimeCount now = TimeCount_now();
+    // A held key repeats by how long the event drain has seen it held: a
+    // tap whose release is not drained yet is not taken for a hold.
+    const TimeCount now = InputSeenUntil(TimeCount_now());
     if (MenuRepeat.singleTimer)
         RepeatSingleTimer(now);
     else

@@ -94,6 +94,45 @@ public:
         });
     }
 
+    // The starbase menu's lit item (0 the commander, 1 the outfit, 2 the
+    // shipyard, 3 leave) in the picture `s`; -1 when none is lit.
+    static int LitStarbaseItem(SDL_Surface* s)
+    {
+        for (int item = 0; item < 4; ++item) {
+            const Region row = ScreenPixels(36, 248 + 38 * item, 244, 286 + 38 * item);
+            if (CountPixels(s, row, [](int r, int g, int b) { return r > 200 && g > 200 && b < 140; }) > 20)
+                return item;
+        }
+        return -1;
+    }
+
+    // Moves the starbase menu's light down to `item`, looking at the screen
+    // before each press (a key the talk before left behind may have moved
+    // it already), then chooses it. False, with `why`, when the light was
+    // not seen there.
+    bool ChooseStarbaseItem(int item, std::string* why)
+    {
+        int lit = -1;
+        for (int step = 0; step < 5; ++step) {
+            SDL_Surface* shot = fakes::KeepNextScreenshot(program_, "starbase_xvfb_menu_item.png");
+            if (!shot) {
+                *why = "no picture of the starbase menu; " + program_.why();
+                return false;
+            }
+            lit = LitStarbaseItem(shot);
+            SDL_FreeSurface(shot);
+            if (lit == item)
+                return Key("Return");
+            if (!Key("Down")) {
+                *why = program_.why();
+                return false;
+            }
+        }
+        *why = "the starbase menu's light stayed off item " + std::to_string(item) + ": last lit " +
+               std::to_string(lit);
+        return false;
+    }
+
 private:
     fakes::XProgram& program_;
 };
@@ -193,8 +232,8 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
 
     // Outfit: fuel, then a storage bay (the second module offered) in the
     // first module slot.
-    ASSERT_TRUE(walk.Key("Down")) << program.why();
-    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    std::string why;
+    ASSERT_TRUE(walk.ChooseStarbaseItem(1, &why)) << why;
     ASSERT_TRUE(program.waitScreenAfterLog("The outfit screen is up.", 20s)) << program.why() << program.log();
     SDL_Surface* outfit = shots.keep(walk.Shot("outfit"));
     ASSERT_NE(outfit, nullptr);
@@ -226,8 +265,7 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
 
     // Shipyard: a new cruiser in the third bay of the upper row, then three
     // more crew for it.
-    ASSERT_TRUE(walk.Key("Down")) << program.why();
-    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(walk.ChooseStarbaseItem(2, &why)) << why;
     ASSERT_TRUE(program.waitScreenAfterLog("The shipyard is up.", 20s)) << program.why() << program.log();
     SDL_Surface* yard = shots.keep(walk.Shot("shipyard"));
     ASSERT_NE(yard, nullptr);
@@ -260,9 +298,8 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
 
     // Leave; in flight, the flagship menu's roster holds the two escorts of
     // the head start and the new cruiser.
-    ASSERT_TRUE(walk.Key("Down")) << program.why();
     const uint32_t docked = program.state("ip").frame;
-    ASSERT_TRUE(walk.Key("Return")) << program.why();
+    ASSERT_TRUE(walk.ChooseStarbaseItem(3, &why)) << why;
     ASSERT_TRUE(program.waitState("ip", "flight after the starbase", 100000, 60s,
                                   [&](const fakes::XProgram::State& s) { return s.frame > docked + 2; }))
         << program.why();

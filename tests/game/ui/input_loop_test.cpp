@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/input_seen.h"
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_loop.h"
 #include "game/ui/input_loop.h"
@@ -67,6 +68,55 @@ TEST_F(InputLoop, FlightKeysRepeatToo)
     ResetMenuRepeatDelay();
     std::vector<uint32_t> at = RepeatTicks(clock, FlightCell(1, KEY_WEAPON), 420);
     EXPECT_EQ(at, (std::vector<uint32_t>{0, 420}));
+}
+
+// A tap's release that the main thread drains late (it was busy between
+// two drains) must not read as a hold that repeats; a key that the drains
+// keep seeing held, or that is held while the main thread waits for events,
+// repeats as before.
+TEST_F(InputLoop, AKeyRepeatsOnlyAsLongAsTheDrainsSawItHeld)
+{
+    enum Main { BUSY_AFTER_THE_PRESS, DRAINING_EACH_MS, WAITING_FOR_EVENTS };
+    struct Case {
+        Main main;
+        bool singleTimer;
+        std::vector<uint32_t> repeats;  // ticks after the press
+    };
+    const Case cases[] = {
+        {BUSY_AFTER_THE_PRESS, false, {0}},  {BUSY_AFTER_THE_PRESS, true, {0}},
+        {DRAINING_EACH_MS, false, {0, 420}}, {DRAINING_EACH_MS, true, {0, 420}},
+        {WAITING_FOR_EVENTS, false, {0, 420}},
+    };
+    for (const Case& c : cases) {
+        fakes::ManualClock clock(0);
+        SetMenuRepeatDelay(70, 420, 70, c.singleTimer);
+        ResetInputSnapshots();
+        InputSeen_setMainLoop(true);
+        const int cell = MenuCell(KEY_MENU_DOWN);
+        // The drain that read the press.
+        InputSeen_drained(TimeCount_now());
+        ImmediateInputState[cell] = 1 | CONTROL_PRESS_LATCH;
+        const TimeCount start = TimeCount_now();
+        std::vector<uint32_t> at;
+        // 600 ms of polls, a millisecond apart; the release comes with the
+        // next drain after them.
+        for (int ms = 0; ms < 600; ++ms) {
+            if (c.main == DRAINING_EACH_MS)
+                InputSeen_drained(TimeCount_now());
+            InputSeen_setIdle(c.main == WAITING_FOR_EVENTS);
+            PollInputState();
+            if (RepeatedInputState.cells[cell])
+                at.push_back(TimeCount_now() - start);
+            clock.advanceMs(1);
+        }
+        InputSeen_setIdle(false);
+        InputSeen_drained(TimeCount_now());
+        ImmediateInputState[cell] = 0;
+        PollInputState();
+        EXPECT_EQ(RepeatedInputState.cells[cell], 0);
+        EXPECT_EQ(at, c.repeats) << "main thread " << int(c.main) << (c.singleTimer ? ", one timer" : "");
+        InputSeen_setMainLoop(false);
+    }
 }
 
 TEST_F(InputLoop, SingleTimerIsNotRestartedByASecondKey)
