@@ -30,6 +30,13 @@ void EventWake(void)
     SDL_PushEvent(&e);
 }
 
+// On X11 a present costs the main thread two sleeps, and only the first is
+// ours: this wait, which the game thread ends once per published frame (one
+// pushed event; posts while the main thread is busy fold into one). The
+// second is inside SDL's window-surface update, which follows its
+// shared-memory put with a round trip to the X server before it returns, so
+// that the image is not written again while the server still reads it. That
+// round trip cannot be dropped from here without risking torn frames.
 const MainWakeWaiter kEventWaiter = {EventWait, EventWake};
 
 bool DriverIs(const char* driver, const char* name) { return driver && std::strcmp(driver, name) == 0; }
