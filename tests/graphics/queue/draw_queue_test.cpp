@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "core/runtime/main_wake.h"
 #include "core/runtime/memory.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -66,6 +67,26 @@ TEST_F(DrawQueueTest, BatchesReachTheRendererAtTheOutermostEnd)
     EXPECT_EQ(KMX_DCQ_BatchDepth(), 0);
     QueuePixel(3, 1, kRed);
     EXPECT_EQ(KMX_DCQ_Size(), 1);
+}
+
+// The main loop sleeps between frames; a frame drawn in a batch wakes it
+// once, when the whole frame is there, never for a part of it.
+TEST_F(DrawQueueTest, AFrameInABatchWakesTheMainLoopOnceWhenItEnds)
+{
+    MainWake_wait(0);  // forget a wake left by the fixture or another test
+    BeginDrawBatch();
+    BeginDrawBatch();
+    for (int x = 0; x < 64; ++x)
+        QueuePixel(x, 2, kRed);
+    EXPECT_TRUE(KMX_QueueDeleteData(HMalloc(8)));
+    EndDrawBatch();
+    EXPECT_FALSE(MainWake_wait(0)) << "woken for a part of the frame";
+    EndDrawBatch();
+    EXPECT_TRUE(MainWake_wait(0)) << "the finished frame did not wake the main loop";
+    EXPECT_FALSE(MainWake_wait(0)) << "one frame, more than one wake";
+    KMX_ProcessDrawQueue();
+    EXPECT_EQ(Str(At(screen(0), 63, 2)), Str(kRed));
+    EXPECT_FALSE(MainWake_wait(0)) << "drawing the frame woke the main loop again";
 }
 
 TEST_F(DrawQueueTest, DeleteOfNullQueuesNothing)
