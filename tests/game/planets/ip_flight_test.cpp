@@ -507,6 +507,26 @@ void WatchOrbit(void* arg)
     SetActivityFlags(CHECK_ABORT);
 }
 
+// Enters the orbit of world `planet` of `star`, as a game saved there comes
+// back (`lastActivity` CHECK_LOAD) or as a fresh arrival does, and leaves as
+// soon as the orbit screen is built.
+OrbitWatch EnterOrbitAndLeave(StarRecord* star, int planet, uint16_t lastActivity)
+{
+    g_currentStar = star;
+    GlobData.shipFacing = 1;
+    GlobData.ipPlanet = uint8_t(planet);
+    GlobData.inOrbit = 1;
+    LastActivity = lastActivity;
+    NextActivity = 0;
+    OrbitWatch watch;
+    watch.entry = Callback_add(WatchOrbit, &watch);
+    ExploreSolarSys();
+    if (watch.entry)
+        Callback_remove(watch.entry);
+    ClearActivityFlags(CHECK_ABORT);
+    return watch;
+}
+
 TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
 {
     // Without the screen transition the entry shows its picture and zooms
@@ -514,21 +534,9 @@ TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
     // game loaded in orbit only cross-fades to it (434 ticks).
     g_optScrTransition = 0;
     for (bool loading : {false, true}) {
-        StarRecord* star = PlainStars(1)[0];
-        g_currentStar = star;
-        GlobData.shipFacing = 1;
-        GlobData.ipPlanet = 1;
-        GlobData.inOrbit = 1;
-        LastActivity = loading ? CHECK_LOAD : 0;
-        NextActivity = 0;
         fakes::ManualClock clock;
         LogCapture log;
-        OrbitWatch watch;
-        watch.entry = Callback_add(WatchOrbit, &watch);
-        ExploreSolarSys();
-        if (watch.entry)
-            Callback_remove(watch.entry);
-        ClearActivityFlags(CHECK_ABORT);
+        const OrbitWatch watch = EnterOrbitAndLeave(PlainStars(1)[0], 1, loading ? CHECK_LOAD : 0);
         ASSERT_TRUE(watch.built) << "loading " << loading << ": " << watch.state;
         if (loading) {
             EXPECT_LT(clock.delayedMs(), 700u) << "the orbit was entered again";
@@ -547,19 +555,8 @@ TEST_F(IpEntry, TheScanPanelColoursTheTemperatureByItsHazardClass)
     g_optScrTransition = 1;
     int seen = 0;
     for (StarRecord* star : PlainStars(4)) {
-        g_currentStar = star;
-        GlobData.shipFacing = 1;
-        GlobData.ipPlanet = 1;
-        GlobData.inOrbit = 1;
-        LastActivity = CHECK_LOAD;
-        NextActivity = 0;
         fakes::ManualClock clock;
-        OrbitWatch watch;
-        watch.entry = Callback_add(WatchOrbit, &watch);
-        ExploreSolarSys();
-        if (watch.entry)
-            Callback_remove(watch.entry);
-        ClearActivityFlags(CHECK_ABORT);
+        const OrbitWatch watch = EnterOrbitAndLeave(star, 1, CHECK_LOAD);
         if (!watch.built)
             continue;
         ++seen;
@@ -579,22 +576,11 @@ TEST_F(IpEntry, TheScanPanelNamesTheWorldsOfTheHomeSystem)
     StarRecord* sol = g_plotMap[1].star;
     ASSERT_NE(sol, nullptr);
     g_optScrTransition = 1;
-    g_currentStar = sol;
     StringEntry* const savedStrings = GameStrings;
     GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
     ASSERT_NE(GameStrings, nullptr);
-    GlobData.shipFacing = 1;
-    GlobData.ipPlanet = 4;
-    GlobData.inOrbit = 1;
-    LastActivity = CHECK_LOAD;
-    NextActivity = 0;
     fakes::ManualClock clock;
-    OrbitWatch watch;
-    watch.entry = Callback_add(WatchOrbit, &watch);
-    ExploreSolarSys();
-    if (watch.entry)
-        Callback_remove(watch.entry);
-    ClearActivityFlags(CHECK_ABORT);
+    const OrbitWatch watch = EnterOrbitAndLeave(sol, 4, CHECK_LOAD);
     const std::string mars = GameString(408) ? GameString(408) : "";
     StringTable_destroy(StrEntry_table(GameStrings));
     GameStrings = savedStrings;

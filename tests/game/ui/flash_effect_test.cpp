@@ -18,7 +18,7 @@
 #include "graphics/queue/dirty_box.h"
 #include "graphics/queue/renderer.h"
 #include "graphics/video/video_driver.h"
-#include "fakes/thread_system_fixture.h"
+#include "fakes/queued_screens_fixture.h"
 
 namespace {
 
@@ -100,34 +100,11 @@ namespace {
 // queue: the queue runs only when someone waits on it, as it does when the
 // renderer is behind. The first step must come from a copy that holds what
 // was drawn before the flash started.
-class FlashOnTheScreen : public fakes::ThreadSystemTest {
+class FlashOnTheScreen : public fakes::QueuedScreensTest {
 protected:
     void SetUp() override
     {
-        fakes::ThreadSystemTest::SetUp();
-        savedWidth_ = ScreenWidth;
-        savedHeight_ = ScreenHeight;
-        std::copy(std::begin(KMX_ScreenSurfaces), std::end(KMX_ScreenSurfaces), savedSurfaces_);
-        ScreenWidth = 32;
-        ScreenHeight = 24;
-        for (SDL_Surface*& s : KMX_ScreenSurfaces)
-            s = nullptr;
-        for (int i = 0; i < 3; ++i)
-            KMX_ScreenSurfaces[i] =
-                SDL_CreateRGBSurface(0, ScreenWidth, ScreenHeight, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0);
-        // The queue of the process, emptied, with this thread its consumer.
-        openedQueue_ = !KMX_DCQ_IsOpen();
-        KMX_DCQ_Init();
-        // The renderer's fades and presenting: colour maps if the process
-        // has none yet, and a back end that shows nothing.
-        madeColorMaps_ = ColorMapsLock() == nullptr;
-        if (madeColorMaps_)
-            InitColorMaps();
-        madeFade_ = !ScreenFadeReady();
-        if (madeFade_)
-            InitScreenFade();
-        savedBackend_ = KMX_CurrentBackend;
-        KMX_CurrentBackend = &kSilentBackend;
+        fakes::QueuedScreensTest::SetUp();
         context_ = CreateGraphicsContext();
         SetGraphicsContext(context_);
         int16_t w = 0, h = 0;
@@ -142,34 +119,10 @@ protected:
         ForgetForegroundFrame();
         DestroyGraphicsContext(context_);
         DeleteDrawable(screen_);
-        KMX_CurrentBackend = savedBackend_;
-        if (madeFade_)
-            UninitScreenFade();
-        if (madeColorMaps_)
-            UninitColorMaps();
-        if (openedQueue_)
-            KMX_DCQ_Uninit();
-        for (int i = 0; i < 3; ++i)
-            SDL_FreeSurface(KMX_ScreenSurfaces[i]);
-        std::copy(std::begin(savedSurfaces_), std::end(savedSurfaces_), KMX_ScreenSurfaces);
-        ScreenWidth = savedWidth_;
-        ScreenHeight = savedHeight_;
-        KMX_DirtyBox_SetLimits(ScreenWidth, ScreenHeight);
-        KMX_DirtyBox_Reset();
-        fakes::ThreadSystemTest::TearDown();
+        fakes::QueuedScreensTest::TearDown();
     }
-    SDL_Surface* screen(int n) { return KMX_ScreenSurfaces[n]; }
     GraphicsContext* context_ = nullptr;
     Drawable* screen_ = nullptr;
-    int savedWidth_ = 0, savedHeight_ = 0;
-    SDL_Surface* savedSurfaces_[std::size(KMX_ScreenSurfaces)] = {};
-    bool openedQueue_ = false;
-    bool madeColorMaps_ = false;
-    bool madeFade_ = false;
-    const KMX_RenderBackend* savedBackend_ = nullptr;
-    static constexpr KMX_RenderBackend kSilentBackend = {
-        [](int, int, int) {}, [](int) {}, [](const SDL_Rect*) {}, [](int, uint8_t, const SDL_Rect*) {},
-        [](uint8_t, uint8_t, uint8_t, uint8_t, const SDL_Rect*) {}};
 };
 
 TEST_F(FlashOnTheScreen, TheFirstStepShowsWhatWasDrawnBeforeTheStart)

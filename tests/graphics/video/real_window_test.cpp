@@ -7,6 +7,7 @@
 #endif
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,19 +72,36 @@ void CloseTheWindow()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
-{
-    if (!fakes::VirtualDisplay::installed())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
+// Each test runs on a virtual X server of its own, with SDL's x11 video
+// driver pointed at it.
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fakes::VirtualDisplay::installed())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
+        display_.emplace();
+        ASSERT_FALSE(display_->name().empty()) << display_->failure();
+        onTheDisplay_.emplace(display_->name());
+    }
+    void TearDown() override
+    {
+        onTheDisplay_.reset();
+        display_.reset();
+    }
+
 #if defined(__SANITIZE_ADDRESS__)
     // SDL's X11 driver and the libraries it loads and unloads (D-Bus, X11)
     // keep allocations for the life of the process. The driver's own
     // allocations are leak-checked by the tests on the dummy video driver.
-    __lsan::ScopedDisabler keptBySystemLibraries;
+    __lsan::ScopedDisabler keptBySystemLibraries_;
 #endif
-    fakes::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << display.failure();
-    const X11Environment onTheDisplay(display.name());
+    std::optional<fakes::VirtualDisplay> display_;
+    std::optional<X11Environment> onTheDisplay_;
+};
+
+TEST_F(RealWindow, QueuedDrawingShowsInAnX11Window)
+{
     ScreenWidth = 320;
     ScreenHeight = 240;
     ResolutionFactor = 0;
@@ -125,16 +143,8 @@ TEST(RealWindow, QueuedDrawingShowsInAnX11Window)
 // changes a part of the screen copies that part alone: after each change
 // (at odd places, on the edges, a single pixel) the window holds exactly
 // the whole screen scaled up, as a whole copy would have made it.
-TEST(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
+TEST_F(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
 {
-    if (!fakes::VirtualDisplay::installed())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler keptBySystemLibraries;  // as above
-#endif
-    fakes::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << display.failure();
-    const X11Environment onTheDisplay(display.name());
     ScreenWidth = 320;
     ScreenHeight = 240;
     ResolutionFactor = 0;
@@ -188,16 +198,8 @@ TEST(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
 // On an X server whose GL is a software rasterizer (Xvfb's is), the default
 // renderer is SDL's software one, and it shows what is drawn; a driver asked
 // for by name is kept as it is.
-TEST(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsNamed)
+TEST_F(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsNamed)
 {
-    if (!fakes::VirtualDisplay::installed())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps installs it)";
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler keptBySystemLibraries;  // as above
-#endif
-    fakes::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << display.failure();
-    const X11Environment onTheDisplay(display.name());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     const struct {
         const char* requested;
