@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "comm_content.h"
 #include "content_tree.h"
 #include "png_writer.h"
@@ -162,11 +163,6 @@ void AddConversation(ContentTree* tree, const std::string& species, const std::v
 
 namespace {
 
-void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 }  // namespace
 
@@ -185,14 +181,7 @@ void AddColorTable(ContentTree* tree, const std::string& key, const std::string&
         }
         entries.push_back(e);
     }
-    std::vector<uint8_t> file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const auto& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const auto& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
+    std::vector<uint8_t> file = BinaryTableFile(entries);
     tree->addPackageFile(path, file);
     tree->define(key, "BINTAB:" + path);
 }

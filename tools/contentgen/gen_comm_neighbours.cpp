@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "binary_table.h"
 #include "comm_content.h"
 #include "png_writer.h"
 #include "sound_synth.h"
@@ -195,11 +196,6 @@ void AddPortrait(ContentTree* tree, const std::string& species, const std::vecto
     tree->define("comm." + species + ".graphics", "GFXRES:" + dir + "/" + species + ".ani");
 }
 
-void PutBigEndian(Bytes* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 // A colour table of one map per skin tint: the portrait's background, eyes
 // and mouth in their own colours, the skin and shoulders in the tint.
@@ -221,14 +217,7 @@ Bytes ColourTable(const Look& l, const std::vector<Rgb>& tints)
             e.insert(e.end(), {c.r, c.g, c.b});
         entries.push_back(e);
     }
-    Bytes file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const Bytes& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const Bytes& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
+    Bytes file = BinaryTableFile(entries);
     return file;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "comm_content.h"
 #include "sound_synth.h"
 
@@ -42,24 +43,12 @@ std::vector<uint8_t> ColorMap(Rgb tint, int mix)
     return e;
 }
 
-void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 // A colour table of two maps: the game's own, then one tinted toward `tint`.
 std::vector<uint8_t> TwoMapTable(Rgb tint)
 {
     const std::vector<std::vector<uint8_t>> entries = {ColorMap(tint, 0), ColorMap(tint, 96)};
-    std::vector<uint8_t> file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const auto& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const auto& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
+    std::vector<uint8_t> file = BinaryTableFile(entries);
     return file;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "content_tree.h"
 
 namespace {
@@ -74,11 +75,6 @@ Bytes SphereShades(int pair)
     return px;
 }
 
-void PutBigEndian(Bytes* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 // One colour map for the slot: entry b x 32 + s is the colour scaled by the
 // shade s; the entries past the four bands are black.
@@ -116,14 +112,7 @@ void AddDosSphereContent(ContentTree* tree)
     static const uint8_t kWhite[4][3] = {{170, 170, 170}, {200, 200, 200}, {230, 230, 230}, {255, 255, 255}};
     static const uint8_t kGreen[4][3] = {{0, 150, 0}, {20, 190, 20}, {40, 230, 40}, {70, 255, 70}};
     const std::vector<Bytes> maps = {ShadedMap(kGrey), ShadedMap(kRed), ShadedMap(kWhite), ShadedMap(kGreen)};
-    Bytes file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(maps.size()));
-    PutBigEndian(&file, 0);
-    for (const Bytes& m : maps)
-        PutBigEndian(&file, uint32_t(m.size()));
-    for (const Bytes& m : maps)
-        file.insert(file.end(), m.begin(), m.end());
+    Bytes file = BinaryTableFile(maps);
     tree->addPackageFile("colors/dossphere.ct", file);
     tree->define("dossphere.colortable", "BINTAB:colors/dossphere.ct");
 }

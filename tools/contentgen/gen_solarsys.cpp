@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "content_tree.h"
 #include "png_writer.h"
 #include "species_art.h"
@@ -138,24 +139,6 @@ Bytes ColorMapEntry(int slot, const std::vector<Hue>& palette)
     return e;
 }
 
-void PutBigEndian(Bytes* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
-
-Bytes ColorTableFile(const std::vector<Bytes>& entries)
-{
-    Bytes file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const auto& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const auto& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
-    return file;
-}
 
 uint8_t Scale(int v, double k) { return uint8_t(std::min(255.0, std::max(0.0, v * k))); }
 
@@ -383,7 +366,7 @@ void AddSolarSystemContent(ContentTree* tree)
     std::vector<Bytes> columns;
     for (const ColumnLook& look : kColumns)
         columns.push_back(ColorMapEntry(kPlanetMap, PlanetPalette(look)));
-    tree->addPackageFile("colors/orbplan.ct", ColorTableFile(columns));
+    tree->addPackageFile("colors/orbplan.ct", BinaryTableFile(columns));
     tree->define("colortable.orbplan", "BINTAB:colors/orbplan.ct");
 
     std::vector<IndexedCel> suns;
@@ -393,7 +376,7 @@ void AddSolarSystemContent(ContentTree* tree)
     std::vector<Bytes> stars;
     for (const Hue& h : kStarHues)
         stars.push_back(ColorMapEntry(kSunMap, SunPalette(h)));
-    tree->addPackageFile("colors/truespace.ct", ColorTableFile(stars));
+    tree->addPackageFile("colors/truespace.ct", BinaryTableFile(stars));
     tree->define("colortable.truespace", "BINTAB:colors/truespace.ct");
 
     AddAnimation(tree, "graphics.flagship", "solarsys", "flagship", FlagshipFacings({210, 220, 255, 255}));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "comm_content.h"
 #include "content_tree.h"
 #include "sound_synth.h"
@@ -301,11 +302,6 @@ std::vector<Cel> SkeletonFrames(void)
     return frames;
 }
 
-void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 // A colour table whose entries each set colour map `mapIndex` (256
 // colours) to a brightness of a tint, so that stepping through them pulses.
@@ -320,14 +316,7 @@ std::vector<uint8_t> RampColorTable(int maps, Rgb tint, uint8_t mapIndex)
                                uint8_t(tint.b * k * i / 255)});
         entries.push_back(e);
     }
-    std::vector<uint8_t> file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const auto& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const auto& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
+    std::vector<uint8_t> file = BinaryTableFile(entries);
     return file;
 }
 

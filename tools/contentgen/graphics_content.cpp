@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "content_tree.h"
 #include "zip_writer.h"
 
@@ -328,11 +329,6 @@ std::vector<Rgba> BasePalette()
     return p;
 }
 
-void PutBigEndian(Bytes* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 // "colortable.main": a binary string table of one entry, the colour-map
 // data of maps 0-53 (the kernel sets maps 1 and 53): the base palette, then
@@ -350,13 +346,7 @@ Bytes MainColorTable()
             data.push_back(uint8_t(c.g * shade / 256));
             data.push_back(uint8_t(std::min(255, c.b * shade / 256 + (m % 8) * 8)));
         }
-    Bytes file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, 1);  // one entry
-    PutBigEndian(&file, 0);  // no words skipped
-    PutBigEndian(&file, uint32_t(data.size()));
-    file.insert(file.end(), data.begin(), data.end());
-    return file;
+    return BinaryTableFile({data});
 }
 
 // --- pictures ---

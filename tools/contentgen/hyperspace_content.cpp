@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "content_tree.h"
 #include "png_writer.h"
 #include "sound_synth.h"
@@ -152,11 +153,6 @@ std::vector<Cel> AmbientFrames(void)
     return cels;
 }
 
-void PutBigEndian(std::vector<uint8_t>* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
 
 // "colortable.hyperspace": four maps 53 (hyperspace, quasispace; each for
 // the two looks). Entries 251 ship tint, 252 radar grid, 253 radar ground,
@@ -181,14 +177,7 @@ std::vector<uint8_t> HyperspaceColorTable(void)
             e.insert(e.end(), {c.r, c.g, c.b});
         entries.push_back(e);
     }
-    std::vector<uint8_t> file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const auto& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const auto& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
+    std::vector<uint8_t> file = BinaryTableFile(entries);
     return file;
 }
 

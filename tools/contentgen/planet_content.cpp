@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_table.h"
 #include "content_tree.h"
 #include "game/battle/planet_types.h"
 #include "png_writer.h"
@@ -21,25 +22,6 @@ struct Rgb {
     int r, g, b;
 };
 
-void PutBigEndian(Bytes* out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out->push_back(uint8_t(v >> s));
-}
-
-// A binary string table of the given entries.
-Bytes BinaryTable(const std::vector<Bytes>& entries)
-{
-    Bytes file;
-    PutBigEndian(&file, 0xFFFFFFFF);
-    PutBigEndian(&file, uint32_t(entries.size()));
-    PutBigEndian(&file, 0);
-    for (const Bytes& e : entries)
-        PutBigEndian(&file, uint32_t(e.size()));
-    for (const Bytes& e : entries)
-        file.insert(file.end(), e.begin(), e.end());
-    return file;
-}
 
 int Clamp(int v) { return std::clamp(v, 0, 255); }
 
@@ -159,27 +141,27 @@ Bytes TranslateTable(bool gas)
 void AddColorTables(ContentTree* tree)
 {
     const Bytes xlat = TranslateTable(false), gasXlat = TranslateTable(true);
-    const Bytes xlatTable = BinaryTable({xlat, xlat, xlat});
-    const Bytes gasXlatTable = BinaryTable({gasXlat, gasXlat, gasXlat});
+    const Bytes xlatTable = BinaryTableFile({xlat, xlat, xlat});
+    const Bytes gasXlatTable = BinaryTableFile({gasXlat, gasXlat, gasXlat});
     for (int t = 0; t < kPlanetTypeCount; ++t) {
         const std::string name = PlanetTypeNames[t];
         const bool gas = t >= 50;
         const TypeLook look = LookOfType(t);
         tree->addPackageFile("planets/" + name + ".ct",
-                             BinaryTable({ColorMapOf(look, gas, 0), ColorMapOf(look, gas, 1), ColorMapOf(look, gas, 2)}));
+                             BinaryTableFile({ColorMapOf(look, gas, 0), ColorMapOf(look, gas, 1), ColorMapOf(look, gas, 2)}));
         tree->addPackageFile("planets/" + name + ".xlt", gas ? gasXlatTable : xlatTable);
         tree->define("planet." + name + ".colortable", "BINTAB:planets/" + name + ".ct");
         tree->define("planet." + name + ".translatetable", "BINTAB:planets/" + name + ".xlt");
     }
     const TypeLook shield{{90, 0, 0}, {255, 80, 80}};
-    tree->addPackageFile("planets/shielded.ct", BinaryTable({ColorMapOf(shield, false, 1), ColorMapOf(shield, false, 1),
+    tree->addPackageFile("planets/shielded.ct", BinaryTableFile({ColorMapOf(shield, false, 1), ColorMapOf(shield, false, 1),
                                                              ColorMapOf(shield, false, 1)}));
     tree->define("planet.shielded.colortable", "BINTAB:planets/shielded.ct");
-    tree->addPackageFile("planets/special.xlt", BinaryTable({xlat}));
+    tree->addPackageFile("planets/special.xlt", BinaryTableFile({xlat}));
     tree->define("planet.specialcolormap.translatetable", "BINTAB:planets/special.xlt");
     // The scan pictures of a surface: greys in red, white and green.
     const TypeLook scans[3] = {{{40, 0, 0}, {255, 60, 60}}, {{50, 50, 50}, {255, 255, 255}}, {{0, 40, 0}, {60, 255, 60}}};
-    tree->addPackageFile("planets/scans.ct", BinaryTable({ColorMapOf(scans[0], false, 1), ColorMapOf(scans[1], false, 1),
+    tree->addPackageFile("planets/scans.ct", BinaryTableFile({ColorMapOf(scans[0], false, 1), ColorMapOf(scans[1], false, 1),
                                                           ColorMapOf(scans[2], false, 1)}));
     tree->define("planet.scans.colortable", "BINTAB:planets/scans.ct");
 }
