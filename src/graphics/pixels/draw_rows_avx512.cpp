@@ -17,11 +17,12 @@ namespace {
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw")
 
-// What one block of sixteen pixels needs: the shuffle that spreads each
-// pixel's alpha byte over its 16-bit halves, the alpha bits, the channel
-// bytes kept.
+// What one block of sixteen pixels needs: the shuffle that puts each
+// pixel's alpha byte into the high byte of both its 16-bit halves, the alpha
+// bits, the low and the high byte of each half, and the channel bytes kept.
 struct AdditiveConstants {
-    __m512i spread, alphaBits, keep, opaque, full, oddHigh;
+    __m512i spread, alphaBits, lowBytes, highBytes;
+    __mmask64 keep;
 };
 
 // Up to sixteen pixels with their own alpha (a whole byte) added onto the
@@ -29,6 +30,12 @@ struct AdditiveConstants {
 // where f is the alpha and 255 acts as 256; alpha 0 leaves the target pixel
 // as it is, and every other pixel written loses the bits outside the
 // channels. Pixels outside `m` are neither read nor written.
+//
+// With the alpha a in the high byte of a 16-bit half (a * 256), the high
+// half of its product with a channel byte in the low byte is (s * a) >> 8,
+// and with a channel byte in the high byte it is s * a, whose high byte is
+// (s * a) >> 8: two multiplies give all four channels in place. The halves
+// of an opaque pixel skip the multiplies and keep the colours themselves.
 inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const uint32_t* src, __mmask16 m,
                                                          const AdditiveConstants& k)
 {
@@ -39,20 +46,13 @@ inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const ui
     // The target is read whatever the source holds, so that its load need
     // not wait for the test.
     const __m512i d = _mm512_maskz_loadu_epi32(m, dst);
-    __m512i term;
-    if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(p, k.alphaBits), k.alphaBits) == 0xFFFF) {
-        // Sixteen opaque pixels: the colours themselves are added.
-        term = p;
-    } else {
-        const __m512i alpha = _mm512_shuffle_epi8(p, k.spread);
-        const __m512i f = _mm512_mask_mov_epi16(alpha, _mm512_cmpeq_epi16_mask(alpha, k.opaque), k.full);
-        // The high half of s * 256 times f: an even byte moved up, an odd
-        // byte in place (its product's high byte kept where it is).
-        const __m512i even = _mm512_mulhi_epu16(_mm512_slli_epi16(p, 8), f);
-        const __m512i odd = _mm512_and_si512(_mm512_mullo_epi16(_mm512_srli_epi16(p, 8), f), k.oddHigh);
-        term = _mm512_or_si512(even, odd);
-    }
-    _mm512_mask_storeu_epi32(dst, shown, _mm512_and_si512(_mm512_adds_epu8(d, term), k.keep));
+    const __m512i alpha = _mm512_shuffle_epi8(p, k.spread);
+    const __mmask32 soft = _mm512_cmplt_epu16_mask(alpha, k.highBytes);
+    const __m512i low = _mm512_mask_mulhi_epu16(p, soft, _mm512_and_si512(p, k.lowBytes), alpha);
+    const __m512i high = _mm512_maskz_mulhi_epu16(soft, _mm512_and_si512(p, k.highBytes), alpha);
+    // low | (high & highBytes)
+    const __m512i term = _mm512_ternarylogic_epi32(low, high, k.highBytes, 0xF8);
+    _mm512_mask_storeu_epi32(dst, shown, _mm512_maskz_adds_epu8(k.keep, d, term));
 }
 
 // The additive blit of a row of pixels with their own alpha byte at
@@ -61,14 +61,14 @@ inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const ui
 void AdditiveRow(uint32_t* dst, const uint32_t* src, int n, int alphaShift, uint32_t channels)
 {
     // Byte k of the shuffle: the alpha byte of pixel (k & 12) / 4 of its
-    // 128-bit lane for even k, zero (-128) for odd k.
-    const __m512i pixelStart = _mm512_set4_epi32(int(0x800C800C), int(0x80088008), int(0x80048004), int(0x80008000));
-    const AdditiveConstants k{_mm512_add_epi8(pixelStart, _mm512_set1_epi16(short(alphaShift / 8))),
+    // 128-bit lane for odd k, zero (-128) for even k.
+    const __m512i pixelStart = _mm512_set4_epi32(0x0C800C80, 0x08800880, 0x04800480, 0x00800080);
+    const __m512i kept = _mm512_set1_epi32(int(channels));
+    const AdditiveConstants k{_mm512_add_epi8(pixelStart, _mm512_set1_epi16(short((alphaShift / 8) << 8))),
                               _mm512_set1_epi32(int(0xFFu << alphaShift)),
-                              _mm512_set1_epi32(int(channels)),
-                              _mm512_set1_epi16(255),
-                              _mm512_set1_epi16(256),
-                              _mm512_set1_epi16(short(0xFF00))};
+                              _mm512_set1_epi16(0x00FF),
+                              _mm512_set1_epi16(short(0xFF00)),
+                              _mm512_test_epi8_mask(kept, kept)};
     int i = int((64 - (reinterpret_cast<uintptr_t>(dst) & 63)) & 63) / 4;
     if (i > n)
         i = n;

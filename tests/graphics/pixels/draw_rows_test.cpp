@@ -150,18 +150,21 @@ TEST(DrawRows, BlitsMatchTheRenderers)
 
 // The wide loops take long rows in aligned steps of up to 64 pixels with a
 // head and a tail on each side: rows of every start inside a 64-byte line
-// and lengths round those steps, each pixel outside the row left alone.
+// and lengths round those steps, each pixel outside the row left alone; the
+// sprite's alpha in the high byte and, as the renderer's pictures hold it,
+// in the low byte.
 TEST(DrawRows, LongRowsMatchTheRenderers)
 {
     const int lengths[] = {63, 64, 65, 79, 127, 128, 130, 257};
     constexpr int kLong = 300;
     for (const DrawRowLoops* set : AllLoopSets())
-        for (const golden::Layout& layout : {golden::kXrgb, golden::kArgb}) {
+        for (const golden::Layout& layout : {golden::kXrgb, golden::kArgb, golden::WithoutAlpha(golden::kHighRed)}) {
             golden::Canvas loop(layout, kLong, 1), reference(layout, kLong, 1);
             const SDL_PixelFormat* tf = loop.s->format;
             const RowFormat f{tf->Rshift, tf->Gshift, tf->Bshift};
             const uint32_t rgb = tf->Rmask | tf->Gmask | tf->Bmask;
-            const BlitRowSource how{~rgb, 24, false, 0, rgb, 0, 0, true};
+            const int alphaShift = ~rgb == 0xFF000000u ? 24 : 0;
+            const BlitRowSource how{~rgb, alphaShift, false, 0, rgb, 0, 0, true};
             Rng rng(uint64_t(layout.r) + 5);
             for (int n : lengths)
                 for (int start = 0; start < 17; ++start)
@@ -178,20 +181,24 @@ TEST(DrawRows, LongRowsMatchTheRenderers)
                             << start;
 
                         // A sprite row of runs: hidden, opaque and soft
-                        // pixels, each run as long as a block or longer.
+                        // pixels (often next to the ends of the alpha
+                        // range), the runs as long as a block or shorter.
                         std::vector<uint32_t> src(static_cast<size_t>(n));
                         for (size_t i = 0; i < src.size();) {
                             const int run = 1 + rng.below(40), style = rng.below(3);
                             for (int k = 0; k < run && i < src.size(); ++k, ++i) {
                                 const uint32_t p = Pixel(rng) & rgb;
-                                src[i] = style == 0 ? p : style == 1 ? p | ~rgb : p | (uint32_t(rng.below(256)) << 24);
+                                const int edges[] = {1, 2, 127, 128, 254, 255};
+                                const uint32_t soft = rng.below(4) == 0 ? uint32_t(edges[rng.below(6)])
+                                                                         : uint32_t(rng.below(256));
+                                src[i] = style == 0 ? p : style == 1 ? p | ~rgb : p | soft << alphaShift;
                             }
                         }
                         for (int x = 0; x < kLong; ++x)
                             Row(loop.s)[x] = Row(reference.s)[x] = Pixel(rng);
                         set->blit[kind](Row(loop.s) + start, src.data(), n, how, factor, f);
                         for (int i = 0; i < n; ++i) {
-                            const uint32_t a = src[size_t(i)] >> 24;
+                            const uint32_t a = (src[size_t(i)] & ~rgb) >> alphaShift;
                             if (a)
                                 RenderPixelTable[kind](reference.s, start + i, 0, src[size_t(i)] & rgb, int(a));
                         }
