@@ -25,27 +25,19 @@ struct AdditiveConstants {
     __mmask64 keep;
 };
 
-// Up to sixteen pixels with their own alpha (a whole byte) added onto the
-// row, those of `m` only: min(d + ((s * f) >> 8), 255) per channel byte,
-// where f is the alpha and 255 acts as 256; alpha 0 leaves the target pixel
-// as it is, and every other pixel written loses the bits outside the
-// channels. Pixels outside `m` are neither read nor written.
+// The additive of sixteen source pixels `p` with their own alpha (a whole
+// byte) onto the row, those of `shown` only, where `d` holds the target:
+// min(d + ((s * f) >> 8), 255) per channel byte, where f is the alpha and
+// 255 acts as 256; every pixel written loses the bits outside the channels.
 //
 // With the alpha a in the high byte of a 16-bit half (a * 256), the high
 // half of its product with a channel byte in the low byte is (s * a) >> 8,
 // and with a channel byte in the high byte it is s * a, whose high byte is
 // (s * a) >> 8: two multiplies give all four channels in place. The halves
 // of an opaque pixel skip the multiplies and keep the colours themselves.
-inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const uint32_t* src, __mmask16 m,
+inline __attribute__((always_inline)) void AdditiveStore(uint32_t* dst, __m512i p, __m512i d, __mmask16 shown,
                                                          const AdditiveConstants& k)
 {
-    const __m512i p = _mm512_maskz_loadu_epi32(m, src);
-    const __mmask16 shown = _mm512_test_epi32_mask(p, k.alphaBits);
-    if (shown == 0)
-        return;
-    // The target is read whatever the source holds, so that its load need
-    // not wait for the test.
-    const __m512i d = _mm512_maskz_loadu_epi32(m, dst);
     const __m512i alpha = _mm512_shuffle_epi8(p, k.spread);
     const __mmask32 soft = _mm512_cmplt_epu16_mask(alpha, k.highBytes);
     const __m512i low = _mm512_mask_mulhi_epu16(p, soft, _mm512_and_si512(p, k.lowBytes), alpha);
@@ -55,9 +47,22 @@ inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const ui
     _mm512_mask_storeu_epi32(dst, shown, _mm512_maskz_adds_epu8(k.keep, d, term));
 }
 
+// Up to sixteen pixels added onto the row, those of `m` only; alpha 0
+// leaves the target pixel as it is. Pixels outside `m` are neither read nor
+// written, nor is the target where all sixteen are hidden.
+inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const uint32_t* src, __mmask16 m,
+                                                         const AdditiveConstants& k)
+{
+    const __m512i p = _mm512_maskz_loadu_epi32(m, src);
+    const __mmask16 shown = _mm512_test_epi32_mask(p, k.alphaBits);
+    if (shown)
+        AdditiveStore(dst, p, _mm512_maskz_loadu_epi32(m, dst), shown, k);
+}
+
 // The additive blit of a row of pixels with their own alpha byte at
 // alphaShift, blocks of sixteen on the target's 64-byte lines (a block
-// across two lines costs two line accesses), the ends masked.
+// across two lines costs two line accesses), two blocks a step with both
+// sources read before either is tested, the ends masked.
 void AdditiveRow(uint32_t* dst, const uint32_t* src, int n, int alphaShift, uint32_t channels)
 {
     // Byte k of the shuffle: the alpha byte of pixel (k & 12) / 4 of its
@@ -74,8 +79,19 @@ void AdditiveRow(uint32_t* dst, const uint32_t* src, int n, int alphaShift, uint
         i = n;
     if (i > 0)
         AdditiveBlock(dst, src, __mmask16((1u << i) - 1), k);
-    for (; i + 16 <= n; i += 16)
+    for (; i + 32 <= n; i += 32) {
+        const __m512i p0 = _mm512_loadu_si512(src + i), p1 = _mm512_loadu_si512(src + i + 16);
+        const __mmask16 shown0 = _mm512_test_epi32_mask(p0, k.alphaBits);
+        const __mmask16 shown1 = _mm512_test_epi32_mask(p1, k.alphaBits);
+        if (shown0)
+            AdditiveStore(dst + i, p0, _mm512_load_si512(dst + i), shown0, k);
+        if (shown1)
+            AdditiveStore(dst + i + 16, p1, _mm512_load_si512(dst + i + 16), shown1, k);
+    }
+    if (i + 16 <= n) {
         AdditiveBlock(dst + i, src + i, 0xFFFF, k);
+        i += 16;
+    }
     if (i < n)
         AdditiveBlock(dst + i, src + i, __mmask16((1u << (n - i)) - 1), k);
 }
