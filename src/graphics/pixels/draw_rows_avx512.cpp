@@ -61,8 +61,8 @@ inline __attribute__((always_inline)) void AdditiveBlock(uint32_t* dst, const ui
 
 // The additive blit of a row of pixels with their own alpha byte at
 // alphaShift, blocks of sixteen on the target's 64-byte lines (a block
-// across two lines costs two line accesses), two blocks a step with both
-// sources read before either is tested, the ends masked.
+// across two lines costs two line accesses), four blocks a step with all
+// four sources read before any is tested, the ends masked.
 void AdditiveRow(uint32_t* dst, const uint32_t* src, int n, int alphaShift, uint32_t channels)
 {
     // Byte k of the shuffle: the alpha byte of pixel (k & 12) / 4 of its
@@ -79,19 +79,24 @@ void AdditiveRow(uint32_t* dst, const uint32_t* src, int n, int alphaShift, uint
         i = n;
     if (i > 0)
         AdditiveBlock(dst, src, __mmask16((1u << i) - 1), k);
-    for (; i + 32 <= n; i += 32) {
+    for (; i + 64 <= n; i += 64) {
         const __m512i p0 = _mm512_loadu_si512(src + i), p1 = _mm512_loadu_si512(src + i + 16);
+        const __m512i p2 = _mm512_loadu_si512(src + i + 32), p3 = _mm512_loadu_si512(src + i + 48);
         const __mmask16 shown0 = _mm512_test_epi32_mask(p0, k.alphaBits);
         const __mmask16 shown1 = _mm512_test_epi32_mask(p1, k.alphaBits);
+        const __mmask16 shown2 = _mm512_test_epi32_mask(p2, k.alphaBits);
+        const __mmask16 shown3 = _mm512_test_epi32_mask(p3, k.alphaBits);
         if (shown0)
             AdditiveStore(dst + i, p0, _mm512_load_si512(dst + i), shown0, k);
         if (shown1)
             AdditiveStore(dst + i + 16, p1, _mm512_load_si512(dst + i + 16), shown1, k);
+        if (shown2)
+            AdditiveStore(dst + i + 32, p2, _mm512_load_si512(dst + i + 32), shown2, k);
+        if (shown3)
+            AdditiveStore(dst + i + 48, p3, _mm512_load_si512(dst + i + 48), shown3, k);
     }
-    if (i + 16 <= n) {
+    for (; i + 16 <= n; i += 16)
         AdditiveBlock(dst + i, src + i, 0xFFFF, k);
-        i += 16;
-    }
     if (i < n)
         AdditiveBlock(dst + i, src + i, __mmask16((1u << (n - i)) - 1), k);
 }
