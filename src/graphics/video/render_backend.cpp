@@ -66,6 +66,7 @@ void KMX_Backend_Preprocess(int force, int, int)
     if (force == 3) {
         main.updateRect = SDL_Rect{0, 0, ScreenWidth, ScreenHeight};
         main.updated = 1;
+        KMX_PresentParts = 0;  // all of it is new
     } else if (KMX_DirtyBox.valid) {
         const Rect& b = KMX_DirtyBox.box;
         main.updateRect = SDL_Rect{b.corner.x, b.corner.y, b.extent.width, b.extent.height};
