@@ -1,7 +1,7 @@
 #include "graphics/video/presented_pixels.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -31,10 +31,6 @@ bool Matches(const SDL_Surface* s)
     return g_record.surface == s && g_record.w == s->w && g_record.h == s->h &&
            g_record.rowBytes == s->w * s->format->BytesPerPixel;
 }
-
-}  // namespace
-
-namespace {
 
 // Changes nearer than this many pixels (across or down) go in one part: a
 // part costs a call to upload and one to copy, a few pixels cost less.
