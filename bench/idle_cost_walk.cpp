@@ -173,7 +173,14 @@ bool Hyperspace(const std::string& display, int seconds, const std::vector<std::
         return false;
     }
     std::this_thread::sleep_for(3s);
+    // An alien fleet may reach the flagship while it sits: its red alert
+    // and talk are not hyperspace. The flight's frames say whether it
+    // flew on all the while (24 a second).
+    const uint32_t before = program->state("hyper").frame;
     Measure(*program, "hyperspace, flagship still", seconds);
+    const uint32_t frames = program->state("hyper").frame - before;
+    std::printf("    %u hyperspace frames, %.1f a second%s\n", unsigned(frames), double(frames) / seconds,
+                frames < uint32_t(20 * seconds) ? ": the flight stopped meanwhile (an encounter?)" : "");
     return true;
 }
 
