@@ -12,7 +12,9 @@
 // line a poll) stay on: a little CPU, no wake-ups.
 //
 // Usage: idle_cost_walk [seconds a screen, default 10]; VRN_IDLE_THREADS=1
-// adds each thread's share; arguments after the seconds go to the program.
+// adds each thread's share; VRN_IDLE_ONLY=surface or VRN_IDLE_ONLY=hyper
+// measures only the orbit-to-surface walk or only hyperspace; arguments
+// after the seconds go to the program.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -171,7 +173,14 @@ bool Hyperspace(const std::string& display, int seconds, const std::vector<std::
         return false;
     }
     std::this_thread::sleep_for(3s);
+    // An alien fleet may reach the flagship while it sits: its red alert
+    // and talk are not hyperspace. The flight's frames say whether it
+    // flew on all the while (24 a second).
+    const uint32_t before = program->state("hyper").frame;
     Measure(*program, "hyperspace, flagship still", seconds);
+    const uint32_t frames = program->state("hyper").frame - before;
+    std::printf("    %u hyperspace frames, %.1f a second%s\n", unsigned(frames), double(frames) / seconds,
+                frames < uint32_t(20 * seconds) ? ": the flight stopped meanwhile (an encounter?)" : "");
     return true;
 }
 
@@ -190,7 +199,9 @@ int main(int argc, char** argv)
         std::printf("Xvfb did not start: %s\n", display.failure().c_str());
         return 1;
     }
-    const bool surface = OrbitAndSurface(display.name(), seconds, extra);
-    const bool hyper = Hyperspace(display.name(), seconds, extra);
+    const char* only = std::getenv("VRN_IDLE_ONLY");
+    const std::string which = only ? only : "";
+    const bool surface = which == "hyper" || OrbitAndSurface(display.name(), seconds, extra);
+    const bool hyper = which == "surface" || Hyperspace(display.name(), seconds, extra);
     return surface && hyper ? 0 : 1;
 }

@@ -378,10 +378,8 @@ void UpdateHyperspaceEncounters(void)
                 }
             }
         }
-        if (FlagshipStatusContext && g_beaconFrames) {
-            const Stamp s{RadarPosition(E->x, E->y, f), GetFrameAt(g_beaconFrames, BEACON_FLEET)};
-            PutStamp(&s);
-        }
+        if (FlagshipStatusContext && g_beaconFrames)
+            AddRadarBlip(GetFrameAt(g_beaconFrames, BEACON_FLEET), RadarPosition(E->x, E->y, f));
     }
 }
 

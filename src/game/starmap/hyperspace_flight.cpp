@@ -1,6 +1,7 @@
 #include "game/starmap/hyperspace_flight.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
@@ -45,11 +46,29 @@ bool InQuasispace(void) { return getGameState("QUENDEL_SPACE_SIDE") >= 2; }
 
 void StampRadar(uint16_t beacon, Point at)
 {
-    if (!g_beaconFrames)
-        return;
-    const Stamp s{at, GetFrameAt(g_beaconFrames, beacon)};
-    PutStamp(&s);
+    if (g_beaconFrames)
+        AddRadarBlip(GetFrameAt(g_beaconFrames, beacon), at);
 }
+
+// The radar's picture: its grid (from the flagship's place and colour) and
+// its symbols. A frame whose picture is the one drawn last leaves the radar
+// as it is: with the flagship still, nothing on it changes for seconds.
+struct RadarBlip {
+    Frame* frame;
+    Point at;
+    bool operator==(const RadarBlip& o) const { return frame == o.frame && at.x == o.at.x && at.y == o.at.y; }
+};
+struct RadarPicture {
+    bool shown = false;
+    GraphicsContext* context = nullptr;
+    Point at{};
+    Color grid{};
+    std::vector<RadarBlip> blips;
+};
+RadarPicture g_shownRadar;
+std::vector<RadarBlip> g_radarBlips;
+
+bool SameColour(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 void DrawRadarGrid(Point f)
 {
@@ -74,6 +93,30 @@ void DrawRadarGrid(Point f)
         if (x1 > x0)
             DrawFilledRectXYWH(x0, p.y, x1 - x0, t);
     }
+}
+
+// Draws the radar of this frame in the current context (the radar's), unless
+// it shows this very picture already.
+void DrawRadar(Point f)
+{
+    const Color grid = GetColorMapColor(53, 252);
+    RadarPicture& shown = g_shownRadar;
+    if (shown.shown && shown.context == FlagshipStatusContext && shown.at.x == f.x && shown.at.y == f.y &&
+        SameColour(shown.grid, grid) && shown.blips == g_radarBlips)
+        return;
+    ClearDrawableArea();
+    SetForegroundColor(grid);
+    DrawRadarGrid(f);
+    for (const RadarBlip& b : g_radarBlips) {
+        const Stamp s{b.at, b.frame};
+        PutStamp(&s);
+    }
+    DrawRadarFrame();
+    shown.shown = true;
+    shown.context = FlagshipStatusContext;
+    shown.at = f;
+    shown.grid = grid;
+    shown.blips.swap(g_radarBlips);
 }
 
 // Whether a frame placed at a universe point misses the space window: the
@@ -197,8 +240,13 @@ void AddAmbientSprite(void)
 
 }  // namespace
 
+void AddRadarBlip(Frame* frame, Point at) { g_radarBlips.push_back(RadarBlip{frame, at}); }
+
+void ForgetRadarPicture(void) { g_shownRadar.shown = false; }
+
 void ResetHyperspaceFlightState(void)
 {
+    ForgetRadarPicture();
     g_hyperspaceFlight.fuelCharged = 1;
     g_hyperspaceFlight.lastShownX = g_hyperspaceFlight.lastShownY = -9999;
     g_hyperspaceFlight.fuelAccX = g_hyperspaceFlight.fuelAccY = 0;
@@ -256,10 +304,8 @@ void ProcessHyperspaceFrame(void)
     if (FlagshipStatusContext)
         old = SetGraphicsContext(FlagshipStatusContext);
     BeginDrawBatch();
+    g_radarBlips.clear();
     if (FlagshipStatusContext) {
-        ClearDrawableArea();
-        SetForegroundColor(GetColorMapColor(53, 252));
-        DrawRadarGrid(f);
         for (StarRecord* s = FindNextStarInArea(nullptr, &f, int16_t(ax), int16_t(ay)); s;
              s = FindNextStarInArea(s, &f, int16_t(ax), int16_t(ay))) {
             uint16_t beacon = uint16_t(BEACON_STAR + StarSizeOf(s->type));
@@ -274,7 +320,7 @@ void ProcessHyperspaceFrame(void)
     UpdateHyperspaceEncounters();
     if (FlagshipStatusContext) {
         StampRadar(BEACON_FLAGSHIP, Point{int16_t(RadarWidth() / 2), int16_t(RadarHeight() / 2)});
-        DrawRadarFrame();
+        DrawRadar(f);
     }
     EndDrawBatch();
     if (FlagshipStatusContext)
@@ -292,6 +338,7 @@ void ProcessHyperspaceFrame(void)
 
 void RunHyperspaceFrame(void)
 {
+    ForgetRadarPicture();
     BeginDrawBatch();
     RefreshSisDisplay(4);
     ProcessHyperspaceFrame();

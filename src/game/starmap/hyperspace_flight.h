@@ -9,6 +9,7 @@
 #include "graphics/frames/geometry.h"
 
 struct Element;
+struct Frame;
 
 struct HyperspaceFlightState {
     uint16_t fuelAccX, fuelAccY;  // accumulated absolute log-unit movement
@@ -34,6 +35,12 @@ bool ApplyHyperspaceMotion(int32_t* dx, int32_t* dy);
 void StarCollision(Element* self, Point* selfContact, Element* other, Point* otherContact);
 void StarElementDeath(Element* element);
 void SaveFlagshipFacing(void);
+// A symbol on the radar at a point of its context, drawn with the radar at
+// the end of the frame (the encounters' and the portals' blips).
+void AddRadarBlip(Frame* frame, Point at);
+// The radar is drawn again whole in the next frame: something else may
+// have drawn over it (a menu, a screen of the hyperspace menu).
+void ForgetRadarPicture(void);
 // The flagship's element (the first ship of side 0), or null.
 Element* FlagshipElement(void);
 // The element's world position as a log position of the universe.

@@ -1,5 +1,7 @@
 #include "game/starmap/hyperspace_menu.h"
 
+#include "game/starmap/hyperspace_flight.h"
+
 #include "core/options/option_globals.h"
 #include "game/ui/flagship_panel.h"
 #include "game/state/game_activity.h"
@@ -115,5 +117,7 @@ void RunHyperspaceMenu(void)
     }
     if (!ActivityFlagsSet(IN_BATTLE))
         DetachEncounterElements();
+    // The menu's screens may have drawn over the radar.
+    ForgetRadarPicture();
     BeginDrawBatch();
 }

@@ -92,10 +92,8 @@ void PlacePortalElements(void)
     for (int i = n - 1; i >= 0; --i) {
         const PortalPlace& p = list[i];
         const int32_t dx = std::abs(p.x - f.x), dy = std::abs(p.y - f.y);
-        if (dx < ax && dy < ay && FlagshipStatusContext && g_beaconFrames) {
-            const Stamp s{RadarPosition(p.x, p.y, f), GetFrameAt(g_beaconFrames, BEACON_PORTAL)};
-            PutStamp(&s);
-        }
+        if (dx < ax && dy < ay && FlagshipStatusContext && g_beaconFrames)
+            AddRadarBlip(GetFrameAt(g_beaconFrames, BEACON_PORTAL), RadarPosition(p.x, p.y, f));
         if (dx > ax / 12 || dy > ay / 12)
             continue;
         Element* e = AddHyperspaceElement(PackUniversePoint(p.x, p.y));

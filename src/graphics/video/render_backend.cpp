@@ -11,6 +11,8 @@ KMX_ScreenLayer KMX_ScreenLayers[3];
 const KMX_RenderBackend* KMX_CurrentBackend = &KMX_UnscaledBackend;
 ScalerFunc KMX_CurrentScaler;
 bool KMX_PresentChangedOnly = false;
+SDL_Rect KMX_PresentPart[KMX_PRESENT_PARTS];
+int KMX_PresentParts = 0;
 
 namespace {
 // The output size the main screen was last copied whole at.
@@ -64,6 +66,7 @@ void KMX_Backend_Preprocess(int force, int, int)
     if (force == 3) {
         main.updateRect = SDL_Rect{0, 0, ScreenWidth, ScreenHeight};
         main.updated = 1;
+        KMX_PresentParts = 0;  // all of it is new
     } else if (KMX_DirtyBox.valid) {
         const Rect& b = KMX_DirtyBox.box;
         main.updateRect = SDL_Rect{b.corner.x, b.corner.y, b.extent.width, b.extent.height};
@@ -142,9 +145,19 @@ void KMX_Backend_ScreenLayerUnscaled(int screen, uint8_t alpha, const SDL_Rect* 
     SDL_Rect part;
     if (screen == 0 && !rect && alpha == 255 && KMX_PresentChangedOnly && layer.updated &&
         ChangedPartInWindow(layer.updateRect, &part)) {
-        KMX_UploadSurfaceRect(layer.texture, KMX_ScreenSurfaces[screen], &layer.updateRect);
         SetLayerAlpha(layer.texture, alpha);
-        SDL_RenderCopy(KMX_Renderer, layer.texture, &layer.updateRect, &part);
+        if (KMX_PresentParts == 0) {
+            KMX_UploadSurfaceRect(layer.texture, KMX_ScreenSurfaces[screen], &layer.updateRect);
+            SDL_RenderCopy(KMX_Renderer, layer.texture, &layer.updateRect, &part);
+            return;
+        }
+        // The changed rectangle's parts that changed, each on its own.
+        for (int i = 0; i < KMX_PresentParts; ++i) {
+            const SDL_Rect& source = KMX_PresentPart[i];
+            ChangedPartInWindow(source, &part);
+            KMX_UploadSurfaceRect(layer.texture, KMX_ScreenSurfaces[screen], &source);
+            SDL_RenderCopy(KMX_Renderer, layer.texture, &source, &part);
+        }
         return;
     }
     if (screen == 0 && !rect)

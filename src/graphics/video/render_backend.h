@@ -39,6 +39,12 @@ extern ScalerFunc KMX_CurrentScaler;
 // fade, transition, scanlines or overlay now or then), so a renderer whose
 // window keeps its picture may copy that rectangle alone.
 extern bool KMX_PresentChangedOnly;
+// Set by KMX_SwapBuffers with the main screen's changed rectangle: the parts
+// of it whose pixels changed (0 = the whole rectangle). A copy of the
+// changed part alone uploads and copies these.
+enum { KMX_PRESENT_PARTS = 64 };
+extern SDL_Rect KMX_PresentPart[KMX_PRESENT_PARTS];
+extern int KMX_PresentParts;
 // The window's picture can no longer be trusted to hold the last frame (a
 // new texture, a resized window): the next frame is copied whole.
 void KMX_Backend_ForgetWindowPicture(void);

@@ -379,22 +379,37 @@ void KMX_SwapBuffers(int force)
     const int fade = GetScreenFadeAmount();
     const int transition = TransitionAmount.load();
     const int previousFade = g_swapFade;
+    KMX_PresentParts = 0;
     if (force == 0 && !KMX_DirtyBox.valid && fade == 255 && transition == 255 && g_swapFade == 255 &&
         g_swapTransition == 255)
         return;
     // Without a fade or a transition on the way, a dirty box that holds the
     // pixels the window already shows (a still view drawn again) is not
-    // presented again: a present costs far more than the comparison.
+    // presented again: a present costs far more than the comparison. Of a
+    // box that holds some new pixels only the parts around them are.
     if (SDL_Surface* main = KMX_ScreenSurfaces[0]) {
         const bool still = fade == 255 && transition == 255 && g_swapFade == 255 && g_swapTransition == 255;
         const SDL_Rect whole{0, 0, main->w, main->h};
         const Rect& box = KMX_DirtyBox.box;
         const SDL_Rect dirty =
             force == 3 ? whole : SDL_Rect{box.corner.x, box.corner.y, box.extent.width, box.extent.height};
-        if (force == 0 && still && KMX_DirtyBox.valid && KMX_PresentedPixelsSame(main, dirty))
-            return;
-        if (force == 3 || KMX_DirtyBox.valid)
+        if (force == 0 && still && KMX_DirtyBox.valid) {
+            // Only the parts that differ from what the window shows are
+            // uploaded and copied: a view drawn again whole, in which a few
+            // sprites changed, costs what those sprites cover.
+            const int n = KMX_PresentedPixelsChangedParts(main, dirty, KMX_PresentPart, KMX_PRESENT_PARTS);
+            if (n == 0)
+                return;
+            if (n > 0) {
+                SDL_Rect box = KMX_PresentPart[0];
+                for (int i = 1; i < n; ++i)
+                    SDL_UnionRect(&box, &KMX_PresentPart[i], &box);
+                KMX_DirtyBox.box = Rect{{int16_t(box.x), int16_t(box.y)}, {int16_t(box.w), int16_t(box.h)}};
+                KMX_PresentParts = n;
+            }
+        } else if (force == 3 || KMX_DirtyBox.valid) {
             KMX_PresentedPixelsRecord(main, dirty);
+        }
     }
     KMX_PresentChangedOnly = force == 0 && KMX_DirtyBox.valid && fade == 255 && transition == 255 &&
                              g_swapFade == 255 && g_swapTransition == 255 &&

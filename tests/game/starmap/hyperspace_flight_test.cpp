@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "fakes/manual_clock.h"
 #include "game/ui/flagship_panel.h"
@@ -12,6 +13,7 @@
 #include "game/starmap/quasispace.h"
 #include "game/starmap/hyperspace_graphics.h"
 #include "graphics/drawing/primitive_list.h"
+#include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "hyperspace_harness.h"
 
@@ -448,6 +450,83 @@ TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
     const uint32_t b = flight();
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, 3944077655u) << "the golden hash of this flight";
+}
+
+// The radar is drawn only when its picture changes: a flight that thrusts,
+// turns and then sits still with encounters about, flown twice from one
+// seed, shows on the radar after every frame what a radar drawn whole in
+// every frame shows; and while the flagship sits still a mark put on the
+// radar stays (nothing was drawn there) until the picture changes or the
+// radar is forgotten.
+TEST_F(Hyperspace, TheRadarDrawnOnlyWhenItChangesShowsWhatOneDrawnWholeShows)
+{
+    Drawable* radar = NewDrawable(0, RadarWidth(), RadarHeight(), 1);
+    ASSERT_NE(radar, nullptr);
+    GraphicsContext* context = CreateGraphicsContext();
+    GraphicsContext* old = SetGraphicsContext(context);
+    SetForegroundFrame(&radar->frames[0]);
+    SetGraphicsContext(old);
+    GraphicsContext* const savedRadar = FlagshipStatusContext;
+    FlagshipStatusContext = context;
+    const int w = RadarWidth(), h = RadarHeight();
+    Frame* picture = &radar->frames[0];
+    auto read = [&] {
+        std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
+        GetFrameColorBlock(picture, bytes.data(), w, h);
+        return bytes;
+    };
+    // mode 0: as the game draws; 1: forgotten after every frame (drawn
+    // whole); 2: as the game draws, with a mark put at a corner after
+    // every frame, counting the frames after which it was still there.
+    auto flight = [&](int mode, int* marksKept) {
+        fakes::ManualClock clock(5000);
+        PutFlagshipAt(1752, 1420);
+        GlobData.sis.fuel = 100000;
+        GlobData.shipFacing = 1;
+        GlobData.ipVelocity = Velocity{};
+        ReinitQueue(&GlobData.encounterQueue);
+        g_currentStar = nullptr;
+        setGameState("QUENDEL_SPACE_SIDE", 0);
+        std::vector<std::vector<uint8_t>> frames;
+        const uint8_t mark[4] = {1, 2, 3, 255};
+        hypertest::Fly(
+            [](int f) {
+                return uint8_t(f < 30 ? BATTLE_THRUST : f < 45 ? BATTLE_LEFT | BATTLE_THRUST : f < 50 ? BATTLE_LEFT : 0);
+            },
+            300,
+            [&](int f) {
+                if (f == 0)
+                    SpawnHyperspaceEncounters();
+                std::vector<uint8_t> now = read();
+                if (mode == 2) {
+                    if (f > 0 && std::equal(mark, mark + 4, now.begin()))
+                        ++*marksKept;
+                    PutFrameColorBlock(picture, mark, 1, 1);
+                }
+                frames.push_back(std::move(now));
+                if (mode == 1)
+                    ForgetRadarPicture();
+                return true;
+            });
+        return frames;
+    };
+    int kept = 0;
+    const auto drawnAsNeeded = flight(0, nullptr);
+    const auto drawnWhole = flight(1, nullptr);
+    flight(2, &kept);
+    ASSERT_EQ(drawnAsNeeded.size(), drawnWhole.size());
+    ASSERT_GT(drawnAsNeeded.size(), 200u);
+    int differ = 0;
+    for (size_t i = 0; i < drawnAsNeeded.size(); ++i)
+        if (drawnAsNeeded[i] != drawnWhole[i] && differ++ == 0)
+            ADD_FAILURE() << "the radar after frame " << i << " differs from one drawn whole";
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(kept, 100) << "a still flagship's radar is not drawn again";
+    EXPECT_LT(kept, int(drawnAsNeeded.size()) - 50) << "a flying flagship's radar is drawn in each frame";
+
+    FlagshipStatusContext = savedRadar;
+    DestroyGraphicsContext(context);
+    DeleteDrawable(radar);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -190,6 +191,78 @@ TEST_F(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
                 }
             EXPECT_EQ(wrong, 0) << "after the change at " << change.r.corner.x << "," << change.r.corner.y
                                 << ", first at " << first;
+        }
+    }
+    CloseTheWindow();
+}
+
+// A screen drawn again whole in each frame, where only a few scattered
+// things differ from the frame before (twinkling stars, a sprite here and
+// there, as in hyperspace): the parts around them are uploaded and copied
+// alone, and the window holds exactly the whole screen scaled up, as a
+// whole copy would have made it. With more scattered changes than parts,
+// one box around them all.
+TEST_F(RealWindow, AScreenDrawnAgainWithScatteredChangesIsPresentedInPartsAsAWholeFrameWould)
+{
+    ScreenWidth = 320;
+    ScreenHeight = 240;
+    ResolutionFactor = 0;
+    InitColorMaps();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    int windowType = 2;
+    KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(KMX_Renderer, &info), 0);
+    if (std::string(info.name) == "software") {
+        const auto drawWhole = [] {
+            for (int i = 0; i < 16; ++i) {
+                const Rect stripe{{int16_t(i * 20), 0}, {20, 240}};
+                KMX_QueueRect(&stripe, BuildColor(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255),
+                              DRAWMODE_DEFAULT, 0);
+            }
+        };
+        drawWhole();
+        KMX_ProcessDrawQueue();
+        // The scattered dots of each frame; the dots of the frame before
+        // are gone again.
+        const int frames[] = {1, 12, 30, 12, 200, 0};
+        int before = 0;
+        uint32_t seed = 12345;
+        std::vector<uint32_t> shown(640 * 480);
+        for (const int count : frames) {
+            drawWhole();
+            // Dots on a grid 20 pixels apart, of 1 to 3 pixels, in colours
+            // the stripes do not have.
+            for (int i = 0; i < count; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const int cell = int((seed >> 8) % (16 * 12));
+                const int size = 1 + int((seed >> 20) % 3);
+                const Rect dot{{int16_t(cell % 16 * 20 + 3), int16_t(cell / 16 * 20 + 5)},
+                               {int16_t(size), int16_t(size)}};
+                KMX_QueueRect(&dot, BuildColor(255, uint8_t(seed >> 3), 255, 255), DRAWMODE_DEFAULT, 0);
+            }
+            KMX_ProcessDrawQueue();
+            if (count + before > 0) {
+                EXPECT_TRUE(KMX_PresentChangedOnly);
+                EXPECT_GE(KMX_PresentParts, 1);
+                EXPECT_LE(KMX_PresentParts, count + before) << "a part for each dot at most";
+            }
+            before = count;
+            SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
+            ASSERT_EQ(SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, shown.data(), 640 * 4), 0);
+            SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
+            int wrong = 0;
+            std::string first;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const uint32_t p = shown[size_t(y) * 640 + size_t(x)];
+                    const Color want = gfxtest::At(KMX_GetScreenSurface(0), x / 2, y / 2);
+                    const Color got = BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), 255);
+                    if (Str(got) != Str(want) && wrong++ == 0)
+                        first = std::to_string(x) + "," + std::to_string(y) + ": " + Str(got) + " for " + Str(want);
+                }
+            EXPECT_EQ(wrong, 0) << "after " << count << " dots (" << KMX_PresentParts << " parts), first at "
+                                << first;
         }
     }
     CloseTheWindow();
