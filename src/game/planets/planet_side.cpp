@@ -405,10 +405,14 @@ void RedrawOrbitAfterLanding(bool pc)
     DrawOrbitScreen(0);
 }
 
+// Sleeps to the frame time and sets the next one. A frame that ran late
+// sleeps not at all; the input loop then waits for input or the next frame
+// time (not its idle pause), so the surface keeps its 42 frames a second.
 void Pace(void)
 {
     Thread_sleepUntil(g_excursion.nextFrame);
     g_excursion.nextFrame = TimeCount_now() + FRAME_TICKS;
+    InputLoop_wakeBy(g_excursion.nextFrame);
 }
 
 int32_t HiddenDrop(void) { return -(10 << F()) - g_excursion.viewHeight / 2; }
@@ -816,8 +820,10 @@ int DoPlanetSide(MenuLoopState*)
         return 0;
     if (StateLinesOn())
         LogLanderState(w);
-    if (first)
+    if (first) {
+        InputLoop_wakeBy(g_excursion.nextFrame);
         return 1;
+    }
     DrawExcursionFrame(0);
     if (w->rules.hardClock && int32_t(TimeCount_now() - g_excursion.nextClock) >= 0) {
         TickGameClock();
