@@ -930,8 +930,10 @@ int DoPlanetSide(MenuLoopState*)
         return 0;
     if (StateLinesOn())
         LogLanderState(w);
+    // The first pass keeps the pace too: each frame then starts as the
+    // sleep before it ends, and input never brings a frame forward.
     if (first) {
-        InputLoop_wakeBy(g_excursion.nextFrame);
+        Pace();
         return 1;
     }
     DrawExcursionFrame(0);
