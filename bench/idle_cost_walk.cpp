@@ -11,6 +11,9 @@
 // context switches), as the script does. The walks' state lines (a short
 // line a poll) stay on: a little CPU, no wake-ups.
 //
+// The lander's line gives its frames a second as well, by the frame count
+// of its state line.
+//
 // Usage: idle_cost_walk [seconds a screen, default 10]; VRN_IDLE_THREADS=1
 // adds each thread's share; VRN_IDLE_ONLY=surface or VRN_IDLE_ONLY=hyper
 // measures only the orbit-to-surface walk or only hyperspace; arguments
@@ -95,9 +98,12 @@ std::map<int, ThreadCount> Threads(pid_t pid)
     return out;
 }
 
-void Measure(fakes::XProgram& program, const char* screen, int seconds)
+// With `frames`, the topic of a state line that counts the screen's
+// frames: its frame rate is printed too.
+void Measure(fakes::XProgram& program, const char* screen, int seconds, const char* frames = nullptr)
 {
     const double hz = double(sysconf(_SC_CLK_TCK));
+    const uint32_t frame0 = frames ? program.state(frames).frame : 0;
     const auto before = Threads(program.pid());
     const long ticks0 = Ticks(ReadFile("/proc/" + std::to_string(program.pid()) + "/stat"));
     const auto t0 = std::chrono::steady_clock::now();
@@ -110,8 +116,11 @@ void Measure(fakes::XProgram& program, const char* screen, int seconds)
         const auto was = before.find(id);
         wakeUps += c.wakeUps - (was == before.end() ? 0 : was->second.wakeUps);
     }
-    std::printf("%-30s CPU %5.1f %% of a core   wake-ups %6.0f /s\n", screen, 100.0 * double(ticks1 - ticks0) / hz / wall,
+    std::printf("%-30s CPU %5.1f %% of a core   wake-ups %6.0f /s", screen, 100.0 * double(ticks1 - ticks0) / hz / wall,
                 double(wakeUps) / wall);
+    if (frames)
+        std::printf("   %4.1f frames /s", double(program.state(frames).frame - frame0) / wall);
+    std::printf("\n");
     if (std::getenv("VRN_IDLE_THREADS"))
         for (const auto& [id, c] : after) {
             const auto was = before.find(id);
@@ -160,7 +169,7 @@ bool OrbitAndSurface(const std::string& display, int seconds, const std::vector<
         !program.waitForLog("The lander is on the surface.", 60s))
         return Fail(program, "the landing");
     std::this_thread::sleep_for(3s);
-    Measure(program, "lander on the surface, still", seconds);
+    Measure(program, "lander on the surface, still", seconds, "lander");
     return true;
 }
 

@@ -24,6 +24,10 @@
 namespace fakes {
 
 class QueuedScreensTest : public ThreadSystemTest {
+public:
+    // Screens of another size for a test that draws a whole view.
+    explicit QueuedScreensTest(int width = 32, int height = 24) : width_(width), height_(height) {}
+
 protected:
     void SetUp() override
     {
@@ -31,8 +35,8 @@ protected:
         savedWidth_ = ScreenWidth;
         savedHeight_ = ScreenHeight;
         std::copy(std::begin(KMX_ScreenSurfaces), std::end(KMX_ScreenSurfaces), savedSurfaces_);
-        ScreenWidth = 32;
-        ScreenHeight = 24;
+        ScreenWidth = width_;
+        ScreenHeight = height_;
         for (SDL_Surface*& s : KMX_ScreenSurfaces)
             s = nullptr;
         for (int i = 0; i < 3; ++i)
@@ -80,6 +84,7 @@ protected:
     }
 
 private:
+    int width_, height_;
     int savedWidth_ = 0, savedHeight_ = 0;
     SDL_Surface* savedSurfaces_[std::size(KMX_ScreenSurfaces)] = {};
     bool openedQueue_ = false;

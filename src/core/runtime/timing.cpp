@@ -89,11 +89,14 @@ TimeCount TimeCount_now(void) { return MsToTimeCount(Clock_getTicksMs()); }
 
 void Thread_pause(TimeCount ticks) { Clock_delayMs(TicksToMs(ticks)); }
 
+// To the first millisecond that reads the wake time, in one sleep (the
+// ticks' length in milliseconds, cut short, woke a millisecond early and
+// slept a second time).
 void Thread_pauseUntil(TimeCount wakeTime)
 {
-    TimeCount now = TimeCount_now();
-    if (now < wakeTime)
-        Clock_delayMs(TicksToMs(wakeTime - now));
+    const uint32_t nowMs = Clock_getTicksMs();
+    if (MsToTimeCount(nowMs) < wakeTime)
+        Clock_delayMs(TimeCountToFirstMs(wakeTime) - nowMs);
     else
         Clock_delayMs(1);
 }

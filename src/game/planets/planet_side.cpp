@@ -22,6 +22,7 @@
 #include "game/planets/scan_screen.h"
 #include "game/planets/settled_nodes.h"
 #include "game/planets/surface_nodes.h"
+#include "game/planets/surface_scene.h"
 #include "game/planets/surface_world.h"
 #include "game/planets/system_visit.h"
 #include "game/planets/world_render.h"
@@ -81,6 +82,9 @@ struct Excursion {
     std::array<Frame*, CREATURE_KINDS> life{};
     Drawable* lifeCan = nullptr;
     Drawable* misc = nullptr;
+    SurfaceScene shown;       // what the view shows on the screen
+    bool siteShown = false;   // the map shows the lander's marker at `site`
+    Point site{0, 0};
 };
 Excursion g_excursion;
 
@@ -155,17 +159,24 @@ Frame* MiscFrame(int index)
 // The world's hooks.
 int HookTake(void*, int kind, int node)
 {
+    // A special world's take slot may cover the view and the map.
+    g_excursion.shown.valid = false;
+    g_excursion.siteShown = false;
     SystemVisit* v = Visit();
     if (!v || !v->generators || !v->nearWorld)
         return 1;
     const SystemGeneratorSet* g = v->generators;
     int (*slot)(SystemVisit*, WorldDesc*, uint16_t) =
         kind == SURFACE_MINERAL ? g->takeMineral : kind == SURFACE_ENERGY ? g->takeEnergy : g->takeLife;
-    return slot ? slot(v, v->nearWorld, uint16_t(node)) : 1;
+    const int gone = slot ? slot(v, v->nearWorld, uint16_t(node)) : 1;
+    g_excursion.shown.valid = false;
+    g_excursion.siteShown = false;
+    return gone;
 }
 
 void HookMarkTaken(void*, int kind, int node)
 {
+    g_excursion.siteShown = false;  // the map shows the node gone
     if (SystemVisit* v = Visit())
         MarkNodeTaken(&v->worldData, uint8_t(kind), uint8_t(node));
     if (kind >= 0 && kind < 3 && node >= 0 && node < 32)
@@ -174,6 +185,7 @@ void HookMarkTaken(void*, int kind, int node)
 
 void HookClearTaken(void*, int kind, int node)
 {
+    g_excursion.siteShown = false;
     if (SystemVisit* v = Visit())
         ClearNodeTaken(&v->worldData, uint8_t(kind), uint8_t(node));
     if (kind >= 0 && kind < 3 && node >= 0 && node < 32)
@@ -207,7 +219,11 @@ void HookSettle(void*, int node, int element, int amount, int mapX, int mapY)
     v->worldData.nodeState[MINERAL_NODES][node] = 0;
 }
 
-void HookChange(void*) { setGameState("PLANETARY_CHANGE", 1); }
+void HookChange(void*)
+{
+    setGameState("PLANETARY_CHANGE", 1);
+    g_excursion.siteShown = false;  // a node vanished, shrank or was made
+}
 
 int HookCategory(int element)
 {
@@ -254,6 +270,8 @@ void HookPickedUp(void*, int take, int string, bool mineral, int oldLoad, int ne
 // special system's handler may draw over them).
 void HookEnergyTouched(void*)
 {
+    g_excursion.shown.valid = false;
+    g_excursion.siteShown = false;
     DrawRadarFrame();
     DrawSubmenuIfEnabled();
 }
@@ -405,10 +423,14 @@ void RedrawOrbitAfterLanding(bool pc)
     DrawOrbitScreen(0);
 }
 
+// Sleeps to the frame time and sets the next one. A frame that ran late
+// sleeps not at all; the input loop then waits for input or the next frame
+// time (not its idle pause), so the surface keeps its 42 frames a second.
 void Pace(void)
 {
     Thread_sleepUntil(g_excursion.nextFrame);
     g_excursion.nextFrame = TimeCount_now() + FRAME_TICKS;
+    InputLoop_wakeBy(g_excursion.nextFrame);
 }
 
 int32_t HiddenDrop(void) { return -(10 << F()) - g_excursion.viewHeight / 2; }
@@ -640,17 +662,22 @@ void DrawMessage(const SurfaceWorld* w, int cx, int cy, int viewWidth)
 
 SurfaceWorld* CurrentSurface(void) { return g_excursion.running ? &g_excursion.world : nullptr; }
 
-void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop)
+void FreeSurfacePictures(void) { FreePictures(); }
+
+namespace {
+
+// The frame's pictures in their drawing order, in view pixels.
+void BuildScene(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop, SurfaceScene* s)
 {
     const int cx = viewWidth / 2, cy = viewHeight / 2;
-    const Color old = SetForegroundColor(Color{0, 0, 0, 255});
-    DrawFilledRectXYWH(0, 0, viewWidth, viewHeight);
-    if (g_orbitWorld && g_orbitWorld->landerSurface) {
-        Frame* surface = GetFirstFrame(g_orbitWorld->landerSurface);
-        const int x0 = cx - w->lander.x, y0 = cy - w->lander.y;
-        for (int k = -1; k <= 1; ++k)
-            Put(Point{int16_t(x0 + k * w->rules.width), int16_t(y0)}, surface);
-    }
+    s->valid = true;
+    s->ground = g_orbitWorld && g_orbitWorld->landerSurface ? GetFirstFrame(g_orbitWorld->landerSurface) : nullptr;
+    s->groundAt = Point{int16_t(cx - w->lander.x), int16_t(cy - w->lander.y)};
+    s->groundStep = w->rules.width;
+    s->text = w->state.messageFrames != 0;
+    s->sprites.clear();
+    auto put = [s](Point at, Frame* f) { s->sprites.push_back(SceneSprite{f, at, false, Color{0, 0, 0, 0}}); };
+    auto fill = [s](Point at, Frame* f, Color c) { s->sprites.push_back(SceneSprite{f, at, true, c}); };
     const int f = F();
     for (const SurfaceObject& o : w->objects) {
         if (o.dying)
@@ -666,61 +693,148 @@ void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32
             continue;
         const Point at{int16_t(x), int16_t(y)};
         if (o.role == SURFACE_LIFE && o.stun > 0)
-            PutFilled(at, frame, kStun[(o.stun - 1) % 7]);
+            fill(at, frame, kStun[(o.stun - 1) % 7]);
         else if (o.role == SURFACE_QUAKE && f < 2)
-            PutFilled(at, frame, Color{0xff, 0xff, 0xff, 0xff});
+            fill(at, frame, Color{0xff, 0xff, 0xff, 0xff});
         else if (o.role == SURFACE_BOLT && f < 2)
-            PutFilled(at, frame, kLightning[o.life < 7 ? o.life : 7]);
+            fill(at, frame, kLightning[o.life < 7 ? o.life : 7]);
         else if (o.role == SURFACE_LUMP) {
             const int hop = 2 * std::abs(int(o.life) - int(o.initialLife) / 2);
-            Put(Point{at.x, int16_t(at.y - hop)}, frame);
+            put(Point{at.x, int16_t(at.y - hop)}, frame);
         } else
-            Put(at, frame);
+            put(at, frame);
     }
     if (w->shownFlash > 0 || w->crew > 0 || w->explosionCounter <= 2) {
         Frame* lander = LanderFrame(LANDER_DRAWABLE, w->lander.facing);
         const Point at{int16_t(cx), int16_t(cy + drop)};
         if (lander) {
             if (drop != 0)
-                PutFilled(Point{int16_t(cx + drop), int16_t(cy + drop + drop)}, lander, Color{0, 0, 0, 255});
+                fill(Point{int16_t(cx + drop), int16_t(cy + drop + drop)}, lander, Color{0, 0, 0, 255});
             if (w->shownFlash == 0) {
-                Put(at, lander);
+                put(at, lander);
             } else if (w->shieldedHit) {
                 if (w->shownFlash >= 2)
                     if (Frame* shield = LanderFrame(SHIELD_DRAWABLE, w->lander.facing))
-                        PutFilled(at, shield, Color{0xff, 0xff, 0xff, 0xff});
-                Put(at, lander);
+                        fill(at, shield, Color{0xff, 0xff, 0xff, 0xff});
+                put(at, lander);
             } else {
-                PutFilled(at, lander, kHitFlash[(w->shownFlash - 1) % HIT_FLASH_FRAMES]);
+                fill(at, lander, kHitFlash[(w->shownFlash - 1) % HIT_FLASH_FRAMES]);
             }
         }
     }
-    DrawMessage(w, cx, cy, viewWidth);
+}
+
+bool Overlaps(const Rect& a, const Rect& b)
+{
+    return a.corner.x < b.corner.x + b.extent.width && b.corner.x < a.corner.x + a.extent.width &&
+           a.corner.y < b.corner.y + b.extent.height && b.corner.y < a.corner.y + a.extent.height;
+}
+
+// Draws the scene moved by `shift` (the view's corner in the current clip);
+// with `part` (view pixels), only the pictures that reach into it.
+void DrawScene(const SurfaceScene& s, int viewWidth, int viewHeight, Point shift, const Rect* part)
+{
+    const Color old = SetForegroundColor(Color{0, 0, 0, 255});
+    DrawFilledRectXYWH(shift.x, shift.y, viewWidth, viewHeight);
+    if (s.ground) {
+        for (int k = -1; k <= 1; ++k)
+            Put(Point{int16_t(s.groundAt.x + k * s.groundStep + shift.x), int16_t(s.groundAt.y + shift.y)}, s.ground);
+    }
+    for (const SceneSprite& p : s.sprites) {
+        if (part && !Overlaps(SceneSpriteBounds(p), *part))
+            continue;
+        const Point at{int16_t(p.at.x + shift.x), int16_t(p.at.y + shift.y)};
+        if (p.filled)
+            PutFilled(at, p.frame, p.colour);
+        else
+            Put(at, p.frame);
+    }
     SetForegroundColor(old);
+}
+
+}  // namespace
+
+void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop)
+{
+    SurfaceScene scene;
+    BuildScene(w, viewWidth, viewHeight, drop, &scene);
+    DrawScene(scene, viewWidth, viewHeight, Point{0, 0}, nullptr);
+    const Color old = SetForegroundColor(Color{0, 0, 0, 255});
+    DrawMessage(w, viewWidth / 2, viewHeight / 2, viewWidth);
+    SetForegroundColor(old);
+}
+
+int DrawSurfaceViewChanges(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop, SurfaceScene* shown)
+{
+    Rect clip{};
+    GetClipRect(&clip);
+    const Rect view = clip.extent.width != 0 ? clip : MakeRect(0, 0, viewWidth, viewHeight);
+    SurfaceScene now;
+    BuildScene(w, viewWidth, viewHeight, drop, &now);
+    now.view = view;
+    const SceneChange change = SceneChanges(*shown, now, 6);
+    int drawn = 0;
+    if (change.whole) {
+        BeginDrawBatch();
+        DrawSurfaceView(w, viewWidth, viewHeight, drop);
+        EndDrawBatch();
+        drawn = viewWidth * viewHeight;
+    } else if (!change.parts.empty()) {
+        // Each part clipped on its own; the clip's corner is the drawing's
+        // origin, so the view moves by the part's corner.
+        BeginDrawBatch();
+        for (const Rect& part : change.parts) {
+            const Rect c = MakeRect(view.corner.x + part.corner.x, view.corner.y + part.corner.y, part.extent.width,
+                                    part.extent.height);
+            SetClipRect(&c);
+            DrawScene(now, viewWidth, viewHeight, Point{int16_t(-part.corner.x), int16_t(-part.corner.y)}, &part);
+            drawn += part.extent.width * part.extent.height;
+        }
+        SetClipRect(clip.extent.width != 0 ? &clip : nullptr);
+        EndDrawBatch();
+    }
+    *shown = std::move(now);
+    return drawn;
 }
 
 namespace {
 
-// The surface as it stands, in its view; in the PC style the radar frame
-// around the box is drawn again and the world in orbit turns on beside it.
+// The surface as it stands, in its view, drawn again where it changed; in
+// the PC style the box is drawn whole, the radar frame around it again and
+// the world in orbit turns on beside it.
 void DrawExcursionFrame(int32_t drop)
 {
     SurfaceWorld* w = &g_excursion.world;
     GraphicsContext* old = SetGraphicsContext(ViewContext());
-    BeginDrawBatch();
-    DrawSurfaceView(w, g_excursion.viewWidth, g_excursion.viewHeight, drop);
     if (g_excursion.pcView) {
+        BeginDrawBatch();
+        DrawSurfaceView(w, g_excursion.viewWidth, g_excursion.viewHeight, drop);
         DrawRadarFrame();
         SetGraphicsContext(g_orbitContext ? g_orbitContext : ScreenContext);
         TurnOrbitingWorld();
+        EndDrawBatch();
+    } else {
+        DrawSurfaceViewChanges(w, g_excursion.viewWidth, g_excursion.viewHeight, drop, &g_excursion.shown);
     }
-    EndDrawBatch();
     SetGraphicsContext(old);
-    // The lander's place on the surface map, now and then.
+    // The lander's place on the surface map, now and then, when it moved or
+    // the map changed.
     if (drop == 0 && w->frames % 8 == 0) {
         const Point at{int16_t(w->lander.x), int16_t(w->lander.y)};
-        ShowLandingSite(&at);
+        if (!g_excursion.siteShown || g_excursion.site.x != at.x || g_excursion.site.y != at.y) {
+            ShowLandingSite(&at);
+            g_excursion.siteShown = true;
+            g_excursion.site = at;
+        }
     }
+}
+
+// What the screen shows of the view or the map is no longer known (a
+// special world's report or picture may have covered them).
+void ForgetShownView(void)
+{
+    g_excursion.shown.valid = false;
+    g_excursion.siteShown = false;
 }
 
 }  // namespace
@@ -816,8 +930,12 @@ int DoPlanetSide(MenuLoopState*)
         return 0;
     if (StateLinesOn())
         LogLanderState(w);
-    if (first)
+    // The first pass keeps the pace too: each frame then starts as the
+    // sleep before it ends, and input never brings a frame forward.
+    if (first) {
+        Pace();
         return 1;
+    }
     DrawExcursionFrame(0);
     if (w->rules.hardClock && int32_t(TimeCount_now() - g_excursion.nextClock) >= 0) {
         TickGameClock();
@@ -832,6 +950,7 @@ bool DamageLanderRepeatedly(int count, uint32_t interval)
     if (!g_excursion.running)
         return false;
     SurfaceWorld* w = &g_excursion.world;
+    ForgetShownView();  // ordered by a special world, whose report may cover the view
     for (int i = 0; i < count && w->crew > 0 && !Leaving(); ++i) {
         ChangeLanderCrew(w, -1, HAZARD_ORDERED);
         const TimeCount end = TimeCount_now() + interval;
@@ -897,6 +1016,7 @@ void RunPlanetSide(Point point)
     SurfaceWorld_init(w, rules, hooks, chances, capacity, 0, 0, facing);
     g_planetSideState = &w->state;
     g_excursion.running = true;
+    ForgetShownView();
     const Rect view = LanderViewRect(pc);
     g_excursion.viewWidth = view.extent.width > 0 ? view.extent.width : rules.viewWidth;
     g_excursion.viewHeight = view.extent.height > 0 ? view.extent.height : rules.viewHeight;
@@ -980,6 +1100,8 @@ void RunPlanetSide(Point point)
     }
 
     ClosePcView();
+    ForgetShownView();
+    g_excursion.shown.sprites.clear();
     g_planetSideState = nullptr;
     g_excursion.running = false;
     w->objects.clear();

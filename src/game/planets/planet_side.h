@@ -10,6 +10,7 @@
 
 struct MenuLoopState;
 struct SurfaceWorld;
+struct SurfaceScene;
 
 // Where the surface shows on the screen: the PC lander style's box of
 // 56 by 53 units inside the status panel's radar frame, or the orbit view
@@ -33,6 +34,13 @@ void ScrollPlanetSide(int16_t dx, int16_t dy, int32_t drop);
 bool DamageLanderRepeatedly(int count, uint32_t interval);
 // The running excursion's surface (null outside one).
 SurfaceWorld* CurrentSurface(void);
+// Frees the creature, canister and mineral pictures the surface loaded on
+// first use (an excursion frees them when it ends).
+void FreeSurfacePictures(void);
 // Draws the surface as it stands into the current context's view of
 // `viewWidth` by `viewHeight` pixels.
 void DrawSurfaceView(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop);
+// The same view in the current context's clip, drawn in one batch only
+// where it differs from `shown` (whole when that is unknown), which then
+// holds what the view shows; the pixels drawn (0: nothing changed).
+int DrawSurfaceViewChanges(const SurfaceWorld* w, int viewWidth, int viewHeight, int32_t drop, SurfaceScene* shown);

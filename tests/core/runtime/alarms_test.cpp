@@ -56,6 +56,13 @@ TEST(Timing, PausesAskForTheRightDelays)
     clock.setMs(3000);  // 2520 ticks
     Thread_pauseUntil(2520 + 84);
     EXPECT_EQ(clock.nowMs(), 3100u);
+    // A frame of 20 ticks (23.8 ms) is one sleep that ends on the first
+    // millisecond reading it, not 23 ms and then one more.
+    const uint32_t delays = Clock_delayCount();
+    Thread_sleepUntil(TimeCount_now() + 20);
+    EXPECT_EQ(Clock_delayCount(), delays + 1);
+    EXPECT_EQ(clock.nowMs(), 3124u);
+    EXPECT_EQ(TimeCount_now(), 2604u + 20);
     EXPECT_EQ(MsToTimeCount(0xFFFFFFFFu), 3607772527u);
 }
 
