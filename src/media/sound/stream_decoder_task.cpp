@@ -57,10 +57,12 @@ void ProcessFade(void)
 
 const char* FileName(SoundDecoder* d) { return d && d->fileName ? d->fileName : "(null)"; }
 
-// What the last pass found: whether speech streams, and how long the music
-// queued so far will play.
+// What the last pass found: whether speech streams, whether the music's
+// buffers carry tags (a video's pictures follow them), and how long the
+// music queued so far will play.
 struct PassFindings {
     bool speech;
+    bool taggedMusic;
     uint32_t musicAheadMs;
 };
 
@@ -104,10 +106,12 @@ bool ProcessSource(int index)
         int index;
         ~Note()
         {
-            if (index == SPEECH_SOURCE)
+            if (index == SPEECH_SOURCE) {
                 g_found.speech = true;
-            else if (sample->decoder)
+            } else if (sample->decoder) {
                 g_found.musicAheadMs = QueuedMs(src, sample->decoder);
+                g_found.taggedMusic = sample->callbacks.onTaggedBuffer != nullptr;
+            }
         }
     } note{src, sample, index};
 
@@ -214,12 +218,21 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
     g_musicFade.startVolume = GetMusicVolume();
     g_musicFade.duration = duration;
     g_musicFade.volumeChange = endVolume - g_musicFade.startVolume;
+    if (duration > 0)
+        StreamDecoder_wake();  // the task may be waiting for a stream
     return duration > 0;
 }
 
+namespace {
+std::atomic<uint32_t> g_passes{0};
+}  // namespace
+
+uint32_t StreamDecoder_passCount(void) { return g_passes.load(std::memory_order_relaxed); }
+
 bool StreamDecoder_runPass(void)
 {
-    g_found = PassFindings{false, 0};
+    g_passes.fetch_add(1, std::memory_order_relaxed);
+    g_found = PassFindings{false, false, 0};
     ProcessFade();
     bool active = ProcessSource(MUSIC_SOURCE);
     active = ProcessSource(SPEECH_SOURCE) || active;
@@ -292,11 +305,20 @@ void StreamDecoder_sleep(bool active)
 {
     const uint32_t limit = SleepLimitMs(active);
     g_wakeOnBuffers.store(g_found.speech);
+    // The silent driver's clock then stops at each finished buffer rather
+    // than at half queues.
+    mixer_SetEachBufferWanted(g_found.speech || g_found.taggedMusic);
     if (!g_buffersDone) {
         Thread_pause(MsToTimeCount(limit));
         return;
     }
-    SDL_SemWaitTimeout(g_buffersDone, limit);
+    // Nothing streams and no fade runs: nothing to do until a stream starts
+    // or resumes, a fade is set or the task is stopped, each of which wakes
+    // this.
+    if (!active && !FadeRunning())
+        SDL_SemWait(g_buffersDone);
+    else
+        SDL_SemWaitTimeout(g_buffersDone, limit);
     // One pass serves every buffer finished so far.
     while (SDL_SemTryWait(g_buffersDone) == 0) {
     }
