@@ -195,11 +195,11 @@ void DrawSurfaceMap(int sweepRow, Color colour)
     SetGraphicsContext(old);
 }
 
-void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
+bool TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
 {
     WorldRender* po = g_orbitWorld;
     if (!po)
-        return;
+        return false;
     // The flat style's scan tints are colour-map transforms: they move on
     // with the animation.
     if (po->dosSphere)
@@ -215,6 +215,13 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
     }
     if (a.step)
         RenderWorldStep(po);
+    return a.redraw;
+}
+
+uint32_t OrbitWorldNextTurn(uint32_t fallback)
+{
+    const WorldRender* po = g_orbitWorld;
+    return po ? po->rot.nextRotation : fallback;
 }
 
 uint32_t OrbitAnimationNextDue(uint32_t fallback)

@@ -37,11 +37,13 @@ void DrawOrbitingWorldInPlace(void);
 // sweepRow.
 void DrawSurfaceMap(int sweepRow, Color colour);
 // Moves the rotation on when its time has come, redrawing every 14 ticks;
-// the game clock runs on the hard difficulty.
-void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
+// the game clock runs on the hard difficulty. True when the world was drawn.
+bool TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
 // When TickOrbitAnimation next has something to do (a turn of the world, a
 // tick of the clock on hard); `fallback` without a world in orbit.
 uint32_t OrbitAnimationNextDue(uint32_t fallback);
+// When the world next turns; `fallback` without a world in orbit.
+uint32_t OrbitWorldNextTurn(uint32_t fallback);
 // The rotation alone, without the game clock (the lander excursion in the
 // PC style keeps the world turning beside the surface and runs the clock
 // itself).

@@ -83,7 +83,18 @@ bool MoveLandingCursor(LandingCursor& c, const CursorKeys& keys, uint32_t now, i
     return true;
 }
 
-uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now)
+namespace {
+
+// Whether frames come at least as often as shade steps from `now` on.
+bool FramesOftenEnough(uint32_t now, uint32_t nextFrame)
+{
+    const int32_t gap = static_cast<int32_t>(nextFrame - now);
+    return gap > 0 && gap <= static_cast<int32_t>(kLandingBlinkTicks);
+}
+
+}  // namespace
+
+uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, uint32_t nextFrame)
 {
     const int mx = CursorMapX(c), my = CursorMapY(c);
     if (mx != c.blinkX || my != c.blinkY) {
@@ -91,16 +102,29 @@ uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now)
         c.blinkY = my;
         c.blinkLevel = 0;
         c.blinkStep = -2;
-        c.nextBlink = now + 52;
+        c.nextBlink = now + kLandingBlinkTicks;
     }
-    if (Reached(now, c.nextBlink)) {
+    bool step = Reached(now, c.nextBlink);
+    if (!step && nextFrame != 0 && FramesOftenEnough(now, nextFrame))
+        step = static_cast<int32_t>(c.nextBlink - now) <= static_cast<int32_t>(nextFrame - c.nextBlink);
+    if (step) {
         if (c.blinkLevel == 0 || c.blinkLevel == 26)
             c.blinkStep = -c.blinkStep;
         c.blinkLevel += c.blinkStep;
-        c.nextBlink = now + 52;
+        c.nextBlink += kLandingBlinkTicks;
+        // Fallen behind (the game stood still): the grid starts again.
+        if (Reached(now, c.nextBlink))
+            c.nextBlink = now + kLandingBlinkTicks;
     }
     const int v = (c.blinkLevel >> 2) | (c.blinkLevel << 3);
     return static_cast<uint8_t>(std::min(v, 255));
+}
+
+uint32_t LandingCursorWakeBy(const LandingCursor& c, uint32_t now, uint32_t nextFrame)
+{
+    if (FramesOftenEnough(now, nextFrame))
+        return nextFrame;
+    return static_cast<int32_t>(c.nextBlink - nextFrame) < 0 ? c.nextBlink : nextFrame;
 }
 
 int LanderCost(int gravity) { return std::min(2 * std::max(gravity, 0), 300); }

@@ -56,8 +56,20 @@ struct CursorKeys {
 // Moves the cursor when its move time has come; true when it moved.
 // x wraps within the map's width; y stops at the map's top and bottom.
 bool MoveLandingCursor(LandingCursor& c, const CursorKeys& keys, uint32_t now, int resolutionFactor, int mapWidth);
-// Steps the blink; returns the grey level of the cursor silhouette.
-uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now);
+// The blink's period: a shade step every 52 ticks.
+constexpr uint32_t kLandingBlinkTicks = 52;
+// Steps the blink; returns the grey level of the cursor silhouette. The
+// steps keep to a grid of 52 ticks from the cursor's arrival at its point.
+// `nextFrame`, when given (not 0), says that a frame is drawn now anyway (the
+// world turned) and when the next one comes (the world's next turn): a step
+// due nearer to now than to that frame is taken now, one due later waits for
+// it, so that every shade step shares a frame with the world and is at most
+// half a frame off its grid. Without it a step is taken once due.
+uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, uint32_t nextFrame = 0);
+// When the cursor's loop must wake next: at the world's next turn
+// (`nextFrame`) when turns come at least as often as shade steps (the blink
+// then steps in the world's frames); otherwise also at the next shade step.
+uint32_t LandingCursorWakeBy(const LandingCursor& c, uint32_t now, uint32_t nextFrame);
 inline int CursorMapX(const LandingCursor& c) { return c.x >> 2; }
 inline int CursorMapY(const LandingCursor& c) { return c.y >> 2; }
 

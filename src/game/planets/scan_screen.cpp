@@ -651,6 +651,8 @@ int ChooseLandingSite(MenuLoopState* state)
                           Held(KEY_MENU_NEXT)};
     const uint32_t now = TimeCount_now();
     bool moved = false;
+    // One batch, so that the world's turn and the cursor's shade step reach
+    // the screen as one frame.
     BeginDrawBatch();
     if (MoveLandingCursor(g_scan.cursor, keys, now, F(), MapW()) &&
         (CursorMapX(g_scan.cursor) != oldX || CursorMapY(g_scan.cursor) != oldY)) {
@@ -658,20 +660,26 @@ int ChooseLandingSite(MenuLoopState* state)
         SaveCursorBackground();
         moved = true;
     }
+    const bool worldDrawn = TickOrbitAnimation(true, nullptr);
+    // The blink steps in the world's frames: when the world was drawn now, a
+    // shade step due before halfway to its next turn is drawn with it.
+    const uint32_t nextTurn = OrbitWorldNextTurn(0);
+    const int grey = BlinkLandingCursor(g_scan.cursor, now, worldDrawn ? nextTurn : 0);
     // The cursor is drawn again only when it moved or its shade changed.
-    const int grey = BlinkLandingCursor(g_scan.cursor, now);
     if (moved || grey != cs->drawnGrey)
         DrawCursor(static_cast<uint8_t>(grey));
     cs->drawnGrey = grey;
     EndDrawBatch();
-    TickOrbitAnimation(true, nullptr);
     // Steering keys keep the cursor's fine pace; with a still cursor the input
-    // loop sleeps until its next shade, the world's next turn or a key.
+    // loop sleeps until the world's next turn (which brings the next shade
+    // step along), its own next shade step when the world turns more slowly,
+    // or a key.
     const bool steering = keys.up || keys.down || keys.left || keys.right;
     if (steering) {
         Thread_sleep(ONE_SECOND / 120);
     } else {
-        InputLoop_wakeBy(g_scan.cursor.nextBlink);
+        const uint32_t after = TimeCount_now();
+        InputLoop_wakeBy(LandingCursorWakeBy(g_scan.cursor, after, OrbitWorldNextTurn(g_scan.cursor.nextBlink)));
         InputLoop_wakeBy(OrbitAnimationNextDue(g_scan.cursor.nextBlink));
     }
     return 1;
