@@ -42,6 +42,11 @@ bool TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
 // When TickOrbitAnimation next has something to do (a turn of the world, a
 // tick of the clock on hard); `fallback` without a world in orbit.
 uint32_t OrbitAnimationNextDue(uint32_t fallback);
+// How many turns of the world TickOrbitAnimation has drawn: a caller that
+// sees the count move across a call knows a frame with the world is drawn.
+uint32_t OrbitWorldTurnsDrawn(void);
+// The ticks between the world's drawn turns; 0 without a world in orbit.
+uint32_t OrbitWorldFrameTicks(void);
 // When the world next turns; `fallback` without a world in orbit.
 uint32_t OrbitWorldNextTurn(uint32_t fallback);
 // The rotation alone, without the game clock (the lander excursion in the

@@ -85,16 +85,14 @@ bool MoveLandingCursor(LandingCursor& c, const CursorKeys& keys, uint32_t now, i
 
 namespace {
 
-// Whether frames come at least as often as shade steps from `now` on.
-bool FramesOftenEnough(uint32_t now, uint32_t nextFrame)
+bool FramesOftenEnough(const LandingFrames& frames)
 {
-    const int32_t gap = static_cast<int32_t>(nextFrame - now);
-    return gap > 0 && gap <= static_cast<int32_t>(kLandingBlinkTicks);
+    return frames.every > 0 && frames.every <= kLandingBlinkTicks;
 }
 
 }  // namespace
 
-uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, uint32_t nextFrame)
+uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, const LandingFrames& frames)
 {
     const int mx = CursorMapX(c), my = CursorMapY(c);
     if (mx != c.blinkX || my != c.blinkY) {
@@ -105,8 +103,12 @@ uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, uint32_t nextFrame)
         c.nextBlink = now + kLandingBlinkTicks;
     }
     bool step = Reached(now, c.nextBlink);
-    if (!step && nextFrame != 0 && FramesOftenEnough(now, nextFrame))
-        step = static_cast<int32_t>(c.nextBlink - now) <= static_cast<int32_t>(nextFrame - c.nextBlink);
+    if (FramesOftenEnough(frames)) {
+        if (frames.now)
+            step = static_cast<int32_t>(c.nextBlink - now) <= static_cast<int32_t>(frames.next - c.nextBlink);
+        else if (step)
+            step = Reached(now, c.nextBlink + kLandingBlinkTicks);
+    }
     if (step) {
         if (c.blinkLevel == 0 || c.blinkLevel == 26)
             c.blinkStep = -c.blinkStep;
@@ -120,11 +122,13 @@ uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, uint32_t nextFrame)
     return static_cast<uint8_t>(std::min(v, 255));
 }
 
-uint32_t LandingCursorWakeBy(const LandingCursor& c, uint32_t now, uint32_t nextFrame)
+uint32_t LandingCursorWakeBy(const LandingCursor& c, const LandingFrames& frames)
 {
-    if (FramesOftenEnough(now, nextFrame))
-        return nextFrame;
-    return static_cast<int32_t>(c.nextBlink - nextFrame) < 0 ? c.nextBlink : nextFrame;
+    if (frames.every == 0)
+        return c.nextBlink;
+    if (FramesOftenEnough(frames) || static_cast<int32_t>(frames.next - c.nextBlink) <= 0)
+        return frames.next;
+    return c.nextBlink;
 }
 
 int LanderCost(int gravity) { return std::min(2 * std::max(gravity, 0), 300); }

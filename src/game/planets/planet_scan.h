@@ -58,18 +58,24 @@ struct CursorKeys {
 bool MoveLandingCursor(LandingCursor& c, const CursorKeys& keys, uint32_t now, int resolutionFactor, int mapWidth);
 // The blink's period: a shade step every 52 ticks.
 constexpr uint32_t kLandingBlinkTicks = 52;
+// Frames drawn anyway (the world's turns): when the next comes, how many
+// ticks apart they come (0: none), whether one is drawn now.
+struct LandingFrames {
+    uint32_t next = 0;
+    uint32_t every = 0;
+    bool now = false;
+};
 // Steps the blink; returns the grey level of the cursor silhouette. The
 // steps keep to a grid of 52 ticks from the cursor's arrival at its point.
-// `nextFrame`, when given (not 0), says that a frame is drawn now anyway (the
-// world turned) and when the next one comes (the world's next turn): a step
-// due nearer to now than to that frame is taken now, one due later waits for
-// it, so that every shade step shares a frame with the world and is at most
-// half a frame off its grid. Without it a step is taken once due.
-uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, uint32_t nextFrame = 0);
-// When the cursor's loop must wake next: at the world's next turn
-// (`nextFrame`) when turns come at least as often as shade steps (the blink
-// then steps in the world's frames); otherwise also at the next shade step.
-uint32_t LandingCursorWakeBy(const LandingCursor& c, uint32_t now, uint32_t nextFrame);
+// While frames come at least as often as the steps, every step is drawn in
+// one of them: a step due nearer to a frame than to the next is taken in
+// it, early or late by at most half a frame, and one that falls due between
+// frames waits for the next (one a whole period late is taken at once).
+// Otherwise a step is taken once due.
+uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, const LandingFrames& frames = {});
+// When the cursor's loop must wake next: at the next frame, and, unless
+// frames come at least as often as shade steps, at the next shade step too.
+uint32_t LandingCursorWakeBy(const LandingCursor& c, const LandingFrames& frames);
 inline int CursorMapX(const LandingCursor& c) { return c.x >> 2; }
 inline int CursorMapY(const LandingCursor& c) { return c.y >> 2; }
 

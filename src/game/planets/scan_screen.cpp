@@ -63,6 +63,9 @@ struct CursorState {
     MenuLoopState base;
     uint8_t* result;
     int drawnGrey = -1;  // the cursor's shade as last drawn
+    // The input loop's hook of the screen below (the orbit's: the world's
+    // turn), run by the cursor inside its own draw batch.
+    void (*hook)(void) = nullptr;
 };
 
 int F(void) { return ResolutionFactor; }
@@ -333,7 +336,10 @@ int DispatchLander(ScanMenuState* m)
     SetMenuSounds(0, 16);
     uint8_t chosen = 0;
     CursorState cs{{ChooseLandingSite}, &chosen};
+    // The cursor runs the loop hook itself, in the batch of its frame.
+    cs.hook = SetInputLoopHook(nullptr);
     RunInputLoop(&cs.base, true);
+    SetInputLoopHook(cs.hook);
     if (mode)
         SetSisStatusMode(oldMode);
     DrawSisStatusText();
@@ -654,17 +660,24 @@ int ChooseLandingSite(MenuLoopState* state)
     // One batch, so that the world's turn and the cursor's shade step reach
     // the screen as one frame.
     BeginDrawBatch();
+    const uint32_t turnsBefore = OrbitWorldTurnsDrawn();
+    if (cs->hook)
+        cs->hook();
     if (MoveLandingCursor(g_scan.cursor, keys, now, F(), MapW()) &&
         (CursorMapX(g_scan.cursor) != oldX || CursorMapY(g_scan.cursor) != oldY)) {
         RestoreUnderCursor();
         SaveCursorBackground();
         moved = true;
     }
-    const bool worldDrawn = TickOrbitAnimation(true, nullptr);
-    // The blink steps in the world's frames: when the world was drawn now, a
-    // shade step due before halfway to its next turn is drawn with it.
-    const uint32_t nextTurn = OrbitWorldNextTurn(0);
-    const int grey = BlinkLandingCursor(g_scan.cursor, now, worldDrawn ? nextTurn : 0);
+    TickOrbitAnimation(true, nullptr);
+    const bool worldDrawn = OrbitWorldTurnsDrawn() != turnsBefore;
+    // The blink steps in the world's frames: a shade step due nearer to this
+    // turn than to the next is drawn with this one, a later one waits.
+    LandingFrames frames;
+    frames.next = OrbitWorldNextTurn(0);
+    frames.every = OrbitWorldFrameTicks();
+    frames.now = worldDrawn;
+    const int grey = BlinkLandingCursor(g_scan.cursor, now, frames);
     // The cursor is drawn again only when it moved or its shade changed.
     if (moved || grey != cs->drawnGrey)
         DrawCursor(static_cast<uint8_t>(grey));
@@ -673,14 +686,14 @@ int ChooseLandingSite(MenuLoopState* state)
     // Steering keys keep the cursor's fine pace; with a still cursor the input
     // loop sleeps until the world's next turn (which brings the next shade
     // step along), its own next shade step when the world turns more slowly,
-    // or a key.
+    // or a key: nothing else here changes by the clock.
     const bool steering = keys.up || keys.down || keys.left || keys.right;
     if (steering) {
         Thread_sleep(ONE_SECOND / 120);
     } else {
-        const uint32_t after = TimeCount_now();
-        InputLoop_wakeBy(LandingCursorWakeBy(g_scan.cursor, after, OrbitWorldNextTurn(g_scan.cursor.nextBlink)));
+        InputLoop_wakeBy(LandingCursorWakeBy(g_scan.cursor, frames));
         InputLoop_wakeBy(OrbitAnimationNextDue(g_scan.cursor.nextBlink));
+        InputLoop_wakeOnlyAsAsked();
     }
     return 1;
 }

@@ -112,10 +112,11 @@ TEST(PlanetScan, CursorBlinksBetweenDarkAndBrightAndRestartsOnAMove)
 }
 
 // The blink against a world that turns (and draws a frame) every `turn`
-// ticks, woken as the cursor's loop is: every shade step shares a frame with
-// the world, lies at most half a frame off its 52-tick grid, and the steps
-// keep their rate. A world that turns more slowly than the blink leaves the
-// blink its own wake-ups, on its grid.
+// ticks, woken as the cursor's loop is (at what it asks for, and at least
+// every 35 ticks, the input loop's idle pace): every shade step shares a
+// frame with the world, lies at most half a frame off its 52-tick grid, and
+// the steps keep their rate. A world that turns more slowly than the blink
+// leaves the blink its own wake-ups, on its grid.
 TEST(PlanetScan, CursorBlinkStepsInTheWorldsFrames)
 {
     for (const uint32_t turn : {41u, 35u, 24u, 20u, 17u, 52u, 70u}) {
@@ -124,18 +125,19 @@ TEST(PlanetScan, CursorBlinkStepsInTheWorldsFrames)
         const uint32_t start = 5000;
         uint32_t now = start;
         uint32_t nextTurn = start + 7;
-        BlinkLandingCursor(c, now, 0);  // arrives: grid from `start`
+        BlinkLandingCursor(c, now);  // arrives: grid from `start`
         int steps = 0, alone = 0;
         int32_t worst = 0;
         const uint32_t end = start + 20 * ONE_SECOND;
         while (static_cast<int32_t>(now - end) < 0) {
-            now = LandingCursorWakeBy(c, now, nextTurn);
+            const uint32_t asked = LandingCursorWakeBy(c, LandingFrames{nextTurn, turn, false});
+            now = static_cast<int32_t>(asked - (now + 35)) < 0 ? asked : now + 35;
             const bool turned = static_cast<int32_t>(now - nextTurn) >= 0;
             if (turned)
                 nextTurn = now + turn;
             const uint32_t due = c.nextBlink;
             const int level = c.blinkLevel;
-            BlinkLandingCursor(c, now, turned ? nextTurn : 0);
+            BlinkLandingCursor(c, now, LandingFrames{nextTurn, turn, turned});
             if (c.blinkLevel != level) {
                 ++steps;
                 alone += turned ? 0 : 1;
