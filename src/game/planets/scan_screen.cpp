@@ -710,6 +710,9 @@ int HandleScanMenu(MenuLoopState* state)
         if (!(g_optTextMenu == 1 && ShieldedOrGas()))
             StepMenuSelection(&m->item, kScanMenu);
         g_scan.lastItem = m->item;
+        // Between keys only the world (asked for above) and the menu's flash
+        // (an alarm) change: the loop sleeps until one of them.
+        InputLoop_wakeOnlyAsAsked();
         return 1;
     }
     switch (m->item) {
