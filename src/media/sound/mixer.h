@@ -101,8 +101,9 @@ void mixer_MixChannels(void* userdata, uint8_t* stream, int length);
 void mixer_MixFake(void* userdata, uint8_t* stream, int length);
 
 // Called after a mixing call in which at least one buffer finished playing,
-// from the mixing thread with no mixer lock held: the stream decoder sleeps
-// until then. Null: no call.
+// from the mixing thread with no mixer lock held (and by the silent
+// driver's clock when its run stopped a source that ran out of buffers):
+// the stream decoder sleeps until then. Null: no call.
 void mixer_SetBufferDoneHook(void (*hook)(void));
 
 // The silent driver's clock: with it on, the playing sources are advanced
@@ -110,6 +111,7 @@ void mixer_SetBufferDoneHook(void (*hook)(void));
 // a source about to play first brings the others up to now, so it is not
 // advanced by time it did not play. Off at mixer_Init.
 void mixer_FakeClockEnable(bool on);
+bool mixer_FakeClockOn(void);
 // Advances the playing sources by the output frames of the time since the
 // last call (the remainder of a frame carried on). While nothing plays the
 // clock only moves to `now`.

@@ -9,6 +9,7 @@
 #include "core/runtime/timing.h"
 #include "media/sound/mixer.h"
 #include "media/sound/mixer_records.h"
+#include "media/sound/mixer_signal.h"
 
 namespace {
 
@@ -19,13 +20,14 @@ constexpr uint64_t kChunkBytes = 1u << 16;
 
 std::atomic<void (*)(void)> g_playHook{nullptr};
 
-bool AnyPlaying(void)
+int CountPlaying(void)
 {
     RecursiveMutexGuard lock(g_mixer.activeMutex);
+    int n = 0;
     for (MixerSource* s : g_mixer.active)
         if (s && s->state == MIX_PLAYING)
-            return true;
-    return false;
+            ++n;
+    return n;
 }
 
 // Output frames the rest of `b` plays from `position` (rounded up).
@@ -67,6 +69,14 @@ void mixer_FakeClockEnable(bool on)
     g_mixer.fakeCarry = 0;
 }
 
+bool mixer_FakeClockOn(void)
+{
+    if (!g_mixer.initialized)
+        return false;
+    RecursiveMutexGuard lock(g_mixer.sourceMutex);
+    return g_mixer.fakeClock;
+}
+
 void mixer_FakeRunTo(uint32_t now)
 {
     if (!g_mixer.initialized)
@@ -76,7 +86,8 @@ void mixer_FakeRunTo(uint32_t now)
     if (elapsed <= 0)
         return;
     g_mixer.fakeTime = now;
-    if (!AnyPlaying()) {
+    const int playing = CountPlaying();
+    if (playing == 0) {
         g_mixer.fakeCarry = 0;
         return;
     }
@@ -88,6 +99,10 @@ void mixer_FakeRunTo(uint32_t now)
         mixer_MixFake(nullptr, nullptr, static_cast<int>(chunk));
         bytes -= chunk;
     }
+    // A source that ran out of buffers stopped: those waiting for its
+    // stream hear of it as of a finished buffer.
+    if (CountPlaying() < playing)
+        mixer_CallBufferDoneHook();
 }
 
 int32_t mixer_FakeTicksUntilDue(void)

@@ -17,7 +17,8 @@ uint32_t StreamDecoder_passCount(void);
 // finished a buffer (the moment a stream has one to refill, and its
 // subtitles or pictures move), at most a tenth of a second; with music
 // alone, until half of its queued buffers have played (at most half a
-// second); in short steps while a music fade runs. Without the mixer's
+// second), or, under the silent driver's clock, until its passes finish a
+// buffer; in short steps while a music fade runs. Without the mixer's
 // wake-ups open it pauses for the limit.
 void StreamDecoder_sleep(bool active);
 // Ends the sleep at once (a stream has started or resumed, a fade was set,

@@ -122,6 +122,27 @@ TEST_F(MixerFakeClock, ASourceIsNotChargedForTimeBeforeItPlayed)
     EXPECT_EQ(Get(first, MIX_BUFFERS_PROCESSED), 6);
 }
 
+int g_bufferDoneCalls;
+
+TEST_F(MixerFakeClock, ARunThatStopsAPlayedOutSourceTellsLikeAFinishedBuffer)
+{
+    // The stream decoder waits for these under the silent driver: the end
+    // of a stream must reach it as its last buffer does.
+    g_bufferDoneCalls = 0;
+    mixer_SetBufferDoneHook([] { ++g_bufferDoneCalls; });
+    mixer_Object s = Queued(1);
+    mixer_SourcePlay(s);
+    RunAfterMs(100);
+    EXPECT_EQ(g_bufferDoneCalls, 1);  // the buffer finished
+    EXPECT_EQ(Get(s, MIX_SOURCE_STATE), int32_t(MIX_PLAYING));
+    RunAfterMs(2);
+    EXPECT_EQ(Get(s, MIX_SOURCE_STATE), int32_t(MIX_STOPPED));
+    EXPECT_EQ(g_bufferDoneCalls, 2);  // the source stopped
+    RunAfterMs(100);
+    EXPECT_EQ(g_bufferDoneCalls, 2);  // nothing plays, nothing to tell
+    mixer_SetBufferDoneHook(nullptr);
+}
+
 TEST_F(MixerFakeClock, OffItLeavesPlayAlone)
 {
     mixer_FakeClockEnable(false);
