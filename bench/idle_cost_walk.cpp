@@ -17,7 +17,10 @@
 // Usage: idle_cost_walk [seconds a screen, default 10]; VRN_IDLE_THREADS=1
 // adds each thread's share; VRN_IDLE_ONLY=surface or VRN_IDLE_ONLY=hyper
 // measures only the orbit-to-surface walk or only hyperspace; arguments
-// after the seconds go to the program.
+// after the seconds go to the program. Each screen's frame rate (frames
+// presented a second) comes from a counter preloaded into the program
+// (bench/present_counter.cpp; a release build's, VRN_NO_FRAME_COUNT=1 leaves
+// it out).
 #include <dirent.h>
 #include <unistd.h>
 
@@ -98,12 +101,29 @@ std::map<int, ThreadCount> Threads(pid_t pid)
     return out;
 }
 
+// The frames the program has presented so far, as the preloaded counter
+// (bench/present_counter.cpp) keeps them; -1 without it.
+const char* PresentCountFile(void) { return std::getenv("VRN_PRESENT_COUNT_FILE"); }
+
+long long Presents(void)
+{
+    const char* path = PresentCountFile();
+    if (!path)
+        return -1;
+    std::ifstream in(path, std::ios::binary);
+    uint64_t count = 0;
+    if (!in.read(reinterpret_cast<char*>(&count), sizeof count))
+        return 0;
+    return static_cast<long long>(count);
+}
+
 // With `frames`, the topic of a state line that counts the screen's
-// frames: its frame rate is printed too.
+// frames: its game frames a second are printed too.
 void Measure(fakes::XProgram& program, const char* screen, int seconds, const char* frames = nullptr)
 {
     const double hz = double(sysconf(_SC_CLK_TCK));
     const uint32_t frame0 = frames ? program.state(frames).frame : 0;
+    const long long presents0 = Presents();
     const auto before = Threads(program.pid());
     const long ticks0 = Ticks(ReadFile("/proc/" + std::to_string(program.pid()) + "/stat"));
     const auto t0 = std::chrono::steady_clock::now();
@@ -111,6 +131,7 @@ void Measure(fakes::XProgram& program, const char* screen, int seconds, const ch
     const auto after = Threads(program.pid());
     const long ticks1 = Ticks(ReadFile("/proc/" + std::to_string(program.pid()) + "/stat"));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const long long presents1 = Presents();
     long wakeUps = 0;
     for (const auto& [id, c] : after) {
         const auto was = before.find(id);
@@ -118,8 +139,10 @@ void Measure(fakes::XProgram& program, const char* screen, int seconds, const ch
     }
     std::printf("%-30s CPU %5.1f %% of a core   wake-ups %6.0f /s", screen, 100.0 * double(ticks1 - ticks0) / hz / wall,
                 double(wakeUps) / wall);
+    if (presents0 >= 0)
+        std::printf("   frames %5.1f /s", double(presents1 - presents0) / wall);
     if (frames)
-        std::printf("   %4.1f frames /s", double(program.state(frames).frame - frame0) / wall);
+        std::printf("   game frames %4.1f /s", double(program.state(frames).frame - frame0) / wall);
     std::printf("\n");
     if (std::getenv("VRN_IDLE_THREADS"))
         for (const auto& [id, c] : after) {
@@ -207,6 +230,13 @@ int main(int argc, char** argv)
     if (display.name().empty()) {
         std::printf("Xvfb did not start: %s\n", display.failure().c_str());
         return 1;
+    }
+    // The programs started from here count their presented frames.
+    qiotest::TempDir counts;
+    const std::string countFile = counts.path() + "/presents";
+    if (!std::getenv("VRN_NO_FRAME_COUNT")) {
+        setenv("LD_PRELOAD", VRN_PRESENT_COUNTER, 1);
+        setenv("VRN_PRESENT_COUNT_FILE", countFile.c_str(), 1);
     }
     const char* only = std::getenv("VRN_IDLE_ONLY");
     const std::string which = only ? only : "";

@@ -102,7 +102,14 @@ void FinishTask(Task* task)
 
 void StopTask(Task* task)
 {
-    Thread* original = task->thread.load();
+    // Read under the lock too: a task that was asked to stop and woken
+    // before this call may have finished already, and must have let go of
+    // its slot's lock before this returns.
+    Thread* original;
+    {
+        MutexGuard guard(task->lock);
+        original = task->thread.load();
+    }
     if (!original)
         return;
     Task_setState(task, TASK_EXIT);

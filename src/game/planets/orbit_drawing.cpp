@@ -1,4 +1,5 @@
 #include "game/planets/orbit_drawing.h"
+
 #include "game/planets/screen_restore.h"
 
 #include <algorithm>
@@ -195,11 +196,16 @@ void DrawSurfaceMap(int sweepRow, Color colour)
     SetGraphicsContext(old);
 }
 
-void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
+namespace {
+// The turns of the world drawn by TickOrbitAnimation so far.
+uint32_t g_worldTurnsDrawn;
+}  // namespace
+
+bool TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
 {
     WorldRender* po = g_orbitWorld;
     if (!po)
-        return;
+        return false;
     // The flat style's scan tints are colour-map transforms: they move on
     // with the animation.
     if (po->dosSphere)
@@ -212,9 +218,29 @@ void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp)
         DrawOrbitingWorldInPlace();
         if (extraStamp)
             PutStamp(extraStamp);
+        ++g_worldTurnsDrawn;
     }
     if (a.step)
         RenderWorldStep(po);
+    return a.redraw;
+}
+
+uint32_t OrbitWorldTurnsDrawn(void) { return g_worldTurnsDrawn; }
+
+uint32_t OrbitWorldFrameTicks(void)
+{
+    const WorldRender* po = g_orbitWorld;
+    if (!po)
+        return 0;
+    // A turn is drawn when 14 ticks have passed since the last drawn one.
+    const uint32_t turn = std::max<uint32_t>(RotationInterval(po->opts.style, ResolutionFactor), 1);
+    return turn * ((14 + turn - 1) / turn);
+}
+
+uint32_t OrbitWorldNextTurn(uint32_t fallback)
+{
+    const WorldRender* po = g_orbitWorld;
+    return po ? po->rot.nextRotation : fallback;
 }
 
 uint32_t OrbitAnimationNextDue(uint32_t fallback)

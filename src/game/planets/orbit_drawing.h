@@ -37,11 +37,18 @@ void DrawOrbitingWorldInPlace(void);
 // sweepRow.
 void DrawSurfaceMap(int sweepRow, Color colour);
 // Moves the rotation on when its time has come, redrawing every 14 ticks;
-// the game clock runs on the hard difficulty.
-void TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
+// the game clock runs on the hard difficulty. True when the world was drawn.
+bool TickOrbitAnimation(bool lateClock, const Stamp* extraStamp);
 // When TickOrbitAnimation next has something to do (a turn of the world, a
 // tick of the clock on hard); `fallback` without a world in orbit.
 uint32_t OrbitAnimationNextDue(uint32_t fallback);
+// How many turns of the world TickOrbitAnimation has drawn: a caller that
+// sees the count move across a call knows a frame with the world is drawn.
+uint32_t OrbitWorldTurnsDrawn(void);
+// The ticks between the world's drawn turns; 0 without a world in orbit.
+uint32_t OrbitWorldFrameTicks(void);
+// When the world next turns; `fallback` without a world in orbit.
+uint32_t OrbitWorldNextTurn(uint32_t fallback);
 // The rotation alone, without the game clock (the lander excursion in the
 // PC style keeps the world turning beside the surface and runs the clock
 // itself).

@@ -452,12 +452,18 @@ int OrbitMenuInput(MenuLoopState* state)
     g_orbitItem = m->item;
     if (Leaving() || GameOver())
         return 0;
+    // Between keys nothing here changes by the clock but the world (its turn
+    // asked for by the loop hook) and the menu's flash (an alarm): the loop
+    // sleeps until one of them, past the idle pace.
     if (StepMenuSelection(&m->item, 0)) {
         g_orbitItem = m->item;
+        InputLoop_wakeOnlyAsAsked();
         return 1;
     }
-    if (!RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)])
+    if (!RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)]) {
+        InputLoop_wakeOnlyAsAsked();
         return 1;
+    }
     SetSisFlashMenuBox(-3, 0);
     bool redrawn = false;
     switch (m->item) {

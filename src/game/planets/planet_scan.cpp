@@ -83,7 +83,16 @@ bool MoveLandingCursor(LandingCursor& c, const CursorKeys& keys, uint32_t now, i
     return true;
 }
 
-uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now)
+namespace {
+
+bool FramesOftenEnough(const LandingFrames& frames)
+{
+    return frames.every > 0 && frames.every <= kLandingBlinkTicks;
+}
+
+}  // namespace
+
+uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, const LandingFrames& frames)
 {
     const int mx = CursorMapX(c), my = CursorMapY(c);
     if (mx != c.blinkX || my != c.blinkY) {
@@ -91,16 +100,35 @@ uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now)
         c.blinkY = my;
         c.blinkLevel = 0;
         c.blinkStep = -2;
-        c.nextBlink = now + 52;
+        c.nextBlink = now + kLandingBlinkTicks;
     }
-    if (Reached(now, c.nextBlink)) {
+    bool step = Reached(now, c.nextBlink);
+    if (FramesOftenEnough(frames)) {
+        if (frames.now)
+            step = static_cast<int32_t>(c.nextBlink - now) <= static_cast<int32_t>(frames.next - c.nextBlink);
+        else if (step)
+            step = Reached(now, c.nextBlink + kLandingBlinkTicks);
+    }
+    if (step) {
         if (c.blinkLevel == 0 || c.blinkLevel == 26)
             c.blinkStep = -c.blinkStep;
         c.blinkLevel += c.blinkStep;
-        c.nextBlink = now + 52;
+        c.nextBlink += kLandingBlinkTicks;
+        // Fallen behind (the game stood still): the grid starts again.
+        if (Reached(now, c.nextBlink))
+            c.nextBlink = now + kLandingBlinkTicks;
     }
     const int v = (c.blinkLevel >> 2) | (c.blinkLevel << 3);
     return static_cast<uint8_t>(std::min(v, 255));
+}
+
+uint32_t LandingCursorWakeBy(const LandingCursor& c, const LandingFrames& frames)
+{
+    if (frames.every == 0)
+        return c.nextBlink;
+    if (FramesOftenEnough(frames) || static_cast<int32_t>(frames.next - c.nextBlink) <= 0)
+        return frames.next;
+    return c.nextBlink;
 }
 
 int LanderCost(int gravity) { return std::min(2 * std::max(gravity, 0), 300); }

@@ -56,8 +56,26 @@ struct CursorKeys {
 // Moves the cursor when its move time has come; true when it moved.
 // x wraps within the map's width; y stops at the map's top and bottom.
 bool MoveLandingCursor(LandingCursor& c, const CursorKeys& keys, uint32_t now, int resolutionFactor, int mapWidth);
-// Steps the blink; returns the grey level of the cursor silhouette.
-uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now);
+// The blink's period: a shade step every 52 ticks.
+constexpr uint32_t kLandingBlinkTicks = 52;
+// Frames drawn anyway (the world's turns): when the next comes, how many
+// ticks apart they come (0: none), whether one is drawn now.
+struct LandingFrames {
+    uint32_t next = 0;
+    uint32_t every = 0;
+    bool now = false;
+};
+// Steps the blink; returns the grey level of the cursor silhouette. The
+// steps keep to a grid of 52 ticks from the cursor's arrival at its point.
+// While frames come at least as often as the steps, every step is drawn in
+// one of them: a step due nearer to a frame than to the next is taken in
+// it, early or late by at most half a frame, and one that falls due between
+// frames waits for the next (one a whole period late is taken at once).
+// Otherwise a step is taken once due.
+uint8_t BlinkLandingCursor(LandingCursor& c, uint32_t now, const LandingFrames& frames = {});
+// When the cursor's loop must wake next: at the next frame, and, unless
+// frames come at least as often as shade steps, at the next shade step too.
+uint32_t LandingCursorWakeBy(const LandingCursor& c, const LandingFrames& frames);
 inline int CursorMapX(const LandingCursor& c) { return c.x >> 2; }
 inline int CursorMapY(const LandingCursor& c) { return c.y >> 2; }
 

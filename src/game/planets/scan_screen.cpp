@@ -63,6 +63,9 @@ struct CursorState {
     MenuLoopState base;
     uint8_t* result;
     int drawnGrey = -1;  // the cursor's shade as last drawn
+    // The input loop's hook of the screen below (the orbit's: the world's
+    // turn), run by the cursor inside its own draw batch.
+    void (*hook)(void) = nullptr;
 };
 
 int F(void) { return ResolutionFactor; }
@@ -333,7 +336,10 @@ int DispatchLander(ScanMenuState* m)
     SetMenuSounds(0, 16);
     uint8_t chosen = 0;
     CursorState cs{{ChooseLandingSite}, &chosen};
+    // The cursor runs the loop hook itself, in the batch of its frame.
+    cs.hook = SetInputLoopHook(nullptr);
     RunInputLoop(&cs.base, true);
+    SetInputLoopHook(cs.hook);
     if (mode)
         SetSisStatusMode(oldMode);
     DrawSisStatusText();
@@ -651,28 +657,43 @@ int ChooseLandingSite(MenuLoopState* state)
                           Held(KEY_MENU_NEXT)};
     const uint32_t now = TimeCount_now();
     bool moved = false;
+    // One batch, so that the world's turn and the cursor's shade step reach
+    // the screen as one frame.
     BeginDrawBatch();
+    const uint32_t turnsBefore = OrbitWorldTurnsDrawn();
+    if (cs->hook)
+        cs->hook();
     if (MoveLandingCursor(g_scan.cursor, keys, now, F(), MapW()) &&
         (CursorMapX(g_scan.cursor) != oldX || CursorMapY(g_scan.cursor) != oldY)) {
         RestoreUnderCursor();
         SaveCursorBackground();
         moved = true;
     }
+    TickOrbitAnimation(true, nullptr);
+    const bool worldDrawn = OrbitWorldTurnsDrawn() != turnsBefore;
+    // The blink steps in the world's frames: a shade step due nearer to this
+    // turn than to the next is drawn with this one, a later one waits.
+    LandingFrames frames;
+    frames.next = OrbitWorldNextTurn(0);
+    frames.every = OrbitWorldFrameTicks();
+    frames.now = worldDrawn;
+    const int grey = BlinkLandingCursor(g_scan.cursor, now, frames);
     // The cursor is drawn again only when it moved or its shade changed.
-    const int grey = BlinkLandingCursor(g_scan.cursor, now);
     if (moved || grey != cs->drawnGrey)
         DrawCursor(static_cast<uint8_t>(grey));
     cs->drawnGrey = grey;
     EndDrawBatch();
-    TickOrbitAnimation(true, nullptr);
     // Steering keys keep the cursor's fine pace; with a still cursor the input
-    // loop sleeps until its next shade, the world's next turn or a key.
+    // loop sleeps until the world's next turn (which brings the next shade
+    // step along), its own next shade step when the world turns more slowly,
+    // or a key: nothing else here changes by the clock.
     const bool steering = keys.up || keys.down || keys.left || keys.right;
     if (steering) {
         Thread_sleep(ONE_SECOND / 120);
     } else {
-        InputLoop_wakeBy(g_scan.cursor.nextBlink);
+        InputLoop_wakeBy(LandingCursorWakeBy(g_scan.cursor, frames));
         InputLoop_wakeBy(OrbitAnimationNextDue(g_scan.cursor.nextBlink));
+        InputLoop_wakeOnlyAsAsked();
     }
     return 1;
 }
@@ -689,6 +710,9 @@ int HandleScanMenu(MenuLoopState* state)
         if (!(g_optTextMenu == 1 && ShieldedOrGas()))
             StepMenuSelection(&m->item, kScanMenu);
         g_scan.lastItem = m->item;
+        // Between keys only the world (asked for above) and the menu's flash
+        // (an alarm) change: the loop sleeps until one of them.
+        InputLoop_wakeOnlyAsAsked();
         return 1;
     }
     switch (m->item) {

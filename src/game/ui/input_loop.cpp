@@ -340,6 +340,8 @@ namespace {
 // in this pass.
 TimeCount g_wakeBy = 0;
 bool g_wakeByAsked = false;
+// The screen asked for all it waits for in this pass: no idle limit.
+bool g_onlyAsAsked = false;
 
 bool AnyCellHeld(void)
 {
@@ -361,7 +363,7 @@ void WaitForNextPass(void)
     }
     const TimeCount now = TimeCount_now();
     TimeCount until = now + INPUT_LOOP_IDLE_TICKS;
-    if (g_wakeByAsked && static_cast<int32_t>(g_wakeBy - until) < 0)
+    if (g_wakeByAsked && (g_onlyAsAsked || static_cast<int32_t>(g_wakeBy - until) < 0))
         until = g_wakeBy;
     if (static_cast<int32_t>(until - now) <= 0) {
         Thread_yield();
@@ -379,6 +381,8 @@ void InputLoop_wakeBy(TimeCount when)
     g_wakeByAsked = true;
 }
 
+void InputLoop_wakeOnlyAsAsked(void) { g_onlyAsAsked = true; }
+
 void RunInputLoop(MenuLoopState* state, bool flush)
 {
     const uint32_t outer = g_loopRunning;
@@ -393,6 +397,7 @@ void RunInputLoop(MenuLoopState* state, bool flush)
         firstPass = false;
         const uint32_t delaysBefore = Clock_delayCount();
         g_wakeByAsked = false;
+        g_onlyAsAsked = false;
         PollInputState();
         uint16_t bits = MenuKeyBits(RepeatedInputState);
         if (MenuSounds && (bits & (MenuRepeat.moveSoundMask | MenuRepeat.selectSoundMask)))

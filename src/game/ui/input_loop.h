@@ -76,6 +76,10 @@ constexpr TimeCount INPUT_LOOP_IDLE_TICKS = ONE_SECOND / 24;
 // Called by an input function (or a loop hook) whose picture next changes at
 // `when` (a blink, an animation frame): the loop runs its next pass by then.
 void InputLoop_wakeBy(TimeCount when);
+// Called by an input function (or a loop hook) that has asked, in this
+// pass, for every time its picture next changes: the pass then waits until
+// the earliest of those (or input, or a due alarm), past the idle pace.
+void InputLoop_wakeOnlyAsAsked(void);
 
 struct KeyTimer {
     TimeCount lastTime;

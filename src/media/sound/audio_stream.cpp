@@ -76,6 +76,7 @@ void StartStreamBuffers(AudioSample* sample, int source, bool looping, bool scop
     src.streaming = 1;
     src.pauseTime = 0;
     audio_SourcePlay(src.handle);
+    StreamDecoder_wake();  // the decoder task may be waiting for a stream
 }
 
 void PlayStream(AudioSample* sample, int source, bool looping, bool scope, bool rewind)
@@ -85,7 +86,6 @@ void PlayStream(AudioSample* sample, int source, bool looping, bool scope, bool 
     StopStream(source);
     if (!sample->callbacks.onStart || sample->callbacks.onStart(sample))
         StartStreamBuffers(sample, source, looping, scope, rewind);
-    StreamDecoder_wake();  // the decoder task takes the new stream in hand
 }
 
 void StopStream(int source)
@@ -118,6 +118,7 @@ void ResumeStream(int source)
     src.pauseTime = 0;
     src.streaming = 1;
     audio_SourcePlay(src.handle);
+    StreamDecoder_wake();
 }
 
 void SeekStream(int source, uint32_t milliseconds)
@@ -195,6 +196,9 @@ int InitStreamDecoder(void)
 void UninitStreamDecoder(void)
 {
     if (g_streamDecoderTask) {
+        // The task may wait for a stream: it is told to stop, then woken.
+        Task_setState(g_streamDecoderTask, TASK_EXIT);
+        StreamDecoder_wake();
         StopTask(g_streamDecoderTask);
         g_streamDecoderTask = nullptr;
     }

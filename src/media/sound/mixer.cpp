@@ -9,6 +9,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
 #include "core/runtime/sync.h"
+#include "core/runtime/timing.h"
 #include "media/sound/mixer_records.h"
 #include "media/sound/mixer_signal.h"
 
@@ -256,6 +257,10 @@ bool mixer_Init(uint32_t frequency, uint32_t format, uint32_t quality, uint32_t 
     g_mixer.sourceMutex = RecursiveMutex_create("mixer_SourceMutex", 2);
     g_mixer.bufferMutex = RecursiveMutex_create("mixer_BufferMutex", 2);
     g_mixer.activeMutex = RecursiveMutex_create("mixer_ActiveMutex", 2);
+    g_mixer.fakeClock = false;
+    g_mixer.fakeTime = 0;
+    g_mixer.fakeCarry = 0;
+    g_mixer.eachBufferWanted.store(false);
     g_mixer.initialized = true;
     return true;
 }
@@ -504,12 +509,16 @@ void mixer_SourcePlay(mixer_Object source)
         Fail(MIX_INVALID_NAME, "mixer_SourcePlay(): not a source");
         return;
     }
+    // The others are brought up to now before this one joins them.
+    if (g_mixer.fakeClock)
+        mixer_FakeRunTo(TimeCount_now());
     if (s->state == MIX_INITIAL || s->state == MIX_STOPPED) {
         if (s->firstQueued && !s->current)
             SourceRewindInternal(s);
         SourceActivate(s);
     }
     s->state = MIX_PLAYING;
+    mixer_CallPlayHook();
 }
 
 void mixer_SourcePause(mixer_Object source)

@@ -101,9 +101,37 @@ void mixer_MixChannels(void* userdata, uint8_t* stream, int length);
 void mixer_MixFake(void* userdata, uint8_t* stream, int length);
 
 // Called after a mixing call in which at least one buffer finished playing,
-// from the mixing thread with no mixer lock held: the stream decoder sleeps
-// until then. Null: no call.
+// from the mixing thread with no mixer lock held (and by the silent
+// driver's clock when its run stopped a source that ran out of buffers):
+// the stream decoder sleeps until then. Null: no call.
 void mixer_SetBufferDoneHook(void (*hook)(void));
+
+// The silent driver's clock: with it on, the playing sources are advanced
+// (nothing written) by the time that has passed, on the program clock, and
+// a source about to play first brings the others up to now, so it is not
+// advanced by time it did not play. Off at mixer_Init.
+void mixer_FakeClockEnable(bool on);
+bool mixer_FakeClockOn(void);
+// Advances the playing sources by the output frames of the time since the
+// last call (the remainder of a frame carried on). While nothing plays the
+// clock only moves to `now`.
+void mixer_FakeRunTo(uint32_t now);
+// Ticks from the time last run to until the next buffer end someone waits
+// for: per playing source, the end of the first queued buffer that ends a
+// pass (78 ticks) or more ahead, or, unless each buffer is wanted, half its
+// queue ahead when that is later; the end of its queue when that is sooner.
+// -1 while nothing plays.
+int32_t mixer_FakeTicksUntilDue(void);
+// Whether a stream wants its buffers seen as they finish (subtitles turn,
+// a video's pictures follow them) rather than by half queues. A change to
+// wanted calls the play hook.
+void mixer_SetEachBufferWanted(bool wanted);
+// Called, with the source mutex held, when a source starts playing (after
+// the fake clock has brought the others up to now) and when each buffer
+// becomes wanted: the silent driver's task then works out its wait anew.
+void mixer_SetPlayHook(void (*hook)(void));
+// Calls the play hook, if any.
+void mixer_CallPlayHook(void);
 
 // The output format chosen at mixer_Init.
 uint32_t mixer_GetFrequency(void);

@@ -86,6 +86,13 @@ struct MixerState {
     uint32_t bytesPerSample;
     uint32_t format;
     bool initialized;
+    // The silent driver's clock (mixer_fake_clock.cpp), under the source
+    // mutex: whether it runs, the time mixed up to, and the part of an
+    // output frame (in ticks x frequency) carried to the next run.
+    bool fakeClock;
+    uint32_t fakeTime;
+    uint64_t fakeCarry;
+    std::atomic<bool> eachBufferWanted;
     MixerHandleTable<MixerSource> sources{{}, {}, 0};       // under the source mutex
     MixerHandleTable<MixerBuffer> buffers{{}, {}, 0x8000};  // under the buffer mutex
 };

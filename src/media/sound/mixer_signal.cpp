@@ -403,3 +403,9 @@ void mixer_MixChannels(void* /*userdata*/, uint8_t* stream, int length)
 void mixer_MixFake(void* /*userdata*/, uint8_t* stream, int length) { MixAndTell(stream, length, true); }
 
 void mixer_SetBufferDoneHook(void (*hook)(void)) { g_bufferDoneHook.store(hook); }
+
+void mixer_CallBufferDoneHook(void)
+{
+    if (void (*hook)(void) = g_bufferDoneHook.load())
+        hook();
+}

@@ -19,3 +19,7 @@ float mixer_ResampleCubic(MixerSource* source, bool firstChannel);
 
 // Moves a position on by one output frame's step of the buffer.
 void mixer_AdvancePosition(uint32_t* position, uint32_t* fraction, const MixerBuffer* buffer);
+
+// Calls the buffer-done hook, if any (the silent driver's clock tells of a
+// source it stopped this way too).
+void mixer_CallBufferDoneHook(void);

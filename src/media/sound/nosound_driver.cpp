@@ -1,8 +1,11 @@
 // The nosound driver.
 #include "media/sound/nosound_driver.h"
 
+#include <SDL.h>
+
+#include <atomic>
+
 #include "core/runtime/log.h"
-#include "core/runtime/memory.h"
 #include "core/runtime/tasks.h"
 #include "media/sound/audio_stream.h"
 #include "media/sound/mixer.h"
@@ -13,8 +16,18 @@
 Task* g_noSoundTask;
 
 namespace {
-constexpr int kPassBytes = 2048;  // mono 8-bit samples at 22050 Hz, ~93 ms
-constexpr TimeCount kPassTicks = 78;
+
+// Posted when a source starts playing or each buffer becomes wanted (the
+// wait is worked out anew) and when the task is to stop.
+SDL_sem* g_noSoundWake;
+std::atomic<uint32_t> g_noSoundPasses{0};
+
+void PostWake(void)
+{
+    if (SDL_sem* sem = g_noSoundWake)
+        SDL_SemPost(sem);
+}
+
 }  // namespace
 
 int noSound_GetError(void) { return MixerErrorIndex("noSound_GetError"); }
@@ -52,27 +65,58 @@ int noSound_Init(AudioDriverOps* driverOps, int qualityFlags)
         mixer_Uninit();
         return -1;
     }
+    noSound_openWakeups();
     g_noSoundTask = StartTask(noSound_PlaybackTaskFunc, 1024, "nosound audio playback");
     return 0;
 }
 
-TimeCount noSound_PlaybackPass(uint8_t* buffer)
+void noSound_openWakeups(void)
 {
-    const TimeCount t0 = TimeCount_now();
-    mixer_MixFake(nullptr, buffer, kPassBytes);
-    const int32_t delay = static_cast<int32_t>(t0 + kPassTicks - TimeCount_now());
-    return delay > 0 ? static_cast<TimeCount>(delay) : 0;
+    if (!g_noSoundWake)
+        g_noSoundWake = SDL_CreateSemaphore(0);
+    mixer_FakeClockEnable(true);
+    mixer_SetPlayHook(PostWake);
+}
+
+void noSound_closeWakeups(void)
+{
+    mixer_SetPlayHook(nullptr);
+    mixer_FakeClockEnable(false);
+    if (g_noSoundWake) {
+        SDL_DestroySemaphore(g_noSoundWake);
+        g_noSoundWake = nullptr;
+    }
+}
+
+int32_t noSound_PlaybackPass(TimeCount now)
+{
+    g_noSoundPasses.fetch_add(1, std::memory_order_relaxed);
+    mixer_FakeRunTo(now);
+    return mixer_FakeTicksUntilDue();
+}
+
+uint32_t noSound_passCount(void) { return g_noSoundPasses.load(std::memory_order_relaxed); }
+
+void noSound_Wait(int32_t ticks)
+{
+    SDL_sem* sem = g_noSoundWake;
+    if (!sem) {
+        Thread_pause(ticks < 0 ? ONE_SECOND : static_cast<TimeCount>(ticks));
+        return;
+    }
+    if (ticks < 0)
+        SDL_SemWait(sem);
+    else
+        SDL_SemWaitTimeout(sem, (static_cast<uint32_t>(ticks) * 1000 + ONE_SECOND - 1) / ONE_SECOND);
+    // One pass serves every wake posted so far.
+    while (SDL_SemTryWait(sem) == 0) {
+    }
 }
 
 int noSound_PlaybackTaskFunc(Task* task)
 {
-    auto* buffer = static_cast<uint8_t*>(HMalloc(kPassBytes));
-    while (!Task_readState(task, TASK_EXIT)) {
-        const TimeCount delay = noSound_PlaybackPass(buffer);
-        if (delay > 0)
-            Thread_pause(delay);
-    }
-    HFree(buffer);
+    while (!Task_readState(task, TASK_EXIT))
+        noSound_Wait(noSound_PlaybackPass(TimeCount_now()));
     FinishTask(task);
     return 0;
 }
@@ -82,9 +126,14 @@ void noSound_Uninit(void)
     UninitStreamDecoder();
     UninitDriverSources();
     if (g_noSoundTask) {
+        // The task may wait for a source to play: it is told to stop, then
+        // woken to see that.
+        Task_setState(g_noSoundTask, TASK_EXIT);
+        PostWake();
         StopTask(g_noSoundTask);
         g_noSoundTask = nullptr;
     }
+    noSound_closeWakeups();
     mixer_Uninit();
     SoundDecoder_Uninit();
 }

@@ -29,6 +29,9 @@ constexpr uint32_t kIdlePauseMs = 100;
 constexpr uint32_t kFadeStepMs = 20;
 // Music alone is refilled at least this often.
 constexpr uint32_t kMusicAheadMaxMs = 500;
+// The longest wait for the silent driver's passes to tell of finished
+// buffers (they do; this only bounds a wake that was missed).
+constexpr uint32_t kBuffersWakeLimitMs = 4000;
 
 struct MusicFade {
     int32_t volumeChange;
@@ -57,10 +60,13 @@ void ProcessFade(void)
 
 const char* FileName(SoundDecoder* d) { return d && d->fileName ? d->fileName : "(null)"; }
 
-// What the last pass found: whether speech streams, and how long the music
-// queued so far will play.
+// What the last pass found: whether speech streams, whether the music's
+// buffers carry tags (a video's pictures follow them), and how long the
+// music queued so far will play.
 struct PassFindings {
     bool speech;
+    bool taggedMusic;
+    bool musicStopped;  // the music's driver source no longer plays
     uint32_t musicAheadMs;
 };
 
@@ -104,10 +110,15 @@ bool ProcessSource(int index)
         int index;
         ~Note()
         {
-            if (index == SPEECH_SOURCE)
+            if (index == SPEECH_SOURCE) {
                 g_found.speech = true;
-            else if (sample->decoder)
+            } else if (sample->decoder) {
                 g_found.musicAheadMs = QueuedMs(src, sample->decoder);
+                g_found.taggedMusic = sample->callbacks.onTaggedBuffer != nullptr;
+                int32_t state = 0;
+                audio_GetSourcei(src.handle, audio_SOURCE_STATE, &state);
+                g_found.musicStopped = state != audio_PLAYING;
+            }
         }
     } note{src, sample, index};
 
@@ -214,12 +225,21 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
     g_musicFade.startVolume = GetMusicVolume();
     g_musicFade.duration = duration;
     g_musicFade.volumeChange = endVolume - g_musicFade.startVolume;
+    if (duration > 0)
+        StreamDecoder_wake();  // the task may be waiting for a stream
     return duration > 0;
 }
 
+namespace {
+std::atomic<uint32_t> g_passes{0};
+}  // namespace
+
+uint32_t StreamDecoder_passCount(void) { return g_passes.load(std::memory_order_relaxed); }
+
 bool StreamDecoder_runPass(void)
 {
-    g_found = PassFindings{false, 0};
+    g_passes.fetch_add(1, std::memory_order_relaxed);
+    g_found = PassFindings{false, false, false, 0};
     ProcessFade();
     bool active = ProcessSource(MUSIC_SOURCE);
     active = ProcessSource(SPEECH_SOURCE) || active;
@@ -254,11 +274,15 @@ bool FadeRunning(void)
 // until the mixer finishes a buffer; with music alone, until half of what is
 // queued has played (whole refills, a few a second); in steps short enough
 // for a smooth volume while a fade runs.
-uint32_t SleepLimitMs(bool active)
+uint32_t SleepLimitMs(bool active, bool buffersWake)
 {
     uint32_t limit = kIdlePauseMs;
     if (active && !g_found.speech && g_found.musicAheadMs)
         limit = std::clamp(g_found.musicAheadMs / 2, kIdlePauseMs, kMusicAheadMaxMs);
+    // (Once the music's source has stopped, its end or an underrun is
+    // seen at the next pass, with no pass of the driver's to tell of it.)
+    if (active && !g_found.speech && buffersWake && !g_found.musicStopped)
+        limit = kBuffersWakeLimitMs;
     if (active && FadeRunning())
         limit = kFadeStepMs;
     return limit;
@@ -290,13 +314,26 @@ void StreamDecoder_wake(void)
 
 void StreamDecoder_sleep(bool active)
 {
-    const uint32_t limit = SleepLimitMs(active);
-    g_wakeOnBuffers.store(g_found.speech);
+    // Under the silent driver's clock buffers finish only at its passes,
+    // which come when half a queue has played: music too then waits for
+    // them (a pass that finishes a buffer or stops a source tells).
+    const bool buffersWake = g_found.speech || (active && mixer_FakeClockOn());
+    const uint32_t limit = SleepLimitMs(active, buffersWake);
+    g_wakeOnBuffers.store(buffersWake);
+    // The silent driver's clock then stops at each finished buffer rather
+    // than at half queues.
+    mixer_SetEachBufferWanted(g_found.speech || g_found.taggedMusic);
     if (!g_buffersDone) {
         Thread_pause(MsToTimeCount(limit));
         return;
     }
-    SDL_SemWaitTimeout(g_buffersDone, limit);
+    // Nothing streams and no fade runs: nothing to do until a stream starts
+    // or resumes, a fade is set or the task is stopped, each of which wakes
+    // this.
+    if (!active && !FadeRunning())
+        SDL_SemWait(g_buffersDone);
+    else
+        SDL_SemWaitTimeout(g_buffersDone, limit);
     // One pass serves every buffer finished so far.
     while (SDL_SemTryWait(g_buffersDone) == 0) {
     }

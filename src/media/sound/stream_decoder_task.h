@@ -2,6 +2,8 @@
 // music and speech streams and carries out music fades.
 #pragma once
 
+#include <cstdint>
+
 #include "core/runtime/sync.h"
 
 struct Task;
@@ -9,14 +11,19 @@ struct Task;
 // One pass of the task's loop (the fade, then music and speech); true when
 // a source was active. Tests run the task one pass at a time through this.
 bool StreamDecoder_runPass(void);
-// The sleep after a pass: with speech streaming, until the mixer has
-// finished a buffer (the moment a stream has one to refill, and its
-// subtitles or pictures move), at most a tenth of a second; with music
-// alone, until half of its queued buffers have played (at most half a
-// second); in short steps while a music fade runs. Without the mixer's
-// wake-ups open it pauses for the limit.
+// Passes run since the program started (tests count the task's wake-ups).
+uint32_t StreamDecoder_passCount(void);
+// The sleep after a pass: with nothing streaming and no fade running, until
+// woken (a stream starts or resumes, a fade is set, the task stops); with
+// speech streaming, until the mixer has finished a buffer (the moment a
+// stream has one to refill, and its subtitles or pictures move), at most a
+// tenth of a second; with music alone, until half of its queued buffers have
+// played (at most half a second), or, under the silent driver's clock, until
+// its passes finish a buffer or stop the source; in short steps while a
+// music fade runs. Without the mixer's wake-ups open it pauses for the limit.
 void StreamDecoder_sleep(bool active);
-// Ends the sleep at once (a stream has started).
+// Ends the sleep at once (a stream has started or resumed, a fade was set,
+// the task is to stop).
 void StreamDecoder_wake(void);
 // The mixer's wake-ups of the sleep, opened before the task starts and
 // closed after it has stopped.

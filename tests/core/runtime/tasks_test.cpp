@@ -146,4 +146,23 @@ TEST_F(TaskTest, StopTaskReturnsOnlyAfterTheTaskHasLeftItsSlot)
     EXPECT_EQ(stillInUse, 0) << "StopTask returned while the task still held its slot";
 }
 
+// A task asked to stop and woken by its owner (one that waits for work
+// without a time-out) may leave before StopTask is called; StopTask must
+// still return only after the task has let go of its slot's lock, so the
+// owner may tear the task system down (the thread sanitizer's run of this
+// suite sees the unlock and the teardown race otherwise).
+TEST_F(TaskTest, StopTaskAfterTheTaskLeftOnItsOwnStillWaitsForItsLock)
+{
+    g_started = 0;
+    Task* t = StartTask(Worker, 0, "asked early");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(WaitFor([] { return g_started.load() == 1; }));
+    Task_setState(t, TASK_EXIT);
+    ASSERT_TRUE(WaitFor([t] { return Task_readState(t, TASK_INUSE) == 0; }));
+    StopTask(t);
+    // The owner's teardown, before the thread is joined.
+    UninitTaskSystem();
+    InitTaskSystem();
+}
+
 }  // namespace

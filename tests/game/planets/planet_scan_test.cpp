@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+
+#include "core/runtime/timing.h"
 
 namespace {
 
@@ -105,6 +109,50 @@ TEST(PlanetScan, CursorBlinksBetweenDarkAndBrightAndRestartsOnAMove)
     EXPECT_EQ(BlinkLandingCursor(c, t + 20), 0);
     c.blinkLevel = 26;
     EXPECT_EQ((26 >> 2) | (26 << 3), 214);
+}
+
+// The blink against a world that turns (and draws a frame) every `turn`
+// ticks, woken as the cursor's loop is (at what it asks for, and at least
+// every 35 ticks, the input loop's idle pace): every shade step shares a
+// frame with the world, lies at most half a frame off its 52-tick grid, and
+// the steps keep their rate. A world that turns more slowly than the blink
+// leaves the blink its own wake-ups, on its grid.
+TEST(PlanetScan, CursorBlinkStepsInTheWorldsFrames)
+{
+    for (const uint32_t turn : {41u, 35u, 24u, 20u, 17u, 52u, 70u}) {
+        LandingCursor c;
+        c.x = c.y = 40;
+        const uint32_t start = 5000;
+        uint32_t now = start;
+        uint32_t nextTurn = start + 7;
+        BlinkLandingCursor(c, now);  // arrives: grid from `start`
+        int steps = 0, alone = 0;
+        int32_t worst = 0;
+        const uint32_t end = start + 20 * ONE_SECOND;
+        while (static_cast<int32_t>(now - end) < 0) {
+            const uint32_t asked = LandingCursorWakeBy(c, LandingFrames{nextTurn, turn, false});
+            now = static_cast<int32_t>(asked - (now + 35)) < 0 ? asked : now + 35;
+            const bool turned = static_cast<int32_t>(now - nextTurn) >= 0;
+            if (turned)
+                nextTurn = now + turn;
+            const uint32_t due = c.nextBlink;
+            const int level = c.blinkLevel;
+            BlinkLandingCursor(c, now, LandingFrames{nextTurn, turn, turned});
+            if (c.blinkLevel != level) {
+                ++steps;
+                alone += turned ? 0 : 1;
+                worst = std::max(worst, std::abs(static_cast<int32_t>(now - due)));
+            }
+        }
+        const int expected = int(20 * ONE_SECOND / kLandingBlinkTicks);
+        EXPECT_NEAR(steps, expected, 1) << turn;
+        if (turn <= kLandingBlinkTicks) {
+            EXPECT_EQ(alone, 0) << turn;
+            EXPECT_LE(worst, int32_t(turn / 2 + 1)) << turn;
+        } else {
+            EXPECT_EQ(worst, 0) << turn;
+        }
+    }
 }
 
 TEST(PlanetScan, LanderDispatchCostAndRefusals)

@@ -207,6 +207,7 @@ struct PacedScreen {
     TimeCount askEvery;  // 0: never asks
     std::vector<uint32_t> passMs;
     int holdAtPass;  // the pass at which a key goes down (-1: none)
+    bool onlyAsAsked = false;  // its requests are all it waits for
 };
 
 int PacedInput(MenuLoopState* s)
@@ -220,6 +221,8 @@ int PacedInput(MenuLoopState* s)
         ImmediateInputState[MenuCell(KEY_MENU_DOWN)] = 1;
     if (me->askEvery)
         InputLoop_wakeBy(TimeCount_now() + me->askEvery);
+    if (me->onlyAsAsked)
+        InputLoop_wakeOnlyAsAsked();
     return 1;
 }
 
@@ -243,6 +246,24 @@ TEST_F(InputLoop, AScreenThatAsksToRunAgainRunsAtItsOwnPace)
     RunInputLoop(&screen.base, false);
     EXPECT_GE(screen.passMs.size(), 55u);
     EXPECT_LE(screen.passMs.size(), 62u);
+}
+
+// A screen whose picture changes more slowly than the idle pace (a world
+// turning 20 times a second) and that asks for every change runs at its own
+// pace alone; without saying so, the idle limit sets the pace.
+TEST_F(InputLoop, AScreenThatAsksForAllItWaitsForSleepsPastTheIdlePace)
+{
+    for (const bool only : {true, false}) {
+        fakes::ManualClock clock(0);
+        PacedScreen screen{{PacedInput}, 1000, 41, {}, -1, only};
+        RunInputLoop(&screen.base, false);
+        if (only) {
+            EXPECT_GE(screen.passMs.size(), 19u);
+            EXPECT_LE(screen.passMs.size(), 21u);
+        } else {
+            EXPECT_GE(screen.passMs.size(), 23u);  // the idle pace: 24 a second
+        }
+    }
 }
 
 TEST_F(InputLoop, AHeldKeyKeepsTheMillisecondPaceForKeyRepeat)

@@ -20,7 +20,9 @@
 #include "media/sound/audio_sample.h"
 #include "media/sound/audio_sources.h"
 #include "media/sound/audio_stream.h"
+#include "media/sound/nosound_driver.h"
 #include "media/sound/sound_engine.h"
+#include "media/sound/stream_decoder_task.h"
 #include "media/sound/track_player.h"
 #include "sound_test_support.h"
 
@@ -95,6 +97,40 @@ TEST_F(SoundThreadsTest, SilentDriverPlaysAStreamToItsEnd)
     StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
     PlayToTheEnd(22050, 0.4);
     EXPECT_EQ(g_ended.load(), 1);
+}
+
+// With nothing playing, the silent driver's task and the stream decoder
+// wait for work instead of passing at a fixed pace; a stream that starts
+// wakes both, and they serve it to its end.
+TEST_F(SoundThreadsTest, SilentDriverTasksSleepUntilSomethingPlays)
+{
+    const uint32_t mixerBefore = noSound_passCount(), decoderBefore = StreamDecoder_passCount();
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
+    // Each task makes its first pass, finds nothing and waits.
+    ASSERT_TRUE(fakes::WaitFor(
+        [&] { return noSound_passCount() > mixerBefore && StreamDecoder_passCount() > decoderBefore; }));
+    const uint32_t mixerPasses = noSound_passCount(), decoderPasses = StreamDecoder_passCount();
+    // However long nothing plays, neither passes again (the old loops made
+    // about three passes in this time).
+    SDL_Delay(300);
+    EXPECT_EQ(noSound_passCount(), mixerPasses);
+    EXPECT_EQ(StreamDecoder_passCount(), decoderPasses);
+
+    PlayToTheEnd(22050, 0.4);
+    EXPECT_EQ(g_ended.load(), 1);
+    EXPECT_GT(noSound_passCount(), mixerPasses);
+    EXPECT_GT(StreamDecoder_passCount(), decoderPasses);
+
+    // An effect wakes the silent driver's task alone, which plays it out.
+    WavSpec spec;
+    dir.write("sfx/a.wav", Wav(spec, Ramp16(2205)));
+    dir.write("sfx/bank.snd", "a.wav\n");
+    SoundBank* bank = LoadSoundBankFromFile("sfx/bank.snd");
+    ASSERT_NE(bank, nullptr);
+    PlaySoundOnChannel(0, &bank->entries[0], SfxPosition{false, 0, 0}, nullptr, 1);
+    EXPECT_TRUE(fakes::WaitFor([] { return !IsSoundChannelBusy(0); }));
+    ReleaseSoundBank(bank);
+    // Stopping the driver ends both waits.
 }
 
 TEST_F(SoundThreadsTest, SdlCallbackMixesWhileTheGameQueues)
