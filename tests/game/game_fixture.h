@@ -16,6 +16,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/lua_state_fixture.h"
 #include "game/ui/flagship_panel.h"
+#include "game/ui/sis_flashes.h"
 
 namespace gametest {
 
@@ -66,6 +67,9 @@ protected:
     }
     void TearDown() override
     {
+        // A screen a test drove without leaving it may still flash; its
+        // alarm must not outlive the alarm queue a later test tears down.
+        SetSisFlashRect(nullptr, 0);
         SetSisGaugesObserver(nullptr);
         if (started_) {
             UninitGameClock();
