@@ -410,18 +410,25 @@ TEST_F(Hyperspace, TheAdvancedAutopilotFliesItsLegs)
     GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
 }
 
+// The flagship at rest in QuenDel space with fuel to spare, no encounters
+// and no star: where the seeded flights start.
+void StartTheSeededFlight()
+{
+    PutFlagshipAt(1752, 1420);
+    GlobData.sis.fuel = 100000;
+    GlobData.shipFacing = 1;
+    GlobData.ipVelocity = Velocity{};
+    ReinitQueue(&GlobData.encounterQueue);
+    g_currentStar = nullptr;
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+}
+
 TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
 {
     auto flight = []() {
         // Each flight seeds the game's generator from the clock.
         fakes::ManualClock clock(5000);
-        PutFlagshipAt(1752, 1420);
-        GlobData.sis.fuel = 100000;
-        GlobData.shipFacing = 1;
-        GlobData.ipVelocity = Velocity{};
-        ReinitQueue(&GlobData.encounterQueue);
-        g_currentStar = nullptr;
-        setGameState("QUENDEL_SPACE_SIDE", 0);
+        StartTheSeededFlight();
         uint32_t hash = 0;
         int total = 0, flights = 0;
         while (total < 10000 && flights < 50) {
@@ -480,13 +487,7 @@ TEST_F(Hyperspace, TheRadarDrawnOnlyWhenItChangesShowsWhatOneDrawnWholeShows)
     // every frame, counting the frames after which it was still there.
     auto flight = [&](int mode, int* marksKept) {
         fakes::ManualClock clock(5000);
-        PutFlagshipAt(1752, 1420);
-        GlobData.sis.fuel = 100000;
-        GlobData.shipFacing = 1;
-        GlobData.ipVelocity = Velocity{};
-        ReinitQueue(&GlobData.encounterQueue);
-        g_currentStar = nullptr;
-        setGameState("QUENDEL_SPACE_SIDE", 0);
+        StartTheSeededFlight();
         std::vector<std::vector<uint8_t>> frames;
         const uint8_t mark[4] = {1, 2, 3, 255};
         hypertest::Fly(

@@ -99,6 +99,50 @@ protected:
 #endif
     std::optional<fakes::VirtualDisplay> display_;
     std::optional<X11Environment> onTheDisplay_;
+
+    // A 320x240 screen in a 640x480 window; true when SDL's software
+    // renderer draws it (the one whose presents copy changed parts alone).
+    static bool OpenSoftwareWindow()
+    {
+        ScreenWidth = 320;
+        ScreenHeight = 240;
+        ResolutionFactor = 0;
+        InitColorMaps();
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        int windowType = 2;
+        KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
+        SDL_RendererInfo info;
+        EXPECT_EQ(SDL_GetRendererInfo(KMX_Renderer, &info), 0);
+        return std::string(info.name) == "software";
+    }
+    // Sixteen stripes over the whole screen.
+    static void QueueStripes()
+    {
+        for (int i = 0; i < 16; ++i) {
+            const Rect stripe{{int16_t(i * 20), 0}, {20, 240}};
+            KMX_QueueRect(&stripe, BuildColor(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255),
+                          DRAWMODE_DEFAULT, 0);
+        }
+    }
+    // The window's pixels that differ from the screen scaled up twice; the
+    // first of them in `first`.
+    static int WindowPixelsUnlikeTheScreen(std::string& first)
+    {
+        std::vector<uint32_t> shown(640 * 480);
+        SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
+        EXPECT_EQ(SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, shown.data(), 640 * 4), 0);
+        SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint32_t p = shown[size_t(y) * 640 + size_t(x)];
+                const Color want = gfxtest::At(KMX_GetScreenSurface(0), x / 2, y / 2);
+                const Color got = BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), 255);
+                if (Str(got) != Str(want) && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " + Str(got) + " for " + Str(want);
+            }
+        return wrong;
+    }
 };
 
 TEST_F(RealWindow, QueuedDrawingShowsInAnX11Window)
@@ -146,22 +190,9 @@ TEST_F(RealWindow, QueuedDrawingShowsInAnX11Window)
 // the whole screen scaled up, as a whole copy would have made it.
 TEST_F(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
 {
-    ScreenWidth = 320;
-    ScreenHeight = 240;
-    ResolutionFactor = 0;
-    InitColorMaps();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    int windowType = 2;
-    KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
-    SDL_RendererInfo info;
-    ASSERT_EQ(SDL_GetRendererInfo(KMX_Renderer, &info), 0);
-    if (std::string(info.name) == "software") {
+    if (OpenSoftwareWindow()) {
         // Stripes over the whole screen, presented whole.
-        for (int i = 0; i < 16; ++i) {
-            const Rect stripe{{int16_t(i * 20), 0}, {20, 240}};
-            KMX_QueueRect(&stripe, BuildColor(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255),
-                          DRAWMODE_DEFAULT, 0);
-        }
+        QueueStripes();
         KMX_ProcessDrawQueue();
         const struct {
             Rect r;
@@ -171,26 +202,13 @@ TEST_F(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
             {{{319, 239}, {1, 1}}, BuildColor(200, 0, 200, 255)}, {{{101, 77}, {51, 33}}, BuildColor(0, 90, 250, 255)},
             {{{0, 120}, {1, 120}}, BuildColor(250, 250, 0, 255)},
         };
-        std::vector<uint32_t> shown(640 * 480);
         for (const auto& change : changes) {
             KMX_QueueRect(&change.r, change.c, DRAWMODE_DEFAULT, 0);
             KMX_ProcessDrawQueue();
             EXPECT_TRUE(KMX_PresentChangedOnly) << "a small change is presented alone";
-            SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
-            ASSERT_EQ(SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, shown.data(), 640 * 4), 0);
-            SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
-            int wrong = 0;
             std::string first;
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 640; ++x) {
-                    const uint32_t p = shown[size_t(y) * 640 + size_t(x)];
-                    const Color want = gfxtest::At(KMX_GetScreenSurface(0), x / 2, y / 2);
-                    const Color got = BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), 255);
-                    if (Str(got) != Str(want) && wrong++ == 0)
-                        first = std::to_string(x) + "," + std::to_string(y) + ": " + Str(got) + " for " + Str(want);
-                }
-            EXPECT_EQ(wrong, 0) << "after the change at " << change.r.corner.x << "," << change.r.corner.y
-                                << ", first at " << first;
+            EXPECT_EQ(WindowPixelsUnlikeTheScreen(first), 0)
+                << "after the change at " << change.r.corner.x << "," << change.r.corner.y << ", first at " << first;
         }
     }
     CloseTheWindow();
@@ -204,33 +222,16 @@ TEST_F(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
 // one box around them all.
 TEST_F(RealWindow, AScreenDrawnAgainWithScatteredChangesIsPresentedInPartsAsAWholeFrameWould)
 {
-    ScreenWidth = 320;
-    ScreenHeight = 240;
-    ResolutionFactor = 0;
-    InitColorMaps();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    int windowType = 2;
-    KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
-    SDL_RendererInfo info;
-    ASSERT_EQ(SDL_GetRendererInfo(KMX_Renderer, &info), 0);
-    if (std::string(info.name) == "software") {
-        const auto drawWhole = [] {
-            for (int i = 0; i < 16; ++i) {
-                const Rect stripe{{int16_t(i * 20), 0}, {20, 240}};
-                KMX_QueueRect(&stripe, BuildColor(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255),
-                              DRAWMODE_DEFAULT, 0);
-            }
-        };
-        drawWhole();
+    if (OpenSoftwareWindow()) {
+        QueueStripes();
         KMX_ProcessDrawQueue();
         // The scattered dots of each frame; the dots of the frame before
         // are gone again.
         const int frames[] = {1, 12, 30, 12, 200, 0};
         int before = 0;
         uint32_t seed = 12345;
-        std::vector<uint32_t> shown(640 * 480);
         for (const int count : frames) {
-            drawWhole();
+            QueueStripes();
             // Dots on a grid 20 pixels apart, of 1 to 3 pixels, in colours
             // the stripes do not have.
             for (int i = 0; i < count; ++i) {
@@ -248,21 +249,9 @@ TEST_F(RealWindow, AScreenDrawnAgainWithScatteredChangesIsPresentedInPartsAsAWho
                 EXPECT_LE(KMX_PresentParts, count + before) << "a part for each dot at most";
             }
             before = count;
-            SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
-            ASSERT_EQ(SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, shown.data(), 640 * 4), 0);
-            SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
-            int wrong = 0;
             std::string first;
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 640; ++x) {
-                    const uint32_t p = shown[size_t(y) * 640 + size_t(x)];
-                    const Color want = gfxtest::At(KMX_GetScreenSurface(0), x / 2, y / 2);
-                    const Color got = BuildColor(uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), 255);
-                    if (Str(got) != Str(want) && wrong++ == 0)
-                        first = std::to_string(x) + "," + std::to_string(y) + ": " + Str(got) + " for " + Str(want);
-                }
-            EXPECT_EQ(wrong, 0) << "after " << count << " dots (" << KMX_PresentParts << " parts), first at "
-                                << first;
+            EXPECT_EQ(WindowPixelsUnlikeTheScreen(first), 0)
+                << "after " << count << " dots (" << KMX_PresentParts << " parts), first at " << first;
         }
     }
     CloseTheWindow();
