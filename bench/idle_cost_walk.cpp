@@ -5,7 +5,8 @@
 // (tests/fakes/x_program.h): a new game flown into the orbit of Sol's first
 // world (the world turning), its scan menu, the landing cursor after the
 // three scans, the lander standing on the surface; then a second game flown
-// out of Sol into hyperspace with the flagship left alone. Each screen is
+// out of Sol into hyperspace with the flagship left alone, then its menu
+// opened. Each screen is
 // measured for a while once it has settled: the share of one core the whole
 // program took and its wake-ups a second summed over its threads (voluntary
 // context switches), as the script does. The walks' state lines (a short
@@ -213,6 +214,11 @@ bool Hyperspace(const std::string& display, int seconds, const std::vector<std::
     const uint32_t frames = program->state("hyper").frame - before;
     std::printf("    %u hyperspace frames, %.1f a second%s\n", unsigned(frames), double(frames) / seconds,
                 frames < uint32_t(20 * seconds) ? ": the flight stopped meanwhile (an encounter?)" : "");
+    // The hyperspace menu, open over the still flight.
+    program->keys({"Return"});
+    program->waitPolls(8);
+    std::this_thread::sleep_for(2s);
+    Measure(*program, "hyperspace menu open", seconds);
     return true;
 }
 
