@@ -284,6 +284,7 @@ int GameOptionsMenuInput(MenuLoopState* base)
         return 0;
     if (!Pulsed(KEY_MENU_SELECT)) {
         StepMenuSelection(&s->item, kOptionsMenu);
+        InputLoop_restUntilInput();
         return 1;
     }
     switch (s->item) {

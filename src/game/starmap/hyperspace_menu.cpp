@@ -64,10 +64,16 @@ int HyperspaceMenuInput(MenuLoopState* state)
     auto* m = reinterpret_cast<HyperspaceMenu*>(state);
     if (Leaving())
         return 0;
-    if (StepMenuSelection(&m->item, 1))
+    // Between keys the flight stands still and the menu's flash runs on an
+    // alarm.
+    if (StepMenuSelection(&m->item, 1)) {
+        InputLoop_restUntilInput();
         return 1;
-    if (!RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)])
+    }
+    if (!RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)]) {
+        InputLoop_restUntilInput();
         return 1;
+    }
     SetSisFlashMenuBox(-3, 0);
     switch (m->item) {
     case ITEM_STARMAP:

@@ -383,6 +383,12 @@ void InputLoop_wakeBy(TimeCount when)
 
 void InputLoop_wakeOnlyAsAsked(void) { g_onlyAsAsked = true; }
 
+void InputLoop_restUntilInput(void)
+{
+    InputLoop_wakeBy(TimeCount_now() + ONE_SECOND);
+    InputLoop_wakeOnlyAsAsked();
+}
+
 void RunInputLoop(MenuLoopState* state, bool flush)
 {
     const uint32_t outer = g_loopRunning;

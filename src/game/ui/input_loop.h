@@ -80,6 +80,10 @@ void InputLoop_wakeBy(TimeCount when);
 // pass, for every time its picture next changes: the pass then waits until
 // the earliest of those (or input, or a due alarm), past the idle pace.
 void InputLoop_wakeOnlyAsAsked(void);
+// Called by the input function of a screen where nothing changes by the
+// clock (its flashes run on alarms): the pass waits for input or an alarm,
+// and wakes on its own once a second at most.
+void InputLoop_restUntilInput(void);
 
 struct KeyTimer {
     TimeCount lastTime;

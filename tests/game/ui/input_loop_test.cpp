@@ -2,9 +2,11 @@
 // loop itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/alarms.h"
 #include "core/runtime/input_seen.h"
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_loop.h"
@@ -264,6 +266,37 @@ TEST_F(InputLoop, AScreenThatAsksForAllItWaitsForSleepsPastTheIdlePace)
             EXPECT_GE(screen.passMs.size(), 23u);  // the idle pace: 24 a second
         }
     }
+}
+
+// A screen where nothing changes by the clock rests: over ten game seconds
+// it passes about once a second, and an alarm (a menu's flash) still wakes
+// it when due.
+int RestingInput(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<PacedScreen*>(s);
+    const uint32_t now = Clock_getTicksMs();
+    if (now >= me->untilMs)
+        return 0;
+    me->passMs.push_back(now);
+    InputLoop_restUntilInput();
+    return 1;
+}
+
+void NoteAlarm(void* passes) { static_cast<std::vector<uint32_t>*>(passes)->push_back(Clock_getTicksMs()); }
+
+TEST_F(InputLoop, AScreenWithNothingMovingRestsUntilInputOrAnAlarm)
+{
+    fakes::ManualClock clock(0);
+    std::vector<uint32_t> alarms;
+    Alarm_addAt(2500, NoteAlarm, &alarms);
+    PacedScreen screen{{RestingInput}, 10000, 0, {}, -1};
+    RunInputLoop(&screen.base, false);
+    EXPECT_GE(screen.passMs.size(), 10u);
+    EXPECT_LE(screen.passMs.size(), 13u) << "about once a second, and once for the alarm";
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_TRUE(std::find(screen.passMs.begin(), screen.passMs.end(), alarms[0]) != screen.passMs.end())
+        << "a pass follows the alarm at once";
+    Alarm_uninit();
 }
 
 TEST_F(InputLoop, AHeldKeyKeepsTheMillisecondPaceForKeyRepeat)
