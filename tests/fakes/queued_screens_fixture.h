@@ -13,6 +13,8 @@
 
 #include "fakes/thread_system_fixture.h"
 #include "graphics/frames/color_map.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"
 #include "graphics/queue/command_ring.h"
 #include "graphics/queue/dirty_box.h"
@@ -76,12 +78,37 @@ protected:
         KMX_DirtyBox_Reset();
         ThreadSystemTest::TearDown();
     }
+    // Draws through a graphics context of its own onto screen 0, clipped to
+    // `clip` (none: the whole screen).
+    void DrawOnScreen(const Rect* clip)
+    {
+        context_ = CreateGraphicsContext();
+        SetGraphicsContext(context_);
+        int16_t w = 0, h = 0;
+        screen_ = CreateScreenDrawable(0, &w, &h);
+        SetForegroundFrame(GetFirstFrame(screen_));
+        SetClipRect(clip);
+    }
+    // Lets go of that context and drawing, and of what the queue still holds.
+    void StopDrawingOnScreen()
+    {
+        KMX_DiscardDrawQueue();
+        SetGraphicsContext(nullptr);
+        ForgetForegroundFrame();
+        DestroyGraphicsContext(context_);
+        DeleteDrawable(screen_);
+        context_ = nullptr;
+        screen_ = nullptr;
+    }
     static SDL_Surface* screen(int n) { return KMX_ScreenSurfaces[n]; }
     static uint32_t Pixel(int n, int x, int y)
     {
         SDL_Surface* s = KMX_ScreenSurfaces[n];
         return static_cast<uint32_t*>(s->pixels)[y * s->w + x];
     }
+
+    GraphicsContext* context_ = nullptr;  // DrawOnScreen's
+    Drawable* screen_ = nullptr;
 
 private:
     int width_, height_;

@@ -57,20 +57,11 @@ protected:
         ASSERT_TRUE(BuildWorldSurface(&world_, look, 0, 0, o));
         ASSERT_NE(world_.landerSurface, nullptr);
         g_orbitWorld = &world_;
-        context_ = CreateGraphicsContext();
-        SetGraphicsContext(context_);
-        int16_t w = 0, h = 0;
-        screen_ = CreateScreenDrawable(0, &w, &h);
-        SetForegroundFrame(GetFirstFrame(screen_));
-        SetClipRect(&view_);
+        DrawOnScreen(&view_);
     }
     void TearDown() override
     {
-        KMX_DiscardDrawQueue();
-        SetGraphicsContext(nullptr);
-        ForgetForegroundFrame();
-        DestroyGraphicsContext(context_);
-        DeleteDrawable(screen_);
+        StopDrawingOnScreen();
         g_orbitWorld = savedWorld_;
         FreeWorldRender(&world_);
         FreeSurfacePictures();
@@ -96,8 +87,6 @@ protected:
     // The 3DO view at factor 0, a little in from the screen's corner.
     const Rect view_{{12, 9}, {320 - 77, 240 - 85}};
     WorldRender world_;
-    GraphicsContext* context_ = nullptr;
-    Drawable* screen_ = nullptr;
     WorldRender* savedWorld_ = nullptr;
     int savedFactor_ = 0;
 };

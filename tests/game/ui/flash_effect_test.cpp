@@ -105,24 +105,13 @@ protected:
     void SetUp() override
     {
         fakes::QueuedScreensTest::SetUp();
-        context_ = CreateGraphicsContext();
-        SetGraphicsContext(context_);
-        int16_t w = 0, h = 0;
-        screen_ = CreateScreenDrawable(0, &w, &h);
-        SetForegroundFrame(GetFirstFrame(screen_));
-        SetClipRect(nullptr);
+        DrawOnScreen(nullptr);
     }
     void TearDown() override
     {
-        KMX_DiscardDrawQueue();
-        SetGraphicsContext(nullptr);
-        ForgetForegroundFrame();
-        DestroyGraphicsContext(context_);
-        DeleteDrawable(screen_);
+        StopDrawingOnScreen();
         fakes::QueuedScreensTest::TearDown();
     }
-    GraphicsContext* context_ = nullptr;
-    Drawable* screen_ = nullptr;
 };
 
 TEST_F(FlashOnTheScreen, TheFirstStepShowsWhatWasDrawnBeforeTheStart)
