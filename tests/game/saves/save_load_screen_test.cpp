@@ -79,6 +79,11 @@ TEST(FitTextToWidthTest, CutsWithAnEllipsisOrWithout)
 
 class SaveSummaryViewTest : public SaveTest {};
 
+// A notice shown until a key is pressed: the select key goes down at 2 s
+// and up again a tenth of a second later.
+const std::vector<fakes::InputStep> kKeyAfterTheNotice{{2000, MenuCell(KEY_MENU_SELECT), true},
+                                                       {2100, MenuCell(KEY_MENU_SELECT), false}};
+
 TEST_F(SaveSummaryViewTest, QuasispaceSummaryShowsItsLineAndTheCoordinates)
 {
     SaveSummary s{};
@@ -147,7 +152,7 @@ TEST_F(SaveSummaryViewTest, DamagedQuickSaveIsRefusedAtTheKeyAndTheSystemGoesOn)
     ResetInputSnapshots();
     fakes::ManualClock clock(1000);
     fakes::ScriptedInput input;
-    input.add({{2000, MenuCell(KEY_MENU_SELECT), true}, {2100, MenuCell(KEY_MENU_SELECT), false}});
+    input.add(kKeyAfterTheNotice);
     RequestQuickLoad();
     EXPECT_GE(clock.nowMs(), 2000u) << "the refusal is shown until a key is pressed";
     EXPECT_FALSE(g_quickLoadPending);
@@ -171,7 +176,7 @@ TEST_F(SaveSummaryViewTest, QuickKeysThatCannotWorkSaySoAndTheGameGoesOn)
         // No quick save yet.
         fakes::ManualClock clock(1000);
         fakes::ScriptedInput input;
-        input.add({{2000, MenuCell(KEY_MENU_SELECT), true}, {2100, MenuCell(KEY_MENU_SELECT), false}});
+        input.add(kKeyAfterTheNotice);
         LogCapture log;
         RequestQuickLoad();
         EXPECT_TRUE(log.contains("No quicksave found"));
@@ -210,7 +215,7 @@ TEST_F(SaveSummaryViewTest, QuickLoadFailingAfterTheSystemWasLeftEntersItAgain)
     ResetInputSnapshots();
     fakes::ManualClock clock(1000);
     fakes::ScriptedInput input;
-    input.add({{2000, MenuCell(KEY_MENU_SELECT), true}, {2100, MenuCell(KEY_MENU_SELECT), false}});
+    input.add(kKeyAfterTheNotice);
     EXPECT_FALSE(QuickLoad());
     EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
     EXPECT_TRUE(ActivityFlagsSet(START_INTERPLANETARY));
