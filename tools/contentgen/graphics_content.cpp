@@ -420,27 +420,97 @@ void AddAnimation(ContentTree* tree, const std::string& key, const std::string& 
 // Palette indexes used by the pictures (of the base palette).
 constexpr uint8_t kClear = 0, kFrameDark = 8, kFrameLight = 7, kPanel = 1, kInk = 15;
 
-// "graphics.border": the custom border overlays, frame n belonging to one
-// part of the screen (0 the whole frame). Mostly clear, a thin outline.
-Rgba BorderPixel(int x, int y, int w, int h, int frame)
+// "graphics.border": the custom border overlays for the 320 x 240 screen
+// (window types 0 and 2). Each frame is stamped over the whole screen at
+// (0, 0) right after its part has been drawn, so it is clear everywhere but
+// on its part. Most parts get brass end caps or an outline; the menu box,
+// its help line and the status panel's value box are drawn with the border
+// in place of their fill, so their frames cover those boxes whole.
+struct BorderPart {
+    int x, y, w, h;
+    enum Look { None, Caps, Outline, Filled, Lines } look;
+    Rgba fill;
+};
+
+constexpr Rgba kBrassLight{206, 164, 84, 255}, kBrassDark{120, 84, 34, 255};
+constexpr Rgba kMenuGrey{0x52, 0x52, 0x52, 255}, kValueBlue{0x00, 0x00, 0xAA, 255};
+// The help line under the menu picture: as high as the leading of
+// "font.playmenu" (the 10-pixel player font).
+constexpr int kHelpLineHeight = 10;
+
+BorderPart BorderPartOf(int frame)
 {
-    const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-    const bool mark = frame > 0 && y == 2 + frame * 16 && x > 8 && x < 72;
-    if (edge || mark)
-        return Rgba{uint8_t(90 + frame * 10), 90, 120, 255};
-    return Rgba{0, 0, 0, 0};
+    switch (frame) {
+    case 0: return {0, 0, 320, 240, BorderPart::Lines, {}};                      // the grey bands
+    case 1: return {258, 20, 60, 109, BorderPart::Outline, {}};                  // flagship picture
+    case 2: return {258, 20, 60, 109, BorderPart::Filled, kValueBlue};           // the value box
+    case 3: return {258, 20, 60, 7, BorderPart::Caps, {}};                       // ship name
+    case 5: return {7, 1, 172, 7, BorderPart::Caps, {}};                         // title box
+    case 6: return {193, 1, 55, 7, BorderPart::Caps, {}};                        // message box
+    case 7: return {259, 3, 58, 7, BorderPart::Caps, {}};                        // panel heading
+    case 8: return {259, 10, 58, 7, BorderPart::Caps, {}};                       // captain name
+    case 9: return {258, 130, 60, 7, BorderPart::Caps, {}};                      // status text
+    case 10: return {258, 180, 60, 59, BorderPart::Filled, kMenuGrey};           // menu box
+    case 11: return {258, 182, 60, kHelpLineHeight, BorderPart::Filled, kMenuGrey};  // menu help
+    case 12: return {5, 8, 245, 229, BorderPart::Outline, {}};                   // space window bevel
+    default: return {0, 0, 0, 0, BorderPart::None, {}};
+    }
 }
 
-// "graphics.cust.bevel": the corners (first four) and edges (next four) of a
-// bevelled box in light and dark, by the piece's place in its set.
-uint8_t BevelPixel(int x, int y, int w, int h, int frame)
+Rgba BorderPixel(int x, int y, int, int, int frame)
 {
-    const bool light = frame == 0 || frame == 1 || frame == 4 || frame == 7;
-    (void)x;
-    (void)y;
-    (void)w;
-    (void)h;
-    return light ? kFrameLight : kFrameDark;
+    const Rgba none{0, 0, 0, 0};
+    const BorderPart p = BorderPartOf(frame);
+    if (x < p.x || y < p.y || x >= p.x + p.w || y >= p.y + p.h)
+        return none;
+    const int rx = x - p.x, ry = y - p.y;
+    const bool left = rx == 0, top = ry == 0, right = rx == p.w - 1, bottom = ry == p.h - 1;
+    switch (p.look) {
+    case BorderPart::Caps: return left ? kBrassLight : right ? kBrassDark : none;
+    case BorderPart::Outline: return (left || top) ? kBrassLight : (right || bottom) ? kBrassDark : none;
+    case BorderPart::Filled: return (left || top) ? kBrassLight : (right || bottom) ? kBrassDark : p.fill;
+    case BorderPart::Lines:
+        // A brass line down the middle of the left band (x 0-4), along the
+        // bottom band (y 237-239) and down the gap left of the status panel
+        // (x 250-254), clear of the space window and its bevel.
+        if (x == 2 && y >= 2 && y <= 237)
+            return kBrassLight;
+        if (y == 238 && x >= 2 && x <= 252)
+            return kBrassDark;
+        if (x == 252 && y >= 10 && y <= 238)
+            return kBrassDark;
+        return none;
+    default: return none;
+    }
+}
+
+// "graphics.cust.bevel": frame 0 the menu's highlight bar, then two sets
+// of eight pieces (corners top-left, top-right, bottom-right, bottom-left,
+// then the top, right, bottom and left edges, one pixel long). The set at
+// frame 1 frames a filled box 4 pixels deep inside its rectangle: the box
+// is filled 4 pixels in and its edges run 8 pixels shorter, so the edges'
+// hot spots move them 4 pixels along and the right and bottom pieces sit
+// inside the rectangle's far side. It is a brass line outside and the
+// menu's box blue (00, 00, AD) under the text. The set at frame 9 is a
+// plain one-pixel frame on the rectangle's edges.
+constexpr Rgba kMenuBoxBlue{0x00, 0x00, 0xAD, 255};
+constexpr int kCustBevelDepth = 4;
+
+Rgba BevelPiecePixel(int x, int y, int w, int h, int frame)
+{
+    const int piece = (frame - 1) % 8;  // 0-3 corners, 4-7 edges
+    if (frame >= 9)
+        return piece == 0 || piece == 3 || piece == 4 || piece == 7 ? kBrassLight : kBrassDark;
+    // Distance from the rectangle's outside along each axis.
+    const bool outerTop = (piece == 0 || piece == 1 || piece == 4) && y == 0;
+    const bool outerLeft = (piece == 0 || piece == 3 || piece == 7) && x == 0;
+    const bool outerBottom = (piece == 2 || piece == 3 || piece == 6) && y == h - 1;
+    const bool outerRight = (piece == 1 || piece == 2 || piece == 5) && x == w - 1;
+    if (outerTop || outerLeft)
+        return kBrassLight;
+    if (outerBottom || outerRight)
+        return kBrassDark;
+    return kMenuBoxBlue;
 }
 
 // "graphics.activity": the pause picture and the dialogue's pieces, framed
@@ -606,12 +676,19 @@ void AddPictures(ContentTree* tree)
         border.push_back(Cel{RgbaPicture(320, 240, BorderPixel, i), -1, -1, 0, 0});
     AddAnimation(tree, "graphics.border", "graphics", "border", border, false);
 
-    // Frame 0 the highlight corner, then two piece sets at frames 1 and 9.
-    std::vector<Cel> bevel;
-    const int sizes[8][2] = {{3, 3}, {3, 3}, {3, 3}, {3, 3}, {1, 3}, {3, 1}, {1, 3}, {3, 1}};
-    bevel.push_back(Cel{PalettedPicture(3, 3, BevelPixel, 0), -1, 0, 0, 0});
-    for (int i = 0; i < 16; ++i)
-        bevel.push_back(Cel{PalettedPicture(sizes[i % 8][0], sizes[i % 8][1], BevelPixel, i % 8), -1, 0, 0, 0});
+    std::vector<Cel> bevel{Cel{RgbaPicture(54, 7, [](int, int, int, int, int) { return Rgba{0x52, 0x52, 0xFF, 255}; }, 0),
+                               -1, -1, 0, 0}};
+    {
+        constexpr int d = kCustBevelDepth;
+        // Size and hot spot of the pieces of the deep set, by piece.
+        const int deep[8][4] = {{d, d, 0, 0}, {d, d, d, 0}, {d, d, d, d}, {d, d, 0, d},
+                                {1, d, -d, 0}, {d, 1, d, -d}, {1, d, -d, d}, {d, 1, 0, -d}};
+        for (int i = 0; i < 8; ++i)
+            bevel.push_back(Cel{RgbaPicture(deep[i][0], deep[i][1], BevelPiecePixel, 1 + i), -1, -1, deep[i][2],
+                                deep[i][3]});
+        for (int i = 0; i < 8; ++i)
+            bevel.push_back(Cel{RgbaPicture(1, 1, BevelPiecePixel, 9 + i), -1, -1, 0, 0});
+    }
     AddAnimation(tree, "graphics.cust.bevel", "graphics", "custbevel", bevel, false);
 
     // Frame 0 the pause picture; frames 2-10 the dialogue's slider pieces,
