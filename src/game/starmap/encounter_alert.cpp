@@ -94,6 +94,31 @@ void EncounterIconOffset(int k, int f, int16_t* x, int16_t* y)
     *y = int16_t(((d << f) * SineOf(a)) >> 14);
 }
 
+void DrawEncounterAlertText(int cx)
+{
+    const int f = ResolutionFactor;
+    SetForegroundColor(Color{0xA5, 0, 0, 255});
+    auto line = [cx, f](const char* text, int n) {
+        if (!text)
+            return;
+        const TextRun run{{int16_t(cx), int16_t((10 << f) + n * (12 << f))}, text, ALIGN_CENTER, 0xFFFF};
+        DrawTextRun(&run);
+    };
+    if (IsInHyperOrQuasispace()) {
+        line(GameString(510), 0);
+        line(GameString(511), 1);
+    } else {
+        char name[256] = "";
+        if (g_currentStar)
+            FormatStarName(g_currentStar, name, sizeof name);
+        line(GameString(512), 0);
+        line(name, 1);
+        line(GlobData.sis.planetName, 2);
+    }
+    // The title box shows where the meeting is: the star, or hyperspace.
+    DrawSisTitle(nullptr);
+}
+
 uint8_t RunEncounterAlert(void)
 {
     const int f = ResolutionFactor;
@@ -119,25 +144,7 @@ uint8_t RunEncounterAlert(void)
         PutStamp(&s);
     }
     const int cx = ((a.windowWidth - ((bp + 13) << f)) >> (f + 1)) << f;
-    SetForegroundColor(Color{0xA5, 0, 0, 255});
-    auto line = [cx, f](const char* text, int n) {
-        if (!text)
-            return;
-        const TextRun run{{int16_t(cx), int16_t((10 << f) + n * (12 << f))}, text, ALIGN_CENTER, 0xFFFF};
-        DrawTextRun(&run);
-    };
-    if (IsInHyperOrQuasispace()) {
-        line(GameString(510), 0);
-        line(GameString(511), 1);
-    } else {
-        char name[256] = "";
-        if (g_currentStar)
-            FormatStarName(g_currentStar, name, sizeof name);
-        line(GameString(512), 0);
-        line(name, 1);
-        line(GlobData.sis.planetName, 2);
-    }
-    DrawSisTitle("");
+    DrawEncounterAlertText(cx);
     if (BattlePlanetFrames[0]) {
         const Stamp s{{int16_t(cx), int16_t((a.windowHeight - (13 << f)) / 2)}, BattlePlanetFrames[0]};
         PutStamp(&s);
