@@ -109,17 +109,23 @@ int ChooseRenderDriver(void)
     return -1;
 }
 
+// Whether the log already said that no window manager grants full screen
+// to this window: the display does not change while the window lives, so
+// a later request (the full-screen key pressed again) says it no more.
+bool g_toldNoFullscreen = false;
+
 void UseWindow(int width, int height)
 {
     SDL_SetWindowFullscreen(KMX_Window, 0);
     SDL_SetWindowSize(KMX_Window, width, height);
-    GfxFlags &= ~uint32_t(GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE);
 }
 
 // The full-screen mode the flags name, or a width x height window. A mode
 // that cannot be had falls back, exclusive to desktop full screen and either
-// to the window, and the log says so; GfxFlags then holds what the window
-// got. Desktop full screen wins when both bits are set.
+// to the window, and the log says so. GfxFlags keeps the full-screen bit
+// the player asked for (the full-screen key toggles it, so the next press
+// asks for the window), whatever the window got; the window's own flags
+// tell what it got. Desktop full screen wins when both bits are set.
 void SetScreenMode(uint32_t flags, int width, int height)
 {
     if (!(flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))) {
@@ -128,10 +134,12 @@ void SetScreenMode(uint32_t flags, int width, int height)
         return;
     }
     if (!KMX_FullscreenPossible(KMX_Window)) {
-        LogMessage(log_Warning,
-                   "Warning: full screen is not available (no window manager to grant it); "
-                   "using a %dx%d window instead.",
-                   width, height);
+        if (!g_toldNoFullscreen)
+            LogMessage(log_Warning,
+                       "Warning: full screen is not available (no window manager to grant it); "
+                       "using a %dx%d window instead.",
+                       width, height);
+        g_toldNoFullscreen = true;
         UseWindow(width, height);
         return;
     }
@@ -159,6 +167,7 @@ int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
     // is given (see KMX_WindowSizeChanged).
     KMX_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE);
+    g_toldNoFullscreen = false;
     if (!KMX_Window)
         return -1;
     SDL_SetWindowMinimumSize(KMX_Window, kMinWindowWidth, kMinWindowHeight);

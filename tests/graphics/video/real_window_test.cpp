@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/log_capture.h"
 #include "fakes/virtual_display.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/draw_image.h"
@@ -301,3 +302,33 @@ TEST_F(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsNa
 }
 
 }  // namespace
+
+// Without a window manager full screen cannot be had: the window stays a
+// window and the log says so once. The full-screen key toggles what the
+// player asked for, so its next press asks for the window and says
+// nothing, and asking for full screen again is not told twice.
+TEST_F(RealWindow, FullScreenRefusedIsToldOnceAndTheNextToggleAsksForTheWindow)
+{
+    ScreenWidth = 320;
+    ScreenHeight = 240;
+    ResolutionFactor = 0;
+    InitColorMaps();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::string refused = "Warning: full screen is not available";
+    LogCapture log;
+    int windowType = 2;
+    KMX_OpenGraphics(1, GFX_FULLSCREEN_DESKTOP, nullptr, 640, 480, &ResolutionFactor, &windowType);
+    EXPECT_EQ(log.count(refused), 1u) << log.text();
+    EXPECT_EQ(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_NE(GfxFlags & GFX_FULLSCREEN_DESKTOP, 0u) << "the asked-for full screen is kept";
+
+    KMX_ReinitVideo(1, GfxFlags & ~uint32_t(GFX_FULLSCREEN_DESKTOP), 640, 480, &ResolutionFactor, &windowType);
+    EXPECT_EQ(log.count(refused), 1u) << "asking for the window says nothing\n" << log.text();
+    EXPECT_EQ(GfxFlags & GFX_FULLSCREEN_DESKTOP, 0u);
+
+    KMX_ReinitVideo(1, GfxFlags | GFX_FULLSCREEN_DESKTOP, 640, 480, &ResolutionFactor, &windowType);
+    EXPECT_EQ(log.count(refused), 1u) << log.text();
+    EXPECT_NE(GfxFlags & GFX_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN, 0u);
+    CloseTheWindow();
+}
