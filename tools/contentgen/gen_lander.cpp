@@ -87,11 +87,18 @@ struct StatusLayout {
     int bayX, bayY, bayW, bayH;      // the crew bay under the crew slots
     int shotX, shotY, speedX, speedY, cargoX, cargoY;
     int shieldX, shieldY, shieldStepX, shieldStepY;
+    // Black round the lander's own picture (frame 32) left, right and
+    // below its area: in the status panel the area lies over the ship bay
+    // of the flagship's picture, which is wider and taller, so that none of
+    // the flagship shows beside or under the lander (and the caption under
+    // the lander sits on that black).
+    int padLeft, padRight, padBottom;
 };
+// The status panel's ship bay is (2, 45, 60, 65), the area (4, 45, 56, 53).
 constexpr StatusLayout k3doLayout{56, 53, 2, 50, 10, 8, 40, 36, 10, 27, 37, 13,
-                                  28, 8, 18, 44, 44, 30, 33, 44, 4, 0};
+                                  28, 8, 18, 44, 44, 30, 33, 44, 4, 0, 2, 2, 12};
 constexpr StatusLayout kPcLayout{27, 67, 1, 64, 6, 16, 17, 30, 5, 20, 17, 25,
-                                 12, 10, 7, 50, 16, 54, 5, 60, 4, 0};
+                                 12, 10, 7, 50, 16, 54, 5, 60, 4, 0, 0, 0, 0};
 
 Cel Placed(Cel cel, int x, int y)
 {
@@ -135,6 +142,28 @@ Cel StatusPicture(const StatusLayout& l, Colour body, bool bay)
     return cel;
 }
 
+// The picture moved into a black frame of the layout's padding, its hot
+// spot keeping it where it was.
+Cel Padded(const Cel& cel, const StatusLayout& l)
+{
+    if (!l.padLeft && !l.padRight && !l.padBottom)
+        return cel;
+    const int w = l.w + l.padLeft + l.padRight, h = l.h + l.padBottom;
+    Cel out{RgbaPicture(w, h), cel.hotX + l.padLeft, cel.hotY};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - l.padLeft;
+            if (sx >= 0 && sx < l.w && y < l.h) {
+                const size_t at = size_t(y * l.w + sx) * 4;
+                const uint8_t* p = &cel.picture.rgba[at];
+                out.picture.set(x, y, p[0], p[1], p[2], p[3]);
+            } else {
+                out.picture.set(x, y, 0, 0, 0, 255);
+            }
+        }
+    return out;
+}
+
 std::vector<Cel> LanderFrames(Colour body, const StatusLayout& l)
 {
     std::vector<Cel> cels;
@@ -143,7 +172,7 @@ std::vector<Cel> LanderFrames(Colour body, const StatusLayout& l)
     for (int f = 0; f < 16; ++f)
         cels.push_back(ShotFacing(f));
     // 32 the lander in the status panel, 33 while the crew boards.
-    cels.push_back(StatusPicture(l, body, false));
+    cels.push_back(Padded(StatusPicture(l, body, false), l));
     cels.push_back(StatusPicture(l, Colour{160, 200, 255, 255}, true));
     cels.push_back(Placed(Box(3, 5, {255, 255, 120, 255}), l.shotX, l.shotY));      // 34 shot overlay
     cels.push_back(Placed(Box(5, 2, {120, 255, 120, 255}), l.speedX, l.speedY));    // 35 speed

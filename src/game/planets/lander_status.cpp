@@ -155,17 +155,17 @@ void DrawLanderStatus(uint8_t flags)
     const char* title = GameString(605);
     const char* caption = GameString(606);
     if (title && *title && caption && *caption) {
-        // The first label over the lander, the second under it, each on
-        // its own black strip right of the gauge.
+        // The first label over the lander, each on its own black strip
+        // right of the gauge; the second under the area, on the black the
+        // lander's picture puts round the area, clear of the speed and
+        // shield overlays drawn afterwards along the area's bottom.
         Font* font = KernelFonts[FONT_TINY];
         const int right = at.x + area.extent.width;
         const int bottom = at.y + area.extent.height;
         FillRectIn(kBlack, at.x + 8 * u, at.y, area.extent.width - 8 * u, 7 * u);
         TextAt(font, Rgb(0x7c, 0x00, 0x00), at.x + 9 * u, at.y + 6 * u, ALIGN_LEFT, title);
-        FillRectIn(kBlack, at.x + 8 * u, bottom - 7 * u, area.extent.width - 8 * u, 7 * u);
-        // Right-aligned inside the picture's right rail, which the overlays
-        // drawn afterwards would cover.
-        TextAt(font, Rgb(0x00, 0x00, 0x90), right - 7 * u, bottom - u, ALIGN_RIGHT, caption);
+        FillRectIn(kBlack, at.x + 8 * u, bottom, area.extent.width - 8 * u, 7 * u);
+        TextAt(font, Rgb(0x00, 0x00, 0x90), right - 7 * u, bottom + 6 * u, ALIGN_RIGHT, caption);
     }
     uint8_t shields = 0;
     bool cargo = false;

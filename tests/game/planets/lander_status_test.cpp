@@ -19,6 +19,10 @@
 #include "graphics/test_support.h"
 #include "game/ui/screen_frame.h"
 #include "graphics/drawing/drawing_api.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
 
 namespace {
 
@@ -324,3 +328,46 @@ TEST_F(LanderStatusPicture, BoxShowsTheLanderOnlyOverALandableWorld)
 }
 
 }  // namespace
+
+// Over the flagship's picture (the save screen's summary shows the lander
+// there): none of the panel's ship bay (2, 45, 60, 65), which the
+// flagship's picture fills, shows beside or under the lander, and the
+// caption under the lander keeps clear of the speed and shield overlays.
+TEST_F(LanderStatusPicture, TheLanderHidesTheShipBayAndItsCaptionStaysClear)
+{
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* savedStrings = GameStrings;
+    Font* savedTiny = KernelFonts[FONT_TINY];
+    Font* tiny = static_cast<Font*>(LoadGfxResource("font.tiny"));
+    ASSERT_NE(tiny, nullptr);
+    GameStrings = StringTable_firstEntry(table);
+    KernelFonts[FONT_TINY] = tiny;
+    ASSERT_NE(GameString(606), nullptr);
+
+    auto captionPixels = [&] {
+        int n = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 64; ++x)
+                n += Same(At(panel_, x, y), Color{0x00, 0x00, 0x90, 255});
+        return n;
+    };
+    DrawLanderStatus(LANDER_STATUS_GIVEN);
+    const int plain = captionPixels();
+    Fill(panel_, Color{255, 255, 255, 255});
+    DrawLanderStatus(LANDER_STATUS_GIVEN | LANDER_STATUS_SHIELDS | LANDER_STATUS_SPEED | LANDER_STATUS_CARGO |
+                     LANDER_STATUS_SHOT);
+    const int withOverlays = captionPixels();
+    int bayShowing = 0;
+    for (int y = 45; y < 45 + 65; ++y)
+        for (int x = 2; x < 2 + 60; ++x)
+            bayShowing += Same(At(panel_, x, y), Color{255, 255, 255, 255});
+
+    KernelFonts[FONT_TINY] = savedTiny;
+    GameStrings = savedStrings;
+    DeleteFont(tiny);
+    StringTable_destroy(table);
+    EXPECT_EQ(bayShowing, 0) << "pixels of the ship bay still show";
+    EXPECT_GT(plain, 10) << "the caption is drawn";
+    EXPECT_EQ(withOverlays, plain) << "the overlays cover the caption";
+}
