@@ -268,6 +268,43 @@ TEST_F(InputLoop, AScreenThatAsksForAllItWaitsForSleepsPastTheIdlePace)
     }
 }
 
+// A screen that sleeps to its own frame times, a frame 35 ticks after the
+// last one ended its sleep (the first frame, its last time 0, does not
+// sleep): whatever its work, up to a frame's length, it keeps 24 frames a
+// game second, and the loop adds no wait of its own to a late frame.
+struct SelfPacedScreen {
+    MenuLoopState base;
+    uint32_t untilMs;
+    uint32_t workMs;
+    TimeCount previousTime = 0;
+    int frames = 0;
+    fakes::ManualClock* clock;
+};
+
+int SelfPacedInput(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<SelfPacedScreen*>(s);
+    if (Clock_getTicksMs() >= me->untilMs)
+        return 0;
+    ++me->frames;
+    me->clock->advanceMs(me->workMs);
+    Thread_sleepUntil(me->previousTime + 35);
+    me->previousTime = TimeCount_now();
+    return 1;
+}
+
+TEST_F(InputLoop, AScreenThatPacesItselfKeepsItsPaceWhateverItsWork)
+{
+    for (const uint32_t workMs : {0u, 2u, 8u, 20u, 40u}) {
+        // The game has run for a while: the first frame's time (0) has passed.
+        fakes::ManualClock clock(5000);
+        SelfPacedScreen screen{{SelfPacedInput}, 15000, workMs, 0, 0, &clock};
+        RunInputLoop(&screen.base, false);
+        EXPECT_GE(screen.frames, 239) << workMs << " ms of work a frame";
+        EXPECT_LE(screen.frames, 241) << workMs << " ms of work a frame";
+    }
+}
+
 // A screen where nothing changes by the clock rests: over ten game seconds
 // it passes about once a second, and an alarm (a menu's flash) still wakes
 // it when due.
