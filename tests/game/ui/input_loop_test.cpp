@@ -75,19 +75,23 @@ TEST_F(InputLoop, FlightKeysRepeatToo)
 // A tap's release that the main thread drains late (it was busy between
 // two drains) must not read as a hold that repeats; a key that the drains
 // keep seeing held, or that is held while the main thread waits for events,
-// repeats as before.
+// repeats as before. A press that wakes the main thread from a long wait
+// and is polled before that drain is stamped is measured from the wake,
+// not from the drain before the wait.
 TEST_F(InputLoop, AKeyRepeatsOnlyAsLongAsTheDrainsSawItHeld)
 {
-    enum Main { BUSY_AFTER_THE_PRESS, DRAINING_EACH_MS, WAITING_FOR_EVENTS };
+    enum Main { BUSY_AFTER_THE_PRESS, DRAINING_EACH_MS, WAITING_FOR_EVENTS, WOKEN_AFTER_900_MS_IDLE };
     struct Case {
         Main main;
         bool singleTimer;
         std::vector<uint32_t> repeats;  // ticks after the press
+        int holdMs = 600;
     };
     const Case cases[] = {
         {BUSY_AFTER_THE_PRESS, false, {0}},  {BUSY_AFTER_THE_PRESS, true, {0}},
         {DRAINING_EACH_MS, false, {0, 420}}, {DRAINING_EACH_MS, true, {0, 420}},
         {WAITING_FOR_EVENTS, false, {0, 420}},
+        {WOKEN_AFTER_900_MS_IDLE, false, {0}, 100}, {WOKEN_AFTER_900_MS_IDLE, true, {0}, 100},
     };
     for (const Case& c : cases) {
         fakes::ManualClock clock(0);
@@ -95,15 +99,23 @@ TEST_F(InputLoop, AKeyRepeatsOnlyAsLongAsTheDrainsSawItHeld)
         ResetInputSnapshots();
         InputSeen_setMainLoop(true);
         const int cell = MenuCell(KEY_MENU_DOWN);
-        // The drain that read the press.
+        // The drain that read the press (woken: the last drain before the
+        // main thread's wait, which the press ends; the game thread polls
+        // it before the drain that read it is stamped, then the drains
+        // come each millisecond).
         InputSeen_drained(TimeCount_now());
+        if (c.main == WOKEN_AFTER_900_MS_IDLE) {
+            InputSeen_setIdle(true);
+            clock.advanceMs(900);
+            InputSeen_setIdle(false);
+        }
         ImmediateInputState[cell] = 1 | CONTROL_PRESS_LATCH;
         const TimeCount start = TimeCount_now();
         std::vector<uint32_t> at;
-        // 600 ms of polls, a millisecond apart; the release comes with the
-        // next drain after them.
-        for (int ms = 0; ms < 600; ++ms) {
-            if (c.main == DRAINING_EACH_MS)
+        // Polls a millisecond apart (600 ms of them unless the case says);
+        // the release comes with the next drain after them.
+        for (int ms = 0; ms < c.holdMs; ++ms) {
+            if (c.main == DRAINING_EACH_MS || (c.main == WOKEN_AFTER_900_MS_IDLE && ms > 0))
                 InputSeen_drained(TimeCount_now());
             InputSeen_setIdle(c.main == WAITING_FOR_EVENTS);
             PollInputState();
