@@ -348,6 +348,36 @@ TEST_F(InputLoop, AScreenWithNothingMovingRestsUntilInputOrAnAlarm)
     Alarm_uninit();
 }
 
+// A pause tap that one drain read whole (pressed and released) leaves only
+// its request: a resting screen serves it at the next pass, not at its
+// next wake a second later.
+int RestingInputTappingPause(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<PacedScreen*>(s);
+    const uint32_t now = Clock_getTicksMs();
+    if (now >= me->untilMs)
+        return 0;
+    me->passMs.push_back(now);
+    if (int(me->passMs.size()) == me->holdAtPass) {
+        ImmediateInputState[MenuCell(KEY_PAUSE)] = CONTROL_PRESS_LATCH;
+        InputWake_post();  // as the event drain does
+    }
+    InputLoop_restUntilInput();
+    return 1;
+}
+
+TEST_F(InputLoop, ARestingScreenServesATappedPauseAtOnce)
+{
+    fakes::ManualClock clock(0);
+    PacedScreen screen{{RestingInputTappingPause}, 5000, 0, {}, 2};
+    RunInputLoop(&screen.base, false);
+    // Pass 3 polls the tap and sets the request; pass 4 serves it.
+    ASSERT_GE(screen.passMs.size(), 4u);
+    EXPECT_EQ(screen.passMs[2], screen.passMs[1]) << "the drain's wake ends the rest";
+    EXPECT_LE(screen.passMs[3] - screen.passMs[2], 2u) << "the request is served at the next pass";
+    EXPECT_EQ(PauseRequested.load(), 0);
+}
+
 TEST_F(InputLoop, AHeldKeyKeepsTheMillisecondPaceForKeyRepeat)
 {
     fakes::ManualClock clock(0);
