@@ -280,17 +280,21 @@ TEST_F(InputLoop, AScreenThatAsksForAllItWaitsForSleepsPastTheIdlePace)
     }
 }
 
-// A screen that sleeps to its own frame times, a frame 35 ticks after the
-// last one ended its sleep (the first frame, its last time 0, does not
-// sleep): whatever its work, up to a frame's length, it keeps 24 frames a
-// game second, and the loop adds no wait of its own to a late frame.
+// A screen that sleeps to its own frame times keeps its rate whatever its
+// work, up to a frame's length, and the loop adds no wait of its own to a
+// late frame. Two ways of pacing: the battle's (each frame sleeps to 35
+// ticks after the last one's sleep ended; the first frame, its last time 0,
+// does not sleep: 24 frames a second) and the lander's (each frame sleeps
+// to its frame time, then sets the next one 20 ticks on and asks the loop
+// for it: 42 frames a second).
 struct SelfPacedScreen {
     MenuLoopState base;
     uint32_t untilMs;
     uint32_t workMs;
+    bool landerStyle;
+    fakes::ManualClock* clock;
     TimeCount previousTime = 0;
     int frames = 0;
-    fakes::ManualClock* clock;
 };
 
 int SelfPacedInput(MenuLoopState* s)
@@ -300,20 +304,36 @@ int SelfPacedInput(MenuLoopState* s)
         return 0;
     ++me->frames;
     me->clock->advanceMs(me->workMs);
-    Thread_sleepUntil(me->previousTime + 35);
-    me->previousTime = TimeCount_now();
+    if (me->landerStyle) {
+        Thread_sleepUntil(me->previousTime);
+        me->previousTime = TimeCount_now() + 20;
+        InputLoop_wakeBy(me->previousTime);
+    } else {
+        Thread_sleepUntil(me->previousTime + 35);
+        me->previousTime = TimeCount_now();
+    }
     return 1;
 }
 
 TEST_F(InputLoop, AScreenThatPacesItselfKeepsItsPaceWhateverItsWork)
 {
-    for (const uint32_t workMs : {0u, 2u, 8u, 20u, 40u}) {
-        // The game has run for a while: the first frame's time (0) has passed.
+    struct Case {
+        bool landerStyle;
+        uint32_t workMs;
+        int frames;  // in ten game seconds
+    };
+    const Case cases[] = {
+        {false, 0, 240}, {false, 2, 240}, {false, 8, 240}, {false, 20, 240}, {false, 40, 240},
+        {true, 0, 420},  {true, 2, 420},  {true, 10, 420}, {true, 20, 420},
+    };
+    for (const Case& c : cases) {
+        // The game has run for a while: the first frame's time has passed.
         fakes::ManualClock clock(5000);
-        SelfPacedScreen screen{{SelfPacedInput}, 15000, workMs, 0, 0, &clock};
+        SelfPacedScreen screen{{SelfPacedInput}, 15000, c.workMs, c.landerStyle, &clock};
         RunInputLoop(&screen.base, false);
-        EXPECT_GE(screen.frames, 239) << workMs << " ms of work a frame";
-        EXPECT_LE(screen.frames, 241) << workMs << " ms of work a frame";
+        const char* style = c.landerStyle ? "lander" : "battle";
+        EXPECT_GE(screen.frames, c.frames - 1) << c.workMs << " ms of work a frame, " << style;
+        EXPECT_LE(screen.frames, c.frames + 1) << c.workMs << " ms of work a frame, " << style;
     }
 }
 
