@@ -22,9 +22,19 @@ void InputSeen_drained(TimeCount now)
 {
     g_drainedAt = now;
     g_drained = true;
+    // The drain after a wait: the keys are known up to it from now on.
+    g_idle = false;
 }
 
-void InputSeen_setIdle(bool idle) { g_idle = idle; }
+// A wait ends before the drain that it woke for is stamped, and a poll in
+// between (woken by that drain's first event) would measure a fresh press
+// from the drain before the wait, up to the whole wait ago: the keys read
+// as they are until the stamp comes.
+void InputSeen_setIdle(bool idle)
+{
+    if (idle)
+        g_idle = true;
+}
 
 TimeCount InputSeenUntil(TimeCount now)
 {

@@ -16,7 +16,8 @@ void InputSeen_setMainLoop(bool running);
 // Main thread: a drain of the events ended at `now`.
 void InputSeen_drained(TimeCount now);
 // Main thread: it waits for work (`idle` true; any event wakes it, so the
-// keys are as they read), or it woke (false).
+// keys are as they read), or it woke (false). The keys read as they are
+// until the next drain is stamped (InputSeen_drained).
 void InputSeen_setIdle(bool idle);
 // Any thread: the time up to which the keys are known, `now` at most: `now`
 // while the main loop waits for events or does not run, else the end of its

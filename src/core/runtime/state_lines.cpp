@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kTopicNames[STATE_TOPICS] = {"input", "ip", "worlds", "lander", "hyper"};
+constexpr const char* kTopicNames[STATE_TOPICS] = {"input", "ip", "worlds", "lander", "hyper", "battle"};
 
 struct LastLine {
     std::string text;

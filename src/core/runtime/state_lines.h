@@ -2,7 +2,8 @@
 // with VRN_STATE_LINES=1 in the environment the program logs, as it runs,
 // what a walk steers by ("State: <topic> frame=<n> <fields>"): the keys the
 // input loop takes, the flagship's place and heading in a solar system, the
-// lander's on a surface, the flagship's place in hyperspace. Off otherwise, and then nothing is computed.
+// lander's on a surface, the flagship's place in hyperspace, the battle
+// loop's frames. Off otherwise, and then nothing is computed.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ enum StateTopic {
     STATE_WORLDS,  // the worlds shown in a solar system
     STATE_LANDER,  // the lander on a surface
     STATE_HYPER,   // the flagship in hyperspace or quasispace
+    STATE_BATTLE,  // the frames of the battle loop (battles and hyperspace)
     STATE_TOPICS,
 };
 

@@ -140,11 +140,20 @@ TimeCount Thread_sleep(TimeCount ticks) { return Thread_sleepUntil(TimeCount_now
 
 TimeCount Thread_sleepUntil(TimeCount wakeTime)
 {
+    // A caller that sleeps to its own frame time keeps its own pace: a frame
+    // that ran late and reaches its time already passed has still had its
+    // wait, and a loop that adds an idle wait to passes that never waited
+    // must not add one to it (that would hold every later frame late too).
+    bool waited = false;
     for (;;) {
         Async_process();
         TimeCount now = TimeCount_now();
-        if (now >= wakeTime)
+        if (now >= wakeTime) {
+            if (!waited)
+                ++g_delays;
             return now;
+        }
+        waited = true;
         // Wake for the next alarm or, with callbacks queued (due time 1 ms,
         // 0 ticks), after a single millisecond.
         TimeCount due = MsToTimeCount(Async_nextDueTime());

@@ -43,8 +43,10 @@ void Thread_yield(void);
 TimeCount Thread_sleep(TimeCount ticks);
 TimeCount Thread_sleepUntil(TimeCount wakeTime);
 
-// How many delays the clock has served on any thread: a caller that sees the
-// count unchanged across some work knows that the work never slept.
+// How many delays the clock has served on the calling thread: a caller that
+// sees the count unchanged across some work knows that the work never slept
+// and kept no pace of its own. Thread_sleep and Thread_sleepUntil count one
+// even when their time had already passed: their caller keeps its own pace.
 uint32_t Clock_delayCount(void);
 
 // Any thread: input arrived for the game (a key, a button, typed text, a

@@ -3,6 +3,7 @@
 #include "core/runtime/alarms.h"
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
+#include "core/runtime/state_lines.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/battle_input.h"
@@ -221,6 +222,9 @@ int CountFrame(void)
 {
     if (ActivityFlagsSet(IN_BATTLE)) {
         ++g_battleFrameCount;
+        if (StateLinesOn())
+            LogStateLine(STATE_BATTLE, g_battleFrameCount, 24, "ships=%d,%d", int(BattleShipsLeft[0]),
+                         int(BattleShipsLeft[1]));
         return 1;
     }
     return 0;

@@ -8,5 +8,7 @@ void RequestGameAbort(void)
 {
     GameActivity.fetch_or(CHECK_ABORT);
     PauseRequested = 0;
+    // A screen resting until input sees the abort now, not at its next wake.
+    InputWake_post();
     Thread_yield();
 }

@@ -354,10 +354,12 @@ bool AnyCellHeld(void)
 // A pass whose input function did not sleep waits here for what comes
 // first: input, an alarm, the time the screen asked for, or the idle limit.
 // While a key is held, key repeat and held-key motion keep the millisecond
-// pace.
+// pace; a pending pause or quit request is served at the next pass.
 void WaitForNextPass(void)
 {
-    if (AnyCellHeld()) {
+    // A pause or exit tap that one drain read whole left only its request,
+    // which the next poll serves: no rest before it.
+    if (AnyCellHeld() || PauseRequested.load() || QuitConfirmRequested.load()) {
         Thread_yield();
         return;
     }

@@ -422,7 +422,8 @@ void KMX_SwapBuffers(int force)
     }
     KMX_PresentChangedOnly = force == 0 && KMX_DirtyBox.valid && fade == 255 && transition == 255 &&
                              g_swapFade == 255 && g_swapTransition == 255 &&
-                             !(GfxFlags & (GFX_SCANLINES | GFX_SHOW_FPS)) && KMX_CurrentBackend == &KMX_UnscaledBackend;
+                             !(GfxFlags & (GFX_SCANLINES | GFX_SHOW_FPS | GFX_BILINEAR)) &&
+                             KMX_CurrentBackend == &KMX_UnscaledBackend;
     g_swapFade = fade;
     g_swapTransition = transition;
     const KMX_RenderBackend* b = KMX_CurrentBackend;

@@ -173,6 +173,12 @@ struct BattleSetup {
     bool networkSide1 = false;
     // Called after each frame, before the next hash (may be empty).
     void (*afterFrame)(int frame) = nullptr;
+    // Run as the game runs a battle instead: the input loop calls each
+    // frame, which keeps the battle's own pace (24 frames a second), with
+    // no hashes; `frameCallback` (may be null) runs in each frame and ends
+    // the battle by clearing IN_BATTLE, and maxFrames does not apply.
+    bool paced = false;
+    void (*frameCallback)(void) = nullptr;
 };
 
 struct BattleRun {
@@ -233,8 +239,14 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
         }
     }
     LoadBattlePlanetFrames(0);
-    MenuLoopState* record = BeginBattle(nullptr);
-    if (record) {
+    if (setup.paced)
+        g_battleSpeed = 0;
+    MenuLoopState* record = BeginBattle(setup.frameCallback);
+    if (record && setup.paced) {
+        const uint32_t first = g_battleFrameCount;
+        RunInputLoop(record, false);
+        run.frames = int(g_battleFrameCount - first);
+    } else if (record) {
         for (detail::g_frame = 0; int(detail::g_frame) < setup.maxFrames; ++detail::g_frame) {
             run.hashes.push_back(BattleStateChecksum());
             ++run.frames;
@@ -249,6 +261,7 @@ inline BattleRun RunHeadlessBattle(const BattleSetup& setup)
     run.shipsLeft[0] = BattleShipsLeft[0];
     run.shipsLeft[1] = BattleShipsLeft[1];
     FinishBattle(record != nullptr);
+    g_battleSpeed = 0xFF00;
     FreeBattlePlanetFrames();
     ClearPlayerInputAll();
     GameActivity.store(ACTIVITY_NONE);

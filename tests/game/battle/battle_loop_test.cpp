@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_fixture.h"
+#include "fakes/manual_clock.h"
 #include "fakes/log_capture.h"
 #include "game/battle/crew_pods.h"
 #include "game/battle/ship_gauges.h"
@@ -102,6 +103,42 @@ TEST_F(BattleTest, ACrewPodStepsAcrossTheWrapWhenThatIsShorter)
     CrewPodPreprocess(pod);
     EXPECT_EQ(pod->nextLocation.x, 1000 + a.width * 3 / 4 + 4) << "right, across the edge";
     EXPECT_EQ(pod->nextLocation.y, 4000);
+}
+
+// A battle run as the game runs it keeps its 24 frames a game second
+// whatever a frame's work, up to a frame's length: no key is held, and each
+// frame sleeps to its time. (Its pilots sit still: the battle lasts.)
+fakes::ManualClock* g_pacedClock;
+uint32_t g_pacedWorkMs, g_pacedEndMs;
+
+void PacedBattleFrame(void)
+{
+    g_pacedClock->advanceMs(g_pacedWorkMs);
+    if (g_pacedClock->nowMs() >= g_pacedEndMs)
+        ClearActivityFlags(IN_BATTLE);
+}
+
+TEST(PacedBattle, ABattleKeeps24FramesASecondWhateverTheWork)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    for (const uint32_t workMs : {2u, 8u, 20u, 40u}) {
+        fakes::ManualClock clock(5000);
+        battletest::BattleSetup setup;
+        setup.seed = 4242;
+        setup.sides[0].species = SPECIES_QUENDEL;
+        setup.sides[0].computer = setup.sides[1].computer = false;
+        setup.paced = true;
+        setup.frameCallback = PacedBattleFrame;
+        g_pacedClock = &clock;
+        g_pacedWorkMs = workMs;
+        g_pacedEndMs = clock.nowMs() + 10000;
+        const battletest::BattleRun run = battletest::RunHeadlessBattle(setup);
+        // 240 frame times in the ten seconds; the frame that reaches the end
+        // counts too.
+        EXPECT_GE(run.frames, 240) << workMs << " ms of work a frame";
+        EXPECT_LE(run.frames, 242) << workMs << " ms of work a frame";
+    }
+    g_pacedClock = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/runtime/timing.h"
+#include "fakes/manual_clock.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
@@ -21,6 +23,19 @@ TEST(RequestGameAbort, SetsTheAbortFlagAndClearsThePauseRequest)
     EXPECT_EQ(PauseRequested.load(), 0);
     EXPECT_EQ(QuitConfirmRequested.load(), 1);  // served by the poll, not here
     QuitConfirmRequested = 0;
+    GameActivity = savedActivity;
+}
+
+// A screen resting until input (a menu) sees the abort at once: the
+// request wakes the game thread's wait for input.
+TEST(RequestGameAbort, WakesAScreenRestingUntilInput)
+{
+    const auto savedActivity = GameActivity.load();
+    fakes::ManualClock clock(1000);
+    RequestGameAbort();
+    const uint32_t before = clock.nowMs();
+    EXPECT_TRUE(Thread_sleepUntilInput(TimeCount_now() + 10 * ONE_SECOND));
+    EXPECT_EQ(clock.nowMs(), before) << "no wait at all";
     GameActivity = savedActivity;
 }
 

@@ -26,27 +26,35 @@ protected:
 TEST_F(GlobalHotkeyPresses, ATapIsTakenOnceByTheMainThreadEvenAfterTheGameThreadPolled)
 {
     struct Case {
+        int key;
         int32_t cell;      // the cell as the drain left it
         bool gamePollsFirst;
-        uint32_t taken;    // TakeGlobalHotkeyPresses, then again
+        bool taken;        // by TakeGlobalHotkeyPresses (and then not again)
     };
-    const uint32_t shot = 1u << KEY_MENU_SCREENSHOT;
     const Case cases[] = {
-        {CONTROL_PRESS_LATCH, true, shot},
-        {CONTROL_PRESS_LATCH, false, shot},
-        {CONTROL_PRESS_LATCH | 1, true, shot},
-        {1, false, 0},  // held on, its press taken before
+        {KEY_MENU_SCREENSHOT, CONTROL_PRESS_LATCH, true, true},
+        {KEY_MENU_SCREENSHOT, CONTROL_PRESS_LATCH, false, true},
+        {KEY_MENU_SCREENSHOT, CONTROL_PRESS_LATCH | 1, true, true},
+        {KEY_MENU_SCREENSHOT, 1, false, false},  // held on, its press taken before
+        {KEY_ABORT, CONTROL_PRESS_LATCH, true, true},
+        {KEY_ABORT, CONTROL_PRESS_LATCH | 1, false, true},
+        {KEY_ABORT, 1, true, false},
+        {KEY_FULLSCREEN, CONTROL_PRESS_LATCH, true, true},
+        {KEY_FULLSCREEN, CONTROL_PRESS_LATCH | 1, false, true},
+        {KEY_FULLSCREEN, 1, true, false},
     };
     for (const Case& c : cases) {
         Clear();
-        ImmediateInputState[MenuCell(KEY_MENU_SCREENSHOT)] = c.cell;
+        ImmediateInputState[MenuCell(c.key)] = c.cell;
         if (c.gamePollsFirst)
             PollInputState();
-        EXPECT_EQ(TakeGlobalHotkeyPresses(), c.taken) << c.cell << (c.gamePollsFirst ? " after a poll" : "");
-        EXPECT_EQ(TakeGlobalHotkeyPresses(), 0u) << c.cell;
+        const uint32_t taken = c.taken ? 1u << c.key : 0u;
+        EXPECT_EQ(TakeGlobalHotkeyPresses(), taken)
+            << "key " << c.key << ", cell " << c.cell << (c.gamePollsFirst ? " after a poll" : "");
+        EXPECT_EQ(TakeGlobalHotkeyPresses(), 0u) << "key " << c.key << ", cell " << c.cell;
         // The game thread never reads the global key's press as its own.
         PollInputState();
-        EXPECT_EQ(CurrentInputState.cells[MenuCell(KEY_MENU_SCREENSHOT)] & CONTROL_PRESS_LATCH, 0);
+        EXPECT_EQ(CurrentInputState.cells[MenuCell(c.key)] & CONTROL_PRESS_LATCH, 0) << "key " << c.key;
     }
     // The other keys' presses stay the game thread's.
     ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = CONTROL_PRESS_LATCH;

@@ -459,6 +459,22 @@ TEST_F(Hyperspace, TenThousandFramesFromASeedAreDeterministic)
     EXPECT_EQ(a, 3944077655u) << "the golden hash of this flight";
 }
 
+// The flight keeps its 24 frames a game second with the flagship still,
+// where no key is held and each frame does its work and sleeps to its time:
+// whatever a frame's work, up to a frame's length.
+TEST_F(Hyperspace, AStillFlightKeeps24FramesASecondWhateverTheWork)
+{
+    for (const uint32_t workMs : {2u, 8u, 20u, 40u}) {
+        fakes::ManualClock clock(5000);
+        StartTheSeededFlight();
+        const int frames = hypertest::FlyPaced(clock, [](int) { return uint8_t(0); }, 10000, workMs);
+        // 240 frame times in the ten seconds; the frame that reaches the end
+        // counts too.
+        EXPECT_GE(frames, 240) << workMs << " ms of work a frame";
+        EXPECT_LE(frames, 242) << workMs << " ms of work a frame";
+    }
+}
+
 // The radar is drawn only when its picture changes: a flight that thrusts,
 // turns and then sits still with encounters about, flown twice from one
 // seed, shows on the radar after every frame what a radar drawn whole in

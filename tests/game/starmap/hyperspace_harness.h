@@ -11,6 +11,7 @@
 #include "../battle/battle_harness.h"
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
+#include "fakes/manual_clock.h"
 #include "game/kernel/game_start.h"
 #include "game/state/game_state.h"
 #include "game/state/lua_glue.h"
@@ -139,6 +140,51 @@ inline FlightRun Fly(const FlightScript& script, int maxFrames, const std::funct
     ClearPlayerInputAll();
     detail::g_script = nullptr;
     return run;
+}
+
+namespace detail {
+
+inline fakes::ManualClock* g_pacedClock;
+inline uint32_t g_pacedEndMs, g_pacedWorkMs;
+
+inline void PacedFrameCallback(void)
+{
+    FrameCallback();
+    ++g_frame;
+    g_pacedClock->advanceMs(g_pacedWorkMs);
+    if (g_pacedClock->nowMs() >= g_pacedEndMs)
+        ClearActivityFlags(IN_BATTLE);
+}
+
+}  // namespace detail
+
+// A flight flown as the game flies it, on the manual clock: the input loop
+// calls each frame, which keeps the flight's own pace (24 frames a second),
+// each frame's work taking `workMs`. It ends after `gameMs` game
+// milliseconds, or by itself. Returns the frames flown.
+inline int FlyPaced(fakes::ManualClock& clock, const FlightScript& script, uint32_t gameMs, uint32_t workMs)
+{
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+    g_battleSpeed = 0;
+    detail::g_script = script;
+    detail::g_frame = 0;
+    detail::g_pacedClock = &clock;
+    detail::g_pacedEndMs = clock.nowMs() + gameMs;
+    detail::g_pacedWorkMs = workMs;
+    g_playerControl[0] = CONTROL_HUMAN;
+    ResetInputSnapshots();
+    ClearPlayerInputAll();
+    PlayerInput[0] = static_cast<PlayerInputContext*>(HMalloc(sizeof(PlayerInputContext)));
+    InitPlayerInputContext(PlayerInput[0], &detail::kOps, 0);
+    MenuLoopState* record = BeginBattle(detail::PacedFrameCallback);
+    if (record)
+        RunInputLoop(record, false);
+    FinishBattle(record != nullptr);
+    ClearPlayerInputAll();
+    detail::g_script = nullptr;
+    detail::g_pacedClock = nullptr;
+    g_battleSpeed = 0xFF00;
+    return detail::g_frame;
 }
 
 // A hash of the flight's state: the flagship, its fuel, the encounters and

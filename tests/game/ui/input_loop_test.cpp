@@ -75,19 +75,23 @@ TEST_F(InputLoop, FlightKeysRepeatToo)
 // A tap's release that the main thread drains late (it was busy between
 // two drains) must not read as a hold that repeats; a key that the drains
 // keep seeing held, or that is held while the main thread waits for events,
-// repeats as before.
+// repeats as before. A press that wakes the main thread from a long wait
+// and is polled before that drain is stamped is measured from the wake,
+// not from the drain before the wait.
 TEST_F(InputLoop, AKeyRepeatsOnlyAsLongAsTheDrainsSawItHeld)
 {
-    enum Main { BUSY_AFTER_THE_PRESS, DRAINING_EACH_MS, WAITING_FOR_EVENTS };
+    enum Main { BUSY_AFTER_THE_PRESS, DRAINING_EACH_MS, WAITING_FOR_EVENTS, WOKEN_AFTER_900_MS_IDLE };
     struct Case {
         Main main;
         bool singleTimer;
         std::vector<uint32_t> repeats;  // ticks after the press
+        int holdMs = 600;
     };
     const Case cases[] = {
         {BUSY_AFTER_THE_PRESS, false, {0}},  {BUSY_AFTER_THE_PRESS, true, {0}},
         {DRAINING_EACH_MS, false, {0, 420}}, {DRAINING_EACH_MS, true, {0, 420}},
         {WAITING_FOR_EVENTS, false, {0, 420}},
+        {WOKEN_AFTER_900_MS_IDLE, false, {0}, 100}, {WOKEN_AFTER_900_MS_IDLE, true, {0}, 100},
     };
     for (const Case& c : cases) {
         fakes::ManualClock clock(0);
@@ -95,15 +99,23 @@ TEST_F(InputLoop, AKeyRepeatsOnlyAsLongAsTheDrainsSawItHeld)
         ResetInputSnapshots();
         InputSeen_setMainLoop(true);
         const int cell = MenuCell(KEY_MENU_DOWN);
-        // The drain that read the press.
+        // The drain that read the press (woken: the last drain before the
+        // main thread's wait, which the press ends; the game thread polls
+        // it before the drain that read it is stamped, then the drains
+        // come each millisecond).
         InputSeen_drained(TimeCount_now());
+        if (c.main == WOKEN_AFTER_900_MS_IDLE) {
+            InputSeen_setIdle(true);
+            clock.advanceMs(900);
+            InputSeen_setIdle(false);
+        }
         ImmediateInputState[cell] = 1 | CONTROL_PRESS_LATCH;
         const TimeCount start = TimeCount_now();
         std::vector<uint32_t> at;
-        // 600 ms of polls, a millisecond apart; the release comes with the
-        // next drain after them.
-        for (int ms = 0; ms < 600; ++ms) {
-            if (c.main == DRAINING_EACH_MS)
+        // Polls a millisecond apart (600 ms of them unless the case says);
+        // the release comes with the next drain after them.
+        for (int ms = 0; ms < c.holdMs; ++ms) {
+            if (c.main == DRAINING_EACH_MS || (c.main == WOKEN_AFTER_900_MS_IDLE && ms > 0))
                 InputSeen_drained(TimeCount_now());
             InputSeen_setIdle(c.main == WAITING_FOR_EVENTS);
             PollInputState();
@@ -268,6 +280,63 @@ TEST_F(InputLoop, AScreenThatAsksForAllItWaitsForSleepsPastTheIdlePace)
     }
 }
 
+// A screen that sleeps to its own frame times keeps its rate whatever its
+// work, up to a frame's length, and the loop adds no wait of its own to a
+// late frame. Two ways of pacing: the battle's (each frame sleeps to 35
+// ticks after the last one's sleep ended; the first frame, its last time 0,
+// does not sleep: 24 frames a second) and the lander's (each frame sleeps
+// to its frame time, then sets the next one 20 ticks on and asks the loop
+// for it: 42 frames a second).
+struct SelfPacedScreen {
+    MenuLoopState base;
+    uint32_t untilMs;
+    uint32_t workMs;
+    bool landerStyle;
+    fakes::ManualClock* clock;
+    TimeCount previousTime = 0;
+    int frames = 0;
+};
+
+int SelfPacedInput(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<SelfPacedScreen*>(s);
+    if (Clock_getTicksMs() >= me->untilMs)
+        return 0;
+    ++me->frames;
+    me->clock->advanceMs(me->workMs);
+    if (me->landerStyle) {
+        Thread_sleepUntil(me->previousTime);
+        me->previousTime = TimeCount_now() + 20;
+        InputLoop_wakeBy(me->previousTime);
+    } else {
+        Thread_sleepUntil(me->previousTime + 35);
+        me->previousTime = TimeCount_now();
+    }
+    return 1;
+}
+
+TEST_F(InputLoop, AScreenThatPacesItselfKeepsItsPaceWhateverItsWork)
+{
+    struct Case {
+        bool landerStyle;
+        uint32_t workMs;
+        int frames;  // in ten game seconds
+    };
+    const Case cases[] = {
+        {false, 0, 240}, {false, 2, 240}, {false, 8, 240}, {false, 20, 240}, {false, 40, 240},
+        {true, 0, 420},  {true, 2, 420},  {true, 10, 420}, {true, 20, 420},
+    };
+    for (const Case& c : cases) {
+        // The game has run for a while: the first frame's time has passed.
+        fakes::ManualClock clock(5000);
+        SelfPacedScreen screen{{SelfPacedInput}, 15000, c.workMs, c.landerStyle, &clock};
+        RunInputLoop(&screen.base, false);
+        const char* style = c.landerStyle ? "lander" : "battle";
+        EXPECT_GE(screen.frames, c.frames - 1) << c.workMs << " ms of work a frame, " << style;
+        EXPECT_LE(screen.frames, c.frames + 1) << c.workMs << " ms of work a frame, " << style;
+    }
+}
+
 // A screen where nothing changes by the clock rests: over ten game seconds
 // it passes about once a second, and an alarm (a menu's flash) still wakes
 // it when due.
@@ -297,6 +366,36 @@ TEST_F(InputLoop, AScreenWithNothingMovingRestsUntilInputOrAnAlarm)
     EXPECT_TRUE(std::find(screen.passMs.begin(), screen.passMs.end(), alarms[0]) != screen.passMs.end())
         << "a pass follows the alarm at once";
     Alarm_uninit();
+}
+
+// A pause tap that one drain read whole (pressed and released) leaves only
+// its request: a resting screen serves it at the next pass, not at its
+// next wake a second later.
+int RestingInputTappingPause(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<PacedScreen*>(s);
+    const uint32_t now = Clock_getTicksMs();
+    if (now >= me->untilMs)
+        return 0;
+    me->passMs.push_back(now);
+    if (int(me->passMs.size()) == me->holdAtPass) {
+        ImmediateInputState[MenuCell(KEY_PAUSE)] = CONTROL_PRESS_LATCH;
+        InputWake_post();  // as the event drain does
+    }
+    InputLoop_restUntilInput();
+    return 1;
+}
+
+TEST_F(InputLoop, ARestingScreenServesATappedPauseAtOnce)
+{
+    fakes::ManualClock clock(0);
+    PacedScreen screen{{RestingInputTappingPause}, 5000, 0, {}, 2};
+    RunInputLoop(&screen.base, false);
+    // Pass 3 polls the tap and sets the request; pass 4 serves it.
+    ASSERT_GE(screen.passMs.size(), 4u);
+    EXPECT_EQ(screen.passMs[2], screen.passMs[1]) << "the drain's wake ends the rest";
+    EXPECT_LE(screen.passMs[3] - screen.passMs[2], 2u) << "the request is served at the next pass";
+    EXPECT_EQ(PauseRequested.load(), 0);
 }
 
 TEST_F(InputLoop, AHeldKeyKeepsTheMillisecondPaceForKeyRepeat)

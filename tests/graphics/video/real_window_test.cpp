@@ -70,6 +70,7 @@ void CloseTheWindow()
 {
     KMX_DiscardDrawQueue();
     KMX_CloseGraphics();
+    GfxFlags = 0;
     UninitColorMaps();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -103,7 +104,7 @@ protected:
 
     // A 320x240 screen in a 640x480 window; true when SDL's software
     // renderer draws it (the one whose presents copy changed parts alone).
-    static bool OpenSoftwareWindow()
+    static bool OpenSoftwareWindow(int flags = 0)
     {
         ScreenWidth = 320;
         ScreenHeight = 240;
@@ -111,7 +112,7 @@ protected:
         InitColorMaps();
         EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         int windowType = 2;
-        KMX_OpenGraphics(1, 0, nullptr, 640, 480, &ResolutionFactor, &windowType);
+        KMX_OpenGraphics(1, flags, nullptr, 640, 480, &ResolutionFactor, &windowType);
         SDL_RendererInfo info;
         EXPECT_EQ(SDL_GetRendererInfo(KMX_Renderer, &info), 0);
         return std::string(info.name) == "software";
@@ -124,6 +125,29 @@ protected:
             KMX_QueueRect(&stripe, BuildColor(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 7), 255),
                           DRAWMODE_DEFAULT, 0);
         }
+    }
+    // The window's pixels.
+    static std::vector<uint32_t> WindowPixels()
+    {
+        std::vector<uint32_t> shown(640 * 480);
+        SDL_RenderSetLogicalSize(KMX_Renderer, 0, 0);
+        EXPECT_EQ(SDL_RenderReadPixels(KMX_Renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, shown.data(), 640 * 4), 0);
+        SDL_RenderSetLogicalSize(KMX_Renderer, WindowWidth, WindowHeight);
+        return shown;
+    }
+    // The window's pixels that differ from what a whole copy of the screen
+    // (presented again, forced whole) makes of them; the first of them in
+    // `first`.
+    static int WindowPixelsUnlikeAWholeCopy(std::string& first)
+    {
+        const std::vector<uint32_t> shown = WindowPixels();
+        KMX_SwapBuffers(2);
+        const std::vector<uint32_t> whole = WindowPixels();
+        int wrong = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if ((shown[i] | 0xFF) != (whole[i] | 0xFF) && wrong++ == 0)
+                first = std::to_string(i % 640) + "," + std::to_string(i / 640);
+        return wrong;
     }
     // The window's pixels that differ from the screen scaled up twice; the
     // first of them in `first`.
@@ -223,39 +247,49 @@ TEST_F(RealWindow, AChangedPartPresentedAloneLeavesTheWindowAsAWholeFrameWould)
 // one box around them all.
 TEST_F(RealWindow, AScreenDrawnAgainWithScatteredChangesIsPresentedInPartsAsAWholeFrameWould)
 {
-    if (OpenSoftwareWindow()) {
-        QueueStripes();
-        KMX_ProcessDrawQueue();
-        // The scattered dots of each frame; the dots of the frame before
-        // are gone again.
-        const int frames[] = {1, 12, 30, 12, 200, 0};
-        int before = 0;
-        uint32_t seed = 12345;
-        for (const int count : frames) {
+    // Every way of scaling the screen to the window: nearest, bilinear and
+    // the software scalers. The nearest scaling is also checked against the
+    // screen itself, and is the one presented in parts.
+    for (const int flags : {0, int(GFX_BILINEAR), int(GFX_SCALER_BIADAPT), int(GFX_SCALER_BIADV),
+                            int(GFX_SCALER_TRISCAN), int(GFX_SCALER_HQ)}) {
+        SCOPED_TRACE("video flags " + std::to_string(flags));
+        if (OpenSoftwareWindow(flags)) {
             QueueStripes();
-            // Dots on a grid 20 pixels apart, of 1 to 3 pixels, in colours
-            // the stripes do not have.
-            for (int i = 0; i < count; ++i) {
-                seed = seed * 1103515245u + 12345u;
-                const int cell = int((seed >> 8) % (16 * 12));
-                const int size = 1 + int((seed >> 20) % 3);
-                const Rect dot{{int16_t(cell % 16 * 20 + 3), int16_t(cell / 16 * 20 + 5)},
-                               {int16_t(size), int16_t(size)}};
-                KMX_QueueRect(&dot, BuildColor(255, uint8_t(seed >> 3), 255, 255), DRAWMODE_DEFAULT, 0);
-            }
             KMX_ProcessDrawQueue();
-            if (count + before > 0) {
-                EXPECT_TRUE(KMX_PresentChangedOnly);
-                EXPECT_GE(KMX_PresentParts, 1);
-                EXPECT_LE(KMX_PresentParts, count + before) << "a part for each dot at most";
+            // The scattered dots of each frame; the dots of the frame before
+            // are gone again.
+            const int frames[] = {1, 12, 30, 12, 200, 0};
+            int before = 0;
+            uint32_t seed = 12345;
+            for (const int count : frames) {
+                QueueStripes();
+                // Dots on a grid 20 pixels apart, of 1 to 3 pixels, in colours
+                // the stripes do not have.
+                for (int i = 0; i < count; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    const int cell = int((seed >> 8) % (16 * 12));
+                    const int size = 1 + int((seed >> 20) % 3);
+                    const Rect dot{{int16_t(cell % 16 * 20 + 3), int16_t(cell / 16 * 20 + 5)},
+                                   {int16_t(size), int16_t(size)}};
+                    KMX_QueueRect(&dot, BuildColor(255, uint8_t(seed >> 3), 255, 255), DRAWMODE_DEFAULT, 0);
+                }
+                KMX_ProcessDrawQueue();
+                if (count + before > 0 && flags == 0) {
+                    EXPECT_TRUE(KMX_PresentChangedOnly);
+                    EXPECT_GE(KMX_PresentParts, 1);
+                    EXPECT_LE(KMX_PresentParts, count + before) << "a part for each dot at most";
+                }
+                before = count;
+                std::string first;
+                if (flags == 0)
+                    EXPECT_EQ(WindowPixelsUnlikeTheScreen(first), 0)
+                        << "after " << count << " dots (" << KMX_PresentParts << " parts), first at " << first;
+                EXPECT_EQ(WindowPixelsUnlikeAWholeCopy(first), 0)
+                    << "after " << count << " dots (" << KMX_PresentParts << " parts), first at " << first;
             }
-            before = count;
-            std::string first;
-            EXPECT_EQ(WindowPixelsUnlikeTheScreen(first), 0)
-                << "after " << count << " dots (" << KMX_PresentParts << " parts), first at " << first;
         }
+        CloseTheWindow();
     }
-    CloseTheWindow();
 }
 
 // On an X server whose GL is a software rasterizer (Xvfb's is), the default

@@ -20,6 +20,7 @@
 #include "media/sound/audio_sample.h"
 #include "media/sound/audio_sources.h"
 #include "media/sound/audio_stream.h"
+#include "media/sound/music_speech.h"
 #include "media/sound/nosound_driver.h"
 #include "media/sound/sound_engine.h"
 #include "media/sound/stream_decoder_task.h"
@@ -152,20 +153,81 @@ TEST_F(SoundThreadsTest, SdlCallbackMixesWhileTheGameQueues)
     ReleaseSoundBank(bank);
 }
 
+// The second subtitle shows 200 ms into the track, while it still plays:
+// the silent driver finishes the speech buffers as they play, not only at
+// the end of the track.
 TEST_F(SoundThreadsTest, SpeechTrackPlaysOutUnderTheSilentDriver)
 {
     StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_LOW);
     WavSpec spec;
     dir.write("v.wav", Wav(spec, Ramp16(3200)));  // 0.4 s
     SpliceTrack("v.wav", "One.\nTwo.", "200", nullptr);
+    const uint32_t start = SDL_GetTicks();
     BeginTrackPlayback();
-    EXPECT_TRUE(fakes::WaitFor([] {
-        (void)GetCurrentSubtitle();
+    uint32_t firstShownAt = 0, secondShownAt = 0;
+    EXPECT_TRUE(fakes::WaitFor([&] {
+        const char* shown = GetCurrentSubtitle();
         (void)GetTrackProgress(100);
-        return !IsSourceStreaming(SPEECH_SOURCE);
+        const bool streaming = IsSourceStreaming(SPEECH_SOURCE);
+        if (shown && streaming && std::string(shown) == "One." && !firstShownAt)
+            firstShownAt = SDL_GetTicks() - start + 1;
+        if (shown && streaming && std::string(shown) == "Two." && !secondShownAt)
+            secondShownAt = SDL_GetTicks() - start + 1;
+        return !streaming;
     }));
     EXPECT_EQ(GetCurrentSubtitle(), nullptr);
+    EXPECT_NE(firstShownAt, 0u) << "the first subtitle shows";
+    ASSERT_NE(secondShownAt, 0u) << "the second subtitle shows while the track plays";
+    EXPECT_GE(secondShownAt, 190u) << "not before its time";
     DiscardTrack();
+}
+
+// While nothing streams and no fade runs, the stream decoder task sleeps
+// until something wakes it: resuming a paused stream, seeking in it, and a
+// fade each do, and the stream plays to its end, the fade to its volume.
+TEST_F(SoundThreadsTest, TheSleepingDecoderWakesForAResumeASeekAndAFade)
+{
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
+    WavSpec spec;
+    spec.rate = 22050;
+    dir.write("m.wav", Wav(spec, Ramp16(22050)));  // 1 s: more than a queue of 4 buffers
+    enum Wake { RESUME, SEEK };
+    for (const Wake wake : {RESUME, SEEK}) {
+        g_ended = 0;
+        SoundDecoder* d = SoundDecoder_Load(g_contentDir, "m.wav", 4096, 0, 0);
+        ASSERT_NE(d, nullptr);
+        AudioStreamCallbacks cb{};
+        cb.onStreamEnd = CountEnd;
+        AudioSample* sample = AudioSample_create(d, 4, &cb);
+        auto* handle = new MusicHandle(sample);
+        StartMusicStream(handle, false, 1);
+        SuspendMusicStream(handle);
+        // The decoder finds nothing streaming and goes to sleep.
+        const uint32_t passes = StreamDecoder_passCount();
+        SDL_Delay(150);
+        EXPECT_LE(StreamDecoder_passCount(), passes + 1);
+        if (wake == RESUME)
+            ResumeMusicStream(handle);
+        else
+            SeekMusicStream(handle, 100);
+        EXPECT_TRUE(fakes::WaitFor([] { return g_ended.load() == 1; }))
+            << (wake == RESUME ? "resumed" : "sought") << ": the stream plays to its end";
+        HaltMusicStream(handle);
+        AudioSample_destroy(sample);
+        SoundDecoder_Free(d);
+        delete handle;
+    }
+    // A fade with nothing streaming.
+    const uint8_t savedVolume = GetMusicVolume();
+    ApplyMusicVolume(200);
+    // The decoder goes to sleep again.
+    SDL_Delay(200);
+    const uint32_t asleep = StreamDecoder_passCount();
+    SDL_Delay(100);
+    EXPECT_EQ(StreamDecoder_passCount(), asleep);
+    ASSERT_TRUE(SetMusicStreamFade(84, 10));
+    EXPECT_TRUE(fakes::WaitFor([] { return GetMusicVolume() == 10; })) << "the fade runs to its end";
+    ApplyMusicVolume(savedVolume);
 }
 
 // The whole chain, heard: a tone in a sound bank, played through the mixer

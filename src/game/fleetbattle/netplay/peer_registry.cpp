@@ -19,6 +19,7 @@
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "net/net_manager.h"
 #include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
 
 NetplayPeer* g_netplayPeers[2];
 uint32_t g_netplayPeerCount;
@@ -138,6 +139,11 @@ void PollNetwork(void)
     Async_process();
     FlushAllPeerQueues();
     Callback_process();
+    // A screen that polls the network for a peer must answer a packet when
+    // it arrives: no rest in its input loop beyond the yield while a peer
+    // is there.
+    if (g_netplayPeers[0] || g_netplayPeers[1])
+        InputLoop_wakeBy(TimeCount_now());
 }
 
 // Dispatches network events waiting at most `waitMs` (1 while callbacks are
@@ -166,6 +172,9 @@ int NetplayWaitStep(MenuLoopState* state)
 {
     NetplayWait* wait = reinterpret_cast<NetplayWait*>(state);
     WaitForNetwork(35);
+    // That was the pass's wait, which a packet ends: the input loop adds
+    // none of its own.
+    InputLoop_wakeBy(TimeCount_now());
     if (wait->done)
         return 0;
     if (!NetplayPeer_tendWhileWaiting(wait->peer, wait->startMs, false))

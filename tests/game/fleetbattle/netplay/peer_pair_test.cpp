@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/runtime/random.h"
 #include "fakes/log_capture.h"
+#include "fakes/manual_clock.h"
 #include "fakes/net_test_support.h"
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
@@ -291,6 +293,42 @@ TEST_F(PeerPairTest, TeamSyncNames)
     ASSERT_TRUE(Settle());
     EXPECT_STREQ(DuelvaneSetup_name(menuA->setup, 1), "First");
     EXPECT_STREQ(DuelvaneSetup_name(menuB->setup, 1), "First");
+}
+
+// A wait for the other side is its network poll alone: the passes of the
+// wait follow one another with no sleep of the input loop between them, so
+// a packet arriving during a pass is answered by the poll that gets it.
+// (On the manual clock, which the network poll does not move: each pass
+// adds only the loop's yield.)
+std::vector<uint32_t> g_waitPassMs;
+NetplayPeer* g_lateReady = nullptr;
+
+void NoteWaitPass(void)
+{
+    g_waitPassMs.push_back(Clock_getTicksMs());
+    if (g_waitPassMs.size() == 4 && g_lateReady) {
+        DeclarePeerReady(g_lateReady, [](NetplayPeer* p, void*) { p->state = PEER_INTER_BATTLE; }, nullptr, true);
+        FlushAllPeerQueues();
+    }
+}
+
+TEST_F(PeerPairTest, AWaitForTheOtherSideAddsNoSleepToItsNetworkPolls)
+{
+    Connect();
+    ConfirmBoth();
+    g_waitPassMs.clear();
+    g_lateReady = b;
+    {
+        fakes::ManualClock clock(Clock_getTicksMs());
+        auto* const oldHook = SetInputLoopHook(NoteWaitPass);
+        EXPECT_TRUE(SyncPeerToState(a, true, PEER_INTER_BATTLE));
+        SetInputLoopHook(oldHook);
+    }
+    g_lateReady = nullptr;
+    ASSERT_GE(g_waitPassMs.size(), 4u) << "the wait ended when the other side was ready";
+    for (size_t i = 1; i < g_waitPassMs.size(); ++i)
+        EXPECT_LE(g_waitPassMs[i] - g_waitPassMs[i - 1], 2u) << "pass " << i;
+    ASSERT_TRUE(Pump([&] { return b->state == PEER_INTER_BATTLE; }));
 }
 
 TEST_F(PeerPairTest, ALostPeerEndsTheWaitAndIsNotedOnce)
