@@ -202,6 +202,7 @@ protected:
     void TearDown() override
     {
         g_seedPlotBudgetIdle = oldIdle_;
+        ClearPlayerInputAll();
         ReplaceActivityWord(ACTIVITY_NONE);
         LastActivity = 0;
         DefaaultStarmap(g_starArray);
@@ -219,7 +220,12 @@ TEST_F(MenuGame, AMapThatCannotBeMadeStartsNoGameAndClearsTheActivity)
     g_seedPlotBudgetIdle = 5;
     ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);  // what the menu leaves there
     LastActivity = CHECK_LOAD | CHECK_RESTART;
-    ASSERT_TRUE(SetPlayerInputAll());
+    const uint8_t savedControl[2] = {g_playerControl[0], g_playerControl[1]};
+    g_playerControl[0] = g_playerControl[1] = 1;  // both sides played by hand
+    const bool inputs = SetPlayerInputAll();
+    g_playerControl[0] = savedControl[0];
+    g_playerControl[1] = savedControl[1];
+    ASSERT_TRUE(inputs);
     LogCapture log;
     EXPECT_FALSE(SetUpMenuGame());
     EXPECT_TRUE(log.contains("the game is not started.")) << "the failure is logged";
