@@ -382,6 +382,8 @@ void UpdateHyperspaceEncounters(void)
                 }
             }
         }
+        // On the radar's one scale, the stars': a group shows where it is
+        // among them.
         if (FlagshipStatusContext && g_beaconFrames)
             AddRadarBlip(GetFrameAt(g_beaconFrames, BEACON_FLEET), RadarPosition(E->x, E->y, f));
     }
