@@ -197,6 +197,22 @@ void RunActivityLoop(void)
     }
 }
 
+bool SetUpMenuGame(void)
+{
+    luaVrn_reinitState();
+    if (InitGameStructures())
+        return true;
+    // No map could be made: the game is not started, and the main menu
+    // comes back.
+    LogMessage(log_Error, "Could not make the star map of seed %d (seed type %s); the game is not started.",
+               g_optCustomSeed, SeedTypeName(g_optSeedType));
+    UninitGameStructures();
+    ClearPlayerInputAll();
+    ReplaceActivityWord(ACTIVITY_NONE);
+    LastActivity = 0;
+    return false;
+}
+
 int Kelvast2Main(void*)
 {
     StartAudioDriver(g_audioDriverOption, g_audioQualityFlags);
@@ -250,18 +266,8 @@ int Kelvast2Main(void*)
             LogMessage(log_Fatal, "Could not set player input.");
             std::exit(1);
         }
-        luaVrn_reinitState();
-        if (!InitGameStructures()) {
-            // No map could be made: the game is not started, and the main
-            // menu comes back.
-            LogMessage(log_Error, "Could not make the star map of seed %d (seed type %s); the game is not started.",
-                       g_optCustomSeed, SeedTypeName(g_optSeedType));
-            UninitGameStructures();
-            ClearPlayerInputAll();
-            ReplaceActivityWord(ACTIVITY_NONE);
-            LastActivity = 0;
+        if (!SetUpMenuGame())
             continue;
-        }
         InitGameClock();
         InitGameEvents();
         if (LastActivity == (CHECK_LOAD | CHECK_RESTART))

@@ -7,6 +7,11 @@
 
 int Kelvast2Main(void* data);
 
+// Makes the game the main menu chose (a new one, or the structures a load
+// fills); false when no star map could be made, with the failure logged,
+// nothing of the game left and the activity cleared for the menu.
+bool SetUpMenuGame(void);
+
 // The main-menu music variant (0-2) drawn when the game thread starts.
 extern int g_mainMenuMusicVariant;
 

@@ -9,7 +9,8 @@
 struct RaceFleet;
 struct PlotRecord;
 
-// No position: bad arguments, or a species and plot without a place.
+// No position: bad arguments, or a species and plot without a place. It
+// lies outside the universe, where (0, 0) would be a real corner of it.
 constexpr uint32_t NO_FLEET_LOCATION = 0xFFFFFFFF;
 
 // The fleet's position at `awayPlot` (0 and 71 home, 70 home in the war

@@ -199,8 +199,12 @@ bool MoveSteady(Encounter* E, Element* e, Point f)
         E->appearCounter = -1;
         e->hitPoints = 1;
         if (g_hyperStarsAnimated) {
+            // The fade starts from the first frame whatever frame the loop
+            // was on, and holds it a frame as a group steady from the
+            // start does (one that materialised again has no wait left).
             e->preprocess = nullptr;
-            e->nextFrame = EncounterSetFirst();
+            e->currentFrame = e->nextFrame = EncounterSetFirst();
+            e->turnWait = 1;
         }
     }
     return true;
@@ -378,6 +382,8 @@ void UpdateHyperspaceEncounters(void)
                 }
             }
         }
+        // On the radar's one scale, the stars': a group shows where it is
+        // among them.
         if (FlagshipStatusContext && g_beaconFrames)
             AddRadarBlip(GetFrameAt(g_beaconFrames, BEACON_FLEET), RadarPosition(E->x, E->y, f));
     }

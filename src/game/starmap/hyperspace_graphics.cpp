@@ -26,6 +26,7 @@ Frame* g_hyperStarFrames = nullptr;
 Frame* g_hyperStarSlot[3] = {};
 Frame* g_ambientFrames = nullptr;
 Frame* g_ambientSlot[3] = {};
+Frame* g_setAsideSlot[3] = {};
 bool g_hyperStarsAnimated = false;
 
 bool HyperStarsWanted(void) { return ResolutionFactor == 2 && g_optHyperStars != 0; }
@@ -36,6 +37,10 @@ StringTable* g_colorTable = nullptr;
 bool g_ambientSwapped = false;
 bool g_loadedOnce = false;
 int g_starSide = -1;  // 0 hyperspace, 1 quasispace: the side of the loaded star frames
+// Whether the loaded star frames were loaded for the animated stars (they
+// are the plain ones when the animated set is missing: that is not tried,
+// nor warned about, again at every flight).
+bool g_starsLoadedAnimated = false;
 
 Frame* LoadFirst(const char* key)
 {
@@ -57,7 +62,7 @@ void SetSlot(Frame* slot[3], Frame* f) { slot[0] = slot[1] = slot[2] = f; }
 void LoadStarFrames(int side)
 {
     const bool animated = HyperStarsWanted();
-    if (g_starSide == side && g_hyperStarFrames && g_hyperStarsAnimated == animated)
+    if (g_starSide == side && g_hyperStarFrames && g_starsLoadedAnimated == animated)
         return;
     FreeFrame(&g_hyperStarFrames);
     g_hyperStarsAnimated = false;
@@ -72,6 +77,7 @@ void LoadStarFrames(int side)
     if (!g_hyperStarFrames)
         g_hyperStarFrames = LoadFirst(side ? "graphics.quasispace" : "graphics.hyperstars");
     g_starSide = side;
+    g_starsLoadedAnimated = animated;
     SetSlot(g_hyperStarSlot, g_hyperStarFrames);
 }
 
@@ -80,6 +86,7 @@ void SwapAmbient(void)
     std::swap(StarsFrame, g_ambientFrames);
     g_ambientSwapped = !g_ambientSwapped;
     SetSlot(g_ambientSlot, g_ambientSwapped ? StarsFrame : g_ambientFrames);
+    SetSlot(g_setAsideSlot, g_ambientSwapped ? g_ambientFrames : nullptr);
 }
 
 void ApplyHyperspaceColorMap(bool quasi)
@@ -161,6 +168,7 @@ void FreeHyperspaceGraphics(void)
     FreeFrame(&g_ambientFrames);
     SetSlot(g_hyperStarSlot, nullptr);
     SetSlot(g_ambientSlot, nullptr);
+    SetSlot(g_setAsideSlot, nullptr);
     if (g_colorTable)
         StringTable_destroy(g_colorTable);
     g_colorTable = nullptr;

@@ -35,6 +35,9 @@ extern Frame* g_hyperStarSlot[3];
 // slot then); and the battle's own star images, set aside meanwhile.
 extern Frame* g_ambientFrames;
 extern Frame* g_ambientSlot[3];
+// While a flight runs, the slot of the images set aside from the battle's
+// star slot (empty otherwise): the quasispace exit's open frames.
+extern Frame* g_setAsideSlot[3];
 
 void LoadHyperspaceGraphics(void);
 void FreeHyperspaceGraphics(void);

@@ -26,26 +26,38 @@ namespace {
 struct PortalPlace {
     int16_t x, y;
     Frame* frame;
+    Frame** images;  // the slot the frame belongs to
 };
 
 // The frame of a portal at an opening stage. The plain stars have a few
 // stages (`plain`); the animated ones a frame per stage (`animated`), and
 // the fully open portal cycles with the stars' animation counter, in
-// quasispace through the frames swapped out of the ambient slot.
+// quasispace through the frames swapped out of the ambient slot (the
+// element then draws from that set's slot).
 constexpr uint16_t ANIM_PORTAL_OPEN = 107;
 constexpr uint16_t ANIM_EXIT_OPEN = 8;
 
-Frame* PortalFrame(uint16_t plain, uint16_t animated, bool exitInQuasispace)
+PortalPlace PortalAt(int16_t x, int16_t y, uint16_t plain, uint16_t animated, bool exitInQuasispace)
 {
-    if (!g_hyperStarsAnimated)
-        return HyperStarFrame(plain);
-    const uint16_t counter = g_hyperspaceFlight.starAnimCounter;
-    if (!exitInQuasispace)
-        return HyperStarFrame(animated >= ANIM_PORTAL_OPEN ? uint16_t(ANIM_PORTAL_OPEN + counter) : animated);
-    if (animated < ANIM_EXIT_OPEN)
-        return HyperStarFrame(animated);
-    Frame* cycle = g_ambientFrames ? GetFrameAt(g_ambientFrames, uint16_t(ANIM_EXIT_OPEN + counter)) : nullptr;
-    return cycle ? cycle : HyperStarFrame(ANIM_EXIT_OPEN);
+    PortalPlace p{x, y, nullptr, g_hyperStarSlot};
+    if (!g_hyperStarsAnimated) {
+        p.frame = HyperStarFrame(plain);
+    } else if (!exitInQuasispace) {
+        const uint16_t counter = g_hyperspaceFlight.starAnimCounter;
+        p.frame = HyperStarFrame(animated >= ANIM_PORTAL_OPEN ? uint16_t(ANIM_PORTAL_OPEN + counter) : animated);
+    } else if (animated < ANIM_EXIT_OPEN) {
+        p.frame = HyperStarFrame(animated);
+    } else {
+        const uint16_t counter = g_hyperspaceFlight.starAnimCounter;
+        Frame* cycle = g_setAsideSlot[0] ? GetFrameAt(g_setAsideSlot[0], uint16_t(ANIM_EXIT_OPEN + counter)) : nullptr;
+        if (cycle) {
+            p.frame = cycle;
+            p.images = g_setAsideSlot;
+        } else {
+            p.frame = HyperStarFrame(ANIM_EXIT_OPEN);
+        }
+    }
+    return p;
 }
 
 int32_t Side(void) { return int32_t(getGameState("QUENDEL_SPACE_SIDE")); }
@@ -75,18 +87,18 @@ void PlacePortalElements(void)
     if (c) {
         if (c == 1)
             g_hyperspaceFlight.spawnedPortalPos = f;
-        list[n++] = PortalPlace{g_hyperspaceFlight.spawnedPortalPos.x, g_hyperspaceFlight.spawnedPortalPos.y,
-                                PortalFrame(uint16_t(PORTAL_FRAME_BASE + (c - 1) / 2),
-                                            uint16_t(std::min<uint32_t>(98 + c, ANIM_PORTAL_OPEN)), false)};
+        list[n++] = PortalAt(g_hyperspaceFlight.spawnedPortalPos.x, g_hyperspaceFlight.spawnedPortalPos.y,
+                             uint16_t(PORTAL_FRAME_BASE + (c - 1) / 2),
+                             uint16_t(std::min<uint32_t>(98 + c, ANIM_PORTAL_OPEN)), false);
         setGameState("PORTAL_COUNTER", c < 10 ? c + 1 : 10);
     }
     const uint32_t q = getGameState("QUENDEL_SPACE_COUNTER");
     if (q) {
         if (Side() < 2)
-            list[n++] = PortalPlace{g_plotMap[0].x, g_plotMap[0].y,
-                                    PortalFrame(uint16_t(PORTAL_FRAME_BASE + q / 2), uint16_t(98 + q), false)};
+            list[n++] = PortalAt(g_plotMap[0].x, g_plotMap[0].y, uint16_t(PORTAL_FRAME_BASE + q / 2),
+                                 uint16_t(98 + q), false);
         else
-            list[n++] = PortalPlace{QUASI_CENTRE, QUASI_CENTRE, PortalFrame(uint16_t(q / 2), uint16_t(q - 1), true)};
+            list[n++] = PortalAt(QUASI_CENTRE, QUASI_CENTRE, uint16_t(q / 2), uint16_t(q - 1), true);
     }
     const bool touching = Side() == 1 || Side() == 2;
     for (int i = n - 1; i >= 0; --i) {
@@ -100,6 +112,7 @@ void PlacePortalElements(void)
         if (!e)
             continue;
         e->currentFrame = p.frame;
+        e->currentImages = p.images;
         e->collision = PortalCollision;
         ApplyElementNextState(e);
         if (touching) {

@@ -129,11 +129,14 @@ void PlanPortalRoute(void)
 
 void StarMapCancel(void)
 {
+    bool warped = false;
     if (g_optBubbleWarp && !g_optInfiniteFuel && !InQuasispace() && MapDestinationSet() &&
         GlobData.sis.fuel >= FuelToReach(Point{GlobData.autopilotTargetX, GlobData.autopilotTargetY})) {
         WarpToDestination(1);
-        return;
+        warped = true;
     }
+    // A warp in hyperspace has arrived and cleared the destination; one from
+    // a solar system waits for the activity loop and still holds it.
     if (InQuasispace() || !MapDestinationSet())
         return;
     if (g_optSmartAutoPilot) {
@@ -141,6 +144,9 @@ void StarMapCancel(void)
         setGameState("LAST_LOCATION_X", c.x);
         setGameState("LAST_LOCATION_Y", c.y);
     }
-    if (g_optAdvancedAutoPilot && getGameState("PORTAL_SPAWNER_ON_SHIP") != 0)
+    // A paid warp is taking the flagship to the destination: a portal route
+    // would put the flagship's own point in its place and the fuel paid
+    // would buy no jump.
+    if (!warped && g_optAdvancedAutoPilot && getGameState("PORTAL_SPAWNER_ON_SHIP") != 0)
         PlanPortalRoute();
 }

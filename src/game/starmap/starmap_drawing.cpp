@@ -85,7 +85,9 @@ void Stamp1(Point at, Frame* frame)
 std::vector<ConstellationSegment> BuildConstellations(void)
 {
     // Each named star joined to its nearest named neighbour of the default
-    // map when that lies close enough to read as one figure.
+    // map when that lies close enough to read as one figure. The default
+    // map's constellation names go by star number, not by place: joining
+    // the stars of one name would draw lines across the whole map.
     std::vector<ConstellationSegment> v;
     const StarRecord* stars = DefaultStarTable();
     for (int i = 0; i < NUM_HYPER_STARS && v.size() < 425; ++i) {
@@ -715,6 +717,8 @@ void PaintStarMap(uint16_t flags, const Rect* area)
     Grid(m);
     if (fuelShown && (g_optFuelRange == 1 || g_optFuelRange == 3) && DestinationSet())
         DestinationCircle();
+    // The spheres lie in hyperspace: over the quasispace map they would sit
+    // on stars they have nothing to do with.
     if (g_mapDisplayMode != 2 && !quasi)
         Spheres(flags, part, m);
     if (!quasi) {

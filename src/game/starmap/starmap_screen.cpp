@@ -47,6 +47,14 @@ struct StarMapState {
 
 bool Held(const InputState& s, int key) { return s.cells[MenuCell(key)] != 0; }
 
+bool AnyHeld(const InputState& s)
+{
+    for (int32_t c : s.cells)
+        if (c)
+            return true;
+    return false;
+}
+
 bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
 
 // Waits, and keeps the flagship marker pulsing meanwhile.
@@ -379,15 +387,16 @@ int DoStarMapInput(MenuLoopState* state)
             dx *= 2;
             dy *= 2;
         }
-        // The cursor moves at its own pace while a direction is held; a map
-        // left alone waits in the input loop for input or the marker's
-        // next shade.
+        // The cursor moves at its own pace while a direction is held, and
+        // a pass with any other key held (a zoom key at its limit) keeps
+        // the same pace; a map left alone waits in the input loop for input
+        // or the marker's next shade.
         if (dx || dy) {
             MoveStarMapCursor(dx, dy, nullptr);
             ShowStarUnderCursor();
             ShowFuelToCursor();
         }
-        if (dx || dy || AnyDirectionHeld())
+        if (dx || dy || AnyDirectionHeld() || AnyHeld(HeldInputState))
             Thread_sleepUntil(start + 14);
     }
     BlinkShipMarker(nullptr, 0);

@@ -14,6 +14,10 @@
 #include "game/kernel/game_thread.h"
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/main_menu.h"
+#include "game/kernel/game_start.h"
+#include "game/starmap/starmap_seeding.h"
+#include "game/state/game_globals.h"
+#include "game/state/star_data.h"
 #include "game/battle/player_input.h"
 #include "media/sound/audio_driver.h"
 
@@ -189,6 +193,56 @@ TEST_F(HyperspaceFrame, PortalCounterStaysWithinZeroAndNine)
     for (int i = 0; i < 20; ++i)
         HyperspaceFrameCallback();
     EXPECT_EQ(getGameState("QUENDEL_SPACE_COUNTER"), 0u);
+}
+
+// A map that no seed can make: the menu's game is not set up, nothing of it
+// is left, and the activity is cleared for the main menu to come back.
+class MenuGame : public gametest::GameTest {
+protected:
+    void TearDown() override
+    {
+        g_seedPlotBudgetIdle = oldIdle_;
+        ClearPlayerInputAll();
+        ReplaceActivityWord(ACTIVITY_NONE);
+        LastActivity = 0;
+        DefaaultStarmap(g_starArray);
+        DefaultPlot(g_plotMap, g_starArray);
+        DefaultQuasispace(g_portalMap);
+        GameTest::TearDown();
+    }
+    uint32_t oldIdle_ = g_seedPlotBudgetIdle;
+};
+
+TEST_F(MenuGame, AMapThatCannotBeMadeStartsNoGameAndClearsTheActivity)
+{
+    g_optSeedType = 3;
+    g_optCustomSeed = 1234;
+    g_seedPlotBudgetIdle = 5;
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);  // what the menu leaves there
+    LastActivity = CHECK_LOAD | CHECK_RESTART;
+    const uint8_t savedControl[2] = {g_playerControl[0], g_playerControl[1]};
+    g_playerControl[0] = g_playerControl[1] = 1;  // both sides played by hand
+    const bool inputs = SetPlayerInputAll();
+    g_playerControl[0] = savedControl[0];
+    g_playerControl[1] = savedControl[1];
+    ASSERT_TRUE(inputs);
+    LogCapture log;
+    EXPECT_FALSE(SetUpMenuGame());
+    EXPECT_TRUE(log.contains("the game is not started.")) << "the failure is logged";
+    EXPECT_EQ(GameActivity.load(), 0u);
+    EXPECT_EQ(LastActivity.load(), 0u);
+    EXPECT_EQ(GlobData.raceQueue.head, nullptr) << "no game structures are left";
+    EXPECT_EQ(GlobData.encounterQueue.pool, nullptr);
+    EXPECT_EQ(PlayerInput[0], nullptr);
+    EXPECT_EQ(PlayerInput[1], nullptr);
+
+    // With the work to make it, the same choice sets the game up.
+    g_seedPlotBudgetIdle = oldIdle_;
+    g_optCustomSeed = 1234;
+    LastActivity = CHECK_LOAD | CHECK_RESTART;
+    ASSERT_TRUE(SetUpMenuGame());
+    EXPECT_NE(GlobData.raceQueue.head, nullptr);
+    UninitGameStructures();
 }
 
 // The game thread starts the audio driver first (the silent one here), whose

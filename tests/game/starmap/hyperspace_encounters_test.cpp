@@ -6,6 +6,9 @@
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_sounds.h"
 #include "game/battle/space_bodies.h"
+#include "graphics/canvas/canvas.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
 #include "game/planets/system_visit.h"
 #include "game/state/kernel_globals.h"
 #include "core/resources/string_table_resources.h"
@@ -14,10 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include "game/state/escort_fleet.h"
 #include "game/starmap/encounter_alert.h"
 #include "game/starmap/encounter_battle.h"
 #include "game/starmap/hyperspace_coords.h"
+#include "game/starmap/hyperspace_graphics.h"
 #include "game/starmap/quasispace.h"
 #include "hyperspace_harness.h"
 
@@ -380,6 +385,59 @@ TEST_F(Encounters, AnExtendedBattleInOrbitOfAMoonIsFoughtOverTheMoon)
     ReinitQueue(&g_sideShipQueues[1]);
 }
 
+// The picture of a battle planet's large frame, to tell two planet types
+// apart.
+uint32_t PictureHash(const Frame* f)
+{
+    uint32_t h = 2166136261u;
+    if (!f || !f->image || !f->image->normal)
+        return 0;
+    for (int y = 0; y < f->extent.height; ++y)
+        for (int x = 0; x < f->extent.width; ++x) {
+            const Color c = KMX_DrawCanvas_GetPixel(f->image->normal, x, y);
+            for (uint8_t b : {c.r, c.g, c.b, c.a})
+                h = (h ^ b) * 16777619u;
+        }
+    return h;
+}
+
+// An ordinary moon's battle, under the extended rules, is fought over that
+// moon's own type; under the normal rules over the battle planet picked for
+// the system. The moon's name is not replaced.
+TEST_F(Encounters, AnExtendedBattleInOrbitOfAnOrdinaryMoonIsFoughtOverItsType)
+{
+    auto visit = std::make_unique<SystemVisit>();
+    visit->planets[2].parent = &visit->sun;
+    visit->moons[1].parent = &visit->planets[2];
+    visit->moons[1].type = 5;
+    visit->nearWorld = &visit->moons[1];
+    SystemVisit* savedVisit = g_systemVisit;
+    g_systemVisit = visit.get();
+    ReinitQueue(&GlobData.npcShipQueue);
+    AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    setGameState("BATTLE_PLANET", 3);
+    LoadBattlePlanetFrames(5);
+    const uint32_t moonType = PictureHash(BattlePlanetFrames[0]);
+    LoadBattlePlanetFrames(3);
+    const uint32_t battlePlanet = PictureHash(BattlePlanetFrames[0]);
+    FreeBattlePlanetFrames();
+    ASSERT_NE(moonType, 0u);
+    ASSERT_NE(moonType, battlePlanet) << "the two types must look different for this test";
+    std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", "Old Name");
+    for (uint8_t extended : {0, 1}) {
+        GlobData.sis.extended = extended;
+        BuildBattleSide(1);
+        EXPECT_EQ(PictureHash(BattlePlanetFrames[0]), extended ? moonType : battlePlanet) << int(extended);
+        EXPECT_NE(BattlePlanetFrames[2], nullptr) << "three sizes of an ordinary type";
+        EXPECT_STREQ(GlobData.sis.planetName, "Old Name");
+        FreeBattlePlanetFrames();
+    }
+    GlobData.sis.extended = 0;
+    g_systemVisit = savedVisit;
+    ReinitQueue(&g_sideShipQueues[1]);
+}
+
 // A group turns toward the flagship every fourth frame: a turn of 3 or more
 // facings takes 2 facings at half speed, a smaller one 1 facing at full
 // speed, either way round.
@@ -475,6 +533,93 @@ TEST_F(Encounters, AGroupLeavingItsSphereFadesOutAndOneOffTheRadarGoesAtOnce)
     Velocity_clear(&E->element->velocity);
     UpdateHyperspaceEncounters();
     EXPECT_EQ(CountLinks(&GlobData.encounterQueue), 0u);
+}
+
+// "Moving hyperstars" at the largest resolution: a group met and left
+// behind waits 108 counts, materialises through the last 18 frames of the
+// star frames, loops frames 139..169 while steady and, pushed out of its
+// sphere, fades out from the first frame back through 187..170.
+TEST(AnimatedEncounters, AGroupMetMaterialisesLoopsAndFadesThroughItsFrames)
+{
+    const int32_t savedOption = g_optHyperStars, savedNoHome = g_optNoHQEncounters;
+    g_optHyperStars = 1;
+    g_optNoHQEncounters = 1;
+    ASSERT_TRUE(hypertest::StartGame(2));
+    for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ)
+        LinkAs<RaceFleet>(l)->strength = 0;  // no other group appears
+    PutFlagshipAt(3000, 3000);
+    GlobData.sis.fuel = 100000;
+    ReinitQueue(&GlobData.encounterQueue);
+    Encounter* E = EncounterOf(AllocLink(&GlobData.encounterQueue));
+    *E = Encounter{};
+    E->raceIndex = 8;
+    E->sphereX = E->sphereY = 3000;
+    E->sphereRadius = 400;
+    E->encounterFlags = ENCOUNTER_MET;
+    E->shipCount = 2;
+    E->x = 3120;
+    E->y = 3000;
+    E->logX = UniverseToLogX(E->x);
+    E->logY = UniverseToLogY(E->y);
+    AppendLink(&GlobData.encounterQueue, &E->link);
+
+    std::vector<int> appearing, steady, fading;
+    int firstCounter = 0;
+    bool pushedOut = false;
+    auto record = [](std::vector<int>& v, const Element* e) {
+        const int index = e->currentFrame ? e->currentFrame->index : -1;
+        if (v.empty() || v.back() != index)
+            v.push_back(index);
+    };
+    hypertest::Fly([](int) { return uint8_t(0); }, 400, [&](int frame) {
+        if (!GlobData.encounterQueue.head)
+            return false;  // the faded group is gone
+        const Element* e = E->element;
+        if (!e)
+            return true;
+        if (frame == 0)
+            firstCounter = E->appearCounter;
+        if (pushedOut) {
+            record(fading, e);
+        } else if (e->death) {
+            record(appearing, e);
+        } else {
+            record(steady, e);
+            if (steady.size() == 5) {
+                // Push the group past its sphere (it keeps steering toward
+                // the flagship): it starts fading next frame.
+                E->x = int16_t(E->sphereX + E->sphereRadius + 110);
+                E->logX = UniverseToLogX(E->x);
+                pushedOut = true;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(GlobData.encounterQueue.head, nullptr) << "the fade-out ends by removing the group";
+    EXPECT_EQ(firstCounter, 108);
+    std::vector<int> expectAppearing;
+    for (int i = 170; i <= 187; ++i)
+        expectAppearing.push_back(i);
+    EXPECT_EQ(appearing, expectAppearing);
+    ASSERT_EQ(steady.size(), 5u);
+    for (size_t i = 0; i < steady.size(); ++i) {
+        EXPECT_GE(steady[i], 139);
+        EXPECT_LE(steady[i], 169);
+        if (i > 0) {
+            EXPECT_EQ(steady[i], steady[i - 1] == 169 ? 139 : steady[i - 1] + 1);
+        }
+    }
+    std::vector<int> expectFading{0};
+    for (int i = 187; i >= 170; --i)
+        expectFading.push_back(i);
+    ASSERT_GE(fading.size(), 17u);
+    EXPECT_EQ(std::vector<int>(fading.begin(), fading.begin() + 17),
+              std::vector<int>(expectFading.begin(), expectFading.begin() + 17));
+    ReinitQueue(&GlobData.encounterQueue);
+    FreeHyperspaceGraphics();
+    hypertest::EndGame();
+    g_optHyperStars = savedOption;
+    g_optNoHQEncounters = savedNoHome;
 }
 
 // The battle of a meeting, run whole as the conversation runs it: the

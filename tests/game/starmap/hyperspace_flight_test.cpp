@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "core/resources/resource_index.h"
+#include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
+#include "game/battle/space_graphics.h"
 #include "game/ui/flagship_panel.h"
 #include "game/starmap/hyperspace_coords.h"
 #include "game/starmap/hyperspace_transition.h"
@@ -182,6 +187,85 @@ TEST_F(Hyperspace, FlyingIntoAStarEntersItsSystem)
     EXPECT_EQ(g_currentStar, sol);
 }
 
+// Leaving a star forgets it: flying back into it then enters it.
+TEST_F(Hyperspace, LeavingAStarForgetsIt)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    Place(sol->x, sol->y);
+    GlobData.shipFacing = 9;  // facing south
+    bool away = false;
+    const hypertest::FlightRun run = hypertest::Fly(
+        [](int f) { return uint8_t(f >= 60 ? BATTLE_THRUST : 0); }, 600, [&](int f) {
+            if (f == 59) {
+                EXPECT_EQ(g_currentStar, sol) << "resting on the star";
+            }
+            away = FlagshipUniversePosition().y < sol->y - 30;
+            return !away;
+        });
+    EXPECT_FALSE(run.ended);
+    ASSERT_TRUE(away);
+    EXPECT_EQ(g_currentStar, nullptr);
+}
+
+// The autopilot flies over a star that is not its target without entering
+// it.
+TEST_F(Hyperspace, TheAutopilotFliesOverAStarThatIsNotItsTarget)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    Place(sol->x, sol->y - 20);
+    g_currentStar = nullptr;
+    GlobData.shipFacing = 1;
+    GlobData.autopilotTargetX = sol->x;
+    GlobData.autopilotTargetY = int16_t(sol->y + 120);
+    bool beyond = false;
+    int crossedAt = -1;  // how far east or west of the star the course crossed its row
+    const hypertest::FlightRun run = hypertest::Fly([](int) { return uint8_t(0); }, 1200, [&](int) {
+        const Point f = FlagshipUniversePosition();
+        if (crossedAt < 0 && f.y >= sol->y)
+            crossedAt = std::abs(f.x - sol->x);
+        beyond = f.y > sol->y + 20;
+        return !beyond;
+    });
+    EXPECT_GE(crossedAt, 0);
+    EXPECT_LE(crossedAt, 2) << "the course crosses the star";
+    EXPECT_TRUE(beyond);
+    EXPECT_FALSE(run.ended);
+    EXPECT_FALSE(GameActivity.load() & START_INTERPLANETARY);
+    GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+}
+
+// A loaded game shows the flagship at once, ready to fly; a new flight
+// shows it arriving first.
+TEST_F(Hyperspace, ALoadedGameShowsTheFlagshipAtOnce)
+{
+    for (const bool loaded : {true, false}) {
+        Place(3000, 3000);
+        GlobData.shipFacing = 5;  // facing 4
+        LastActivity = loaded ? CHECK_LOAD : 0;
+        int index = -1;
+        uint16_t flags = 0;
+        hypertest::Fly([](int) { return uint8_t(0); }, 1, [&](int) {
+            const Element* ship = FlagshipElement();
+            if (ship && ship->currentFrame) {
+                index = ship->currentFrame->index;
+                flags = ship->stateFlags;
+            }
+            return false;
+        });
+        if (loaded) {
+            EXPECT_EQ(index, 4) << "the flagship at its facing";
+            EXPECT_FALSE(flags & EF_NO_COLLIDE);
+            EXPECT_FALSE(LastActivity.load() & CHECK_LOAD) << "the load is taken";
+        } else {
+            EXPECT_GT(index, 16) << "the arrival plays";
+            EXPECT_TRUE(flags & EF_NO_COLLIDE);
+        }
+    }
+    LastActivity = 0;
+}
+
 // The natural portal opens; the flagship flies into it, comes out at the
 // centre of quasispace, flies off the exit and back into it, and leaves by
 // it at the portal's place.
@@ -303,6 +387,156 @@ TEST(HyperspaceMovingStars, AnimatedFramesAndGlowsAtTheLargestResolution)
         FreeHyperspaceGraphics();
         hypertest::EndGame();
     }
+    g_optHyperStars = savedOption;
+}
+
+// "Moving hyperstars" at the largest resolution: a portal shows the frame of
+// its opening stage, and the fully open one cycles with the stars' counter;
+// in quasispace the open exit cycles through the images set aside from the
+// battle's star slot, and the element draws from that set.
+TEST(HyperspaceMovingStars, PortalFramesByStageSideAndCounter)
+{
+    struct Case {
+        const char* what;
+        int side, portalCounter, quasiCounter, animCounter;
+        uint16_t frame;
+        bool setAside;  // from the set-aside images, not the star frames
+    };
+    const Case cases[] = {
+        {"spawned portal, first stage", 0, 1, 0, 5, 99, false},
+        {"spawned portal, stage 5", 0, 5, 0, 5, 103, false},
+        {"spawned portal, open", 0, 10, 0, 3, 110, false},
+        {"spawned portal, open, counter wrapped", 0, 10, 0, 31, 138, false},
+        {"natural portal, stage 4", 0, 0, 4, 7, 102, false},
+        {"natural portal, open", 0, 0, 9, 7, 114, false},
+        {"quasispace exit, stage 4", 3, 0, 4, 7, 3, false},
+        {"quasispace exit, stage 8", 3, 0, 8, 7, 7, false},
+        {"quasispace exit, open", 3, 0, 9, 7, 15, true},
+        {"quasispace exit, open, last counter", 3, 0, 9, 31, 39, true},
+    };
+    const int32_t savedOption = g_optHyperStars;
+    g_optHyperStars = 1;
+    ASSERT_TRUE(hypertest::StartGame(2));
+    // The battle's star images, loaded with the kernel before any activity
+    // and set aside by the flight.
+    ReplaceActivityWord(ACTIVITY_NONE);
+    LoadSpaceGraphics();  // the large-resolution extras are not in the default content
+    ASSERT_NE(StarsFrame, nullptr);
+    for (const Case& c : cases) {
+        setGameState("QUENDEL_SPACE_SIDE", c.side);
+        setGameState("PORTAL_COUNTER", c.portalCounter);
+        setGameState("QUENDEL_SPACE_COUNTER", c.quasiCounter);
+        LoadHyperspaceGraphics();
+        ASSERT_TRUE(g_hyperStarsAnimated) << c.what;
+        ASSERT_NE(g_setAsideSlot[0], nullptr) << c.what;
+        if (c.portalCounter)
+            PutFlagshipAt(3000, 3000);
+        else if (c.side < 2)
+            PutFlagshipAt(g_plotMap[0].x, g_plotMap[0].y);
+        else
+            PutFlagshipAt(QUASI_CENTRE, QUASI_CENTRE);
+        g_hyperspaceFlight.starAnimCounter = uint16_t(c.animCounter);
+        ResetDisplayList();
+        PlacePortalElements();
+        Element* portal = nullptr;
+        for (Element* e = FirstElement(); e; e = NextElement(e))
+            if (e->collision == PortalCollision)
+                portal = e;
+        ASSERT_NE(portal, nullptr) << c.what;
+        ASSERT_NE(portal->nextFrame, nullptr) << c.what;
+        EXPECT_EQ(portal->nextFrame->index, c.frame) << c.what;
+        Frame* const set = c.setAside ? g_setAsideSlot[0] : g_hyperStarFrames;
+        EXPECT_EQ(GetOwningDrawable(portal->nextFrame), GetOwningDrawable(set)) << c.what;
+        // What the display list draws: the frame of that index in the
+        // element's image slot, which must be the chosen frame itself.
+        ASSERT_NE(portal->nextImages, nullptr) << c.what;
+        EXPECT_EQ(GetMatchingFrame(portal->nextImages[0], portal->nextFrame), portal->nextFrame) << c.what;
+        RestoreSpaceAmbientFrames();
+    }
+    ResetDisplayList();
+    setGameState("PORTAL_COUNTER", 0);
+    setGameState("QUENDEL_SPACE_COUNTER", 0);
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    FreeHyperspaceGraphics();
+    FreeSpaceGraphics();
+    hypertest::EndGame();
+    g_optHyperStars = savedOption;
+}
+
+// "Moving hyperstars" in quasispace: a star twinkles through frames 8..39,
+// a yellow one through 40..71.
+TEST(HyperspaceMovingStars, QuasispaceStarsTwinkleInTheirColoursRow)
+{
+    const int32_t savedOption = g_optHyperStars;
+    g_optHyperStars = 1;
+    ASSERT_TRUE(hypertest::StartGame(2));
+    setGameState("QUENDEL_SPACE_SIDE", 3);
+    LoadHyperspaceGraphics();
+    ASSERT_TRUE(g_hyperStarsAnimated);
+    int rows = 0;
+    for (const bool yellow : {false, true}) {
+        const StarRecord* star = nullptr;
+        for (int i = 0; i < NUM_QUASI_STARS && !star; ++i) {
+            const StarRecord& s = g_starArray[QUASI_STAR_BASE + i];
+            if ((StarColorOf(s.type) == YELLOW_BODY) == yellow)
+                star = &s;
+        }
+        if (!star)
+            continue;
+        ++rows;
+        PutFlagshipAt(star->x + 3, star->y);
+        for (int start : {0, 17, 31}) {
+            g_hyperspaceFlight.starAnimCounter = uint16_t(start);
+            ResetDisplayList();
+            ProcessHyperspaceFrame();
+            int found = -1;
+            for (Element* e = FirstElement(); e; e = NextElement(e))
+                if (e->collision == StarCollision && e->currentFrame) {
+                    int32_t lx, ly;
+                    ElementLogPosition(e, &lx, &ly);
+                    const Point at = ToStarMapPosition(lx, ly);
+                    if (at.x == star->x && at.y == star->y)
+                        found = e->currentFrame->index;
+                }
+            EXPECT_EQ(found, (yellow ? 40 : 8) + start) << "yellow " << yellow << " counter " << start;
+        }
+    }
+    EXPECT_GE(rows, 1);
+    ResetDisplayList();
+    RestoreSpaceAmbientFrames();
+    FreeHyperspaceGraphics();
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    hypertest::EndGame();
+    g_optHyperStars = savedOption;
+}
+
+// Content without the animated stars: the plain frames fly, and the warning
+// is given once, not again at every flight start.
+TEST(HyperspaceMovingStars, MissingAnimatedFramesAreWarnedAboutOnce)
+{
+    const int32_t savedOption = g_optHyperStars;
+    g_optHyperStars = 1;
+    ASSERT_TRUE(hypertest::StartGame(2));
+    const char* key = "graphics.hyperstars.anim";
+    ResourceDesc* desc = Res_lookup(Res_currentIndex(), key);
+    ASSERT_NE(desc, nullptr);
+    ASSERT_NE(desc->vtable, nullptr);
+    const std::string definition = std::string(desc->vtable->resType) + ":" + desc->data;
+    ASSERT_TRUE(Res_remove(key));
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    int warnings = 0;
+    for (int flight = 0; flight < 3; ++flight) {
+        LogCapture log;
+        LoadHyperspaceGraphics();
+        warnings += log.contains("is missing; the stars stand still") ? 1 : 0;
+        EXPECT_FALSE(g_hyperStarsAnimated);
+        ASSERT_NE(g_hyperStarFrames, nullptr) << "the plain stars fly";
+        RestoreSpaceAmbientFrames();
+    }
+    EXPECT_EQ(warnings, 1);
+    FreeHyperspaceGraphics();
+    Res_define(key, definition.c_str());
+    hypertest::EndGame();
     g_optHyperStars = savedOption;
 }
 

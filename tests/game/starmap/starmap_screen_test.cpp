@@ -21,11 +21,15 @@
 #include "game/starmap/starmap_view.h"
 #include "game/starmap/quasispace.h"
 #include "game/state/escort_fleet.h"
+#include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/teleport.h"
 #include "game/ui/sis_status_text.h"
 #include "game/planets/planet_scan.h"
 #include "game/ui/sol_distance.h"
+#include "fakes/manual_clock.h"
+#include "game/ui/input_loop.h"
+#include "core/runtime/timing.h"
 #include "hyperspace_harness.h"
 
 namespace {
@@ -154,6 +158,52 @@ TEST_F(StarMap, ThePortalRouteTakesOnlyKnownPortalsThatSaveEnough)
     setGameState("PORTAL_COUNTER", 0);
 }
 
+// A map pass with a key held keeps the cursor's pace of 14 ticks, whether a
+// direction or another key (a zoom key at the deepest zoom) is held; one
+// with no key held returns at once to wait for input.
+TEST_F(StarMap, APassWithAKeyHeldKeepsTheCursorsPace)
+{
+    struct MapPass {  // the screen's own loop record: the loop state, then "started"
+        MenuLoopState base;
+        uint16_t started;
+    };
+    struct Case {
+        const char* what;
+        int key;  // -1: none
+        bool paced;
+    };
+    const Case cases[] = {
+        {"zoom in held at the deepest zoom", KEY_MENU_ZOOM_IN, true},
+        {"a direction held", KEY_MENU_UP, true},
+        {"nothing held", -1, false},
+    };
+    fakes::ManualClock clock(3000);
+    PutFlagshipAt(1000, 1000);
+    for (const Case& c : cases) {
+        g_mapZoom = MAP_ZOOM_MAX;
+        g_mapCursor = Point{1000, 1000};
+        for (auto* st : {&HeldInputState, &RepeatedInputState})
+            for (auto& cell : st->cells)
+                cell = 0;
+        if (c.key >= 0)
+            HeldInputState.cells[MenuCell(c.key)] = 1;
+        MapPass pass{};
+        pass.started = 1;
+        const TimeCount before = TimeCount_now();
+        EXPECT_EQ(DoStarMapInput(&pass.base), 1) << c.what;
+        const TimeCount took = TimeCount_now() - before;
+        if (c.paced) {
+            EXPECT_GE(took, 14u) << c.what;
+        } else {
+            EXPECT_LT(took, 14u) << c.what;
+        }
+        EXPECT_EQ(g_mapZoom, MAP_ZOOM_MAX) << c.what;
+    }
+    for (auto& cell : HeldInputState.cells)
+        cell = 0;
+    g_mapZoom = 0;
+}
+
 TEST_F(StarMap, FuelToThePointUnderTheCursor)
 {
     PutFlagshipAt(1000, 1000);
@@ -229,6 +279,42 @@ TEST_F(StarMap, ThePaidWarpChargesTheDestinationsDistance)
     EXPECT_EQ(GlobData.sis.fuel, 400u);
     EXPECT_EQ(FlagshipUniversePosition().x, 1300);
     EXPECT_TRUE(MapDestinationSet());
+}
+
+// A paid warp from a solar system waits for the activity loop: the smart
+// autopilot still records where the flagship left from, and no portal route
+// takes the destination the warp jumps to.
+TEST_F(StarMap, APaidWarpFromASystemStillRecordsTheSmartAutopilotsStart)
+{
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    const GameHooks savedHooks = g_gameHooks;
+    static void (*pending)(void) = nullptr;
+    pending = nullptr;
+    g_gameHooks.setPendingGameCallback = [](void (*callback)(void)) { pending = callback; };
+    PutFlagshipAt(5000, 4000);
+    GlobData.sis.fuel = 6000;
+    GlobData.autopilotTargetX = 9211;
+    GlobData.autopilotTargetY = 6104;
+    g_mapCursor = Point{5000, 4000};
+    g_optBubbleWarp = g_optSmartAutoPilot = g_optAdvancedAutoPilot = 1;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 1);
+    setGameState("KNOW_QS_PORTAL", 1u << 2);  // portal C, next to the destination: a route would be taken
+    for (const char* p : {"LAST_LOCATION_X", "LAST_LOCATION_Y", "ADV_AUTOPILOT_SAVE_X", "ADV_AUTOPILOT_QUASI_X"})
+        setGameState(p, -1);
+    StarMapCancel();
+    EXPECT_EQ(pending, TeleportToDestination) << "the warp waits for the activity loop";
+    EXPECT_EQ(GlobData.sis.fuel, 6000u - 4712u);
+    EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_X")), 5000);
+    EXPECT_EQ(int32_t(getGameState("LAST_LOCATION_Y")), 4000);
+    EXPECT_EQ(GlobData.autopilotTargetX, 9211) << "the warp's destination is kept";
+    EXPECT_EQ(GlobData.autopilotTargetY, 6104);
+    EXPECT_EQ(int32_t(getGameState("ADV_AUTOPILOT_SAVE_X")), -1);
+    g_gameHooks = savedHooks;
+    setGameState("PORTAL_SPAWNER_ON_SHIP", 0);
+    setGameState("KNOW_QS_PORTAL", 0);
+    setGameState("LAST_LOCATION_X", -1);
+    setGameState("LAST_LOCATION_Y", -1);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
 }
 
 TEST_F(StarMap, LeavingWithADestinationRecordsTheSmartAutopilotsStart)
