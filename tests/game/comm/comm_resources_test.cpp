@@ -20,6 +20,7 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/palette_transform.h"
 #include "media/sound/sound_resources.h"
 #include "media/sound/sound_test_support.h"
 
@@ -56,6 +57,9 @@ protected:
     }
     void TearDown() override
     {
+        // A fade a script started reads its colour table: done before the
+        // table goes, as the talk's end steps do.
+        FinishFadesAndTransforms();
         if (loaded_)
             FreeCommResources();
         if (inited_ && CurrentConversation.uninit)
@@ -93,6 +97,7 @@ protected:
     }
     void Free()
     {
+        FinishFadesAndTransforms();
         FreeCommResources();
         loaded_ = false;
         if (CurrentConversation.uninit)
