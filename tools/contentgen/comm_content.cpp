@@ -166,21 +166,32 @@ namespace {
 
 }  // namespace
 
-// A colour table of `count` entries, each setting colour map 0: the first
-// a plain ramp, the later ones darker and tinted, for scenes the scripts
-// fade into.
+std::vector<uint8_t> PortraitColourMap(Rgb tint, int mix, int light)
+{
+    static const Rgb plain[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                  {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                  {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                  {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    std::vector<Rgb> p(plain, plain + 16);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                p.push_back(Rgb{uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
+    for (int i = 0; i < 24; ++i)
+        p.push_back(Rgb{uint8_t(8 + i * 10), uint8_t(8 + i * 10), uint8_t(8 + i * 10)});
+    std::vector<uint8_t> e{kCommColourMap, kCommColourMap};
+    const auto channel = [&](int c, int t) { return uint8_t((c * (256 - mix) + t * mix) / 256 * light / 256); };
+    for (const Rgb& c : p)
+        e.insert(e.end(), {channel(c.r, tint.r), channel(c.g, tint.g), channel(c.b, tint.b)});
+    return e;
+}
+
 void AddColorTable(ContentTree* tree, const std::string& key, const std::string& path, int count, Rgb tint)
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (int m = 0; m < count; ++m) {
-        std::vector<uint8_t> e{0, 0};
-        const double k = m == 0 ? 1.0 : 0.5;
-        for (int i = 0; i < 256; ++i) {
-            const Rgb c = m == 0 ? Rgb{uint8_t(i), uint8_t(i), uint8_t(i)} : tint;
-            e.insert(e.end(), {uint8_t(c.r * k * i / 255), uint8_t(c.g * k * i / 255), uint8_t(c.b * k * i / 255)});
-        }
-        entries.push_back(e);
-    }
+    for (int m = 0; m < count; ++m)
+        entries.push_back(m == 0 ? PortraitColourMap(tint, 0, 256)
+                                 : PortraitColourMap(tint, 96 + 8 * ((m - 1) / 4), 216 - 40 * ((m - 1) % 4)));
     std::vector<uint8_t> file = BinaryTableFile(entries);
     tree->addPackageFile(path, file);
     tree->define(key, "BINTAB:" + path);
@@ -190,6 +201,9 @@ void AddPalettedAnimation(ContentTree* tree, const std::string& key, const std::
                           const std::vector<Cel>& cels, const uint8_t* palette)
 {
     constexpr int kSeeThrough = 255;
+    const std::vector<uint8_t> base = PortraitColourMap(Rgb{0, 0, 0}, 0, 256);
+    if (!palette)
+        palette = base.data() + 2;
     std::map<uint32_t, uint8_t> nearest;
     auto indexOf = [&](uint8_t r, uint8_t g, uint8_t b) {
         const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
@@ -221,7 +235,8 @@ void AddPalettedAnimation(ContentTree* tree, const std::string& key, const std::
         char file[96];
         std::snprintf(file, sizeof file, "%s_%03zu.png", name.c_str(), f);
         tree->addPackageFile(dir + "/" + file, EncodeIndexedPng(p.w, p.h, indexes.data(), palette, kSeeThrough));
-        ani += std::string(file) + " -1 0 " + std::to_string(cels[f].hotX) + " " + std::to_string(cels[f].hotY) + "\n";
+        ani += std::string(file) + " -1 " + std::to_string(kCommColourMap) + " " + std::to_string(cels[f].hotX) +
+               " " + std::to_string(cels[f].hotY) + "\n";
     }
     tree->addPackageFile(dir + "/" + name + ".ani", ani);
     tree->define(key, "GFXRES:" + dir + "/" + name + ".ani");

@@ -48,14 +48,23 @@ void AddPhraseTable(ContentTree* tree, const std::string& species, const std::ve
 std::vector<Phrase> TagAnswers(const std::string& species, std::vector<Phrase> phrases);
 // Phrases "phrase001".. with the texts text(1)..text(count).
 std::vector<Phrase> Phrases(int count, std::string (*text)(int));
-// A colour table of `count` entries, each setting colour map 0: the first
-// a plain ramp, the later ones darker and tinted.
+// The colour map the talks' own colour tables set and their paletted
+// portraits are drawn through: no other picture uses it, so what a talk
+// leaves there is seen by no one after it.
+constexpr uint8_t kCommColourMap = 210;
+// A colour-table entry for that map: the portraits' base palette (16 plain
+// colours, a 6x6x6 cube, 24 greys) blended toward `tint` by mix/256 and
+// lit at light/256.
+std::vector<uint8_t> PortraitColourMap(Rgb tint, int mix, int light);
+// A colour table of `count` entries for the talks' map: the first the base
+// palette, each later one tinted and darker, no two alike.
 void AddColorTable(ContentTree* tree, const std::string& key, const std::string& path, int count, Rgb tint);
-// The frames as pictures of palette indexes drawn through colour map 0: each
-// pixel takes the nearest of the palette's 256 colours (the last one is kept
-// for the see-through pixels).
+// The frames as pictures of palette indexes drawn through the talks' colour
+// map: each pixel takes the nearest of the palette's 256 colours (the last
+// one is kept for the see-through pixels). The palette is the base palette
+// when none is given.
 void AddPalettedAnimation(ContentTree* tree, const std::string& key, const std::string& dir, const std::string& name,
-                          const std::vector<Cel>& cels, const uint8_t* palette);
+                          const std::vector<Cel>& cels, const uint8_t* palette = nullptr);
 // The portrait, colour table, music and voiced phrase table of a species.
 void AddConversation(ContentTree* tree, const std::string& species, const std::vector<Cel>& frames,
                      const std::vector<Phrase>& phrases, double pitch, double musicRoot, int* serial);

@@ -155,8 +155,11 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
     const Look plim{{5, 10, 35}, {90, 140, 230}, {200, 255, 255}, {120, 200, 255}, 3};
     std::vector<std::pair<int, int>> pa = {{4, 6},   {10, 5},  {15, 2},  {17, 3},  {20, 2},  {22, 8}, {30, 3},
                                            {33, 3},  {36, 25}, {61, 15}, {76, 17}, {93, 25}, {118, 11}};
-    AddConversation(tree, "plim", Portrait(plim, 129, 1, 3, pa), Phrases(114, PlimText), 330.0, 293.7, serial);
-    // The angry colours below the high resolution: the colour table's second map.
+    const std::vector<Cel> plimFrames = Portrait(plim, 129, 1, 3, pa);
+    AddConversation(tree, "plim", plimFrames, Phrases(114, PlimText), 330.0, 293.7, serial);
+    // The angry colours below the high resolution: the colour table's second
+    // map, on a portrait drawn through it.
+    AddPalettedAnimation(tree, "comm.plim.graphics", "comm/plim", "plim", plimFrames);
     AddColorTable(tree, "comm.plim.colortable", "comm/plim/plim.ct", 2, Rgb{255, 60, 40});
     // The enemies' portrait: the same face in anger red.
     const Look angry{{40, 5, 5}, {200, 60, 60}, {255, 255, 255}, {255, 80, 40}, 3};

@@ -3,7 +3,7 @@
 // species speaks in answer names the lines it answers, "(answer to 31)", so
 // that a placeholder text still shows a reader (and the tests) that the
 // answer belongs to the question. An answer picked by a counter (the n-th
-// time asked) lists every phrase the counter picks.
+// time asked) or by the game's state lists every phrase that can answer.
 #include <map>
 #include <set>
 #include <string>
@@ -36,7 +36,7 @@ const std::map<std::string, std::vector<Answer>>& AnswerTable()
          {{2, {3}}, {4, {5}}, {24, {25}}, {44, {45}}, {46, {47}}, {48, {49}}, {50, {51}}, {54, {55}}, {56, {57}},
           {58, {59}}, {60, {61}}, {62, {63}}}},
         {"dravvi", {{31, {163, 164, 168, 169}}, {138, {139}}, {140, {141}}, {142, {143}}, {144, {145}}, {146, {147}}}},
-        {"rindak", {{19, {20}}, {25, {26}}, {32, {33}}, {37, {38}}}},
+        {"rindak", {{19, {20}}, {25, {26}}, {32, Range(33, 36)}, {37, {38, 42}}}},
         {"nuvari",
          {{11, {12}}, {13, {14}}, {15, {16}}, {21, {22}}, {23, {24}}, {25, {26}}, {29, {30}}, {31, {32}}, {45, {46}}}},
         {"brogmash", {{9, {11}}, {15, {16}}, {17, {18}}, {19, {20}}, {33, {34}}, {37, {38}}, {39, {40}}, {45, {46}}}},
@@ -73,9 +73,9 @@ const std::map<std::string, std::vector<Answer>>& AnswerTable()
         {"hushward", {{20, {28}}, {21, {27}}, {22, {27}}, {23, {27}}, {24, {27}}, {25, {28}}}},
         {"ganz",
          {{50, {54}}, {51, {54}}, {52, {54}}, {53, {54}}, {55, {56}}, {57, {58}}, {59, {60}}, {84, Range(85, 88)},
-          {97, {98}}}},
+          {97, Range(98, 101)}}},
         {"corvath.rebel",
-         {{5, {6}}, {10, Range(11, 14)}, {15, {16}}, {17, {18}}, {19, {20}}, {21, {22}}, {23, {24}}, {25, {26}},
+         {{5, Range(6, 9)}, {10, Range(11, 14)}, {15, {16}}, {17, {18}}, {19, {20}}, {21, {22}}, {23, {24}}, {25, {26}},
           {27, {28}}, {29, {30}}}},
     };
     return table;

@@ -32,7 +32,7 @@ using Bytes = std::vector<uint8_t>;
 
 // The colour-map slot the conversations' colour tables fill: no other
 // picture is drawn through it.
-constexpr uint8_t kCommMapSlot = 210;
+constexpr uint8_t kCommMapSlot = commart::kCommColourMap;
 
 enum class Shape { Dome, Snout, Crest, Horned };
 

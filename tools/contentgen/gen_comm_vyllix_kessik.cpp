@@ -18,36 +18,12 @@ namespace {
 
 using namespace commart;
 
-// The 256 colours of the game's first colour map (the classic 16, a 6x6x6
-// cube and a grey ramp), tinted by `tint` (0 keeps them).
-std::vector<uint8_t> ColorMap(Rgb tint, int mix)
-{
-    std::vector<Rgb> p;
-    static const Rgb classic[16] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-                                    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-                                    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-                                    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
-    p.assign(classic, classic + 16);
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                p.push_back(Rgb{uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
-    for (int i = 0; i < 24; ++i)
-        p.push_back(Rgb{uint8_t(8 + i * 10), uint8_t(8 + i * 10), uint8_t(8 + i * 10)});
-    std::vector<uint8_t> e{0, 0};  // map 0 only
-    for (const Rgb& c : p) {
-        e.push_back(uint8_t((c.r * (256 - mix) + tint.r * mix) / 256));
-        e.push_back(uint8_t((c.g * (256 - mix) + tint.g * mix) / 256));
-        e.push_back(uint8_t((c.b * (256 - mix) + tint.b * mix) / 256));
-    }
-    return e;
-}
-
-
-// A colour table of two maps: the game's own, then one tinted toward `tint`.
+// A colour table of two maps for the talk's colour map: the base palette,
+// then one tinted toward `tint`.
 std::vector<uint8_t> TwoMapTable(Rgb tint)
 {
-    const std::vector<std::vector<uint8_t>> entries = {ColorMap(tint, 0), ColorMap(tint, 96)};
+    const std::vector<std::vector<uint8_t>> entries = {PortraitColourMap(tint, 0, 256),
+                                                       PortraitColourMap(tint, 96, 256)};
     std::vector<uint8_t> file = BinaryTableFile(entries);
     return file;
 }
@@ -213,10 +189,9 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     const std::vector<Cel> vyllixFrames =
         Frames(vyllix, 85, VyllixBase, 121, 78, {1, 11}, {{12, 5}, {17, 5}, {22, 5}, {27, 20}, {47, 14}, {61, 24}});
     AddConversation(tree, "vyllix", vyllixFrames, Phrases(78, VyllixText), 300.0, 261.6, &serial);
-    // The portrait is drawn through colour map 0, so that the prison's
-    // tinted map shows on it.
-    const std::vector<uint8_t> map0 = ColorMap(Rgb{0, 0, 0}, 0);
-    AddPalettedAnimation(tree, "comm.vyllix.graphics", "comm/vyllix", "vyllix", vyllixFrames, map0.data() + 2);
+    // The portrait is drawn through the talk's colour map, so that the
+    // prison's tinted map shows on it.
+    AddPalettedAnimation(tree, "comm.vyllix.graphics", "comm/vyllix", "vyllix", vyllixFrames);
     tree->addPackageFile("comm/vyllix/vyllix.ct", TwoMapTable(Rgb{40, 255, 220}));
     tree->define("comm.vyllix.colortable", "BINTAB:comm/vyllix/vyllix.ct");
     AddMusic(tree, "comm.vyllix.process.music", "comm/vyllix/vyllixprocess.ogg", 329.6, 3, &serial);
@@ -234,8 +209,9 @@ void AddVyllixKessikCommContent(ContentTree* tree)
                                      {29, 31}, {32, 38}, {39, 41}, {42, 45}, {46, 49}, {50, 55}, {56, 58}};
     for (const auto& a : councilAnims)
         ca.push_back(Span{a[0], a[1] - a[0] + 1});
-    shipart::AddAnimation(tree, "comm.hushward.graphics", "comm/hushward", "hushward",
-                          Frames(council, 59, HushwardBase, 121, 84, {0, 0}, ca));
+    // Paletted, so that the council's own colours and its fades show.
+    AddPalettedAnimation(tree, "comm.hushward.graphics", "comm/hushward", "hushward",
+                         Frames(council, 59, HushwardBase, 121, 84, {0, 0}, ca));
     tree->addPackageFile("comm/hushward/hushward.ct", TwoMapTable(Rgb{255, 150, 60}));
     tree->define("comm.hushward.colortable", "BINTAB:comm/hushward/hushward.ct");
     AddMusic(tree, "comm.hushward.music", "comm/hushward/hushwardmusic.ogg", 110.0, 1, &serial);

@@ -935,9 +935,9 @@ void AddStarbaseContent(ContentTree* tree)
     tree->define("colortable.hangar", "BINTAB:colors/hangar.ct");
 
     int serial = 7000;
-    shipart::AddAnimation(tree, "comm.commander.graphics", "comm/commander", "commander", CommanderFrames());
-    // The base on low power: maps 1-3 of its colour table are the dim ones
-    // (and the flicker's).
+    // Paletted: the base on low power shows through maps 1-3 of its colour
+    // table, the dim ones, each its own (the flicker steps between them).
+    commart::AddPalettedAnimation(tree, "comm.commander.graphics", "comm/commander", "commander", CommanderFrames());
     commart::AddColorTable(tree, "comm.commander.colortable", "comm/commander/commander.ct", 4,
                            commart::Rgb{90, 90, 140});
     AddMusic(tree, "comm.commander.music", "comm/commander/commandermusic.ogg", 196.0, 1, serial++);

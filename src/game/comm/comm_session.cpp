@@ -254,47 +254,6 @@ void EndSteps(CommSession*)
     UninitOscilloscope();
 }
 
-struct FarewellState : MenuLoopState {
-    TimeCount nextRefresh;
-    TimeCount end;
-};
-
-int FarewellInput(MenuLoopState* state)
-{
-    auto* f = static_cast<FarewellState*>(state);
-    if (Aborting() || TimeCount_now() > f->end)
-        return 0;
-    bool again = false;
-    if (Pressed(KEY_MENU_CANCEL) && !InOuttakes()) {
-        FadeMusicTo(TalkingMusicVolume(), 840);
-        ShowConversationSummary();
-        again = true;
-    } else if (Pressed(KEY_MENU_LEFT)) {
-        FadeMusicTo(TalkingMusicVolume(), 840);
-        RunTalkSegue(0);
-        again = true;
-    }
-    if (again)
-        f->end = StartMusicFade(0, 1680) + 14;
-    const TimeCount now = TimeCount_now();
-    if (now >= f->nextRefresh) {
-        RefreshDue();
-        f->nextRefresh = now + 21;
-    }
-    Thread_sleep(7);
-    return 1;
-}
-
-void RunFarewellWait(void)
-{
-    FarewellState f{};
-    f.inputFunc = FarewellInput;
-    f.end = StartMusicFade(0, 2520) + 14;
-    f.nextRefresh = 0;
-    SetMenuSounds(0, 0);
-    RunInputLoop(&f, false);
-}
-
 void ChooseResponse(CommSession* s)
 {
     const int i = s->selected;
@@ -396,6 +355,51 @@ int CommInput(MenuLoopState* state)
 }
 
 }  // namespace
+
+namespace {
+
+struct FarewellState : MenuLoopState {
+    TimeCount nextRefresh;
+    TimeCount end;
+};
+
+int FarewellInput(MenuLoopState* state)
+{
+    auto* f = static_cast<FarewellState*>(state);
+    if (Aborting() || TimeCount_now() > f->end)
+        return 0;
+    bool again = false;
+    if (Pressed(KEY_MENU_CANCEL) && !InOuttakes()) {
+        FadeMusicTo(TalkingMusicVolume(), 840);
+        ShowConversationSummary();
+        again = true;
+    } else if (Pressed(KEY_MENU_LEFT)) {
+        FadeMusicTo(TalkingMusicVolume(), 840);
+        RunTalkSegue(0);
+        again = true;
+    }
+    if (again)
+        f->end = StartMusicFade(0, 1680) + 14;
+    const TimeCount now = TimeCount_now();
+    if (now >= f->nextRefresh) {
+        RefreshDue();
+        f->nextRefresh = now + 21;
+    }
+    Thread_sleep(7);
+    return 1;
+}
+
+}  // namespace
+
+void RunFarewellWait(void)
+{
+    FarewellState f{};
+    f.inputFunc = FarewellInput;
+    f.end = StartMusicFade(0, 2520) + 14;
+    f.nextRefresh = 0;
+    SetMenuSounds(0, 0);
+    RunInputLoop(&f, false);
+}
 
 int TalkSegueInput(MenuLoopState* state)
 {

@@ -72,6 +72,10 @@ struct TalkSegueState : MenuLoopState {
     bool ended;
 };
 int TalkSegueInput(MenuLoopState* state);
+// The wait after a talk's last words: the music fades out and the talk ends
+// with the fade, unless cancel (the summary) or left (the speech again)
+// starts the fade over.
+void RunFarewellWait(void);
 void SetCommIntroMode(int mode, uint32_t ticks);
 void SetTalkingAnimation(bool on);
 void RefreshCommScreen(bool talking);

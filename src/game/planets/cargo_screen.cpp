@@ -77,6 +77,10 @@ Rect CargoFreeSpaceRect(void)
 
 void DrawCargoFreeSpace(void)
 {
+    // The line belongs to the status panel whatever is drawn when it
+    // changes (the starbase's sale counts it down from the dialogue).
+    ContextScope context(StatusContext);
+    BatchScope batch;
     const int s = PanelUnit();
     const int capacity = StorageBayCapacity();
     const int free = capacity - GlobData.sis.totalElementMass;

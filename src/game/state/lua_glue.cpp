@@ -473,7 +473,8 @@ int luaFunctionWrapper(lua_State* L)
 {
     const auto* native = static_cast<const CustomFunctionPointer*>(lua_touserdata(L, lua_upvalueindex(1)));
     int argument = 0;
-    if (lua_gettop(L) >= 1 && !lua_isnoneornil(L, 1)) {
+    // The argument is optional; one given (nil too) must be a number.
+    if (lua_gettop(L) >= 1) {
         if (lua_type(L, 1) == LUA_TNUMBER)
             argument = static_cast<int>(lua_tointeger(L, 1));
         else
@@ -489,7 +490,8 @@ int luaFunctionWrapper(lua_State* L)
 void luaVrn_registerCustomFunctions(lua_State* L, const luaVrn_CustomFunction* functions)
 {
     lua_newtable(L);
-    for (const luaVrn_CustomFunction* f = functions; f && f->name; ++f) {
+    // The list ends at an empty name (or none).
+    for (const luaVrn_CustomFunction* f = functions; f && f->name && f->name[0]; ++f) {
         auto* slot = static_cast<CustomFunctionPointer*>(lua_newuserdata(L, sizeof(CustomFunctionPointer)));
         *slot = f->function;
         lua_pushcclosure(L, luaFunctionWrapper, 1);

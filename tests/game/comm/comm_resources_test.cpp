@@ -20,6 +20,7 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
+#include "graphics/frames/palette_transform.h"
 #include "media/sound/sound_resources.h"
 #include "media/sound/sound_test_support.h"
 
@@ -56,6 +57,9 @@ protected:
     }
     void TearDown() override
     {
+        // A fade a script started reads its colour table: done before the
+        // table goes, as the talk's end steps do.
+        FinishFadesAndTransforms();
         if (loaded_)
             FreeCommResources();
         if (inited_ && CurrentConversation.uninit)
@@ -93,6 +97,7 @@ protected:
     }
     void Free()
     {
+        FinishFadesAndTransforms();
         FreeCommResources();
         loaded_ = false;
         if (CurrentConversation.uninit)
@@ -222,20 +227,55 @@ TEST_F(CommResources, AHeldStringTableIsNotHandedOut)
     StringTable_destroy(again);
 }
 
-// The VYLLIX portrait is drawn through colour map 0, the map the talk's
-// colour table sets: the prison's second map tints it.
-TEST_F(CommResources, TheVyllixPortraitTakesItsColourMap)
+// The portraits of the talks whose scripts switch or fade their colours are
+// drawn through the colour map their colour table sets, and every entry of
+// the table is a map of its own: the VYLLIX prison tint, the PLIM's anger,
+// the KESSIK council's colours and the commander's dim maps 1-3 (the
+// flicker steps between them). That map is not one of the base palette's,
+// so the talk leaves the rest of the game's pictures alone.
+TEST_F(CommResources, TheSwitchingPortraitsTakeTheirTalksColourMap)
 {
-    Drawable* portrait = static_cast<Drawable*>(LoadGfxResource("comm.vyllix.graphics"));
-    ASSERT_NE(portrait, nullptr);
-    EXPECT_GE(portrait->maxIndex, 84);
-    for (int i = 0; i <= portrait->maxIndex; ++i) {
-        KMX_DrawImage* image = portrait->frames[i].image;
-        ASSERT_NE(image, nullptr) << i;
-        EXPECT_EQ(image->colorMapIndex, 0) << i;
-        EXPECT_TRUE(KMX_DrawCanvas_IsPaletted(image->normal)) << i;
+    const struct {
+        const char* portrait;
+        const char* table;
+        int entries;
+    } cases[] = {
+        {"comm.vyllix.graphics", "comm.vyllix.colortable", 2},
+        {"comm.plim.graphics", "comm.plim.colortable", 2},
+        {"comm.hushward.graphics", "comm.hushward.colortable", 2},
+        {"comm.commander.graphics", "comm.commander.colortable", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.portrait);
+        StringTable* table = LoadStringTableResource(c.table);
+        ASSERT_NE(table, nullptr);
+        std::vector<ColorMapData> maps;
+        for (int i = 0; i < c.entries; ++i) {
+            StringEntry* e = StrEntry_atIndex(StringTable_firstEntry(table), i);
+            ASSERT_NE(e, nullptr) << i;
+            maps.push_back(GetColorMapData(reinterpret_cast<uint8_t*>(e->data), e->length));
+        }
+        const int map = GetColorMapFirstIndex(maps[0]);
+        EXPECT_NE(map, 0) << "the base palette's first map";
+        for (size_t i = 0; i < maps.size(); ++i) {
+            EXPECT_EQ(GetColorMapFirstIndex(maps[i]), map) << i;
+            for (size_t k = 0; k < i; ++k)
+                EXPECT_FALSE(maps[i].size() == maps[k].size() &&
+                             std::memcmp(maps[i].data(), maps[k].data(), maps[i].size()) == 0)
+                    << "entries " << k << " and " << i << " are the same map";
+        }
+        Drawable* portrait = static_cast<Drawable*>(LoadGfxResource(c.portrait));
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_GE(portrait->maxIndex, 3);
+        for (int i = 0; i <= portrait->maxIndex; ++i) {
+            KMX_DrawImage* image = portrait->frames[i].image;
+            ASSERT_NE(image, nullptr) << i;
+            EXPECT_EQ(image->colorMapIndex, map) << i;
+            EXPECT_TRUE(KMX_DrawCanvas_IsPaletted(image->normal)) << i;
+        }
+        DeleteDrawable(portrait);
+        StringTable_destroy(table);
     }
-    DeleteDrawable(portrait);
 }
 
 struct MapCase {
@@ -282,6 +322,69 @@ TEST_F(CommResources, TheColourTableSwitchShows)
         Free();
         for (const State& s : c.states)
             setGameState(s.name, 0);
+    }
+}
+
+// The first speech of a talk brings it in with the map its script moved
+// the colour table to, and the talk's end leaves the base palette's maps
+// (the menus' bevels are drawn through map 0) as they were.
+TEST_F(CommResources, TheFirstSpeechShowsTheSwitchedMapAndTheTalkLeavesTheBaseMaps)
+{
+    StringTable* main = LoadStringTableResource("colortable.main");
+    ASSERT_NE(main, nullptr);
+    StringEntry* base = StringTable_firstEntry(main);
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(SetColorMap(GetColorMapData(reinterpret_cast<uint8_t*>(base->data), base->length)), 1);
+    StringTable_destroy(main);
+    std::vector<uint32_t> before;
+    for (int map : {0, 1, 53})
+        for (int k : {7, 8, 100, 200})
+            before.push_back(ColorToWord(GetColorMapColor(map, k)));
+    const std::vector<MapCase> cases = {
+        {"the VYLLIX prison", CONV_VYLLIX, {}, {1}},
+        {"the freed VYLLIX", CONV_VYLLIX, {{"VYLLIX_UNLEASHED", 1}}, {0}},
+        {"the PLIM for good enemies", CONV_PLIM, {{"MET_PLIM_BEFORE", 1}, {"PLIM_MANNER", 2}}, {1}},
+        {"the PLIM as friends", CONV_PLIM, {{"MET_PLIM_BEFORE", 1}}, {0}},
+        {"the KESSIK council at the party",
+         CONV_KESSIK,
+         {{"GLOBAL_FLAGS_AND_DATA", 0x80}, {"KESSIK_PARTY", 1}, {"KESSIK_MANNER", 3}},
+         {1}},
+        {"the commander on low power", CONV_STARBASE, {}, {1, 2, 3}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStates(c.states);
+        Load(c.id);
+        CommSession_begin(&session_);
+        sessionOpen_ = true;
+        g_commTalkDone = false;
+        if (CurrentConversation.intro)
+            CurrentConversation.intro();
+        StringEntry* entry = CommFirstColorMap();
+        ASSERT_NE(entry, nullptr);
+        const int index = StrEntry_index(entry);
+        EXPECT_EQ(c.entries.count(index), 1u) << "entry " << index;
+        PlayNpcSpeech(0xFFFF);
+        // The live map is the entry's, colour by colour.
+        const ColorMapData data = GetColorMapData(reinterpret_cast<uint8_t*>(entry->data), entry->length);
+        const int map = GetColorMapFirstIndex(data);
+        for (int k : {7, 8, 100, 200}) {
+            const uint8_t* rgb = data.data() + 2 + 3 * k;
+            const Color live = GetColorMapColor(map, k);
+            EXPECT_EQ(std::vector<int>({live.r, live.g, live.b}), std::vector<int>({rgb[0], rgb[1], rgb[2]}))
+                << "colour " << k << " of map " << map;
+        }
+        CommSession_end();
+        sessionOpen_ = false;
+        Free();
+        g_commTalkDone = false;
+        for (const State& s : c.states)
+            setGameState(s.name, 0);
+        std::vector<uint32_t> after;
+        for (int m : {0, 1, 53})
+            for (int k : {7, 8, 100, 200})
+                after.push_back(ColorToWord(GetColorMapColor(m, k)));
+        EXPECT_EQ(after, before);
     }
 }
 

@@ -1,6 +1,11 @@
 // Responses offered to the player, and the Lua comm module that scripts and
 // phrase texts call.
+#include <cctype>
+#include <string>
+
 #include "fakes/log_capture.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
 #include "game/comm/conversation_harness.h"
 #include "game/comm/lua_comm_module.h"
 #include "game/comm/comm_layout.h"
@@ -8,6 +13,8 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/memory.h"
 #include "game/state/star_data.h"
+#include "core/runtime/sync.h"
+#include "media/sound/stream_decoder_task.h"
 
 namespace {
 
@@ -183,6 +190,37 @@ TEST_F(CommSessionTest, SeededPointFillsTheRobotSlots)
     ClearRobotTracks();
 }
 
+// The colour of a plot's star in the seeded map: its word in the text's
+// case, and the robot voice's slot for it; the star of plot 52 is spoken
+// with the second set of colour clips.
+TEST_F(CommSessionTest, TheStarColourSpeaksItsOwnClipAndPlot52TheOther)
+{
+    static const char* const words[] = {"blue", "green", "orange", "red", "white", "yellow"};
+    static const int slots[] = {17, 16, 14, 13, 18, 15};
+    static const int plot52Slots[] = {23, 22, 20, 19, 24, 21};
+    g_optSeedType = 2;
+    for (const uint8_t plot : {PlotIdByName("sol"), uint8_t(52)}) {
+        const char* name = PlotName(plot);
+        ASSERT_NE(name, nullptr);
+        SCOPED_TRACE(name);
+        const StarRecord* star = g_plotMap[plot].star;
+        ASSERT_NE(star, nullptr);
+        const int colour = star->type >> 5;
+        ASSERT_LT(colour, 6) << "a star of a known colour";
+        ClearRobotTracks();
+        const std::string code = std::string("colour = comm.getColor('White', '") + name + "')";
+        ASSERT_TRUE(Lua(code.c_str()));
+        lua_getglobal(GameLuaState, "colour");
+        std::string word = words[colour];
+        word[0] = static_cast<char>(std::toupper(word[0]));
+        EXPECT_EQ(std::string(lua_tostring(GameLuaState, -1)), word);
+        lua_pop(GameLuaState, 1);
+        EXPECT_EQ(g_robotTracks[0], plot == 52 ? plot52Slots[colour] : slots[colour]);
+    }
+    g_optSeedType = 0;
+    ClearRobotTracks();
+}
+
 // Only the portrait's animation closes the alien's mouth after a talk: a
 // talk with no portrait on the screen used to wait for it for ever.
 TEST_F(CommSessionTest, TalkWithoutAPortraitDoesNotWaitForTheMouth)
@@ -241,6 +279,40 @@ TEST_F(CommSessionTest, SeekKeysFollowSpeechAndSmoothScrolling)
     g_optSpeech = savedSpeech;
     g_optSmoothScroll = savedSmooth;
     GameActivity = savedActivity;
+}
+
+// A talk whose handler offers nothing ends with the music's fade of 2520
+// ticks; left in that time plays the speech again and the fade starts over.
+TEST_F(CommSessionTest, TheFarewellWaitEndsWithTheMusicFadeUnlessLeftReplays)
+{
+    // The music's fade is timed as with a sound driver started.
+    const bool madeFade = g_musicFadeMutex == nullptr;
+    if (madeFade)
+        g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left pressed" : "no key");
+        fakes::ManualClock clock;
+        fakes::ScriptedInput input;
+        const uint32_t pressAt = clock.nowMs() + 1000;
+        if (left)
+            input.add({{pressAt, MenuCell(KEY_MENU_LEFT), true}, {pressAt + 50, MenuCell(KEY_MENU_LEFT), false}});
+        const TimeCount start = TimeCount_now();
+        RunFarewellWait();
+        const TimeCount waited = TimeCount_now() - start;
+        const TimeCount plain = 2520 + 14;  // the fade, and the wait's own 14 ticks
+        if (!left) {
+            EXPECT_GE(waited, plain);
+            EXPECT_LT(waited, plain + 42);
+        } else {
+            const TimeCount atKey = TimeCount(uint64_t(1000) * ONE_SECOND / 1000);
+            EXPECT_GE(waited, atKey + 1680 + 14);
+            EXPECT_LT(waited, atKey + 1680 + 14 + 84);
+        }
+    }
+    if (madeFade) {
+        Mutex_destroy(g_musicFadeMutex);
+        g_musicFadeMutex = nullptr;
+    }
 }
 
 // The summary of the PLIM's talk shows its texts without their "$" marks;

@@ -30,13 +30,16 @@ struct SpeechLog {
     std::vector<std::string> texts;
     std::vector<std::vector<std::string>> multiClips;
     std::vector<bool> timestamped;
+    // The clip of each spliced phrase ("" for none or a multi-track).
+    std::vector<std::string> clips;
     // Each request to play the speech: the phrases queued by then.
     std::vector<size_t> plays;
 };
 inline SpeechLog g_speech;
 
-inline void RecordSplice(const char*, const char* text, const char* timestamps, void (*)(int))
+inline void RecordSplice(const char* clip, const char* text, const char* timestamps, void (*)(int))
 {
+    g_speech.clips.push_back(clip ? clip : "");
     g_speech.texts.push_back(text ? text : "");
     g_speech.timestamped.push_back(timestamps != nullptr);
     int n = 0;
@@ -52,6 +55,7 @@ inline void RecordMulti(const char* const* clips, const char* text)
     for (const char* const* c = clips; *c; ++c)
         list.push_back(*c);
     g_speech.multiClips.push_back(list);
+    g_speech.clips.push_back("");
     g_speech.texts.push_back(text ? text : "");
     g_speech.phrases.push_back(-2);
     g_speech.timestamped.push_back(false);

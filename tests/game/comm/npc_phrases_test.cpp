@@ -6,6 +6,10 @@
 #include "game/comm/conversation_harness.h"
 #include "game/battle/battle_loop.h"
 #include "game/state/game_globals.h"
+#include "game/state/lua_glue.h"
+#include "core/options/option_globals.h"
+#include "game/comm/lua_comm_module.h"
+#include "game/comm/scripts/comm_scripts.h"
 
 namespace {
 
@@ -133,6 +137,56 @@ TEST_F(NpcPhrases, PhraseNamesAndDisabling)
     DisablePhrase(12);
     EXPECT_FALSE(IsPhraseEnabled(12));
     EXPECT_STREQ(PhraseText(12), "");
+}
+
+// With the seeded map a phrase is spliced in chunks: the plain text before
+// a seeded interpolation under the phrase's first sub-clip, the seeded piece
+// as a multi-track of the robot voice's clips (a swapped piece under the
+// phrase's next sub-clip), the rest under the following one; a phrase
+// without interpolation stays one track with its own clip and timestamps.
+TEST_F(NpcPhrases, TheRobotVoiceSplicesSeededPiecesApart)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> texts;
+        std::vector<std::string> clips;  // "" for the multi-track
+        std::vector<std::vector<std::string>> multi;
+    };
+    const Case cases[] = {
+        {"plain", "Plain words.", {"Plain words."}, {"c1.ogg"}, {}},
+        {"a swapped piece after plain text",
+         "Go to <% comm.swapIfSeeded('the old place', 'the new place') %> at once.",
+         {"Go to ", "the new place", " at once."},
+         {"c1a.ogg", "", "c1c.ogg"},
+         {{"c1b.ogg"}}},
+        {"a swapped piece first", "<% comm.swapIfSeeded('a', 'b') %> then more.", {"b", " then more."},
+         {"", "c1b.ogg"}, {{"c1a.ogg"}}},
+    };
+    const int32_t savedSeed = g_optSeedType;
+    g_optSeedType = 2;
+    ASSERT_EQ(OpenCommLuaState(nullptr, nullptr), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> texts = {c.text};
+        StringTable* table = commtest::MakePhraseTable(1, &texts);
+        CurrentConversation.phraseTable = StringTable_firstEntry(table);
+        g_speech = commtest::SpeechLog{};
+        testing::internal::CaptureStderr();
+        NpcPhrase(1, nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_speech.texts, c.texts);
+        EXPECT_EQ(g_speech.clips, c.clips);
+        EXPECT_EQ(g_speech.multiClips, c.multi);
+        if (c.multi.empty()) {
+            EXPECT_EQ(g_speech.timestamped, std::vector<bool>{true});
+        }
+        StringTable_destroy(table);
+    }
+    luaVrn_comm_uninit();
+    CommLuaState = GameLuaState;
+    CurrentConversation.phraseTable = StringTable_firstEntry(table_);
+    g_optSeedType = savedSeed;
 }
 
 TEST(RobotVoice, PiecesOfTheSplitter)

@@ -45,7 +45,9 @@ int Remember(int n)
     return 7;
 }
 
-const luaVrn_CustomFunction kCustom[] = {{"twice", Twice}, {"remember", Remember}, {nullptr, nullptr}};
+// The list ends at the empty name: what follows is not registered.
+const luaVrn_CustomFunction kCustom[] = {
+    {"twice", Twice}, {"remember", Remember}, {"", nullptr}, {"past", Twice}, {nullptr, nullptr}};
 
 class CustomFunctions : public gametest::LuaStateTest {
 protected:
@@ -75,6 +77,7 @@ TEST_F(CustomFunctions, TheWrapperPassesIntegers)
         {"custom.remember()", 7, 0, false},
         {"custom.remember('five')", 7, 0, true},
         {"custom.remember({})", 7, 0, true},
+        {"custom.remember(nil)", 7, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -85,6 +88,7 @@ TEST_F(CustomFunctions, TheWrapperPassesIntegers)
         EXPECT_EQ(log.contains("luaFunctionWrapper(): Invalid type of argument to custom function"), c.logged);
     }
     EXPECT_EQ(Eval("type(custom.twice)=='function' and 1 or 0"), 1);
+    EXPECT_EQ(Eval("custom.past == nil and 1 or 0"), 1);
 }
 
 }  // namespace

@@ -28,22 +28,25 @@ constexpr uint8_t kCastawayCaptain = 21;
 
 // The castaway joins in a ship of his own: his crew and captain go to the
 // ship just added, never to a KESSIK escort the flagship already had (which
-// would lose its crew). A ship that went to the store gets neither.
+// would lose its crew), also when that ship went to the store.
 void GiveCastawayShip(uint16_t crew)
 {
+    LinkQueue* const queues[] = {&GlobData.escortQueue, &GlobData.shipStoreQueue};
     std::vector<const QueueLink*> before;
-    for (const QueueLink* l = GlobData.escortQueue.head; l; l = l->succ)
-        before.push_back(l);
+    for (LinkQueue* q : queues)
+        for (const QueueLink* l = q->head; l; l = l->succ)
+            before.push_back(l);
     if (AddEscortShips(kKessikRace, 1) == 0)
         return;
-    for (QueueLink* l = GlobData.escortQueue.head; l; l = l->succ) {
-        auto* ship = LinkAs<ShipFragment>(l);
-        if (ship->raceIndex != kKessikRace || std::find(before.begin(), before.end(), l) != before.end())
-            continue;
-        ship->captainIndex = kCastawayCaptain;
-        ship->crew = crew > ship->maxCrew ? ship->maxCrew : crew;
-        return;
-    }
+    for (LinkQueue* q : queues)
+        for (QueueLink* l = q->head; l; l = l->succ) {
+            auto* ship = LinkAs<ShipFragment>(l);
+            if (ship->raceIndex != kKessikRace || std::find(before.begin(), before.end(), l) != before.end())
+                continue;
+            ship->captainIndex = kCastawayCaptain;
+            ship->crew = crew > ship->maxCrew ? ship->maxCrew : crew;
+            return;
+        }
 }
 
 // How often the castaway was asked to join before the last question.

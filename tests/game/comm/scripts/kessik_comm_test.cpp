@@ -3,6 +3,7 @@
 #include "game/comm/scripts/script_case_table.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/link_queue.h"
 
 namespace {
@@ -22,10 +23,14 @@ protected:
         commtest::ScriptTableTest::SetUp();
         SetRaceAllied(6, false);
         ReinitQueue(&GlobData.escortQueue);
+        ReinitQueue(&GlobData.shipStoreQueue);
+        savedCostLimit_ = g_gameHooks.fitsEscortCostLimit;
     }
     void TearDown() override
     {
+        g_gameHooks.fitsEscortCostLimit = savedCostLimit_;
         ReinitQueue(&GlobData.escortQueue);
+        ReinitQueue(&GlobData.shipStoreQueue);
         GlobData.sis.difficulty = 0;
         GlobData.sis.nomad = 0;
         g_commResourceFlags = 0;
@@ -38,6 +43,9 @@ protected:
                 return LinkAs<ShipFragment>(l);
         return nullptr;
     }
+
+private:
+    bool (*savedCostLimit_)(const RaceFleet*) = nullptr;
 };
 
 TEST_F(KessikComm, NeutralCaptains)
@@ -240,6 +248,38 @@ TEST_F(KessikComm, TheCastawaysCrewGoesToItsOwnShip)
         }
     }
     EXPECT_EQ(kessik, 2);
+    End();
+}
+
+// With the ship store on and the escort at its cost limit the castaway's
+// ship goes to the store, still with his crew of 1 and his captain.
+TEST_F(KessikComm, TheCastawaysShipInTheStoreKeepsHisCrewAndCaptain)
+{
+    for (const char* p : kProps)
+        setGameState(p, 0);
+    GlobData.sis.difficulty = 2;
+    SetRaceAllied(6, true);
+    g_gameHooks.fitsEscortCostLimit = [](const RaceFleet*) { return false; };
+    // A KESSIK ship the player stored before keeps its own crew and captain.
+    ASSERT_EQ(AddEscortShips(6, 1), 1);
+    ASSERT_EQ(CountLinks(&GlobData.shipStoreQueue), 1u);
+    const ShipFragment* old = LinkAs<ShipFragment>(GlobData.shipStoreQueue.head);
+    const uint16_t oldCrew = old->crew;
+    const uint8_t oldCaptain = old->captainIndex;
+    setGameState("FOUND_PLUTO_KESSIK", 1);
+    Start(CONV_KESSIK, kPhrases);
+    for (int r : {4, 29, 31, 37, 45, 43, 47, 56, 48, 59, 61})
+        Choose(r);
+    EXPECT_EQ(KessikEscort(), nullptr);
+    ASSERT_EQ(CountLinks(&GlobData.shipStoreQueue), 2u);
+    const ShipFragment* added = LinkAs<ShipFragment>(GlobData.shipStoreQueue.head->succ);
+    if (added == old)
+        added = LinkAs<ShipFragment>(GlobData.shipStoreQueue.head);
+    EXPECT_EQ(old->crew, oldCrew);
+    EXPECT_EQ(old->captainIndex, oldCaptain);
+    EXPECT_EQ(added->raceIndex, 6);
+    EXPECT_EQ(added->crew, 1);
+    EXPECT_EQ(added->captainIndex, 21);
     End();
 }
 

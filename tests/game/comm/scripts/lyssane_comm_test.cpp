@@ -72,6 +72,8 @@ TEST_F(LyssaneComm, FirstContactAndChat)
          {{"LYSSANE_HOME_VISITS", 3}}},
         {"later visits greet without a word", {{"LYSSANE_HOME_VISITS", 5}}, {}, {}, {32, 38, 44, 50}, SEGUE_PEACE,
          {{"LYSSANE_HOME_VISITS", 6}}},
+        {"a count at its end starts the first talk again, without a greeting", {{"LYSSANE_HOME_VISITS", 255}}, {},
+         {}, {5, 7, 9, 11}, SEGUE_PEACE, {{"LYSSANE_HOME_VISITS", 0}}},
         {"the chosen topic comes first", {{"LYSSANE_HOME_VISITS", 1}}, {38}, {2, 39}, {40, 32, 44, 50}, SEGUE_PEACE,
          {{"LYSSANE_STACK1", 1}}},
         {"the last chat step leaves its topic", {{"LYSSANE_HOME_VISITS", 1}, {"LYSSANE_STACK0", 2}}, {36}, {2, 37},
@@ -123,6 +125,51 @@ TEST_F(LyssaneComm, ShuttleVaultAndAmbushStages)
          {77, 84}, {73, 78, 85}, {}, SEGUE_PEACE, {{"LYSSANE_HOME_VISITS", 3}}},
     };
     RunCases(CONV_LYSSANE, kPhrases, kProps, cases);
+}
+
+// In the extended game the opened vault sends the LYSSANE fleet (strength
+// 54) from their world to the WEZZET trap's star, due in 15 days with no
+// event on arrival, and tracks it; outside it the fleet stays as it was.
+TEST_F(LyssaneComm, TheExtendedGameSendsTheFleetToTheAmbush)
+{
+    RaceFleet* fleet = GetRaceFleet(20);
+    ASSERT_NE(fleet, nullptr);
+    const RaceFleet saved = *fleet;
+    const uint8_t savedExtended = GlobData.sis.extended;
+    for (const uint8_t extended : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(extended ? "extended game" : "plain game");
+        Clear();
+        *fleet = saved;
+        fleet->strength = 0;
+        fleet->known = 0;
+        fleet->daysLeft = 0;
+        fleet->arrivalEvent = 0;
+        fleet->destinationX = fleet->destinationY = 0;
+        GlobData.sis.extended = extended;
+        for (const char* p : {"LYSSANE_KNOW_ABOUT_WEZZET", "LYSSANE_SHUTTLE", "SHIP_VAULT_UNLOCKED"})
+            setGameState(p, 1);
+        Start(CONV_LYSSANE, kPhrases);
+        EXPECT_EQ(g_speech.phrases, std::vector<int>{64});
+        EXPECT_EQ(Offered(), (std::vector<int>{67, 69}));
+        EXPECT_EQ(getGameState("WEZZET_AMBUSH"), 1u);
+        if (extended) {
+            EXPECT_EQ(fleet->strength, 54);
+            EXPECT_EQ(fleet->known, 1);
+            EXPECT_TRUE(IsRaceTracked(20));
+            // The WEZZET trap's star on the default map.
+            EXPECT_EQ(fleet->destinationX, 6858);
+            EXPECT_EQ(fleet->destinationY, 577);
+            EXPECT_EQ(fleet->daysLeft, 15);
+            EXPECT_EQ(fleet->arrivalEvent, 255);
+        } else {
+            EXPECT_EQ(fleet->strength, 0);
+            EXPECT_EQ(fleet->daysLeft, 0);
+            EXPECT_EQ(fleet->destinationX, 0);
+        }
+        End();
+    }
+    *fleet = saved;
+    GlobData.sis.extended = savedExtended;
 }
 
 // With voice playback and without the pack that mends the voice, the news

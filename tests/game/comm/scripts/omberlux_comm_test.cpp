@@ -130,6 +130,34 @@ TEST_F(OmberluxComm, TheEarthTopic)
     }
 }
 
+// The main menu offers its three slots in order, but the slot of the line
+// just asked comes first: 36 puts the second slot (38) first, 50-54 the
+// third; a slot that closed leaves the others in their order.
+TEST_F(OmberluxComm, TheLastAskedSlotLeadsTheMainMenu)
+{
+    struct Case {
+        const char* name;
+        std::map<std::string, int> state;
+        int choice;
+        std::vector<int> offered;
+    };
+    const std::vector<Case> cases = {
+        {"36", {}, 36, {38, 6, 50, 56}},
+        {"50", {}, 50, {52, 6, 36, 56}},
+        {"52", {{"OMBERLUX_STACK3", 1}, {"OMBERLUX_STACK2", 1}}, 52, {54, 6, 38, 56}},
+        {"54 closes the third slot", {{"OMBERLUX_STACK3", 2}, {"OMBERLUX_STACK2", 1}}, 54, {6, 38, 56}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.state);
+        Start(CONV_OMBERLUX, kPhrases);
+        ASSERT_TRUE(IsOffered(c.choice));
+        Choose(c.choice);
+        EXPECT_EQ(Offered(), c.offered);
+        End();
+    }
+}
+
 TEST_F(OmberluxComm, TheRoadToTheSelfDestructCode)
 {
     Reset({{"PLAYER_KNOWS_PROBE", 1}, {"PROBE_EXHIBITED_BUG", 1}, {"OMBERLUX_STACK1", 2}, {"OMBERLUX_STACK5", 1},

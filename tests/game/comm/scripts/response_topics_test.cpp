@@ -92,11 +92,14 @@ protected:
     // Plays the opening and `choices` from the game state the test began
     // with, checks the answer to the last choice, and returns the lines
     // offered at the end.
-    std::vector<int> Walk(const Conversation& c, const std::vector<std::string>& texts, const std::vector<int>& choices)
+    std::vector<int> Walk(const Conversation& c, const std::vector<std::string>& texts, const std::vector<int>& choices,
+                          const std::vector<std::pair<const char*, int>>& states = {})
     {
         deserialiseGameState(GameStateFields, state_.data(), uint32_t(state_.size()), GAME_STATE_REVISION);
         if (c.flags)
             setGameState("GLOBAL_FLAGS_AND_DATA", c.flags);
+        for (const auto& [name, value] : states)
+            setGameState(name, value);
         g_speech = commtest::SpeechLog{};
         Start(c.id, static_cast<int>(texts.size()), &texts);
         g_commTalkDone = true;
@@ -161,6 +164,42 @@ TEST_F(ResponseTopics, EveryLineOfferedIsAnsweredByItsOwnAnswer)
     }
     EXPECT_GT(total, 300);
     EXPECT_GT(rambled_, 0);
+}
+
+// A line whose answer a counter (how often it was asked) or the game's
+// state picks: each phrase that can answer it names the line.
+TEST_F(ResponseTopics, AnswersPickedByACounterOrTheGameStateNameTheirLine)
+{
+    struct Case {
+        const char* key;
+        std::vector<std::pair<const char*, int>> states;
+        uint8_t nomad;
+        int choice;
+    };
+    std::vector<Case> cases;
+    for (int v = 0; v <= 3; ++v) {
+        cases.push_back({"comm.corvath.rebel.dialogue", {{"CORVATH_REBEL_INFO", v}}, 0, 5});
+        cases.push_back({"comm.ganz.dialogue", {{"GANZ_STACK_4", v}}, 0, 97});
+        cases.push_back({"comm.rindak.dialogue", {{"RINDAK_STACK4", v}}, 0, 32});
+    }
+    // The nomad captain is asked to join at once.
+    cases.push_back({"comm.rindak.dialogue", {}, 2, 37});
+    const uint8_t savedNomad = GlobData.sis.nomad;
+    for (const Case& k : cases) {
+        size_t i = 0;
+        while (i < std::size(kConversations) && std::string(kConversations[i].key) != k.key)
+            ++i;
+        ASSERT_LT(i, std::size(kConversations)) << k.key;
+        SCOPED_TRACE(std::string(k.key) + " " + std::to_string(k.choice) +
+                     (k.states.empty() ? "" : " at " + std::to_string(k.states[0].second)));
+        GlobData.sis.nomad = k.nomad;
+        Walk(kConversations[i], texts_[i], {k.choice}, k.states);
+    }
+    GlobData.sis.nomad = savedNomad;
+    int total = 0;
+    for (const auto& [key, n] : checked_)
+        total += n;
+    EXPECT_EQ(total, int(cases.size())) << "every case reached its answer";
 }
 
 }  // namespace
