@@ -50,6 +50,9 @@ struct Excursion {
     int settledEnd = 0;    // one past the highest settled node of the world
     int ownNodes = 0;      // the world's generated mineral nodes
     int surfacePasses = 0;
+    const fakes::ManualClock* clock = nullptr;
+    uint64_t takeOffAt = 0;   // the clock's delays when the lander took off
+    uint64_t takeOffMs = 0;   // from then until the excursion ended
     long boxPixels = -1;   // drawn pixels in the PC style's box, 20 passes down
     CallbackEntry* entry = nullptr;
     std::string state;
@@ -76,6 +79,8 @@ void Steer(void* arg)
     }
     const int t = int(PlayerKeyTemplate[0]);
     SurfaceWorld* w = CurrentSurface();
+    if (w && x->onSurface && w->state.inTransit && w->crew > 0 && !x->takeOffAt && x->clock)
+        x->takeOffAt = x->clock->delayedMs();
     if (!w || w->state.inTransit || w->crew == 0) {
         ImmediateInputState[FlightCell(t, KEY_LEFT)] = 0;
         ImmediateInputState[FlightCell(t, KEY_RIGHT)] = 0;
@@ -143,6 +148,8 @@ void LandWhenInOrbit(void* arg)
     SetInputLoopHook(nullptr);
     g_scanWorld.runLander(Point{int16_t(node.x * 4), int16_t(node.y * 4)});
     SetInputLoopHook(hook);
+    if (x->clock && x->takeOffAt)
+        x->takeOffMs = x->clock->delayedMs() - x->takeOffAt;
     if (x->entry)
         Callback_remove(x->entry);
     x->entry = nullptr;
@@ -206,6 +213,7 @@ protected:
         NextActivity = 0;
         Excursion x;
         x.cargo = cargo;
+        x.clock = &clock_;
         x.entry = Callback_add(LandWhenInOrbit, &x);
         ExploreSolarSys();
         if (x.entry)
@@ -273,6 +281,32 @@ TEST_F(LanderExcursion, InThePcStyleTheSurfaceShowsInTheRadarBox)
     DeleteDrawable(screen);
     ASSERT_TRUE(x.onSurface) << x.state;
     EXPECT_GT(x.boxPixels, 56 * 53 / 2) << "the box stayed empty";
+}
+
+// The lander that takes off in the 3DO style cross-fades back to the orbit
+// once (434 ticks: some 520 ms of waits), before its return is shown; the
+// PC style redraws the orbit without a cross-fade. The rest of the take-off
+// differs by little more than a tenth of a second; a second cross-fade
+// would add another half second.
+TEST_F(LanderExcursion, The3doTakeOffCrossFadesToTheOrbitOnce)
+{
+    const int32_t savedStyle = g_optLanderStyle;
+    uint64_t ms[2] = {0, 0};
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        g_optLanderStyle = style;
+        setGameState("FOUND_PLUTO_KESSIK", 0);
+        const Excursion x = LandOnTheNinthPlanet(12, 0);
+        ASSERT_TRUE(x.onSurface) << x.state;
+        ASSERT_NE(x.takeOffAt, 0u);
+        ms[style - 1] = x.takeOffMs;
+        ClearActivityFlags(CHECK_ABORT | CHECK_LOAD);
+    }
+    g_optLanderStyle = savedStyle;
+    ASSERT_GT(ms[0], ms[1]);
+    const uint64_t extra = ms[0] - ms[1];
+    EXPECT_GE(extra, 450u);
+    EXPECT_LT(extra, 900u) << "the orbit was cross-faded to more than once";
 }
 
 }  // namespace
