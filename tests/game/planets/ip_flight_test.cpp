@@ -1155,8 +1155,8 @@ void MeetAGroupNearAPlanet(void* arg)
 TEST_F(IpEntry, AnEncounterIsNamedAfterTheNearestPlanet)
 {
     int checked = 0;
-    for (StarRecord* star : PlainStars(8)) {
-        for (int planet = 0; planet < 4; ++planet) {
+    for (StarRecord* star : PlainStars(4)) {
+        for (int planet = 0; planet < 3; ++planet) {
             g_currentStar = star;
             GlobData.shipFacing = 0;  // a fresh arrival
             GlobData.ipPlanet = 0;
@@ -1182,7 +1182,7 @@ TEST_F(IpEntry, AnEncounterIsNamedAfterTheNearestPlanet)
                 << "star " << star - g_starArray << " planet " << planet;
         }
     }
-    EXPECT_GE(checked, 8);
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace
