@@ -1186,3 +1186,100 @@ TEST_F(IpEntry, AnEncounterIsNamedAfterTheNearestPlanet)
 }
 
 }  // namespace
+
+#include "graphics/test_support.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
+
+namespace {
+
+// A frame's pixels, whatever its format.
+std::vector<uint32_t> FramePixels(Frame* f)
+{
+    std::vector<uint32_t> px;
+    SDL_Surface* s = f && f->image ? f->image->normal : nullptr;
+    if (!s)
+        return px;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Color c = gfxtest::At(s, x, y);
+            px.push_back(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
+        }
+    return px;
+}
+
+// A sun set of ten pictures (a set of the content with ten pictures of one
+// size stands for it): the first five are layers, the last five the sun
+// pictures. Entering a system lays layer size + k over picture size + 5 + k
+// for k = 0..2, in the colour of entry 255 of the star's colour map, and
+// leaves every other picture as it was.
+TEST_F(IpFlight, ATenPictureSunSetHasItsThreeSunPicturesComposedFromItsLayers)
+{
+    const ResourceDesc* sun = Res_lookup(Res_currentIndex(), "graphics.truespacesun");
+    const ResourceDesc* ten = Res_lookup(Res_currentIndex(), "ship.brogmash.graphics.napalm.large");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(ten, nullptr);
+    struct SunSet {
+        std::string own;
+        ~SunSet() { Res_define("graphics.truespacesun", own.c_str()); }
+    } restore{std::string("GFXRES:") + sun->data};
+    FreeSolarSysGraphics();
+    ASSERT_GE(Res_define("graphics.truespacesun", (std::string("GFXRES:") + ten->data).c_str()), 0);
+    // The masks are drawn in the current context.
+    Drawable* target = NewDrawable(0, 16, 16, 1);
+    ASSERT_NE(target, nullptr);
+    SetForegroundFrame(GetFirstFrame(target));
+    struct Case {
+        uint8_t colour, size;
+    } cases[] = {{YELLOW_BODY, DWARF_STAR}, {RED_BODY, GIANT_STAR}, {BLUE_BODY, SUPER_GIANT_STAR}};
+    std::vector<uint32_t> tints;
+    for (const Case& c : cases) {
+        star_.type = MakeStarType(c.colour, c.size);
+        g_currentStar = &star_;
+        LoadSystemGraphics();
+        ASSERT_NE(g_sunFrames, nullptr);
+        ASSERT_EQ(CountFrames(g_sunFrames), 10);
+        ASSERT_NE(g_sunColorTables, nullptr);
+        StringEntry* e = StrEntry_atIndex(g_sunColorTables, c.colour);
+        ASSERT_NE(e, nullptr);
+        auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(e)));
+        const ColorMapData map = GetColorMapData(bytes, StrEntry_length(e));
+        SetColorMap(map);
+        const Color tint = GetColorMapColor(GetColorMapFirstIndex(map), 255);
+        tints.push_back(uint32_t(tint.r) << 16 | uint32_t(tint.g) << 8 | tint.b);
+        // What each picture must show: the untouched pictures, and the three
+        // sun pictures with their layers laid over copies of them.
+        std::vector<Drawable*> copies;
+        for (int i = 0; i < 10; ++i)
+            copies.push_back(DuplicateFrame(GetFrameAt(g_sunFrames, uint16_t(i))));
+        std::vector<std::vector<uint32_t>> before, expected;
+        for (int i = 0; i < 10; ++i)
+            before.push_back(FramePixels(GetFirstFrame(copies[i])));
+        for (int k = 0; k < 3; ++k)
+            ApplyFrameMask(GetFirstFrame(copies[c.size + k]), GetFirstFrame(copies[c.size + 5 + k]), DrawMode{2, 32767},
+                           &tint);
+        for (int i = 0; i < 10; ++i)
+            expected.push_back(FramePixels(GetFirstFrame(copies[i])));
+        ComposeSunFrames();
+        for (int i = 0; i < 10; ++i) {
+            const bool composed = i >= c.size + 5 && i <= c.size + 7;
+            if (composed) {
+                EXPECT_NE(expected[i], before[i]) << "the layer of picture " << i << " adds nothing";
+            }
+            EXPECT_EQ(FramePixels(GetFrameAt(g_sunFrames, uint16_t(i))), expected[i])
+                << "size " << int(c.size) << ": picture " << i << (composed ? " is not composed" : " changed");
+        }
+        for (Drawable* d : copies)
+            DeleteDrawable(d);
+        FreeSolarSysGraphics();
+    }
+    EXPECT_NE(tints[0], tints[1]) << "the stars' colours tint their suns alike";
+    EXPECT_NE(tints[1], tints[2]) << "the stars' colours tint their suns alike";
+    SetForegroundFrame(nullptr);
+    DeleteDrawable(target);
+    star_.type = MakeStarType(YELLOW_BODY, DWARF_STAR);
+    g_currentStar = &star_;
+}
+
+}  // namespace
