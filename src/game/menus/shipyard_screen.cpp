@@ -572,6 +572,18 @@ void PickedCrewKeys(StarbaseMenuState* m)
     }
     if (delta == 0)
         return;
+    // A fill asks for exactly the room there is and an empty for exactly the
+    // crew aboard: done whole, neither ends with the refusal. With nothing
+    // to fill or empty, the one unit asked for is refused.
+    const bool zoom = delta == 10000 || delta == -10000;
+    ShipFragment* const picked = m->item == SHIPYARD_CREW_PLACE ? nullptr : FindEscortBySlot(m->item);
+    if (zoom) {
+        const int crew = picked ? int(EscortCrew(picked))
+                                : (GlobData.sis.crewEnlisted == CREW_GAME_LOST ? 0 : int(GlobData.sis.crewEnlisted));
+        const int room = picked ? EscortCrewRoom(picked) : FlagshipCrewRoom();
+        const int want = delta > 0 ? room : crew;
+        delta = (delta > 0 ? 1 : -1) * (want > 0 ? want : 1);
+    }
     if (m->item == SHIPYARD_CREW_PLACE) {
         for (int n = 0; n < (delta > 0 ? delta : -delta); ++n) {
             if (!(delta > 0 ? BuyFlagshipCrew() : SellFlagshipCrew())) {
@@ -594,7 +606,7 @@ void PickedCrewKeys(StarbaseMenuState* m)
             break;
         }
         if (r == EscortCrewResult::ShipSold) {
-            if (n + 1 < (delta > 0 ? delta : -delta) && delta != -10000)
+            if (n + 1 < (delta > 0 ? delta : -delta))
                 PlayMenuEffect(2);
             break;
         }

@@ -160,6 +160,18 @@ bool BuyFlagshipCrew(void)
     return true;
 }
 
+int FlagshipCrewRoom(void)
+{
+    const int room = int(CrewPodCapacity()) - int(GlobData.sis.crewEnlisted);
+    return room > 0 ? room : 0;
+}
+
+int EscortCrewRoom(const ShipFragment* ship)
+{
+    const int room = int(RaceCrewLimit(ship)) - int(EscortCrew(ship));
+    return room > 0 ? room : 0;
+}
+
 bool SellFlagshipCrew(void)
 {
     if (GlobData.sis.crewEnlisted == 0 || GlobData.sis.crewEnlisted == CREW_GAME_LOST)

@@ -37,6 +37,10 @@ extern ShipyardRedraws g_shipyardRedraws;
 // One crew member for the flagship; false when refused.
 bool BuyFlagshipCrew(void);
 bool SellFlagshipCrew(void);
+// The crew a fill would add: the room left in the crew pods, or in the
+// escort ship up to its own and its race's limit.
+int FlagshipCrewRoom(void);
+int EscortCrewRoom(const ShipFragment* ship);
 
 enum class EscortCrewResult { Refused, Changed, ShipBought, ShipSold };
 EscortCrewResult BuyEscortCrew(ShipFragment* ship);

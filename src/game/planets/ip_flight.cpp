@@ -40,6 +40,7 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_flashes.h"
+#include "game/ui/sis_status_text.h"
 #include "game/ui/sis_title_box.h"
 #include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
@@ -585,6 +586,7 @@ void DoIpMenu(void)
         return 1;
     };
     DrawMenuItems(1, menu.item);
+    DrawSisStatusText("");
     SetSisFlashMenuBox(-1, 0);
     SetMenuSounds(15, 16);
     RunInputLoop(&menu.base, false);

@@ -149,8 +149,9 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
     if (g->sysLoc > planets)
         g->sysLoc = 0;
 
-    // 1. Upkeep.
-    m->flags &= uint8_t(~(IP_MOTION_NO_COLLIDE | IP_MOTION_HIT));
+    // 1. Upkeep. The hit flag lasts until the group handles a contact
+    // again: a group hit in one frame does not step back in the next.
+    m->flags &= uint8_t(~IP_MOTION_NO_COLLIDE);
     ++m->life;
     m->startX = g->locX;
     m->startY = g->locY;

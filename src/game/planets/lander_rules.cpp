@@ -163,8 +163,8 @@ bool AddScatterEntry(ScatterList* list, uint8_t element, uint16_t amount)
 
 int ScatterNodeNumber(int nodeCount, int j)
 {
-    int n = nodeCount + j;
-    return n > 31 ? 31 : n;
+    const int n = nodeCount + j;
+    return n >= 32 ? -1 : n;
 }
 
 int ScatterAmount(uint16_t entryAmount, uint32_t roll)

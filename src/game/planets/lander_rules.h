@@ -114,7 +114,8 @@ struct ScatterList {
 };
 bool AddScatterEntry(ScatterList* list, uint8_t element, uint16_t amount);
 // The node number of the j-th scattered lump when the world has n mineral
-// nodes: never past the last of the 32 node slots.
+// nodes; -1 past the last of the 32 node slots, where no node can be made
+// (a number there would stand for a node the world already has).
 int ScatterNodeNumber(int nodeCount, int j);
 // The amount a lump leaves, 25..75 percent of the entry; 0 when it leaves
 // nothing. `roll` chooses the percentage.

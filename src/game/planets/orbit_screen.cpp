@@ -20,7 +20,6 @@
 #include "game/planets/lander_status.h"
 #include "game/planets/planet_side.h"
 #include "game/planets/settled_nodes.h"
-#include "game/planets/sol_system.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/screen_restore.h"
 #include "game/planets/orbit_music.h"
@@ -100,8 +99,6 @@ void RunLander(Point landingPoint)
     LoadLanderGraphics();
     ApplyLanderUpgradeGraphics();
     RunPlanetSide(landingPoint);
-    // The captive found on the ninth planet of the home system talks at once.
-    StartCastawayEncounter();
 }
 
 void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
@@ -184,7 +181,8 @@ WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w)
     look.sunY = placed->y;
     look.predefined = nullptr;
     // The home system's worlds with the Sol textures pack (plot 1 is Sol).
-    if (g_solTexturesLoaded && g_currentStar && g_currentStar->plotId == 1 && !look.shielded && !look.gasGiant) {
+    look.solPack = g_solTexturesLoaded && g_currentStar && g_currentStar->plotId == 1;
+    if (look.solPack && !look.shielded && !look.gasGiant) {
         const bool moon = w->parent && w->parent != &v->sun;
         look.namedColorTableKey = NamedWorldColorTable(type, moon, moon ? PlanetNumber(v, w->parent) : PlanetNumber(v, w));
     }

@@ -849,11 +849,12 @@ Rect LanderViewRect(bool pcStyle)
 {
     if (!pcStyle)
         return OrbitViewRect();
-    // Inside the radar frame at the foot of the status panel.
+    // Inside the radar frame at the foot of the status panel (the panel
+    // stands 16 further left in the 3DO window look, at the same height).
     const int f = ResolutionFactor;
     const int e = WindowType == 1 ? (16 << f) : 0;
     const int x = ScreenWidth - (64 << f) - e + (4 << f);
-    const int y = e + ScreenHeight - (57 << f);
+    const int y = ScreenHeight - (57 << f);
     return MakeRect(x, y, 56 << f, 53 << f);
 }
 
@@ -1092,7 +1093,8 @@ void RunPlanetSide(Point point)
         if (pc) {
             RedrawOrbitAfterLanding(true);
             DrawLanderBox(false);
-        } else {
+        } else if (w->crew == 0) {
+            // A lander that took off had the orbit redrawn before its return.
             RedrawOrbitAfterLanding(false);
         }
         // The map under the lander's marker is the map as it is now.

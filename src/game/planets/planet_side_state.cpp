@@ -36,12 +36,17 @@ std::vector<ScatteredLump> ScatterCargo(const ScatterList &list, int nodeCount,
     ScatteredLump l;
     l.element = list.elements[j];
     l.amount = uint8_t(amount > 255 ? 255 : amount);
-    l.node = uint8_t(ScatterNodeNumber(nodeCount, j));
+    const int node = ScatterNodeNumber(nodeCount, j);
     l.life = uint8_t((random() & 7) + 4);
     l.size = uint8_t(ScatterSize(amount));
     uint32_t r = random();
     l.magnitude = uint8_t(((r >> 1) & 3) + 2);
     l.facing = uint8_t(random() & 15);
+    // Past the 32 node slots a lump has nowhere to settle: it is lost with
+    // the lander (its random values are still drawn, as for any entry).
+    if (node < 0)
+      continue;
+    l.node = uint8_t(node);
     lumps.push_back(l);
   }
   return lumps;

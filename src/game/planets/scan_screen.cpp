@@ -15,6 +15,7 @@
 #include "game/planets/lander_status.h"
 #include "game/planets/orbit_drawing.h"
 #include "game/planets/screen_restore.h"
+#include "game/planets/sol_system.h"
 #include "game/planets/system_view.h"
 #include "game/planets/world_render.h"
 #include "game/state/game_activity.h"
@@ -369,6 +370,8 @@ int DispatchLander(ScanMenuState* m)
     if (g_scanWorld.runLander)
         g_scanWorld.runLander(site);
     SetInputLoopHook(hook);
+    // The captive found on the ninth planet of the home system talks at once.
+    StartCastawayEncounter();
     // Leaving, or the excursion started an encounter (the captive found).
     if (Leaving() || ActivityFlagsSet(START_ENCOUNTER))
         return 0;

@@ -47,6 +47,7 @@ bool TakeNode(SurfaceWorld* w, SurfaceObject* o, int kind)
     if (w->takingNode)
         return false;
     const uint8_t role = o->role, node = o->node;
+    const size_t at = size_t(o - w->objects.data());
     w->takingNode = true;
     const int gone = w->hooks.take ? w->hooks.take(w->hooks.ctx, kind, node) : 1;
     w->takingNode = false;
@@ -55,6 +56,12 @@ bool TakeNode(SurfaceWorld* w, SurfaceObject* o, int kind)
     if (w->hooks.markTaken)
         w->hooks.markTaken(w->hooks.ctx, kind, node);
     PlanetaryChange(w);
+    // The touched object itself, unless the slot's frames moved it.
+    if (at < w->objects.size() && !w->objects[at].dying && w->objects[at].role == role &&
+        w->objects[at].node == node) {
+        w->objects[at].dying = true;
+        return true;
+    }
     for (SurfaceObject& x : w->objects) {
         if (!x.dying && x.role == role && x.node == node) {
             x.dying = true;
@@ -275,7 +282,10 @@ void StartMessage(SurfaceWorld* w, int take, int string, bool mineral, int oldLo
 
 void LanderTouches(SurfaceWorld* w, SurfaceObject* o)
 {
-    const bool transit = w->state.inTransit != 0;
+    // While a node's take slot runs frames of its own, the lander still
+    // stands on that node and picks up nothing else: the pickups would load
+    // again every frame without their take slots running.
+    const bool transit = w->state.inTransit != 0 || w->takingNode;
     switch (o->role) {
     case SURFACE_QUAKE:
     case SURFACE_LAVA:

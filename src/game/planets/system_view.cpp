@@ -242,6 +242,7 @@ void PositionWorld(WorldDesc* w)
     }
     if (IsSpecialObject(*w)) {
         if (w->imageIndex == 255 && g_orbitObjects) {
+            FreeOwnWorldPicture(w);
             const uint8_t t = w->type;
             w->image = GetFrameAt(g_orbitObjects, t == 252 ? 23 : t == 253 ? 22 : t == 254 ? 19 : 16);
             w->imageIndex = 0;
@@ -265,13 +266,13 @@ void PositionWorld(WorldDesc* w)
     w->imageIndex = uint8_t(e);
     w->sizeIndex = uint16_t(d + 1);
     Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
+    FreeOwnWorldPicture(w);
     if (!g_dosPlanets) {
         w->image = strip;
         return;
     }
     // The planet style's pictures hold the nine image columns side by side:
     // the world's column is cut out into a picture of its own.
-    FreeOwnWorldPicture(w);
     if (!strip)
         return;
     const int width = strip->extent.width / 9, height = strip->extent.height;
@@ -279,16 +280,21 @@ void PositionWorld(WorldDesc* w)
     const Rect column{Point{int16_t(width * PlanetImageColumnOf(*type)), 0}, Extent{int16_t(width), int16_t(height)}};
     if (Drawable* own = width > 0 ? ExtractFrameRect(strip, &column) : nullptr) {
         w->image = GetFirstFrame(own);
+        w->ownImage = true;
         SetFrameHotSpot(w->image, Point{int16_t(hot.x / 9), hot.y});
     }
 }
 
 void FreeOwnWorldPicture(WorldDesc* w)
 {
-    if (!g_dosPlanets || !w || IsSpecialObject(*w) || !w->image)
+    if (!w)
         return;
-    DeleteDrawable(GetOwningDrawable(w->image));
+    // A frame of a shared set (the orbit objects, the planet strips) is only
+    // let go of: the set is freed with the system's graphics.
+    if (w->ownImage && w->image)
+        DeleteDrawable(GetOwningDrawable(w->image));
     w->image = nullptr;
+    w->ownImage = false;
 }
 
 void PositionPlanets(void)

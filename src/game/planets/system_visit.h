@@ -100,6 +100,9 @@ struct WorldDesc {
     uint8_t specialPlanet;
     uint8_t specialMoon;
     uint8_t imageIndex;
+    // `image` is a picture of the world's own (a column cut out of the
+    // planet style's strips), not a frame of a shared set.
+    bool ownImage;
 };
 
 // The 13 functions that make and run one kind of system.

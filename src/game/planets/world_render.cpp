@@ -221,11 +221,12 @@ bool MakeSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o,
                              o.style == SPHERE_3DO);
 }
 
-// A home-system world seen in orbit with the Sol textures pack: its colours
-// are its own (gas giants and shielded worlds keep their type's).
+// A home-system world seen in orbit with the Sol textures pack. Its colours
+// are its own where it has a named table (gas giants and shielded worlds
+// keep their type's: LoadWorldTables falls back to them).
 bool SolTextured(const WorldLook& w, bool orbitView)
 {
-    return orbitView && !w.namedColorTableKey.empty() && !w.shielded && !w.gasGiant;
+    return orbitView && (w.solPack || !w.namedColorTableKey.empty());
 }
 
 // The world's colour and translate entries for its temperature (the

@@ -31,6 +31,9 @@ struct WorldLook {
     // With the Sol textures pack, a world of the home system with colours of
     // its own (NamedWorldColorTable); empty otherwise.
     std::string namedColorTableKey;
+    // A world of the home system with the Sol textures pack, whatever its
+    // tables: seen in orbit in the 3DO sphere style it shows no relief.
+    bool solPack;
 };
 
 // The colour table of a home-system world by its planet type: moons and

@@ -29,6 +29,7 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
+#include "game/ui/flagship_panel.h"
 #include "game/ui/input_loop.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
@@ -233,6 +234,44 @@ TEST_F(StarbaseScreens, ACrewFillCutShortSoundsTheRefusal)
     Press(&m, KEY_MENU_CANCEL);
     Press(&m, KEY_MENU_CANCEL);
     EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
+}
+
+// A fill or an empty of the flagship's crew that is done whole ends with the
+// zoom's own sound only; one with nothing to do is refused.
+TEST_F(StarbaseScreens, ACompleteCrewFillOrEmptyIsNoRefusal)
+{
+    struct Case {
+        const char* what;
+        int key, crewBefore, crewAfter;  // -1: the pods' capacity
+        std::vector<int> sounds;
+    } cases[] = {
+        {"fill", KEY_MENU_ZOOM_IN, 0, -1, {3}},
+        {"fill of full pods", KEY_MENU_ZOOM_IN, -1, -1, {3, 2}},
+        {"empty", KEY_MENU_ZOOM_OUT, 7, 0, {3}},
+        {"empty of no crew", KEY_MENU_ZOOM_OUT, 0, 0, {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StarbaseMenuState m{};
+        m.base.inputFunc = DoShipyard;
+        Press(&m, -1);
+        Press(&m, KEY_MENU_SELECT);
+        ASSERT_EQ(m.item, SHIPYARD_CREW_PLACE);
+        Press(&m, KEY_MENU_SELECT);
+        const int capacity = int(CrewPodCapacity());
+        ASSERT_GT(capacity, 7);
+        GlobData.sis.crewEnlisted = uint16_t(c.crewBefore < 0 ? capacity : c.crewBefore);
+        GlobData.sis.resUnits = 1000000;
+        g_menuEffects.clear();
+        SetMenuEffectObserver(RecordMenuEffect);
+        Press(&m, c.key);
+        SetMenuEffectObserver(nullptr);
+        EXPECT_EQ(GlobData.sis.crewEnlisted, c.crewAfter < 0 ? capacity : c.crewAfter);
+        EXPECT_EQ(g_menuEffects, c.sounds);
+        Press(&m, KEY_MENU_CANCEL);
+        Press(&m, KEY_MENU_CANCEL);
+        EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
+    }
 }
 
 // The outfit screen hands the game options menu its redraw of the ship's

@@ -867,3 +867,419 @@ TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
 }
 
 }  // namespace
+
+namespace {
+
+// With planet style 2's nine-column pictures ("graphics.dos.planets", here
+// the default strips under that key), each world shows its own column cut
+// out of its strip, a ninth of the strip's width. The home system's
+// starbase is a frame of the shared orbit-objects set: leaving Earth's
+// system and entering Jupiter's (whose first moon is an ordinary one) must
+// leave that set whole.
+TEST_F(IpEntry, PlanetStyleTwoCutsOwnPicturesAndKeepsTheSharedOrbitObjects)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
+    ASSERT_NE(planets, nullptr);
+    ASSERT_GE(Res_define("graphics.dos.planets", (std::string("GFXRES:") + planets->data).c_str()), 0);
+    const int32_t savedStyle = g_optPlanetStyle;
+    g_optPlanetStyle = 2;
+    g_optTexturedPlanets = 0;
+    g_currentStar = sol;
+    std::memset(&visit_, 0, sizeof visit_);
+    g_systemVisit = &visit_;
+    visit_.generators = GetSystemGeneratorSet(sol->plotId);
+    LoadSystemGraphics();
+    ASSERT_NE(g_orbitObjects, nullptr);
+    const int objects = CountFrames(g_orbitObjects);
+    ASSERT_GT(objects, 23);
+    Enter(Point{5, 5});
+
+    // The cut-out: a ninth of the strip, a picture of the world's own.
+    const WorldDesc& earth = visit_.planets[2];
+    ASSERT_NE(earth.image, nullptr);
+    EXPECT_TRUE(earth.ownImage);
+    const Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, earth.imageIndex) : nullptr;
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(earth.image->extent.width, strip->extent.width / 9);
+    EXPECT_EQ(earth.image->extent.height, strip->extent.height);
+    EXPECT_NE(GetOwningDrawable(earth.image), GetOwningDrawable(strip));
+
+    auto leave = [&] {
+        SetFlagshipIpLocation(ScreenToIp(Point{121, 1}, WIDEST_VIEW));
+        Velocity_setComponents(&GlobData.ipVelocity, 0, -400);
+        g_ipFullSpeed = true;
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        g_ipFullSpeed = false;
+        ASSERT_EQ(visit_.shownWorlds, visit_.planets);
+    };
+    Velocity_clear(&GlobData.ipVelocity);
+    FlyOnto(&visit_.planets[2]);
+    ASSERT_EQ(visit_.nearWorld, &visit_.planets[2]);
+    PositionMoons();
+    ASSERT_EQ(visit_.moons[0].type, 255) << "the starbase circles Earth";
+    EXPECT_EQ(GetOwningDrawable(visit_.moons[0].image), GetOwningDrawable(g_orbitObjects));
+    EXPECT_FALSE(visit_.moons[0].ownImage);
+    leave();
+    visit_.contactCode = 0;
+    Velocity_clear(&GlobData.ipVelocity);
+    FlyOnto(&visit_.planets[4]);
+    ASSERT_EQ(visit_.nearWorld, &visit_.planets[4]);
+    PositionMoons();
+    ASSERT_LT(visit_.moons[0].type, 0x80 + 59) << "Jupiter's first moon is an ordinary one";
+    EXPECT_TRUE(visit_.moons[0].ownImage);
+    EXPECT_EQ(CountFrames(g_orbitObjects), objects) << "the shared set was freed with a moon's picture";
+    leave();
+    LeaveIpView();
+    FreeSolarSysGraphics();  // frees each set once
+    g_optPlanetStyle = savedStyle;
+    Res_remove("graphics.dos.planets");
+    g_systemVisit = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Real stars of the map: one whose system has a nebula behind it and one
+// whose has none.
+struct NebulaStars {
+    StarRecord* with = nullptr;
+    StarRecord* without = nullptr;
+};
+NebulaStars FindNebulaStars(void)
+{
+    NebulaStars s;
+    const StarRecord* home = g_plotMap[1].star;
+    for (int i = 0; i < NUM_HYPER_STARS && (!s.with || !s.without); ++i) {
+        StarRecord* star = &g_starArray[i];
+        if (star == home)
+            continue;
+        const int index = NebulaIndexFor(PackUniversePoint(star->x, star->y), 2);
+        if (index >= 0 && !s.with)
+            s.with = star;
+        if (index < 0 && !s.without)
+            s.without = star;
+    }
+    return s;
+}
+
+// Seen from hyperspace every star has its nebula behind it; inside a star
+// system only those the decision picks.
+TEST_F(IpFlight, FromHyperspaceEveryStarHasItsNebula)
+{
+    const int32_t savedNebulae = g_optNebulae;
+    g_optNebulae = 1;
+    const NebulaStars stars = FindNebulaStars();
+    ASSERT_NE(stars.with, nullptr);
+    ASSERT_NE(stars.without, nullptr);
+    struct Case {
+        StarRecord* star;
+        Activity activity;
+        bool nebula;
+    } cases[] = {
+        {stars.with, ACTIVITY_SOLAR_SYSTEM, true},
+        {stars.without, ACTIVITY_SOLAR_SYSTEM, false},
+        {stars.without, ACTIVITY_HYPERSPACE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "star " << c.star - g_starArray << " activity " << int(c.activity));
+        ReplaceActivityWord(c.activity);
+        Frame* nebula = LoadNebula(PackUniversePoint(c.star->x, c.star->y));
+        EXPECT_EQ(nebula != nullptr, c.nebula);
+        if (nebula)
+            DeleteDrawable(GetOwningDrawable(nebula));
+    }
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    g_optNebulae = savedNebulae;
+}
+
+// Below resolution factor 2 a system with a nebula shows the animated sun
+// (here a set of another frame count under its key); one without keeps the
+// plain sun.
+TEST_F(IpFlight, ASystemWithANebulaHasTheAnimatedSun)
+{
+    const int32_t savedNebulae = g_optNebulae;
+    g_optNebulae = 1;
+    const NebulaStars stars = FindNebulaStars();
+    ASSERT_NE(stars.with, nullptr);
+    ASSERT_NE(stars.without, nullptr);
+    const ResourceDesc* objects = Res_lookup(Res_currentIndex(), "graphics.orbitbackground");
+    ASSERT_NE(objects, nullptr);
+    ASSERT_GE(Res_define("graphics.truespacesun.anim", (std::string("GFXRES:") + objects->data).c_str()), 0);
+    FreeSolarSysGraphics();
+    for (StarRecord* star : {stars.with, stars.without}) {
+        g_currentStar = star;
+        LoadSystemGraphics();
+        ASSERT_NE(g_sunFrames, nullptr);
+        EXPECT_EQ(g_nebulaFrame != nullptr, star == stars.with);
+        EXPECT_EQ(CountFrames(g_sunFrames) == CountFrames(g_orbitObjects), star == stars.with)
+            << "star " << star - g_starArray;
+        FreeSolarSysGraphics();
+    }
+    Res_remove("graphics.truespacesun.anim");
+    g_currentStar = &star_;
+    LoadSystemGraphics();
+    g_optNebulae = savedNebulae;
+}
+
+}  // namespace
+
+namespace {
+
+// What the flight showed at its first pass, and what saving it there kept.
+struct InnerProbe {
+    bool seen = false, inner = false;
+    int planet = -1;
+    int16_t outerX = 0, outerY = 0;
+    uint8_t savedPlanet = 0, savedOrbit = 9;
+    int16_t savedX = 0, savedY = 0;
+    uint16_t savedFacing = 0;
+    CallbackEntry* entry = nullptr;
+};
+
+void ProbeInnerSystem(void* arg)
+{
+    auto* p = static_cast<InnerProbe*>(arg);
+    p->entry = nullptr;
+    const SystemVisit* v = g_systemVisit;
+    if (!v) {
+        p->entry = Callback_add(ProbeInnerSystem, p);
+        return;
+    }
+    p->seen = true;
+    p->inner = v->shownWorlds != v->planets;
+    p->planet = v->nearWorld ? int(v->nearWorld - v->planets) : -1;
+    p->outerX = v->sun.x;
+    p->outerY = v->sun.y;
+    GlobData.ipPlanet = 0;
+    GlobData.ipLocationX = GlobData.ipLocationY = 0;
+    GlobData.shipFacing = 0;
+    SaveSolarSysLocation();
+    p->savedPlanet = GlobData.ipPlanet;
+    p->savedOrbit = GlobData.inOrbit;
+    p->savedX = GlobData.ipLocationX;
+    p->savedY = GlobData.ipLocationY;
+    p->savedFacing = GlobData.shipFacing;
+    SetActivityFlags(CHECK_ABORT);
+}
+
+// A game saved in a planet's inner system comes back in that inner system,
+// the flagship outside it where it was; saved again there, it keeps the
+// same place.
+TEST_F(IpEntry, AnInnerSystemSavedComesBackWhereItWas)
+{
+    int checked = 0;
+    for (StarRecord* star : PlainStars(6)) {
+        for (uint8_t planet : {uint8_t(1), uint8_t(2)}) {
+            SCOPED_TRACE(testing::Message() << "star " << star - g_starArray << " planet " << int(planet));
+            g_currentStar = star;
+            GlobData.shipFacing = 1 + 5;
+            GlobData.ipPlanet = planet;
+            GlobData.inOrbit = 0;
+            GlobData.ipLocationX = int16_t(700 + 40 * planet);
+            GlobData.ipLocationY = int16_t(-900 + 10 * planet);
+            Velocity_clear(&GlobData.ipVelocity);
+            LastActivity = CHECK_LOAD;
+            NextActivity = 0;
+            InnerProbe p;
+            p.entry = Callback_add(ProbeInnerSystem, &p);
+            LogCapture log;
+            ExploreSolarSys();
+            if (p.entry)
+                Callback_remove(p.entry);
+            ClearActivityFlags(CHECK_ABORT);
+            ASSERT_TRUE(p.seen);
+            if (log.contains("is not in this system"))
+                continue;  // a star with a single planet
+            ++checked;
+            EXPECT_TRUE(p.inner);
+            EXPECT_EQ(p.planet, planet - 1);
+            EXPECT_EQ(p.outerX, 700 + 40 * planet);
+            EXPECT_EQ(p.outerY, -900 + 10 * planet);
+            EXPECT_EQ(p.savedPlanet, planet);
+            EXPECT_EQ(p.savedOrbit, 0);
+            EXPECT_EQ(p.savedX, 700 + 40 * planet);
+            EXPECT_EQ(p.savedY, -900 + 10 * planet);
+            EXPECT_EQ(p.savedFacing, 1 + 5);
+        }
+    }
+    EXPECT_GE(checked, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts an encounter at the first pass of the flight with the flagship
+// just below planet `planet` of the outer system.
+struct MeetNear {
+    int planet = 0;
+    bool nearest = false;  // the point is nearer that planet than any other
+    uint8_t type = 0;
+    CallbackEntry* entry = nullptr;
+};
+
+void MeetAGroupNearAPlanet(void* arg)
+{
+    auto* m = static_cast<MeetNear*>(arg);
+    m->entry = nullptr;
+    SystemVisit* v = g_systemVisit;
+    if (!v || v->shownWorlds != v->planets) {
+        m->entry = Callback_add(MeetAGroupNearAPlanet, m);
+        return;
+    }
+    g_encounterGroup = 1;
+    SetActivityFlags(START_ENCOUNTER);
+    if (m->planet >= v->sun.moonCount)
+        return;
+    const WorldDesc& p = v->planets[m->planet];
+    const Point at{p.displayPoint.x, int16_t(p.displayPoint.y + 14)};
+    m->type = p.type;
+    m->nearest = true;
+    auto d2 = [at](Point q) { return (q.x - at.x) * (q.x - at.x) + (q.y - at.y) * (q.y - at.y); };
+    // Counted only where the planet is the nearest and no other planet has
+    // its type.
+    for (int i = 0; i < v->sun.moonCount; ++i)
+        if (i != m->planet && (d2(v->planets[i].displayPoint) <= d2(p.displayPoint) || v->planets[i].type == p.type))
+            m->nearest = false;
+    SetFlagshipIpPoint(at);
+    SetFlagshipIpLocation(ScreenToIp(at, v->sun.orbitRadius));
+    Velocity_clear(&GlobData.ipVelocity);
+}
+
+// A group met in the outer system names the battle after the planet
+// nearest the flagship: the generator's name slot runs for that planet
+// (its type becomes the battle's planet).
+TEST_F(IpEntry, AnEncounterIsNamedAfterTheNearestPlanet)
+{
+    int checked = 0;
+    for (StarRecord* star : PlainStars(4)) {
+        for (int planet = 0; planet < 3; ++planet) {
+            g_currentStar = star;
+            GlobData.shipFacing = 0;  // a fresh arrival
+            GlobData.ipPlanet = 0;
+            GlobData.inOrbit = 0;
+            LastActivity = 0;
+            NextActivity = 0;
+            setGameState("BATTLE_PLANET", 255);
+            MeetNear m;
+            m.planet = planet;
+            m.entry = Callback_add(MeetAGroupNearAPlanet, &m);
+            LogCapture log;
+            ExploreSolarSys();
+            if (m.entry)
+                Callback_remove(m.entry);
+            const bool met = ActivityFlagsSet(START_ENCOUNTER);
+            ClearActivityFlags(START_ENCOUNTER | CHECK_ABORT);
+            g_encounterGroup = 0;
+            ASSERT_TRUE(met) << "star " << star - g_starArray;
+            if (!m.nearest)
+                continue;
+            ++checked;
+            EXPECT_EQ(getGameState("BATTLE_PLANET"), m.type)
+                << "star " << star - g_starArray << " planet " << planet;
+        }
+    }
+    EXPECT_GE(checked, 4);
+}
+
+}  // namespace
+
+#include "graphics/test_support.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
+
+namespace {
+
+// A frame's pixels, whatever its format.
+std::vector<uint32_t> FramePixels(Frame* f)
+{
+    std::vector<uint32_t> px;
+    SDL_Surface* s = f && f->image ? f->image->normal : nullptr;
+    if (!s)
+        return px;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Color c = gfxtest::At(s, x, y);
+            px.push_back(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
+        }
+    return px;
+}
+
+// A sun set of ten pictures (a set of the content with ten pictures of one
+// size stands for it): the first five are layers, the last five the sun
+// pictures. Entering a system lays layer size + k over picture size + 5 + k
+// for k = 0..2, in the colour of entry 255 of the star's colour map, and
+// leaves every other picture as it was.
+TEST_F(IpFlight, ATenPictureSunSetHasItsThreeSunPicturesComposedFromItsLayers)
+{
+    const ResourceDesc* sun = Res_lookup(Res_currentIndex(), "graphics.truespacesun");
+    const ResourceDesc* ten = Res_lookup(Res_currentIndex(), "ship.brogmash.graphics.napalm.large");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(ten, nullptr);
+    struct SunSet {
+        std::string own;
+        ~SunSet() { Res_define("graphics.truespacesun", own.c_str()); }
+    } restore{std::string("GFXRES:") + sun->data};
+    FreeSolarSysGraphics();
+    ASSERT_GE(Res_define("graphics.truespacesun", (std::string("GFXRES:") + ten->data).c_str()), 0);
+    // The masks are drawn in the current context.
+    Drawable* target = NewDrawable(0, 16, 16, 1);
+    ASSERT_NE(target, nullptr);
+    SetForegroundFrame(GetFirstFrame(target));
+    struct Case {
+        uint8_t colour, size;
+    } cases[] = {{YELLOW_BODY, DWARF_STAR}, {RED_BODY, GIANT_STAR}, {BLUE_BODY, SUPER_GIANT_STAR}};
+    std::vector<uint32_t> tints;
+    for (const Case& c : cases) {
+        star_.type = MakeStarType(c.colour, c.size);
+        g_currentStar = &star_;
+        LoadSystemGraphics();
+        ASSERT_NE(g_sunFrames, nullptr);
+        ASSERT_EQ(CountFrames(g_sunFrames), 10);
+        ASSERT_NE(g_sunColorTables, nullptr);
+        StringEntry* e = StrEntry_atIndex(g_sunColorTables, c.colour);
+        ASSERT_NE(e, nullptr);
+        auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(StrEntry_text(e)));
+        const ColorMapData map = GetColorMapData(bytes, StrEntry_length(e));
+        SetColorMap(map);
+        const Color tint = GetColorMapColor(GetColorMapFirstIndex(map), 255);
+        tints.push_back(uint32_t(tint.r) << 16 | uint32_t(tint.g) << 8 | tint.b);
+        // What each picture must show: the untouched pictures, and the three
+        // sun pictures with their layers laid over copies of them.
+        std::vector<Drawable*> copies;
+        for (int i = 0; i < 10; ++i)
+            copies.push_back(DuplicateFrame(GetFrameAt(g_sunFrames, uint16_t(i))));
+        std::vector<std::vector<uint32_t>> before, expected;
+        for (int i = 0; i < 10; ++i)
+            before.push_back(FramePixels(GetFirstFrame(copies[i])));
+        for (int k = 0; k < 3; ++k)
+            ApplyFrameMask(GetFirstFrame(copies[c.size + k]), GetFirstFrame(copies[c.size + 5 + k]), DrawMode{2, 32767},
+                           &tint);
+        for (int i = 0; i < 10; ++i)
+            expected.push_back(FramePixels(GetFirstFrame(copies[i])));
+        ComposeSunFrames();
+        for (int i = 0; i < 10; ++i) {
+            const bool composed = i >= c.size + 5 && i <= c.size + 7;
+            if (composed) {
+                EXPECT_NE(expected[i], before[i]) << "the layer of picture " << i << " adds nothing";
+            }
+            EXPECT_EQ(FramePixels(GetFrameAt(g_sunFrames, uint16_t(i))), expected[i])
+                << "size " << int(c.size) << ": picture " << i << (composed ? " is not composed" : " changed");
+        }
+        for (Drawable* d : copies)
+            DeleteDrawable(d);
+        FreeSolarSysGraphics();
+    }
+    EXPECT_NE(tints[0], tints[1]) << "the stars' colours tint their suns alike";
+    EXPECT_NE(tints[1], tints[2]) << "the stars' colours tint their suns alike";
+    SetForegroundFrame(nullptr);
+    DeleteDrawable(target);
+    star_.type = MakeStarType(YELLOW_BODY, DWARF_STAR);
+    g_currentStar = &star_;
+}
+
+}  // namespace

@@ -579,14 +579,16 @@ TEST_F(IpGroupVisit, OfThreeGroupsMeetingOnlyTheFirstTwoStepBack)
 TEST_F(IpGroupVisit, TheGroupHandlingAContactChangesEvery42Frames)
 {
     // Two groups kept on one spot: the first of the order steps back; after
-    // 42 frames the order has moved on and the other one does.
+    // 42 frames the order has moved on and the other one handles the
+    // contact. Hit in the frame before, it first only lets its hit go; from
+    // the next frame on it is the one that steps back.
     CloseView(&visit_);
     Group(3, 0, 0, 0, 700, 700);
     Group(3, 0, 0, 0, 700, 700);
     const std::vector<IpGroup*> q = QueueOrder();
     ASSERT_EQ(q.size(), 2u);
     StartIpView();
-    for (int frame = 1; frame <= 42; ++frame) {
+    for (int frame = 1; frame <= 44; ++frame) {
         for (IpGroup* g : q) {
             g->locX = g->locY = 700;
             g->task = 0;
@@ -596,9 +598,38 @@ TEST_F(IpGroupVisit, TheGroupHandlingAContactChangesEvery42Frames)
         ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER));
         const bool firstBack = q[0]->locX == 700 && q[0]->locY == 700;
         const bool secondBack = q[1]->locX == 700 && q[1]->locY == 700;
-        EXPECT_NE(firstBack, secondBack) << "frame " << frame;
         EXPECT_EQ(firstBack, frame < 42) << "frame " << frame;
+        EXPECT_EQ(secondBack, frame > 42) << "frame " << frame;
     }
+}
+
+TEST_F(IpGroupVisit, AGroupHitInOneFrameDoesNotStepBackInTheNext)
+{
+    // Frame k: A and B touch; A steps back and marks B hit. Frame k+1: A is
+    // far away and B, first of the order, meets C: B still carries its hit,
+    // so it lets the hit go and flies on.
+    CloseView(&visit_);
+    Group(3, 0, 0, 0, 700, 700);
+    Group(3, 0, 0, 0, 700, 700);
+    Group(3, 0, 0, 0, -700, -700);
+    const std::vector<IpGroup*> q = QueueOrder();
+    ASSERT_EQ(q.size(), 3u);
+    StartIpView();
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER));
+    ASSERT_EQ(q[0]->locX, 700) << "A stepped back";
+    ASSERT_NE(q[1]->locX, 700) << "B flew on";
+    q[0]->locX = q[0]->locY = -700;
+    q[1]->locX = q[1]->locY = 700;
+    q[2]->locX = q[2]->locY = 700;
+    for (IpGroup* g : q) {
+        g->task = 0;
+        g->dest = 0;
+    }
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER));
+    EXPECT_NE(q[1]->locX, 700) << "B stepped back though hit in the frame before";
+    EXPECT_NE(q[2]->locX, 700);
 }
 
 }  // namespace

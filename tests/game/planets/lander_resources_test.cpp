@@ -126,3 +126,92 @@ TEST(LanderDamage, NothingToDamageOutsideAnExcursion)
 }
 
 }  // namespace
+
+#include <vector>
+
+#include "../starmap/hyperspace_harness.h"
+#include "core/options/option_globals.h"
+#include "game/state/game_state.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/test_support.h"
+
+namespace {
+
+// The pixels of the lander's sixteen facings.
+std::vector<uint32_t> LanderFacings(void)
+{
+    std::vector<uint32_t> px;
+    for (int j = 0; j < 16; ++j) {
+        Frame* f = LanderFrame(LANDER_DRAWABLE, j);
+        if (!f || !f->image || !f->image->normal) {
+            ADD_FAILURE() << "facing " << j << " has no picture";
+            continue;
+        }
+        SDL_Surface* s = f->image->normal;
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w * s->format->BytesPerPixel; ++x)
+                px.push_back(row[x]);
+        }
+        SDL_UnlockSurface(s);
+    }
+    return px;
+}
+
+// With "qz.showUpgrades" on, the lander's facings show the upgrades the
+// flagship has (painted on a fresh lander picture whenever they changed);
+// with it off they stay plain.
+TEST(LanderUpgrades, TheLanderShowsItsUpgradesWhenTheOptionIsOn)
+{
+    ASSERT_TRUE(hypertest::StartGame());
+    // Pictures are painted in a drawing context, as on the orbit screen.
+    GraphicsContext* context = CreateGraphicsContext();
+    GraphicsContext* oldContext = SetGraphicsContext(context);
+    Drawable* canvas = NewDrawable(0, 8, 8, 1);
+    SetForegroundFrame(&canvas->frames[0]);
+    const int32_t savedOption = g_optShowUpgrades;
+    LoadLanderGraphics();
+    const std::vector<uint32_t> plain = LanderFacings();
+    struct Step {
+        int option;
+        int cargo, speed, shot;
+        uint8_t remembered;
+        bool reloaded, isPlain;
+    } steps[] = {
+        {0, 1, 1, 1, 0, false, true},  // off: nothing painted
+        {1, 0, 0, 1, 1, true, false},  // the shot
+        {1, 0, 0, 1, 1, false, false}, // unchanged: nothing done
+        {1, 1, 1, 0, 6, true, false},  // cargo and speed, on a fresh picture
+        {1, 0, 0, 0, 0, true, true},   // none left: the plain lander again
+    };
+    std::vector<uint32_t> last = plain;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "option " << s.option << " upgrades " << s.cargo << s.speed << s.shot);
+        g_optShowUpgrades = s.option;
+        setGameState("IMPROVED_LANDER_CARGO", uint32_t(s.cargo));
+        setGameState("IMPROVED_LANDER_SPEED", uint32_t(s.speed));
+        setGameState("IMPROVED_LANDER_SHOT", uint32_t(s.shot));
+        Drawable* before = g_landerResources.drawables[LANDER_DRAWABLE];
+        ApplyLanderUpgradeGraphics();
+        EXPECT_EQ(g_landerResources.upgrades, s.remembered);
+        EXPECT_EQ(g_landerResources.drawables[LANDER_DRAWABLE] != before, s.reloaded);
+        const std::vector<uint32_t> now = LanderFacings();
+        EXPECT_EQ(now == plain, s.isPlain);
+        if (!s.isPlain && s.reloaded)
+            EXPECT_NE(now, last) << "the new upgrades look like the old ones";
+        last = now;
+    }
+    for (const char* key : {"IMPROVED_LANDER_CARGO", "IMPROVED_LANDER_SPEED", "IMPROVED_LANDER_SHOT"})
+        setGameState(key, 0);
+    g_optShowUpgrades = savedOption;
+    FreeLanderGraphics();
+    SetForegroundFrame(nullptr);
+    SetGraphicsContext(oldContext);
+    DestroyGraphicsContext(context);
+    DeleteDrawable(canvas);
+    hypertest::EndGame();
+}
+
+}  // namespace

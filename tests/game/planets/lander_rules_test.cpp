@@ -248,7 +248,10 @@ TEST(LanderRules, ScatteredNodesStayInsideTheNodeSlots)
 {
     struct Case {
         int n, j, want;
-    } cases[] = {{0, 0, 0}, {10, 5, 15}, {30, 1, 31}, {30, 2, 31}, {31, 32, 31}};
+    } cases[] = {{0, 0, 0}, {10, 5, 15}, {30, 1, 31}, {0, 31, 31},
+                 // past the last slot there is no node: no number of a node
+                 // the world already has
+                 {30, 2, -1}, {31, 32, -1}, {32, 0, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(ScatterNodeNumber(c.n, c.j), c.want) << c.n << "+" << c.j;
 
@@ -257,7 +260,8 @@ TEST(LanderRules, ScatteredNodesStayInsideTheNodeSlots)
     WorldData d{};
     d.takenMask[MINERAL_NODES] = 0xFFFFFFFFu;
     for (int j = 0; j < SCATTER_ENTRIES; ++j)
-        ClearNodeTaken(&d, MINERAL_NODES, uint8_t(ScatterNodeNumber(20, j)));
+        if (const int n = ScatterNodeNumber(20, j); n >= 0)
+            ClearNodeTaken(&d, MINERAL_NODES, uint8_t(n));
     EXPECT_EQ(d.takenMask[MINERAL_NODES], 0x000FFFFFu);
     EXPECT_EQ(d.takenMask[ENERGY_NODES], 0u);
 }

@@ -2,6 +2,8 @@
 // counter and the minerals it scatters.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/planets/planet_side_state.h"
 #include "game/state/game_hooks.h"
 
@@ -51,10 +53,14 @@ TEST_F(PlanetSide, LostCargoScattersInsideTheNodeSlots) {
     AddScatterEntry(&list, uint8_t(j),
                     j == 5 ? 1 : 40); // one lump too small to leave anything
   g_fakeRandom = 0;
-  std::vector<ScatteredLump> lumps = ScatterCargo(list, 28, FakeRandom);
-  ASSERT_EQ(lumps.size(), size_t(SCATTER_ENTRIES - 1));
+  std::vector<ScatteredLump> lumps = ScatterCargo(list, 0, FakeRandom);
+  // Entry 5 leaves nothing and entry 32 has no node slot left.
+  ASSERT_EQ(lumps.size(), size_t(SCATTER_ENTRIES - 2));
+  std::set<int> numbers;
   for (const ScatteredLump &l : lumps) {
     EXPECT_LE(l.node, 31);
+    EXPECT_EQ(l.node, l.element); // node n + j
+    numbers.insert(l.node);
     EXPECT_GE(l.amount, 10); // 25 percent of 40
     EXPECT_LE(l.amount, 30); // 75 percent
     EXPECT_EQ(l.size, ScatterSize(l.amount));
@@ -64,15 +70,22 @@ TEST_F(PlanetSide, LostCargoScattersInsideTheNodeSlots) {
     EXPECT_LE(l.magnitude, 5);
     EXPECT_NE(l.element, 5);
   }
-  EXPECT_EQ(lumps[0].node, 28);
+  EXPECT_EQ(numbers.size(), lumps.size()); // no two lumps share a node
   EXPECT_EQ(lumps[0].amount, 10); // the first random value 0 gives 25 percent
-  EXPECT_EQ(lumps[3].node, 31);
-  EXPECT_EQ(lumps.back().node, 31);
+
+  // On a world with 28 nodes only the first four lumps find a slot, each
+  // its own.
+  g_fakeRandom = 0;
+  lumps = ScatterCargo(list, 28, FakeRandom);
+  ASSERT_EQ(lumps.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(lumps[size_t(i)].node, 28 + i);
+  EXPECT_TRUE(ScatterCargo(list, 32, FakeRandom).empty());
 
   // A list whose count was damaged past its size reads no further.
   list.count = 200;
   EXPECT_EQ(ScatterCargo(list, 0, FakeRandom).size(),
-            size_t(SCATTER_ENTRIES - 1));
+            size_t(SCATTER_ENTRIES - 2));
 }
 
 } // namespace

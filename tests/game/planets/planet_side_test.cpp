@@ -40,6 +40,9 @@ TEST_F(LanderView, EachLanderStyleHasItsView)
         {0, 2, 320 - 64 + 4, 240 - 57, 56, 53},
         {1, 2, 640 - 128 + 8, 480 - 114, 112, 106},
         {2, 0, 1280 - 256 + 16, 960 - 228, 224, 212},
+        // the 3DO window look: the radar box moved left, not down
+        {0, 1, 320 - 64 - 16 + 4, 240 - 57, 56, 53},
+        {1, 1, 640 - 128 - 32 + 8, 480 - 114, 112, 106},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "factor " << c.factor);
@@ -52,6 +55,7 @@ TEST_F(LanderView, EachLanderStyleHasItsView)
         EXPECT_EQ(pc.corner.y, c.y);
         EXPECT_EQ(pc.extent.width, c.w);
         EXPECT_EQ(pc.extent.height, c.h);
+        EXPECT_LE(pc.corner.y + pc.extent.height, ScreenHeight) << "the box stays on the screen";
         const Rect view = LanderViewRect(false);
         const Rect orbit = OrbitViewRect();
         EXPECT_EQ(view.corner.x, orbit.corner.x);

@@ -244,3 +244,61 @@ TEST(ScanLander, TheCostLineWarnsWhenTheFuelLeftWouldNotReachHome)
 }
 
 }  // namespace
+
+#include "game/state/escort_fleet.h"
+#include "game/state/game_state.h"
+
+namespace {
+
+// Picks the landing site at the cursor's first pass.
+void PickSite(void* fired)
+{
+    *static_cast<bool*>(fired) = true;
+    ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = 1;
+}
+
+// An excursion that finds the captive on the home system's ninth planet
+// ends the scan screen in an encounter with his ship: one KESSIK ship
+// (race 6) with captain name 21, the system's groups gone.
+TEST(ScanLander, TheCaptiveFoundOnTheExcursionTalksAtOnce)
+{
+    ASSERT_TRUE(hypertest::StartGame());
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    g_scanWorld = ScanWorld{};
+    g_scanWorld.facts.gravity = 10;
+    g_scanWorld.runLander = [](Point) { setGameState("FOUND_PLUTO_KESSIK", 1); };
+    GlobData.sis.numLanders = 1;
+    GlobData.sis.crewEnlisted = 10;
+    GlobData.sis.fuel = 100000;
+    ReinitQueue(&GlobData.npcShipQueue);
+    ASSERT_EQ(getGameState("FOUND_PLUTO_KESSIK"), 0u);
+    bool fired = false;
+    CallbackEntry* entry = Callback_add(PickSite, &fired);
+    ScanMenu menu{};
+    menu.base.inputFunc = HandleScanMenu;
+    menu.item = 5;  // the lander
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+    const int result = HandleScanMenu(&menu.base);
+    RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 0;
+    ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = 0;
+    ResetInputSnapshots();
+    if (!fired)
+        Callback_remove(entry);
+    EXPECT_EQ(result, 0) << "the scan screen ends";
+    EXPECT_TRUE(ActivityFlagsSet(START_ENCOUNTER));
+    ASSERT_EQ(CountLinks(&GlobData.npcShipQueue), 1u);
+    const ShipFragment* ship = LinkAs<ShipFragment>(GlobData.npcShipQueue.head);
+    EXPECT_EQ(ship->raceIndex, 6);
+    EXPECT_EQ(ship->captainIndex, 21);
+    EXPECT_EQ(CountLinks(&GlobData.ipGroupQueue), 0u);
+
+    ClearActivityFlags(START_ENCOUNTER | CHECK_LOAD | CHECK_ABORT);
+    NextActivity = 0;
+    setGameState("FOUND_PLUTO_KESSIK", 0);
+    ReinitQueue(&GlobData.npcShipQueue);
+    FreeScanScreen();
+    g_scanWorld = ScanWorld{};
+    hypertest::EndGame();
+}
+
+}  // namespace

@@ -281,33 +281,70 @@ TEST_F(Surface, EdgesStopTheLanderAndTheSurfaceWraps)
 }
 
 // A lost lander: the hit flash, the explosion, the scattered cargo settling
-// as nodes inside the 32 node slots, and the end of the excursion.
+// as nodes inside the 32 node slots, each lump on a number of its own that
+// the world has no node of, and the end of the excursion.
 TEST_F(Surface, ALostLanderExplodesAndScattersItsCargo)
 {
-    rules.scatterElements = true;
-    Land(1);
-    rec.nodeCount = 30;
-    for (int j = 0; j < 40; ++j) {  // more pickups than the list holds
-        LanderHolds& h = w.state.holds;
-        h.mineralCapacity = 2000;
-        PickUpMineral(&h, uint8_t(j % 20), 0, 40, false);
+    struct Case {
+        int nodeCount;
+        std::vector<int> settled;
+    } cases[] = {
+        {30, {30, 31}},
+        {28, {28, 29, 30, 31}},
+        {32, {}},  // every slot is the world's own: node 31 stays as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nodeCount);
+        rules.scatterElements = true;
+        rec = Recorder{};
+        Land(1);
+        rec.nodeCount = c.nodeCount;
+        for (int j = 0; j < 40; ++j) {  // more pickups than the list holds
+            LanderHolds& h = w.state.holds;
+            h.mineralCapacity = 2000;
+            PickUpMineral(&h, uint8_t(j % 20), 0, 40, false);
+        }
+        EXPECT_EQ(w.state.holds.scatter.count, SCATTER_ENTRIES);
+        ChangeLanderCrew(&w, -1, HAZARD_CREATURE);
+        EXPECT_EQ(w.crew, 0);
+        EXPECT_EQ(Count(rec.sounds, LANDER_SOUND_CREW_LOST), 1);
+        const int end = Run(kIdle, 400);
+        EXPECT_GT(end, 90);
+        EXPECT_EQ(Count(rec.sounds, LANDER_SOUND_EXPLOSION), 1);
+        std::vector<int> settled = rec.settled, cleared = rec.cleared;
+        std::sort(settled.begin(), settled.end());
+        std::sort(cleared.begin(), cleared.end());
+        EXPECT_EQ(settled, c.settled);
+        EXPECT_EQ(cleared, c.settled);
+        int nodes = 0;
+        for (const SurfaceObject& o : w.objects)
+            nodes += o.role == SURFACE_MINERAL;
+        EXPECT_EQ(nodes, int(c.settled.size()));
     }
-    EXPECT_EQ(w.state.holds.scatter.count, SCATTER_ENTRIES);
-    ChangeLanderCrew(&w, -1, HAZARD_CREATURE);
-    EXPECT_EQ(w.crew, 0);
-    EXPECT_EQ(Count(rec.sounds, LANDER_SOUND_CREW_LOST), 1);
-    const int end = Run(kIdle, 400);
-    EXPECT_GT(end, 90);
-    EXPECT_EQ(Count(rec.sounds, LANDER_SOUND_EXPLOSION), 1);
-    ASSERT_FALSE(rec.settled.empty());
-    for (int n : rec.settled)
-        EXPECT_LE(n, 31);
-    for (int n : rec.cleared)
-        EXPECT_LE(n, 31);
-    int nodes = 0;
-    for (const SurfaceObject& o : w.objects)
-        nodes += o.role == SURFACE_MINERAL;
-    EXPECT_EQ(nodes, int(rec.settled.size()));
+}
+
+// Of two mineral objects of one number, the one the lander drives onto is
+// the one that goes; the other stays where it is.
+TEST_F(Surface, TheNodeTouchedIsTheOneTaken)
+{
+    Land(1);
+    const auto at = Ahead(20);
+    const int32_t farX = w.lander.x + 300;
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_MINERAL, 7, farX, w.lander.y, 5, 3, 0));
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_MINERAL, 7, at.first, at.second, 5, 3, 0));
+    for (int i = 0; i < 40 && w.state.holds.mineralLoad == 0; ++i)
+        SurfaceWorld_input(&w, kThrust);
+    Run(kIdle, 3);
+    EXPECT_EQ(w.state.holds.mineralLoad, 5);
+    int left = 0;
+    for (const SurfaceObject& o : w.objects) {
+        if (o.role != SURFACE_MINERAL)
+            continue;
+        ++left;
+        EXPECT_EQ(o.x, farX) << "the far node went instead";
+        EXPECT_EQ(o.amount, 5);
+    }
+    EXPECT_EQ(left, 1);
 }
 
 TEST_F(Surface, WithoutScatteringTheCargoIsLostWhole)
@@ -435,7 +472,7 @@ TEST_F(Surface, CreaturesApproachOrFleeTheLander)
         return std::max(dx, dy);
     };
     int nearest = distance(0), farthest = distance(1);
-    for (int i = 0; i < 120 && w.crew > 0; ++i) {
+    for (int i = 0; i < 400 && w.crew > 0 && Count(rec.crewEvents, -1) == 0; ++i) {
         // Both keep noticing the lander.
         w.objects[0].mind.aware = true;
         w.objects[1].mind.aware = true;
@@ -451,7 +488,28 @@ TEST_F(Surface, CreaturesApproachOrFleeTheLander)
     }
     EXPECT_LE(nearest, 20) << "the approaching creature never reached the lander";
     EXPECT_GE(farthest, 200) << "the fleeing creature never got away";
-    EXPECT_GE(rec.crewEvents.size(), 1u) << "the one that came close attacked";
+    EXPECT_GE(Count(rec.crewEvents, -1), 1) << "the one that came close attacked";
+}
+
+// Creatures notice the lander within the width of the 3DO-style view in
+// both lander styles (as hazards and bolts place themselves by it): in the
+// PC style's small box a hunter 100 units away still notices it.
+TEST_F(Surface, InThePcStyleCreaturesNoticeTheLanderAcrossTheWholeView)
+{
+    rules.pcStyle = true;
+    rules.width = SurfaceWidth(true, 0, 0);
+    rules.mapWidth = rules.width / 4;
+    rules.shields = 0x1F;
+    rules.godMode = 2;
+    Land(1);
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + 100, w.lander.y, 13, 68, 0));
+    ASSERT_FALSE(w.objects[0].mind.aware);
+    bool aware = false;
+    for (int i = 0; i < 400 && !aware; ++i) {
+        SurfaceWorld_input(&w, kIdle);
+        aware = w.objects[0].mind.aware;
+    }
+    EXPECT_TRUE(aware);
 }
 
 // With shields up and the lander kept alive, a hunter (kind 13) that
@@ -512,6 +570,34 @@ TEST_F(Surface, ATakeSlotThatRunsFramesIsEnteredOnce)
     // Once it returned, the next frame on the node runs it again.
     SurfaceWorld_input(&w, kIdle);
     EXPECT_EQ(entries, 2);
+}
+
+// While the slot's own frames run, a mineral node under the lander (listed
+// after the one being taken) is not loaded again frame after frame: it is
+// picked up once, afterwards, by its own take.
+TEST_F(Surface, NoOtherNodeIsPickedUpWhileATakeSlotRunsFrames)
+{
+    Land(9);
+    static SurfaceWorld* world;
+    world = &w;
+    w.hooks.take = [](void*, int kind, int node) {
+        g_rec->taken.insert({kind, node});
+        if (kind != SURFACE_ENERGY)
+            return 1;
+        for (int hit = 0; hit < 8 && world->crew > 0; ++hit) {
+            ChangeLanderCrew(world, -1, HAZARD_ORDERED);
+            for (int f = 0; f < 3; ++f)
+                SurfaceWorld_frame(world, 0, 0, 0);
+        }
+        return 0;
+    };
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_ENERGY, 0, w.lander.x, w.lander.y, 0, 0, 0));
+    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_MINERAL, 4, w.lander.x, w.lander.y, 5, 3, 0));
+    SurfaceWorld_input(&w, kIdle);
+    SurfaceWorld_input(&w, kIdle);
+    EXPECT_EQ(w.state.holds.mineralLoad, 5);
+    EXPECT_EQ(w.state.holds.scatter.count, 1) << "one pickup of the mineral node";
+    EXPECT_TRUE(rec.taken.count({SURFACE_MINERAL, 4}));
 }
 
 // A kind-24 creature's explosion keeps its own count: the excursion of a

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "core/resources/resource_index.h"
 #include "game/battle/battle_harness.h"
 #include "game/planets/dos_sphere.h"
 #include "graphics/frames/color_map.h"
@@ -267,6 +269,58 @@ TEST_F(WorldRenderTest, PreviewMakesTheSurfaceTheBuildWillMake)
     EXPECT_EQ(Pixels(SurfaceFrame(&po)), preview);
     FreeWorldRender(&po);
     DeleteDrawable(own);
+}
+
+}  // namespace
+
+namespace {
+
+bool AllZero(const std::vector<int8_t>& v)
+{
+    for (int8_t h : v)
+        if (h != 0)
+            return false;
+    return true;
+}
+
+// With the Sol textures pack a home-system world takes its colours from its
+// own named table, and in the 3DO sphere style shows no relief: so does the
+// shielded Earth, which has no named table. Elsewhere the relief stays.
+TEST_F(WorldRenderTest, HomeWorldsWithTheSolPackTakeTheirTableAndLoseTheirReliefIn3do)
+{
+    const ResourceDesc* crimson = Res_lookup(Res_currentIndex(), "planet.crimson.colortable");
+    ASSERT_NE(crimson, nullptr);
+    ASSERT_GE(Res_define("planet.mars.colortable", (std::string("BINTAB:") + crimson->data).c_str()), 0);
+
+    ASSERT_TRUE(BuildWorldSurface(&po, Look("water", 4), 0, 0, Options(SPHERE_3DO)));
+    const std::vector<Color> plain = Pixels(SurfaceFrame(&po));
+    EXPECT_FALSE(AllZero(po.elevation)) << "an ordinary world has its relief";
+    FreeWorldRender(&po);
+
+    struct Case {
+        const char* what;
+        bool solPack, named, shielded;
+        SphereStyle style;
+        bool flat;
+    } cases[] = {
+        {"Mars, 3DO", true, true, false, SPHERE_3DO, true},
+        {"shielded Earth, 3DO", true, false, true, SPHERE_3DO, true},
+        {"Mars, own style", true, true, false, SPHERE_OWN, false},
+        {"another star, 3DO", false, false, false, SPHERE_3DO, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldLook w = Look(c.shielded ? "crimson" : "water", c.shielded ? 0 : 4, c.shielded);
+        w.solPack = c.solPack;
+        if (c.named)
+            w.namedColorTableKey = "planet.mars.colortable";
+        ASSERT_TRUE(BuildWorldSurface(&po, w, 0, 0, Options(c.style)));
+        EXPECT_EQ(AllZero(po.elevation), c.flat);
+        if (c.named && c.style == SPHERE_3DO)
+            EXPECT_NE(Pixels(SurfaceFrame(&po)), plain) << "the colours are the named table's";
+        FreeWorldRender(&po);
+    }
+    Res_remove("planet.mars.colortable");
 }
 
 }  // namespace

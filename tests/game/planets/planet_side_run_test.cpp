@@ -1,0 +1,312 @@
+// Whole lander excursions without a screen, on the real home system: the
+// flagship enters the orbit of the ninth planet as a game saved there comes
+// back, the lander goes down from the orbit screen's own dispatch and is
+// steered by what the surface holds onto the captive's node; his rescue
+// costs eight hits, and a lander without the crew for them is lost, its
+// cargo settling as new nodes of the world. In the PC lander style the
+// surface shows in the status panel's box.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../starmap/hyperspace_harness.h"
+#include "core/options/option_globals.h"
+#include "core/startup/startup_globals.h"
+#include "core/runtime/callbacks.h"
+#include "core/runtime/random.h"
+#include "fakes/manual_clock.h"
+#include "game/planets/ip_flight.h"
+#include "game/planets/lander_rules.h"
+#include "game/planets/orbit_screen.h"
+#include "game/planets/planet_side.h"
+#include "game/planets/planet_side_state.h"
+#include "game/planets/scan_screen.h"
+#include "game/planets/settled_nodes.h"
+#include "game/planets/special_systems.h"
+#include "game/planets/surface_world.h"
+#include "game/planets/system_visit.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_state.h"
+#include "game/ui/input_loop.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/test_support.h"
+#include "game/state/kernel_globals.h"
+
+namespace {
+
+int g_reportsShown = 0;
+
+// What one excursion did, as the test saw it.
+struct Excursion {
+    int cargo = 0;         // scatter entries put in the hold once down
+    bool landed = false;   // the orbit was built and the lander sent
+    bool onSurface = false;
+    int passes = 0;
+    int crewDown = 0;      // the lander's crew once on the surface
+    int settledEnd = 0;    // one past the highest settled node of the world
+    int ownNodes = 0;      // the world's generated mineral nodes
+    int surfacePasses = 0;
+    const fakes::ManualClock* clock = nullptr;
+    uint64_t takeOffAt = 0;   // the clock's delays when the lander took off
+    uint64_t takeOffMs = 0;   // from then until the excursion ended
+    long boxPixels = -1;   // drawn pixels in the PC style's box, 20 passes down
+    CallbackEntry* entry = nullptr;
+    std::string state;
+};
+
+void ReleaseKeys(void)
+{
+    const int t = int(PlayerKeyTemplate[0]);
+    for (int k : {KEY_LEFT, KEY_RIGHT, KEY_THRUST})
+        ImmediateInputState[FlightCell(t, k)] = 0;
+    ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = 0;
+}
+
+// Every pass: on the surface, the lander heads for the energy node (the
+// captive) by the surface's own state.
+void Steer(void* arg)
+{
+    auto* x = static_cast<Excursion*>(arg);
+    x->entry = Callback_add(Steer, x);
+    if (++x->passes > 40000) {
+        x->state = "the excursion took too many passes";
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    const int t = int(PlayerKeyTemplate[0]);
+    SurfaceWorld* w = CurrentSurface();
+    if (w && x->onSurface && w->state.inTransit && w->crew > 0 && !x->takeOffAt && x->clock)
+        x->takeOffAt = x->clock->delayedMs();
+    if (!w || w->state.inTransit || w->crew == 0) {
+        ImmediateInputState[FlightCell(t, KEY_LEFT)] = 0;
+        ImmediateInputState[FlightCell(t, KEY_RIGHT)] = 0;
+        ImmediateInputState[FlightCell(t, KEY_THRUST)] = 0;
+        return;
+    }
+    if (++x->surfacePasses == 20 && ScreenFrame) {
+        const Rect box = LanderViewRect(true);
+        SDL_Surface* s = ScreenFrame->image->normal;
+        x->boxPixels = 0;
+        for (int y = box.corner.y; y < box.corner.y + box.extent.height; ++y)
+            for (int px = box.corner.x; px < box.corner.x + box.extent.width; ++px)
+                x->boxPixels += gfxtest::Raw(s, px, y) != 0;
+    }
+    if (!x->onSurface) {
+        x->onSurface = true;
+        x->crewDown = w->crew;
+        for (int i = 0; i < x->cargo; ++i) {
+            PickUpMineral(&w->state.holds, uint8_t(i + 1), 0, 20, false);
+        }
+    }
+    const SurfaceObject* target = nullptr;
+    for (const SurfaceObject& o : w->objects)
+        if (o.role == SURFACE_ENERGY && !o.dying)
+            target = &o;
+    if (!target)
+        return;
+    int32_t dx = target->x - w->lander.x;
+    if (dx > w->rules.width / 2)
+        dx -= w->rules.width;
+    else if (dx < -w->rules.width / 2)
+        dx += w->rules.width;
+    const int32_t dy = target->y - w->lander.y;
+    const int want = int(std::lround(std::atan2(double(dx), double(-dy)) / (2 * M_PI / 16))) & 15;
+    const int diff = (want - w->lander.facing) & 15;
+    ImmediateInputState[FlightCell(t, KEY_LEFT)] = diff > 8;
+    ImmediateInputState[FlightCell(t, KEY_RIGHT)] = diff != 0 && diff <= 8;
+    ImmediateInputState[FlightCell(t, KEY_THRUST)] = diff <= 1 || diff >= 15;
+}
+
+// Once the orbit screen is up, sends the lander to the captive's node the
+// way the scan screen's dispatch does, then leaves the game.
+void LandWhenInOrbit(void* arg)
+{
+    auto* x = static_cast<Excursion*>(arg);
+    x->entry = nullptr;
+    void (*hook)(void) = SetInputLoopHook(nullptr);
+    SetInputLoopHook(hook);
+    SystemVisit* v = g_systemVisit;
+    if (!v || !v->topoFrame || hook != OrbitLoopHook || !g_scanWorld.runLander) {
+        if (++x->passes > 20000) {
+            x->state = "the orbit was never built";
+            SetActivityFlags(CHECK_ABORT);
+            return;
+        }
+        x->entry = Callback_add(LandWhenInOrbit, x);
+        return;
+    }
+    x->landed = true;
+    x->passes = 0;
+    SurfaceNodeInfo node{};
+    ASSERT_EQ(g_scanWorld.generateNode(1, 0, &node), 1) << "the captive's node";
+    x->ownNodes = v->generators->makeMineralNodes(v, v->nearWorld, 0xFFFF, nullptr);
+    x->entry = Callback_add(Steer, x);
+    SetInputLoopHook(nullptr);
+    g_scanWorld.runLander(Point{int16_t(node.x * 4), int16_t(node.y * 4)});
+    SetInputLoopHook(hook);
+    if (x->clock && x->takeOffAt)
+        x->takeOffMs = x->clock->delayedMs() - x->takeOffAt;
+    if (x->entry)
+        Callback_remove(x->entry);
+    x->entry = nullptr;
+    ReleaseKeys();
+    x->settledEnd = SettledNodeEnd(v, v->nearWorld);
+    SetActivityFlags(CHECK_ABORT);
+}
+
+class LanderExcursion : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRandom_ = SeedGlobalRandom(1969);
+        ASSERT_TRUE(hypertest::StartGame());
+        context_ = CreateGraphicsContext();
+        oldContext_ = SetGraphicsContext(context_);
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        // The report over the surface is only noted.
+        savedShower_ = SetReportShower([](StringEntry*) { ++g_reportsShown; });
+        g_reportsShown = 0;
+        savedWindowType_ = WindowType;
+        WindowType = 0;
+        savedScatter_ = g_optScatterElements;
+        savedTransition_ = g_optScrTransition;
+        g_optScrTransition = 1;
+    }
+    void TearDown() override
+    {
+        ReleaseKeys();
+        g_optScatterElements = savedScatter_;
+        g_optScrTransition = savedTransition_;
+        WindowType = savedWindowType_;
+        SetReportShower(savedShower_);
+        setGameState("FOUND_PLUTO_KESSIK", 0);
+        ClearActivityFlags(CHECK_ABORT | CHECK_LOAD | START_ENCOUNTER);
+        LastActivity = 0;
+        NextActivity = 0;
+        GlobData.shipFacing = 0;
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        g_systemVisit = nullptr;
+        hypertest::EndGame();
+        SetGraphicsContext(oldContext_);
+        DestroyGraphicsContext(context_);
+        SeedGlobalRandom(savedRandom_);
+    }
+    // Enters the orbit of the home system's ninth planet and sends the
+    // lander down with `crew` of the flagship's crew.
+    Excursion LandOnTheNinthPlanet(int crew, int cargo)
+    {
+        StarRecord* sol = g_plotMap[1].star;
+        EXPECT_NE(sol, nullptr);
+        g_currentStar = sol;
+        GlobData.sis.crewEnlisted = uint16_t(crew);
+        GlobData.sis.numLanders = 1;
+        GlobData.sis.fuel = 100000;
+        GlobData.shipFacing = 1;
+        GlobData.ipPlanet = 9;
+        GlobData.inOrbit = 1;
+        LastActivity = CHECK_LOAD;
+        NextActivity = 0;
+        Excursion x;
+        x.cargo = cargo;
+        x.clock = &clock_;
+        x.entry = Callback_add(LandWhenInOrbit, &x);
+        ExploreSolarSys();
+        if (x.entry)
+            Callback_remove(x.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        return x;
+    }
+
+    fakes::ManualClock clock_;
+    GraphicsContext* context_ = nullptr;
+    GraphicsContext* oldContext_ = nullptr;
+    uint32_t savedRandom_ = 0;
+    int32_t savedScatter_ = 0, savedTransition_ = 0;
+    int savedWindowType_ = 0;
+    ReportShower savedShower_ = nullptr;
+};
+
+// Twelve crew go down; the captive's eight hits leave four, who bring word
+// of him back: the key is set and the four rejoin the flagship.
+TEST_F(LanderExcursion, TheCaptiveIsRescuedByALanderWithCrewToSpare)
+{
+    const Excursion x = LandOnTheNinthPlanet(12, 0);
+    ASSERT_TRUE(x.landed) << x.state;
+    ASSERT_TRUE(x.onSurface) << x.state;
+    EXPECT_EQ(x.crewDown, 12);
+    EXPECT_TRUE(x.state.empty()) << x.state;
+    EXPECT_EQ(getGameState("FOUND_PLUTO_KESSIK"), 1u);
+    EXPECT_EQ(g_reportsShown, 1);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 4);
+    EXPECT_EQ(GlobData.sis.numLanders, 1);
+}
+
+// Five crew cannot take eight hits: the lander is lost and the captive
+// stays where he is. With scattering on, the lost lander's cargo settles
+// as new mineral nodes of the world, numbered after its own.
+TEST_F(LanderExcursion, ALanderWithoutTheCrewForTheRescueIsLostAndItsCargoSettles)
+{
+    g_optScatterElements = 1;
+    const Excursion x = LandOnTheNinthPlanet(5, 2);
+    ASSERT_TRUE(x.landed) << x.state;
+    ASSERT_TRUE(x.onSurface) << x.state;
+    EXPECT_EQ(x.crewDown, 5);
+    EXPECT_TRUE(x.state.empty()) << x.state;
+    EXPECT_EQ(getGameState("FOUND_PLUTO_KESSIK"), 0u);
+    EXPECT_EQ(g_reportsShown, 0);
+    EXPECT_EQ(GlobData.sis.crewEnlisted, 0);
+    EXPECT_EQ(GlobData.sis.numLanders, 0);
+    ASSERT_LT(x.ownNodes, 31);
+    EXPECT_GT(x.settledEnd, x.ownNodes) << "no lump settled as a node of the world";
+    EXPECT_LE(x.settledEnd, x.ownNodes + 2);
+}
+
+// In the PC lander style the surface shows in the box inside the status
+// panel's radar frame.
+TEST_F(LanderExcursion, InThePcStyleTheSurfaceShowsInTheRadarBox)
+{
+    const int32_t savedStyle = g_optLanderStyle;
+    g_optLanderStyle = 2;
+    Drawable* screen = NewDrawable(0, ScreenWidth, ScreenHeight, 1);
+    Frame* const savedScreen = ScreenFrame;
+    ScreenFrame = &screen->frames[0];
+    const Excursion x = LandOnTheNinthPlanet(12, 0);
+    ScreenFrame = savedScreen;
+    g_optLanderStyle = savedStyle;
+    DeleteDrawable(screen);
+    ASSERT_TRUE(x.onSurface) << x.state;
+    EXPECT_GT(x.boxPixels, 56 * 53 / 2) << "the box stayed empty";
+}
+
+// The lander that takes off in the 3DO style cross-fades back to the orbit
+// once (434 ticks: some 520 ms of waits), before its return is shown; the
+// PC style redraws the orbit without a cross-fade. The rest of the take-off
+// differs by little more than a tenth of a second; a second cross-fade
+// would add another half second.
+TEST_F(LanderExcursion, The3doTakeOffCrossFadesToTheOrbitOnce)
+{
+    const int32_t savedStyle = g_optLanderStyle;
+    uint64_t ms[2] = {0, 0};
+    for (int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        g_optLanderStyle = style;
+        setGameState("FOUND_PLUTO_KESSIK", 0);
+        const Excursion x = LandOnTheNinthPlanet(12, 0);
+        ASSERT_TRUE(x.onSurface) << x.state;
+        ASSERT_NE(x.takeOffAt, 0u);
+        ms[style - 1] = x.takeOffMs;
+        ClearActivityFlags(CHECK_ABORT | CHECK_LOAD);
+    }
+    g_optLanderStyle = savedStyle;
+    ASSERT_GT(ms[0], ms[1]);
+    const uint64_t extra = ms[0] - ms[1];
+    EXPECT_GE(extra, 450u);
+    EXPECT_LT(extra, 900u) << "the orbit was cross-faded to more than once";
+}
+
+}  // namespace
