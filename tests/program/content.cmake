@@ -17,3 +17,7 @@ add_test(NAME program.content_package_hash
   COMMAND ${CMAKE_COMMAND} -DPACKAGE=${CMAKE_BINARY_DIR}/content/packages/qz-0.8.5-content.vrn
           -DGOLDEN=${CMAKE_SOURCE_DIR}/tools/contentgen/package.sha256
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_content_hash.cmake)
+
+# Every game string of the default content is given by one of the
+# generator's tables: of two, only the first would be seen.
+add_test(NAME program.content_game_strings_given_once COMMAND contentgen --check-game-strings)

@@ -101,3 +101,5 @@ const char* SolarSystemGameString(int index);
 // names), null for others.
 void AddLanderContent(ContentTree* tree);
 const char* LanderGameString(int index);
+// The game strings that more than one table gives.
+std::vector<int> GameStringsGivenTwice(void);

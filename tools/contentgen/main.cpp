@@ -1,11 +1,20 @@
 // contentgen: writes the default content directory that the game runs on.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "content_tree.h"
 
 int main(int argc, char** argv)
 {
+    // The check the tests run: every game string is given by one table.
+    if (argc == 2 && std::string(argv[1]) == "--check-game-strings") {
+        const std::vector<int> twice = GameStringsGivenTwice();
+        for (int index : twice)
+            std::fprintf(stderr, "game string %d is given by two tables\n", index);
+        return twice.empty() ? 0 : 1;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: contentgen <content directory>\n");
         return 2;

@@ -94,16 +94,15 @@ const char* PanelGameString(int index)
     case 521: return "Autopilot";
     case 524: return "to";
     case 525: return "To";
-    // The summary's seed line: a save without a name, the seed types 1-3,
-    // and the game's setting ("Game: NORMAL Extended Nomad+").
-    case 564: return "Saved game";
+    // The summary's seed line: the seed types 1-3 (after 564, a save
+    // without a name), and the game's setting ("Game: NORMAL Extended
+    // Nomad+").
     case 565: return "Planet seed";
     case 566: return "MRQ seed";
     case 567: return "Pallamund seed";
     case 694: return "Game:";
     case 698: return " Extended";
     case 699: return " Nomad";
-    case 526: return "Entering\norbit";  // over the orbit's entry picture, a line each
     case 528: return "ISV ";        // the prefix of the ship's name in the title bar
     case 585: return "Cr";          // the credits unit
     case 587: return "Inf";         // the unlimited value in the text layout

@@ -21,8 +21,6 @@ const char* SavesGameString(int index)
     case 562: return "SAVE FAILED!";
     case 563: return "Empty Slot";
     case 564: return "(no name)";
-    case 565: return "This saved game is damaged and cannot be loaded.";
-    case 566: return "(damaged)";
     case 568: return "Quick Save";
     case 569: return "No quick save found.";
     case 570: return "Sound:";
@@ -46,6 +44,8 @@ const char* SavesGameString(int index)
     case 811: return "LOCATION";
     case 812: return "The bomb is armed.";
     case 813: return "Handle with care.";
+    case 817: return "This saved game is damaged and cannot be loaded.";  // a refused load's box
+    case 818: return "(damaged)";  // the load list's tag of a slot that would be refused
     default: return nullptr;
     }
 }

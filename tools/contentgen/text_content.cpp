@@ -1,6 +1,7 @@
 // String tables of the default content.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "content_tree.h"
 
@@ -9,7 +10,7 @@ namespace {
 // The game string table "text.kelvast". Screens take entries by number; each
 // placeholder names its number, and entries that are formats carry the
 // conversions their users pass.
-constexpr int kKelvastEntries = 817;
+constexpr int kKelvastEntries = 819;
 
 // The fleet battle screen's texts: 535-559 (ship box, built-in team names,
 // title, control types, menu labels, legends) and 713-746 (netplay status
@@ -57,33 +58,15 @@ const char* FleetEntry(int index)
     return nullptr;
 }
 
-std::string KelvastEntry(int index)
+// The entries no screen's own table gives.
+const char* SharedEntry(int index)
 {
-    if (const char* fleet = FleetEntry(index))
-        return fleet;
-    if (const char* hyper = HyperspaceGameString(index))
-        return hyper;
-    if (const char* starbase = StarbaseGameString(index))
-        return starbase;
-    if (const char* planet = PlanetGameString(index))
-        return planet;
-    if (const char* map = StarmapGameString(index))
-        return map;
-    if (const char* screens = FlagshipScreensGameString(index))
-        return screens;
-    if (const char* solar = SolarSystemGameString(index))
-        return solar;
-    if (const char* panel = PanelGameString(index))
-        return panel;
-    if (const char* saves = SavesGameString(index))
-        return saves;
-    if (const char* lander = LanderGameString(index))
-        return lander;
     switch (index) {
-    case 391: case 392: case 393: case 394: case 395: case 396: case 397: case 398:
+    case 391: case 392: case 393: case 394: case 395: case 396: case 398:
     case 399: case 400: case 401: case 402: case 403: case 404: {
         // star-name prefixes: the rank of a star in its constellation (a
-        // seeded map may give a constellation up to 14 ranks)
+        // seeded map may give a constellation up to 14 ranks; the star
+        // map's table gives the seventh)
         static const char* const kRanks[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta",
                                              "Theta", "Iota",  "Kappa", "Lambda", "Mu",     "Nu",   "Xi"};
         return kRanks[index - 391];
@@ -121,8 +104,23 @@ std::string KelvastEntry(int index)
     case 815: return "The other side plays at another resolution.";
     case 816: return "The other side plays with other game content.";
     default:
-        return "kelvast " + std::to_string(index);
+        return nullptr;
     }
+}
+
+// Every table of game strings; an entry is given by one table only.
+const char* (*const kKelvastTables[])(int) = {
+    FleetEntry,         HyperspaceGameString, StarbaseGameString,   PlanetGameString,
+    StarmapGameString,  FlagshipScreensGameString, SolarSystemGameString, PanelGameString,
+    SavesGameString,    LanderGameString,     SharedEntry,
+};
+
+std::string KelvastEntry(int index)
+{
+    for (const char* (*table)(int) : kKelvastTables)
+        if (const char* text = table(index))
+            return text;
+    return "kelvast " + std::to_string(index);
 }
 
 std::string StringTableText(int count, std::string (*entry)(int))
@@ -140,8 +138,24 @@ std::string StringTableText(int count, std::string (*entry)(int))
 
 }  // namespace
 
+std::vector<int> GameStringsGivenTwice(void)
+{
+    std::vector<int> twice;
+    for (int i = 0; i < kKelvastEntries; ++i) {
+        int given = 0;
+        for (const char* (*table)(int) : kKelvastTables)
+            given += table(i) != nullptr;
+        if (given > 1)
+            twice.push_back(i);
+    }
+    return twice;
+}
+
 void AddTextContent(ContentTree* tree)
 {
+    // Two tables giving one entry: only the first would be seen.
+    for (int index : GameStringsGivenTwice())
+        std::fprintf(stderr, "contentgen: game string %d is given by two tables\n", index);
     tree->addPackageFile("text/kelvast.txt", StringTableText(kKelvastEntries, KelvastEntry));
     tree->define("text.kelvast", "STRTAB:text/kelvast.txt");
 }

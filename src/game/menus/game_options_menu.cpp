@@ -166,6 +166,8 @@ void DrawLoadFromMainMenuBackdrop(void)
         BatchScope batch;
         FillRectIn(kPanelGrey, 0, 0, 64 * PanelUnit(), ScreenHeight);
     }
+    // The options menu stands behind the load screen, "Load" lit.
+    DrawMenuItems(kOptionsMenu, OPT_LOAD);
 }
 
 int ApplySettingsSelect(int item, uint8_t* f)

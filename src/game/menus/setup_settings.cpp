@@ -501,7 +501,9 @@ void ApplyAndSaveSettings(SetupSettings* s)
         g_optCustomSeed = seed;
         Res_putInt("qz.customSeed", seed);
     }
-    // 9. Dead zones and the key file's version, always.
+    // 9. Dead zones and the key file's version, always. In safe mode the
+    // live dead zones are the defaults, not the player's: only a moved
+    // slider is written over the file's.
     int32_t* zones[4] = {&g_optDeadZoneLeft[0], &g_optDeadZoneRight[0], &g_optDeadZoneLeft[1],
                          &g_optDeadZoneRight[1]};
     static const char* const kZoneKeys[4] = {"qz.deadZoneLeftP1", "qz.deadZoneRightP1", "qz.deadZoneLeftP2",
@@ -509,9 +511,11 @@ void ApplyAndSaveSettings(SetupSettings* s)
     for (int i = 0; i < 4; ++i) {
         // The percentage is coarser than the live value: an untouched slider
         // keeps the value exactly.
-        if (s->deadZone[i] != *zones[i] * 100 / 32767)
+        const bool moved = s->deadZone[i] != *zones[i] * 100 / 32767;
+        if (moved)
             *zones[i] = s->deadZone[i] * 32767 / 100;
-        Res_putInt(kZoneKeys[i], *zones[i]);
+        if (moved || g_configFilesRead)
+            Res_putInt(kZoneKeys[i], *zones[i]);
     }
     Res_putString("keys.version", "0.8.5");
     // 10. Cheats.

@@ -2,6 +2,7 @@
 // uncompressed summary, then the rest of the game as one LZH stream. Read
 // only; the whole stream is unpacked (within the size a save can have) and
 // checked like a chunked file before anything of the running game changes.
+#include <cstdio>
 #include <cstring>
 
 #include "core/options/option_globals.h"
@@ -14,6 +15,8 @@
 #include "game/saves/save_slots.h"
 #include "game/saves/save_summary.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_events.h"
+#include "game/state/game_globals.h"
 #include "game/state/state_files.h"
 
 namespace {
@@ -75,6 +78,10 @@ bool ReadLegacySummary(SaveReader* in, SaveSummary* s, bool secondLayout)
     }
     if (!SavedLocationOnMap(d.logX, d.logY)) {
         LogMessage(log_Error, "Warning: Savegame is corrupt: the flagship lies off the map");
+        return false;
+    }
+    if (d.crewEnlisted == CREW_GAME_LOST) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: the game was lost");
         return false;
     }
     return true;
@@ -159,6 +166,8 @@ bool ReadLegacyShips(SaveReader* in, std::vector<SavedShip>* ships, unsigned poo
         in->skip(4);
         if (s.race > SAVE_LAST_RACE || s.raceIndex > SAVE_LAST_RACE)
             return Corrupt("a ship's race lies outside the race queue");
+        if (s.slot >= SAVE_MAX_STORED_SHIPS)
+            return Corrupt("a ship's bay lies outside the fleet");
         ships->push_back(s);
     }
     return in->ok;
@@ -171,6 +180,17 @@ bool ReadLegacyStateFile(SaveReader* in, std::vector<uint8_t>* out)
         return Corrupt("a state file's length is out of range");
     out->resize(n);
     return in->raw(out->data(), n);
+}
+
+// The second layout keeps encounter places in the predecessor's units: they
+// are bounded once converted, as the game will hold them.
+bool LegacyEncounterInBounds(const SavedEncounter& e, bool secondLayout)
+{
+    if (!secondLayout)
+        return EncounterPlaceInBounds(e.logX, e.logY);
+    const int64_t x = (int64_t(e.logX) * 6250 + 49920) / 99840 * 16;
+    const int64_t y = (int64_t(e.logY) * 625 + 6000) / 12000 * 16;
+    return EncounterPlaceInBounds(x, y);
 }
 
 bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* layoutWrong)
@@ -213,7 +233,13 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
     g.soundFlags = 2;
     if (!in->ok)
         return Corrupt("the global record is cut short");
-    if (g.month < 1 || g.month > 12 || g.day < 1 || g.day > 31 || g.resumePlanet > 16 || g.resumeOrbit > 18)
+    // What the chunked files refuse, these do too: a game taken in must save
+    // and load again.
+    if (!IsSavedDate(g.day, g.month, g.year))
+        return Corrupt("the clock is not a date of the game");
+    if (!IsSavedActivity(g.activity))
+        return Corrupt("the activity is none a game is saved in");
+    if (g.resumePlanet > 16 || g.resumeOrbit > 18)
         return Corrupt("the global record is out of range");
 
     // The game state of the old table, mapped onto every row of today's.
@@ -264,6 +290,8 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
             return Corrupt("a race fleet's index lies outside the race queue");
         if (r.allianceState > 2)
             r.allianceState = 2;
+        if (r.arrivalEvent != NO_ARRIVAL_EVENT && r.arrivalEvent > SAVE_LAST_EVENT_ID)
+            return Corrupt("a race fleet's arrival event is unknown");
         image->races.push_back(r);
     }
 
@@ -294,6 +322,8 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
             in->raw(gr.bytes + 9, 4);  // x, y
             if (gr.bytes[2] > SAVE_LAST_RACE)
                 return Corrupt("an interplanetary group's race lies outside the race queue");
+            if (gr.bytes[8] > 64)
+                return Corrupt("an interplanetary group's number is out of range");
             image->ipGroups.push_back(gr);
         }
         image->npcShipsAreIpGroups = true;
@@ -317,9 +347,14 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
         in->skip(3);
         if (e.id > SAVE_LAST_EVENT_ID)
             return Corrupt("a clock event is unknown");
+        if (!IsSavedDate(e.day, e.month, e.year))
+            return Corrupt("a clock event is dated on no day of the game");
+        if (g_optDeCleansing && e.id == TEMU_RAK_VICTORIOUS_EVENT)
+            std::printf("EventPtr->year_index: %d\n", e.year);
         if (!IsCleansedEvent(e))
             image->events.push_back(e);
     }
+    SortEventsByDate(&image->events);
 
     const unsigned encounters = in->u16();
     if (!in->ok || encounters > SAVE_MAX_ENCOUNTERS)
@@ -350,6 +385,8 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
         }
         e.logX = in->s32();
         e.logY = in->s32();
+        if (!LegacyEncounterInBounds(e, secondLayout))
+            return Corrupt("an encounter lies far off the map");
         if (e.race > SAVE_LAST_RACE || e.shipCount > 7)
             return Corrupt("an encounter's race or ship count is out of range");
         for (int s = 0; s < e.shipCount; ++s)

@@ -1,10 +1,12 @@
 // A whole saved-game file: encoding an image, decoding and checking a file
 // into an image, and putting a checked image in place of the running game.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
+#include "core/startup/startup_globals.h"
 #include "game/planets/ip_flight.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
@@ -261,7 +263,7 @@ bool SystemSaveHasItsStar(const SaveImage& image)
 {
     if ((image.globals.activity & 0xFF) != ACTIVITY_SOLAR_SYSTEM)
         return true;
-    if (!image.hasStar)
+    if (!image.hasStar && !image.predecessor)
         return false;
     uint32_t side = 0;
     for (const GameStateValue& v : image.state)
@@ -269,8 +271,19 @@ bool SystemSaveHasItsStar(const SaveImage& image)
             side = v.value;
     const StarRecord* base = side < 2 ? g_starArray : g_starArray + QUASI_STAR_BASE;
     const int count = side < 2 ? NUM_HYPER_STARS : NUM_QUASI_STARS;
+    if (image.hasStar) {
+        for (int i = 0; i < count; ++i)
+            if (base[i].x == image.star.x && base[i].y == image.star.y)
+                return true;
+        return false;
+    }
+    // The predecessor's files may name no star: the system is the one at
+    // the flagship's place, as entering the system finds it.
+    const int64_t u = int64_t(16 << ResolutionFactor) * 625;
+    const int64_t x = (int64_t(image.summary.sis.logX) * 625 + u / 2) / u;
+    const int64_t y = 9999 - (int64_t(image.summary.sis.logY) * 625 + u / 2) / u;
     for (int i = 0; i < count; ++i)
-        if (base[i].x == image.star.x && base[i].y == image.star.y)
+        if (std::abs(base[i].x - x) <= 1 && std::abs(base[i].y - y) <= 1)
             return true;
     return false;
 }

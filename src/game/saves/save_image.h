@@ -195,6 +195,15 @@ bool ReadIpGroupChunk(SaveReader* in, SaveImage* image);
 bool ReadEventChunk(SaveReader* in, SaveImage* image);
 // An event the cleansing cheat removes (the victory of the Temu-Rak in 2158).
 bool IsCleansedEvent(const SavedEvent& e);
+// The clock fires its head event when that day comes: the events are kept
+// in date order, whatever order a file gave.
+void SortEventsByDate(std::vector<SavedEvent>* events);
+// An encounter's place (logical units of resolution factor 0) lies near
+// enough the map that the flight's arithmetic on it cannot overflow.
+bool EncounterPlaceInBounds(int64_t logX, int64_t logY);
+// An activity word a game is saved with: no request to load, restart or end
+// the game, and a known activity.
+bool IsSavedActivity(uint16_t activity);
 bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
 bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
 bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image);

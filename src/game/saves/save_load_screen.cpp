@@ -133,26 +133,7 @@ Font* ListFont(void) { return KernelFonts[FONT_TINY]; }
 
 int MeasureListText(const char* text) { return TextWidth(ListFont(), text); }
 
-void ReadSummaries(ScreenState* s)
-{
-    for (uint16_t slot = 0; slot < NUM_SAVE_SLOTS; ++slot) {
-        SaveSummary& summary = s->summaries[slot];
-        s->damaged[slot] = false;
-        if (!LoadGame(slot, &summary)) {
-            std::memset(&summary, 0, sizeof summary);  // year 0: empty
-            continue;
-        }
-        // The list says which games would be refused.
-        if (!s->save)
-            s->damaged[slot] = CheckSavedGame(slot, false) != SLOT_LOADS;
-    }
-}
-
-const char* DamagedTag(void)
-{
-    const char* tag = GameString(566);
-    return tag && *tag ? tag : "(damaged)";
-}
+void ReadSummaries(ScreenState* s) { ReadSaveSlotList(s->save, s->summaries, s->damaged); }
 
 // The space window's rectangle on the screen.
 Rect Area(void) { return SpaceWindowRect(); }
@@ -251,25 +232,27 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
         FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
         std::snprintf(text, sizeof text, "%s: %s", date, editText);
         TextAt(ListFont(), kRowCursor, x + 22 * u, y + 8 * u, 0, text);
-        // The cursor as the settings menu draws it: a bar behind the last
-        // character, or a box over the character under it (that character
-        // drawn again on the box in the row's own colour).
+        // The cursor as the settings menu draws it: in black, a bar behind
+        // the last character, or a box over the character under it (that
+        // character drawn again on the box in the row's own colour).
         char shown[160];
         std::snprintf(shown, sizeof shown, "%s: ", date);
         const int start = x + 22 * u + MeasureListText(shown);
         const TextCursorSpan c = TextCursorAt(ListFont(), editText, cursorIndex);
-        FillRectIn(kRowCursor, start + c.x, y + 2 * u, c.width, 8 * u);
+        FillRectIn(kBlack, start + c.x, y + 2 * u, c.width, 8 * u);
         if (*c.under) {
-            TextAt(ListFont(), Rgb(40, 0, 40), start + c.x, y + 8 * u, 0, c.under);
+            TextAt(ListFont(), kRowCursor, start + c.x, y + 8 * u, 0, c.under);
         }
         return;
     }
     RowText(s->summaries[slot], text, sizeof text);
+    if (s->damaged[slot] && s->summaries[slot].year == 0)
+        text[0] = '\0';  // nothing of it can be read: the tag alone
     if (s->damaged[slot]) {
         // The tag stays whole; the date and name make room for it.
-        const int tagWidth = MeasureListText(DamagedTag()) + 4 * u;
+        const int tagWidth = MeasureListText(DamagedSlotTag()) + 4 * u;
         FitTextToWidth(text, sizeof text, width - 24 * u - tagWidth, false, MeasureListText);
-        TextAt(ListFont(), Rgb(206, 0, 0), x + width - 2 * u - tagWidth + 4 * u, y + 8 * u, 0, DamagedTag());
+        TextAt(ListFont(), Rgb(206, 0, 0), x + width - 2 * u - tagWidth + 4 * u, y + 8 * u, 0, DamagedSlotTag());
         TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
         return;
     }
@@ -681,6 +664,39 @@ void LogChoice(bool save, uint16_t slot, const SaveSummary& s)
 
 bool IsSaveLoadMenuUp(void) { return g_screenUp; }
 
+void ReadSaveSlotList(bool save, SaveSummary* summaries, bool* damaged)
+{
+    for (uint16_t slot = 0; slot < NUM_SAVE_SLOTS; ++slot) {
+        SaveSummary& summary = summaries[slot];
+        damaged[slot] = false;
+        if (!LoadGame(slot, &summary)) {
+            std::memset(&summary, 0, sizeof summary);  // year 0: nothing to choose
+            // A file there whose summary cannot be read is no empty slot.
+            damaged[slot] = CheckSavedGame(slot, false) == SLOT_DAMAGED;
+            continue;
+        }
+        // The load list says which games would be refused.
+        if (!save)
+            damaged[slot] = CheckSavedGame(slot, false) != SLOT_LOADS;
+    }
+}
+
+void DrawSaveNameEntry(const char* text, int cursor, int flags, uint16_t slot)
+{
+    if (!ScreenContext)
+        return;
+    static ScreenState alone;
+    const ScreenState* s = g_screen;
+    if (!s) {
+        alone = ScreenState{};
+        alone.cursor = slot;
+        s = &alone;
+    }
+    ContextScope scope(ScreenContext);
+    BatchScope batch;
+    DrawRow(s, slot, slot % SaveSlotRowsPerPage(), flags & 1 ? text : nullptr, cursor);
+}
+
 int SaveNameEditorWidth(void)
 {
     const int u = PanelUnit();
@@ -695,14 +711,16 @@ bool SaveNameFitsRow(const char* name)
     return MeasureListText(text) < SaveNameEditorWidth();
 }
 
-void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries)
+void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries, const bool* damaged)
 {
     static ScreenState shown;
     shown = ScreenState{};
     shown.save = save;
     shown.cursor = cursor > LastSlot(save) ? 0 : cursor;
-    for (int slot = 0; slot < NUM_SAVE_SLOTS; ++slot)
+    for (int slot = 0; slot < NUM_SAVE_SLOTS; ++slot) {
         shown.summaries[slot] = summaries[slot];
+        shown.damaged[slot] = damaged && damaged[slot];
+    }
     DrawSaveSlot(&shown);
 }
 

@@ -45,8 +45,17 @@ void FreeSaveSummaryPictures(void);
 inline constexpr const char* kSaveScreenPicturesKey = "graphics.saveload";
 // The whole screen over the space window for `summaries` (one per slot,
 // NUM_SAVE_SLOTS of them) with the cursor on `cursor`: the background, the
-// frame line and caption bars, the summary and the slot list.
-void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries);
+// frame line and caption bars, the summary and the slot list. `damaged`
+// (one per slot, or null for none) marks the slots the list tags as
+// damaged.
+// The summaries of every slot (a year of 0 where none can be read) and
+// which slots hold a file the game would refuse: one whose summary cannot
+// be read, and in load mode one whose game cannot.
+void ReadSaveSlotList(bool save, SaveSummary* summaries, bool* damaged);
+// The row of the slot being named: with flag 1 the typed text and the
+// cursor before character `cursor`, else the slot's row plainly.
+void DrawSaveNameEntry(const char* text, int cursor, int flags, uint16_t slot);
+void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries, const bool* damaged = nullptr);
 // The width of the save-name editor, and whether the row with the typed
 // name (after the date) stays narrower than it.
 int SaveNameEditorWidth(void);

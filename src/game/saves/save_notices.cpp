@@ -105,6 +105,9 @@ void ShowNoticeUntilKey(const char* text)
         DrawNoticeBox(box, font, text, cx, cy);
     }
     AwaitAnyInput(true, -1, true);
+    // The key that closed the box is let go before the screen under it
+    // takes input again: there it would count as a fresh press.
+    AwaitInputRelease(-1, true);
     RestoreNoticeArea(&saved);
 }
 
@@ -114,8 +117,14 @@ void ShowSaveFailedBox(void) { ShowNoticeUntilKey(Str(562)); }
 
 const char* LoadFailedText(void)
 {
-    const char* text = GameString(565);
+    const char* text = GameString(LOAD_FAILED_STRING);
     return text && *text ? text : "This saved game is damaged and cannot be loaded.";
+}
+
+const char* DamagedSlotTag(void)
+{
+    const char* tag = GameString(DAMAGED_SLOT_STRING);
+    return tag && *tag ? tag : "(damaged)";
 }
 
 void ShowLoadFailedBox(void) { ShowNoticeUntilKey(LoadFailedText()); }

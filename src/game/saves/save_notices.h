@@ -20,3 +20,9 @@ void ShowSaveFailedBox(void);
 // refused: the running game goes on as it was.
 const char* LoadFailedText(void);
 void ShowLoadFailedBox(void);
+// The game strings of a damaged saved game: the refusal and the load list's
+// tag of a slot that would be refused.
+constexpr int LOAD_FAILED_STRING = 817;
+constexpr int DAMAGED_SLOT_STRING = 818;
+// The load list's tag of a slot that would be refused.
+const char* DamagedSlotTag(void);

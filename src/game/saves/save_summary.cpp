@@ -215,6 +215,10 @@ int ReadSaveSummary(SaveSummary* out, SaveReader* in, bool predecessor)
     // arithmetic, its date the calendar's tables).
     if (!SavedLocationOnMap(d.logX, d.logY) || !IsSavedDate(s.day, s.month, s.year))
         return -1;
+    // A lost game is not saved: its crew word would end the loaded game at
+    // once.
+    if (d.crewEnlisted == CREW_GAME_LOST)
+        return -1;
     for (uint8_t species : s.escortSpecies)
         if (species >= RACE_QUEUE_SIZE)
             return -1;

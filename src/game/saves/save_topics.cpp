@@ -164,6 +164,8 @@ bool ReadGlobalsChunk(SaveReader* in, SavedGlobals* g)
         w = in->s16();
     if (!IsSavedDate(g->day, g->month, g->year))
         return Refuse("the date is not a date of the game");
+    if (!IsSavedActivity(g->activity))
+        return Refuse("the activity is none a game is saved in");
     if (g->resumePlanet > 16 || g->resumeOrbit > 18)
         return Refuse("the resume planet or orbit lies outside any system");
     return in->ok;
@@ -478,12 +480,27 @@ bool ReadEventChunk(SaveReader* in, SaveImage* image)
         if (!IsCleansedEvent(e))
             image->events.push_back(e);
     }
-    // The clock fires the head event when its day comes: the queue is kept
-    // in date order whatever order the file gave.
-    auto key = [](const SavedEvent& e) { return uint32_t(e.year) << 16 | uint32_t(e.month) << 8 | e.day; };
-    std::stable_sort(image->events.begin(), image->events.end(),
-                     [&key](const SavedEvent& a, const SavedEvent& b) { return key(a) < key(b); });
+    SortEventsByDate(&image->events);
     return in->ok;
+}
+
+void SortEventsByDate(std::vector<SavedEvent>* events)
+{
+    auto key = [](const SavedEvent& e) { return uint32_t(e.year) << 16 | uint32_t(e.month) << 8 | e.day; };
+    std::stable_sort(events->begin(), events->end(),
+                     [&key](const SavedEvent& a, const SavedEvent& b) { return key(a) < key(b); });
+}
+
+bool EncounterPlaceInBounds(int64_t logX, int64_t logY)
+{
+    return logX >= -SAVE_MAP_LIMIT && logX <= 2 * SAVE_MAP_LIMIT && logY >= -SAVE_MAP_LIMIT &&
+           logY <= 2 * SAVE_MAP_LIMIT;
+}
+
+bool IsSavedActivity(uint16_t activity)
+{
+    return (activity & (CHECK_LOAD | CHECK_RESTART | CHECK_ABORT | 0x8000)) == 0 &&
+           (activity & 0xFF) <= ACTIVITY_GAME_END;
 }
 
 bool IsCleansedEvent(const SavedEvent& e)
@@ -545,8 +562,7 @@ bool ReadEncounterChunk(SaveReader* in, SaveImage* image)
         }
         e.logX = in->s32();
         e.logY = in->s32();
-        if (e.logX < -SAVE_MAP_LIMIT || e.logX > 2 * SAVE_MAP_LIMIT || e.logY < -SAVE_MAP_LIMIT ||
-            e.logY > 2 * SAVE_MAP_LIMIT)
+        if (!EncounterPlaceInBounds(e.logX, e.logY))
             return Refuse("an encounter lies far off the map");
         if (e.race > SAVE_LAST_RACE || e.shipCount > MAX_ENCOUNTER_SHIPS)
             return Refuse("an encounter's race or ship count is out of range");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/content/content_dirs.h"
@@ -322,6 +323,37 @@ TEST_F(MainLoop, ProgramGivesUpOnAStuckGameWithoutShuttingDown)
         SDL_Delay(1);
     ShutDownSubsystems();
     EXPECT_EQ(Thread_pendingCount(), 0);
+}
+
+// An exit from another thread (its handlers free what the renderer reads)
+// first stops the main loop: once StopMainLoopForExit returns, no queued
+// drawing is executed any more. Run in a child process, which the exit ends.
+std::atomic<int> g_exitDraws{0};
+
+TEST(MainLoopExitDeathTest, AnExitFromAnotherThreadStopsTheDrawingFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StartupServices s{};
+            s.processDrawQueue = [] { ++g_exitDraws; };
+            StartupServices_install(s);
+            g_gameThreadDone = 0;
+            QuitRequested = 0;
+            g_applicationActive = 1;
+            std::thread exiter([] {
+                while (g_exitDraws.load() < 3)
+                    usleep(1000);
+                StopMainLoopForExit();
+                const int stoppedAt = g_exitDraws.load();
+                usleep(200 * 1000);
+                _exit(g_exitDraws.load() == stoppedAt ? 0 : 1);
+            });
+            exiter.detach();
+            RunMainLoop();
+            _exit(2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

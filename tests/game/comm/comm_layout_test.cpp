@@ -8,6 +8,11 @@
 #include "fakes/manual_clock.h"
 #include "game/comm/comm_layout.h"
 #include "game/comm/conversation_data.h"
+#include "game/state/kernel_globals.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/test_support.h"
 #include "graphics/text/font.h"
 #include "graphics/text/font_fixtures.h"
 #include "graphics/text/text_run.h"
@@ -131,6 +136,63 @@ TEST(CommLayout, RectanglesFollowTheWindowType)
     ScreenWidth = savedW;
     ScreenHeight = savedH;
     g_optSmoothScroll = savedSmooth;
+}
+
+// Without speech and with the 3DO scrolling, clearing the response area
+// frames it on the screen and draws the status panel's activity label 15:
+// the captain's name box.
+TEST(CommLayout, FramedResponseAreaDrawsTheActivityLabel)
+{
+    const int savedType = WindowType, savedRes = ResolutionFactor, savedW = ScreenWidth, savedH = ScreenHeight;
+    const int32_t savedSmooth = g_optSmoothScroll, savedSpeech = g_optSpeech;
+    GraphicsContext* const savedContexts[3] = {ScreenContext, StatusContext, SpaceContext};
+    ScreenWidth = 320;
+    ScreenHeight = 240;
+    ResolutionFactor = 0;
+    WindowType = 2;
+    g_optSpeech = 0;
+    Drawable* screen = NewDrawable(0, 320, 240, 1);
+    Drawable* panel = NewDrawable(0, 64, 240, 1);
+    Drawable* space = NewDrawable(0, 320, 240, 1);
+    auto surface = [](Drawable* d) {
+        GraphicsContext* c = CreateGraphicsContext();
+        GraphicsContext* old = SetGraphicsContext(c);
+        SetForegroundFrame(&d->frames[0]);
+        SetGraphicsContext(old);
+        return c;
+    };
+    ScreenContext = surface(screen);
+    StatusContext = surface(panel);
+    SpaceContext = surface(space);
+    const Color ground{0xFF, 0x00, 0xFF, 0xFF};
+    for (int32_t smooth : {1, 2}) {
+        SCOPED_TRACE(smooth);
+        g_optSmoothScroll = smooth;
+        ComputeCommLayout();
+        gfxtest::Fill(panel->frames[0].image->normal, ground);
+        ClearResponseArea();
+        const Color box = gfxtest::At(panel->frames[0].image->normal, 4, 11);
+        if (smooth == 2)
+            EXPECT_TRUE(box.r == 0 && box.g == 0 && box.b == 0xA5) << "no captain's name box";
+        else
+            EXPECT_TRUE(box.r == ground.r && box.g == ground.g && box.b == ground.b) << "the panel was drawn on";
+    }
+    for (GraphicsContext* c : {ScreenContext, StatusContext, SpaceContext})
+        DestroyGraphicsContext(c);
+    SetGraphicsContext(nullptr);
+    ScreenContext = savedContexts[0];
+    StatusContext = savedContexts[1];
+    SpaceContext = savedContexts[2];
+    DeleteDrawable(screen);
+    DeleteDrawable(panel);
+    DeleteDrawable(space);
+    ResetCommLayout(false);
+    WindowType = savedType;
+    ResolutionFactor = savedRes;
+    ScreenWidth = savedW;
+    ScreenHeight = savedH;
+    g_optSmoothScroll = savedSmooth;
+    g_optSpeech = savedSpeech;
 }
 
 }  // namespace

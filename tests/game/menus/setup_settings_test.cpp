@@ -93,7 +93,8 @@ TEST_F(SetupSettingsTest, UnchangedSettingsAreNotWritten)
 TEST_F(SetupSettingsTest, SafeModeWritesOverTheFilesItDidNotRead)
 {
     dir.write("vrn.cfg", "musicvol = INT32:13\nsfxvol = INT32:7\nscaler = STRING:hq\nsubtitles = BOOLEAN:true\n");
-    dir.write("brimhold.cfg", "customSeed = INT32:4242\nseedType = INT32:2\n");
+    dir.write("brimhold.cfg", "customSeed = INT32:4242\nseedType = INT32:2\ndeadZoneLeftP1 = INT32:20000\n"
+                              "deadZoneRightP2 = INT32:9000\n");
     Res_uninit();
     Res_initTypes();
     InstallResourceConfigSource();
@@ -106,13 +107,17 @@ TEST_F(SetupSettingsTest, SafeModeWritesOverTheFilesItDidNotRead)
     EXPECT_FALSE(g_configFilesRead);
     EXPECT_FALSE(Res_hasKey("config.musicvol"));
 
-    ThroughMenu([&] { SetupChoices[8].selected = 0; });  // subtitles off
+    ThroughMenu([&] {
+        SetupChoices[8].selected = 0;  // subtitles off
+        SetupSliders[SLIDER_DEADZONE_FIRST + 3].value = 50;  // one dead zone moved
+    });
     const std::string vrn = ConfigFile("vrn.cfg");
     const std::string brimhold = ConfigFile("brimhold.cfg");
     g_configFilesRead = true;
     for (const char* line : {"musicvol = INT32:13", "sfxvol = INT32:7", "scaler = STRING:hq", "subtitles = BOOLEAN:false"})
         EXPECT_NE(vrn.find(line), std::string::npos) << line << " in\n" << vrn;
-    for (const char* line : {"customSeed = INT32:4242", "seedType = INT32:2"})
+    for (const char* line : {"customSeed = INT32:4242", "seedType = INT32:2", "deadZoneLeftP1 = INT32:20000",
+                             "deadZoneRightP2 = INT32:16383"})
         EXPECT_NE(brimhold.find(line), std::string::npos) << line << " in\n" << brimhold;
     EXPECT_FALSE(Res_hasKey("config.musicvol")) << "the safe settings stay the running ones";
 }

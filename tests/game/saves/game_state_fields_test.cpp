@@ -175,6 +175,8 @@ TEST_F(GameStateStreamTest, StoryValuesWiderThanTheirRowsSurviveASave)
         {"RAINBOW_WORLD0", 0xFF, 0xFF},
         {"RAINBOW_WORLD1", 0x03, 0x03},  // the ninth and tenth rainbow worlds
         {"LANDER_SHIELDS", 0x15, 0x05},  // a bit set keeps its own bits
+        {"FENLIM_KNOW_MASK", 0x10 | 0x5, 0x5},  // 4 bits
+        {"KNOW_QS_PORTAL", 0x10000 | 0x8001, 0x8001},  // 16 bits
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.name << " " << c.value);

@@ -9,6 +9,9 @@
 #include "game/saves/save_fixture.h"
 #include "game/saves/save_image.h"
 #include "game/planets/ip_flight.h"
+#include "game/saves/save_slots.h"
+#include "game/state/game_clock.h"
+#include "game/state/game_events.h"
 
 namespace savetest {
 namespace {
@@ -41,6 +44,15 @@ struct LegacyGame {
     uint16_t escortCount = 2;
     uint8_t eventId = 8;
     uint32_t claimedLength = 0;  // when set, the compressed part claims this length
+    uint16_t crew = 31;
+    // The clock of the global record (its year -1: the summary's year).
+    uint8_t clockDay = 3, clockMonth = 4;
+    int32_t clockYear = -1;
+    // The clock events (none given: one on 1 February 2161 of `eventId`).
+    std::vector<SavedEvent> events;
+    int32_t encounterX = 4992, encounterY = 800;
+    uint8_t arrivalEvent = 255;
+    uint8_t escortBay = 0;  // the first escort's; the others follow it
 };
 
 std::string Compress(const std::string& raw)
@@ -64,7 +76,7 @@ std::string WriteLegacy(const LegacyGame& g)
     f.u32(uint32_t(g.y));
     f.u32(900);  // resource units
     f.u32(5000);  // fuel
-    f.u16(31), f.u16(12), f.u16(3);
+    f.u16(g.crew), f.u16(12), f.u16(3);
     f.zeros(16 + 11 + 8);
     f.u8(1);
     for (int i = 0; i < 8; ++i)
@@ -84,7 +96,7 @@ std::string WriteLegacy(const LegacyGame& g)
     z.zeros(20 + 8 + 4);
     z.u16(g.activity);
     z.zeros(2);
-    z.u8(3), z.u8(4), z.u16(g.year);
+    z.u8(g.clockDay), z.u8(g.clockMonth), z.u16(g.clockYear < 0 ? g.year : uint16_t(g.clockYear));
     z.u16(50), z.u16(120);
     z.zeros(12 + 24);
     z.u16(uint16_t(-1)), z.u16(uint16_t(-1));  // autopilot
@@ -109,22 +121,25 @@ std::string WriteLegacy(const LegacyGame& g)
     z.zeros(1);
     z.u16(1);  // one race fleet
     z.u16(3), z.u16(1), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u16(77), z.u16(88);
-    z.u16(300), z.u16(0), z.u16(0), z.u16(0), z.u8(0), z.u8(255), z.u16(0), z.u16(0), z.zeros(2);
+    z.u16(300), z.u16(0), z.u16(0), z.u16(0), z.u8(0), z.u8(g.arrivalEvent), z.u16(0), z.u16(0), z.zeros(2);
     if (!(g.activity & (START_INTERPLANETARY | START_ENCOUNTER)))
         z.u16(0);  // no NPC ships
     z.u16(g.escortCount);
     for (unsigned i = 0; i < g.escortCount; ++i) {
-        z.u16(g.escortRace), z.zeros(2), z.u8(6), z.zeros(3), z.u8(g.escortRace), z.u8(uint8_t(i)), z.u8(9),
+        z.u16(g.escortRace), z.zeros(2), z.u8(6), z.zeros(3), z.u8(g.escortRace), z.u8(uint8_t(g.escortBay + i)), z.u8(9),
             z.u8(20), z.u8(4), z.u8(8), z.zeros(4);
     }
-    z.u16(1);  // one event
-    z.zeros(8), z.u8(1), z.u8(2), z.u16(2161), z.u8(g.eventId), z.zeros(3);
+    const std::vector<SavedEvent> events =
+        g.events.empty() ? std::vector<SavedEvent>{SavedEvent{1, 2, 2161, g.eventId}} : g.events;
+    z.u16(uint32_t(events.size()));
+    for (const SavedEvent& e : events)
+        z.zeros(8), z.u8(e.day), z.u8(e.month), z.u16(e.year), z.u8(e.id), z.zeros(3);
     z.u16(1);  // one encounter
     z.zeros(12), z.u16(5), z.u16(10), z.u16(20), z.u16(900), z.u16(30), z.u16(40), z.u8(6), z.u8(0x42);
     z.zeros(2);
     for (int s = 0; s < 7; ++s)
         z.zeros(2), z.u8(6), z.zeros(1), z.u8(10), z.u8(12), z.zeros(1), z.u8(8), z.zeros(16);
-    z.u32(4992), z.u32(800);
+    z.u32(uint32_t(g.encounterX)), z.u32(uint32_t(g.encounterY));
     z.u32(8), z.u32(0xAABBCCDD), z.u32(7);  // STARINFO
     z.u32(0);  // DEFGRPINFO
     z.u32(0);  // RANDGRPINFO
@@ -297,6 +312,21 @@ TEST_F(LegacySaveTest, YearPastTheEndLoadsWithTheCleansingCheat)
     g_optDeCleansing = old;
 }
 
+// With the cleansing cheat the victory events are told on standard output
+// with their year.
+TEST_F(LegacySaveTest, TheCleansingCheatTellsTheVictoryEventsYear)
+{
+    LegacyGame g;
+    g.events = {SavedEvent{1, 2, 2161, TEMU_RAK_VICTORIOUS_EVENT}, SavedEvent{1, 3, 2161, 8}};
+    const int32_t old = g_optDeCleansing;
+    g_optDeCleansing = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Load(g), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    g_optDeCleansing = old;
+    EXPECT_EQ(out, "EventPtr->year_index: 2161\n");
+}
+
 TEST_F(LegacySaveTest, SlotWithoutAChunkedFileFallsBackToTheFixedLayout)
 {
     dir.write("kelvast2.07", WriteLegacy(LegacyGame{}));
@@ -305,6 +335,79 @@ TEST_F(LegacySaveTest, SlotWithoutAChunkedFileFallsBackToTheFixedLayout)
     EXPECT_STREQ(s.legacyName, "Leaving the Hub");
     ASSERT_EQ(LoadGame(7, nullptr), 1);
     EXPECT_EQ(GlobData.sis.resUnits, 900u);
+}
+
+// What the fixed-layout reader takes in, the game saves and loads again: the
+// reader refuses what the chunked reader would (a clock or an event on no
+// day of the game, an encounter far off the map, an activity asking to end
+// the game, the lost game's crew), and a list out of date order is sorted.
+TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
+{
+    struct Case {
+        const char* name;
+        void (*mutate)(LegacyGame&);
+        bool taken;
+    } cases[] = {
+        {"as written", [](LegacyGame&) {}, true},
+        {"second layout", [](LegacyGame& g) { g.secondLayout = true; }, true},
+        {"clock on the leap day", [](LegacyGame& g) { g.clockDay = 29, g.clockMonth = 2, g.clockYear = 2160; }, true},
+        {"events out of date order",
+         [](LegacyGame& g) { g.events = {SavedEvent{1, 1, 2300, 8}, SavedEvent{20, 2, 2155, KESSIK_SHIELD_EVENT}}; }, true},
+        {"encounter at the map's far edge", [](LegacyGame& g) { g.encounterX = 2 * SAVE_MAP_LIMIT; }, true},
+        {"clock in year 0", [](LegacyGame& g) { g.clockYear = 0; }, false},
+        {"clock in year 2154", [](LegacyGame& g) { g.clockYear = 2154; }, false},
+        {"clock in year 65535", [](LegacyGame& g) { g.clockYear = 65535; }, false},
+        {"clock on the 31st of February", [](LegacyGame& g) { g.clockDay = 31, g.clockMonth = 2; }, false},
+        {"event on the 31st of February", [](LegacyGame& g) { g.events = {SavedEvent{31, 2, 2161, 8}}; }, false},
+        {"event in year 65535", [](LegacyGame& g) { g.events = {SavedEvent{1, 3, 65535, 8}}; }, false},
+        {"encounter near the top of 32 bits", [](LegacyGame& g) { g.encounterX = 0x7FFFFFF0; }, false},
+        {"encounter near the bottom of 32 bits", [](LegacyGame& g) { g.encounterY = int32_t(0x80000010u); }, false},
+        {"second layout, encounter past the map",
+         [](LegacyGame& g) { g.secondLayout = true, g.encounterX = 0x7FFFFFF0; }, false},
+        {"activity asking to end the game", [](LegacyGame& g) { g.activity = ACTIVITY_HYPERSPACE | CHECK_ABORT; },
+         false},
+        {"activity word 0xFFFF", [](LegacyGame& g) { g.activity = 0xFFFF; }, false},
+        {"the lost game's crew", [](LegacyGame& g) { g.crew = CREW_GAME_LOST; }, false},
+        {"race fleet's arrival event unknown", [](LegacyGame& g) { g.arrivalEvent = 40; }, false},
+        {"escort in a bay past the fleet", [](LegacyGame& g) { g.escortBay = 199; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegacyGame g;
+        // The story group's offset names a record this file's group file
+        // lacks: a load of the game saved anew clears it (tested apart).
+        g.rindakGroupOffset = 0;
+        c.mutate(g);
+        GlobData.sis.resUnits = 4242;
+        const uint64_t running = GameDigest();
+        LogCapture log;
+        if (!c.taken) {
+            EXPECT_EQ(Load(g), 0);
+            EXPECT_EQ(GameDigest(), running);
+            continue;
+        }
+        ASSERT_EQ(Load(g), 1);
+        GameActivity = NextActivity.load();
+        ASSERT_EQ(SaveGame(12, nullptr, "taken in"), 1);
+        const uint64_t taken = GameDigest();
+        GlobData.sis.resUnits = 1;
+        ASSERT_EQ(LoadGame(12, nullptr), 1) << log.text();
+        EXPECT_EQ(GameDigest(), taken);
+    }
+}
+
+// The fixed-layout clock events are queued by date: a head dated far on does
+// not hold back the events behind it.
+TEST_F(LegacySaveTest, EventsAreQueuedByDateAndAnOverdueOneFires)
+{
+    LegacyGame g;
+    g.events = {SavedEvent{1, 1, 2300, 8}, SavedEvent{20, 2, 2155, KESSIK_SHIELD_EVENT}};
+    ASSERT_EQ(Load(g), 1);
+    ASSERT_EQ(CountLinks(&GlobData.clock.events), 2u);
+    EXPECT_EQ(LinkAs<ClockEvent>(GlobData.clock.events.head)->year, 2155);
+    MoveGameClockDays(1);
+    ASSERT_EQ(CountLinks(&GlobData.clock.events), 1u) << "the overdue event still waits";
+    EXPECT_EQ(LinkAs<ClockEvent>(GlobData.clock.events.head)->year, 2300);
 }
 
 }  // namespace

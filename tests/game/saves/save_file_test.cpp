@@ -314,6 +314,24 @@ TEST_F(SaveTest, HyperspaceVelocityAtFactorTwoComesBackWhole)
     EXPECT_EQ(v.incrFractY, saved.incrFractY);
 }
 
+// The file keeps the velocity's vector in 16-bit words of factor 0 units: at
+// a higher factor its low bits are below what the format holds, and a load
+// gives the vector back rounded toward minus infinity to a multiple of
+// 2^factor (the other words come back whole).
+TEST_F(SaveTest, HyperspaceVelocityVectorKeepsFactorZeroUnits)
+{
+    ResolutionFactor = 2;
+    FillGame(Place::Hyperspace, false);
+    GlobData.ipVelocity = Velocity{12, 5, -7, 130, 8, 31, 16, -1, 10, 1, 3};
+    const Velocity saved = GlobData.ipVelocity;
+    ASSERT_EQ(SaveGame(23, nullptr, "coasting"), 1);
+    GlobData.ipVelocity = Velocity{};
+    ASSERT_EQ(LoadGame(23, nullptr), 1);
+    EXPECT_EQ(GlobData.ipVelocity.vectorX, 4);
+    EXPECT_EQ(GlobData.ipVelocity.vectorY, -8);
+    EXPECT_EQ(GlobData.ipVelocity.fractX, saved.fractX);
+}
+
 TEST_F(SaveTest, SummarySizeIsTheBaseAndTheNameAndLongNamesAreCut)
 {
     FillGame(Place::Hyperspace, false);
@@ -616,6 +634,12 @@ const HostileCase kHostile[] = {
          Find(c, "GlSt")->payload[33] = 30;
          Find(c, "GlSt")->payload[34] = 2;
      }},
+    // A game saved is none asking to end, and no lost game: either would end
+    // the loaded game at once with no word why.
+    {"ActivityAskingToEndTheGame",
+     [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_HYPERSPACE | CHECK_ABORT); }},
+    {"ActivityWordFFFF", [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 31, 0xFFFF); }},
+    {"TheLostGamesCrew", [](std::vector<Chunk>& c) { SetWord(c[0].payload, 16, CREW_GAME_LOST); }},
     {"BattleGroupOfRace27",
      [](std::vector<Chunk>& c) {
          SetOrAdd(c, "BtGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 1, 27, 0});
@@ -767,6 +791,44 @@ TEST_F(SaveTest, OlderMagicsLoadWholeGames)
     EXPECT_EQ(GlobData.sis.gameSeed, 16807u);
     EXPECT_EQ(g_optSeedType, 0);
     EXPECT_EQ(getGameState("LAST_LOCATION_X"), 0xFFFFFFFFu);
+}
+
+// The predecessor's files may end without the current star: a game saved in
+// a solar system loads when a star stands at the flagship's place (entering
+// the system finds it there), and is refused when none does.
+TEST_F(SaveTest, PredecessorSystemSaveWithoutAStarIsPlacedByTheFlagship)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(24, nullptr, "older"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(24));
+    const std::string summ = chunks[0].payload;
+    const StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    // Predecessor units that convert to Sol's place.
+    int32_t px = 0, py = 0;
+    while ((int64_t(px) * 6250 + 49920) / 99840 < sol->x)
+        ++px;
+    while ((int64_t(py) * 625 + 6000) / 12000 < 9999 - sol->y)
+        ++py;
+    auto file = [&](int32_t x, int32_t y) {
+        std::string pred = summ.substr(0, 74) + summ.substr(74, 16) + summ.substr(106, 16) + summ.substr(138, 16);
+        pred.replace(0, 8, Le32s(uint32_t(x)) + Le32s(uint32_t(y)));
+        pred += summ.substr(178, 38);
+        std::vector<Chunk> old{Chunk{"Summ", pred, SUMMARY_SIZE_BASE}, *Find(chunks, "GlSt"), *Find(chunks, "GmSt")};
+        SetWord(old[1].payload, 31, ACTIVITY_SOLAR_SYSTEM);
+        old[2].payload.resize(160);
+        std::string bytes = Join(old);
+        bytes.replace(0, 4, std::string("VMS\1", 4));
+        return bytes;
+    };
+    ScrambleGame();
+    LogCapture log;
+    ASSERT_EQ(LoadBytes(file(px, py)), 1) << log.text();
+    EXPECT_EQ(NextActivity.load() & 0x04FF, ACTIVITY_SOLAR_SYSTEM);
+    ScrambleGame();
+    const uint64_t running = GameDigest();
+    EXPECT_EQ(LoadBytes(file(px, py + 400)), 0) << "no star lies 20 units from Sol";
+    EXPECT_EQ(GameDigest(), running);
 }
 
 TEST_F(SaveTest, SummaryModeChangesNothingAndEmptySlotHasNoSummary)

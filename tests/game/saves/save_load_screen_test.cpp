@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
+#include "fakes/recording_audio_driver.h"
 #include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
 #include "game/menus/game_options_menu.h"
@@ -30,7 +32,9 @@
 #include "game/ui/flagship_panel.h"
 #include "game/ui/screen_frame.h"
 #include "game/ui/panel_draw.h"
+#include "game/ui/panel_menus.h"
 #include "game/ui/sis_status_text.h"
+#include "game/saves/save_notices.h"
 #include "game/saves/save_slots.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
@@ -159,6 +163,111 @@ TEST_F(SaveSummaryViewTest, DamagedQuickSaveIsRefusedAtTheKeyAndTheSystemGoesOn)
     EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
     EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
     EXPECT_EQ(GameDigest(), running);
+}
+
+// The load screen over an off-screen picture of the screen and the panel.
+class LoadScreenRunTest : public SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        savedScreen_ = ScreenContext;
+        savedStatus_ = StatusContext;
+        screen_ = NewDrawable(0, ScreenWidth, ScreenHeight, 1);
+        panel_ = NewDrawable(0, 64, ScreenHeight, 1);
+        ScreenContext = Surface(screen_);
+        StatusContext = Surface(panel_);
+        savedLastSlot_ = g_lastSaveSlot;
+    }
+    void TearDown() override
+    {
+        SetGraphicsContext(nullptr);
+        DestroyGraphicsContext(ScreenContext);
+        DestroyGraphicsContext(StatusContext);
+        ScreenContext = savedScreen_;
+        StatusContext = savedStatus_;
+        DeleteDrawable(screen_);
+        DeleteDrawable(panel_);
+        FreeSaveSummaryPictures();
+        g_lastSaveSlot = savedLastSlot_;
+        SaveTest::TearDown();
+    }
+    static GraphicsContext* Surface(Drawable* d)
+    {
+        GraphicsContext* c = CreateGraphicsContext();
+        GraphicsContext* old = SetGraphicsContext(c);
+        SetForegroundFrame(&d->frames[0]);
+        SetGraphicsContext(old);
+        return c;
+    }
+    GraphicsContext* savedScreen_ = nullptr;
+    GraphicsContext* savedStatus_ = nullptr;
+    Drawable* screen_ = nullptr;
+    Drawable* panel_ = nullptr;
+    uint16_t savedLastSlot_ = 0;
+    fakes::RecordingAudioDriver audio_;
+};
+
+// Choosing a slot whose game is refused shows the refusal until a key is
+// pressed, then the list again; the running game stays as it was.
+TEST_F(LoadScreenRunTest, ARefusedLoadIsToldUntilAKeyAndTheListComesBack)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    const std::string whole = SlotBytes(QUICK_SAVE_SLOT);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32At(whole, 8) - SUMMARY_SIZE_BASE);
+    WriteSlot(0, whole.substr(0, bodyStarts));  // its summary reads, its game does not
+    g_lastSaveSlot = 0;
+    GlobData.sis.resUnits = 77;
+    const uint64_t running = GameDigest();
+    ResetInputSnapshots();
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    // Choose the slot; a key for the refusal; cancel the list.
+    input.add({{3000, MenuCell(KEY_MENU_SELECT), true},
+               {3100, MenuCell(KEY_MENU_SELECT), false},
+               {5000, MenuCell(KEY_MENU_CANCEL), true},
+               {5100, MenuCell(KEY_MENU_CANCEL), false},
+               {7000, MenuCell(KEY_MENU_CANCEL), true},
+               {7100, MenuCell(KEY_MENU_CANCEL), false}});
+    LogCapture log;
+    EXPECT_EQ(RunSaveLoadScreen(false, false), 0);
+    EXPECT_GE(clock.nowMs(), 7000u) << "the refusal was not shown until a key\n" << log.text();
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
+    EXPECT_EQ(GameDigest(), running);
+    EXPECT_FALSE(IsSaveLoadMenuUp());
+}
+
+// The list tells an empty slot from a damaged one: a file whose summary
+// cannot be read is damaged, not empty; in load mode so is one whose game
+// cannot be read.
+TEST_F(SaveSummaryViewTest, TheListTellsEmptyDamagedAndGoodSlotsApart)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    const std::string whole = SlotBytes(QUICK_SAVE_SLOT);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32At(whole, 8) - SUMMARY_SIZE_BASE);
+    WriteSlot(4, "QZV4Summ garbage");
+    WriteSlot(5, whole);
+    WriteSlot(6, whole.substr(0, bodyStarts));
+    static SaveSummary summaries[NUM_SAVE_SLOTS];
+    bool damaged[NUM_SAVE_SLOTS];
+    struct Case {
+        bool save;
+        uint16_t slot;
+        bool hasSummary, damaged;
+    } cases[] = {
+        {false, 3, false, false}, {false, 4, false, true}, {false, 5, true, false}, {false, 6, true, true},
+        {true, 3, false, false},  {true, 4, false, true},  {true, 5, true, false},
+    };
+    LogCapture log;
+    for (bool save : {false, true}) {
+        ReadSaveSlotList(save, summaries, damaged);
+        for (const Case& c : cases) {
+            if (c.save != save)
+                continue;
+            EXPECT_EQ(summaries[c.slot].year != 0, c.hasSummary) << c.slot << (save ? " save" : " load");
+            EXPECT_EQ(damaged[c.slot], c.damaged) << c.slot << (save ? " save" : " load");
+        }
+    }
 }
 
 size_t FailingWrite(const void*, size_t, qio_Stream*) { return 0; }
@@ -731,6 +840,87 @@ TEST_F(SaveScreenLayout, EscortIconsStandFourToARowUnderTheirCaption)
 // The name typed for a save stops where the row would reach the editor's
 // width: the screen's width less 115 units, 33 less again in the framed
 // window look.
+// A slot whose game would be refused carries the red tag in its row of the
+// list, whether its summary reads or not; no other row does.
+TEST_F(SaveScreenLayout, ADamagedSlotIsTaggedInItsRow)
+{
+    RealLettering lettering;
+    WindowType = 2;
+    static SaveSummary slots[NUM_SAVE_SLOTS];
+    for (SaveSummary& s : slots)
+        s = SaveSummary{};
+    slots[0] = slots[1] = Summary(1, 0);  // slot 2's summary cannot be read
+    const Color tag{206, 0, 0, 255};
+    const Rect area = SpaceWindowRect();
+    // The tag's pixels in each of the page's five rows.
+    auto tagsByRow = [&] {
+        std::vector<int> rows(5, 0);
+        SDL_Surface* shown = screen_->frames[0].image->normal;
+        for (int row = 0; row < 5; ++row) {
+            const int top = area.corner.y + 160 + 13 * row;
+            for (int y = top; y < top + 11; ++y)
+                for (int x = area.corner.x; x < area.corner.x + area.extent.width; ++x)
+                    rows[size_t(row)] += Same(gfxtest::At(shown, x, y), tag);
+        }
+        return rows;
+    };
+    bool damaged[NUM_SAVE_SLOTS] = {};
+    ClearScreen();
+    DrawSaveLoadScreen(false, 0, slots, damaged);
+    EXPECT_EQ(tagsByRow(), std::vector<int>(5, 0));
+    for (int slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        std::fill(std::begin(damaged), std::end(damaged), false);
+        damaged[slot] = true;
+        ClearScreen();
+        DrawSaveLoadScreen(false, 0, slots, damaged);
+        const std::vector<int> rows = tagsByRow();
+        for (int row = 0; row < 5; ++row) {
+            if (row == slot)
+                EXPECT_GT(rows[size_t(row)], 10) << "no tag in the slot's row";
+            else
+                EXPECT_EQ(rows[size_t(row)], 0) << "a tag in row " << row;
+        }
+    }
+}
+
+// The texts a damaged saved game is told by, from the default content; the
+// save screen's and the summary's neighbouring entries keep their own.
+TEST_F(SaveSummaryPicture, DamagedGameTextsAreTheContentsOwn)
+{
+    RealLettering lettering;
+    ASSERT_NE(lettering.real, nullptr);
+    EXPECT_STREQ(LoadFailedText(), "This saved game is damaged and cannot be loaded.");
+    EXPECT_STREQ(DamagedSlotTag(), "(damaged)");
+    EXPECT_STREQ(GameString(564), "(no name)");
+    EXPECT_STREQ(GameString(565), "Planet seed");
+    EXPECT_STREQ(GameString(566), "MRQ seed");
+}
+
+// The name being typed shows its cursor as the settings menu does: in
+// black on the row, behind the last character.
+TEST_F(SaveScreenLayout, TheSaveNamesCursorIsBlack)
+{
+    RealLettering lettering;
+    WindowType = 2;
+    GlobData.clock.day = 28, GlobData.clock.month = 11, GlobData.clock.year = 2159;
+    ClearScreen(Color{0xFF, 0xFF, 0xFF, 0xFF});
+    DrawSaveNameEntry("Vanguard", 8, 1, 0);
+    char date[40], shown[64];
+    FormatGameDate(date, sizeof date, 11, 28, 2159);
+    std::snprintf(shown, sizeof shown, "%s: ", date);
+    const Rect area = SpaceWindowRect();
+    const int start = area.corner.x + 8 + 22 + TextWidth(KernelFonts[FONT_TINY], shown);
+    const TextCursorSpan c = TextCursorAt(KernelFonts[FONT_TINY], "Vanguard", 8);
+    ASSERT_GT(c.width, 0);
+    const int top = area.corner.y + 160 + 2;
+    int black = 0;
+    for (int y = top; y < top + 8; ++y)
+        for (int x = start + c.x; x < start + c.x + c.width; ++x)
+            black += Same(PixelAt(screen_, x, y), Color{0, 0, 0, 255});
+    EXPECT_EQ(black, 8 * c.width);
+}
+
 TEST_F(SaveScreenLayout, TheSaveNameStopsAtTheEditorsWidth)
 {
     RealLettering lettering;
@@ -755,10 +945,18 @@ TEST_F(SaveScreenLayout, TheSaveNameStopsAtTheEditorsWidth)
 }  // namespace
 // The load screen opened from the main menu stands on the game's own screen:
 // nothing of the main menu shows through the bars and frames around it, and
-// the status panel offers nothing (no game runs yet: there is nothing to
-// save) and shows no flagship.
-TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndOffersNoSave)
+// the status panel shows the game options menu with "Load" lit on its plain
+// ground (no game runs yet: no flagship).
+TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndLightsLoad)
 {
+    // The menu in its text form, lettered by the default content.
+    RealLettering lettering;
+    const int32_t savedTextMenu = g_optTextMenu;
+    g_optTextMenu = 2;
+    struct Restore {
+        int32_t v;
+        ~Restore() { g_optTextMenu = v; }
+    } restore{savedTextMenu};
     const Color title{0xFF, 0x00, 0xFF, 0xFF};
     {
         GraphicsContext* old = SetGraphicsContext(screenContext_);
@@ -769,16 +967,33 @@ TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndOffersNoSave)
     }
     ASSERT_EQ(ScreenPixelsOf(screen_, title), ScreenWidth * ScreenHeight);
     std::strcpy(GlobData.sis.shipName, "Vindicator");
+    DrawMenuItems(13, 4);  // the menu's last lit line is another than "Load"
     DrawLoadFromMainMenuBackdrop();
     EXPECT_EQ(ScreenPixelsOf(screen_, title), 0) << "the main menu shows through";
     SDL_Surface* panel = panel_->frames[0].image->normal;
-    int other = 0;
-    for (int y = 0; y < panel->h; ++y)
-        for (int x = 0; x < panel->w; ++x) {
-            const Color p = gfxtest::At(panel, x, y);
-            other += !(p.r == 0x52 && p.g == 0x52 && p.b == 0x52);
-        }
-    EXPECT_EQ(other, 0) << "the panel shows a menu or a flagship";
+    auto pixels = [panel] {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < panel->h; ++y)
+            for (int x = 0; x < panel->w; ++x) {
+                const Color p = gfxtest::At(panel, x, y);
+                out.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+            }
+        return out;
+    };
+    const std::vector<uint32_t> shown = pixels();
+    // The panel as the options menu leaves it over the plain ground, with
+    // each of its first two items lit.
+    auto menuWithItem = [&](int item) {
+        gfxtest::Fill(panel, Color{0x52, 0x52, 0x52, 0xFF});
+        DrawMenuItems(13, item);
+        return pixels();
+    };
+    const std::vector<uint32_t> saveLit = menuWithItem(0);
+    const std::vector<uint32_t> loadLit = menuWithItem(1);
+    gfxtest::Fill(panel, Color{0x52, 0x52, 0x52, 0xFF});
+    ASSERT_NE(loadLit, pixels()) << "the menu draws nothing here";
+    ASSERT_NE(loadLit, saveLit);
+    EXPECT_TRUE(shown == loadLit) << "the panel is not the options menu with Load lit";
 }
 
 }  // namespace savetest

@@ -136,6 +136,35 @@ TEST_F(StarData, FindNextStarInAreaExactAndIterated)
     EXPECT_EQ(FindNextStarInArea(&g_starArray[NUM_HYPER_STARS - 1], &everywhere, 9999, 9999), nullptr);
 }
 
+// An area at or past the end marker's height (a place read from a file)
+// ends the scan at the side's last star: the marker after it, and the other
+// side's stars after that, are never found.
+TEST_F(StarData, AreaAtTheEndMarkersHeightFindsNothingPastTheLastStar)
+{
+    struct Case {
+        uint32_t side;
+        int marker;  // the record after the side's last star
+        int16_t y;
+        int16_t xRadius;
+    } cases[] = {
+        {0, NUM_HYPER_STARS, 19999, 0},  {0, NUM_HYPER_STARS, 32767, 0},  {0, NUM_HYPER_STARS, 19999, 9999},
+        {2, NUM_STAR_RECORDS - 1, 19999, 0}, {2, NUM_STAR_RECORDS - 1, 32767, 0},
+        {2, NUM_STAR_RECORDS - 1, 19999, 9999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " y " << c.y << " radius " << c.xRadius);
+        setGameState("QUENDEL_SPACE_SIDE", c.side);
+        // The marker stands where the area looks: a scan past the last star
+        // would find it.
+        g_starArray[c.marker].x = 5000;
+        g_starArray[c.marker].y = c.y;
+        Point at{5000, c.y};
+        EXPECT_EQ(FindNextStarInArea(nullptr, &at, c.xRadius, 0), nullptr);
+    }
+    setGameState("QUENDEL_SPACE_SIDE", 0);
+    DefaaultStarmap(g_starArray);
+}
+
 TEST_F(StarData, QuasispaceSearchUsesOnlyTheSixteenStars)
 {
     setGameState("QUENDEL_SPACE_SIDE", 2);
