@@ -89,9 +89,27 @@ private:
 
 int g_busyLoops = 4;
 
-// One line: the frames presented and the game frames a second over
+// The frame number of the next state line of `topic` after `frame`, and
+// when it came (up to five seconds; the last line seen otherwise).
+uint32_t NextLine(fakes::XProgram& program, const std::string& topic, uint32_t frame,
+                  std::chrono::steady_clock::time_point* at)
+{
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    uint32_t now = program.state(topic).frame;
+    while (now == frame && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(2ms);
+        now = program.state(topic).frame;
+    }
+    *at = std::chrono::steady_clock::now();
+    return now;
+}
+
+// One line: the frames presented and the game frames a second over about
 // `seconds`, by the state lines of `topic` (empty: none), first with the
-// machine as it is, then beside the busy loops. `rate` is the game's own.
+// machine as it is, then beside the busy loops. The time runs from the
+// arrival of one state line to that of another, so that the lines' spacing
+// (a line every 8 or 24 frames) does not round the count. `rate` is the
+// game's own.
 void Measure(fakes::XProgram& program, const char* screen, int seconds, const std::string& topic, double rate)
 {
     for (const int busy : {0, g_busyLoops}) {
@@ -100,19 +118,20 @@ void Measure(fakes::XProgram& program, const char* screen, int seconds, const st
             loops = std::make_unique<BusyLoops>(busy);
             std::this_thread::sleep_for(1s);
         }
-        const uint32_t frame0 = topic.empty() ? 0 : program.state(topic).frame;
+        auto t0 = std::chrono::steady_clock::now();
+        const uint32_t frame0 = topic.empty() ? 0 : NextLine(program, topic, program.state(topic).frame, &t0);
         const long long presents0 = Presents();
-        const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        auto t1 = std::chrono::steady_clock::now();
+        const uint32_t frame1 = topic.empty() ? 0 : NextLine(program, topic, program.state(topic).frame, &t1);
         const long long presents1 = Presents();
-        const uint32_t frame1 = topic.empty() ? 0 : program.state(topic).frame;
+        const double wall = std::chrono::duration<double>(t1 - t0).count();
         std::printf("%-32s %-13s", screen, busy ? "4 busy loops" : "as it is");
         if (presents0 >= 0)
             std::printf("   presented %5.1f /s", double(presents1 - presents0) / wall);
         if (!topic.empty()) {
             const double frames = double(frame1 - frame0) / wall;
-            std::printf("   game frames %5.1f /s (%+.1f %% of %.0f)", frames, 100.0 * (frames - rate) / rate, rate);
+            std::printf("   game frames %5.2f /s (%+.1f %% of %.0f)", frames, 100.0 * (frames - rate) / rate, rate);
         }
         std::printf("\n");
         std::fflush(stdout);
