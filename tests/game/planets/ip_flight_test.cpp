@@ -1283,3 +1283,130 @@ TEST_F(IpFlight, ATenPictureSunSetHasItsThreeSunPicturesComposedFromItsLayers)
 }
 
 }  // namespace
+
+#include "fakes/queued_screens_fixture.h"
+#include "game/ui/sis_status_text.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
+
+namespace {
+
+// The flagship menu over a system, drawn through the draw-command queue onto
+// the screen: the status panel's context and the off-screen context draw on
+// the screen's frame as in the game, with the content's small fonts.
+class IpMenuOnTheScreen : public fakes::QueuedScreensTest {
+public:
+    IpMenuOnTheScreen() : QueuedScreensTest(320, 240) {}
+
+protected:
+    void SetUp() override
+    {
+        // The content's colour maps first, so that the screens' fixture
+        // leaves them to it.
+        const bool content = battletest::OpenBattleContent();
+        fakes::QueuedScreensTest::SetUp();
+        ASSERT_TRUE(content);
+        ASSERT_TRUE(hypertest::StartGame());
+        started_ = true;
+        savedScreenFrame_ = ScreenFrame;
+        savedStatus_ = StatusContext;
+        savedOffScreen_ = OffScreenContext;
+        for (int f : {FONT_TINY, FONT_TINY_BOLD})
+            savedFonts_[f] = KernelFonts[f];
+        KernelFonts[FONT_TINY] = static_cast<Font*>(LoadGfxResource("font.tiny"));
+        KernelFonts[FONT_TINY_BOLD] = static_cast<Font*>(LoadGfxResource("font.tiny.bold"));
+        ASSERT_NE(KernelFonts[FONT_TINY_BOLD], nullptr);
+        int16_t w = 0, h = 0;
+        screen_ = CreateScreenDrawable(0, &w, &h);
+        ScreenFrame = GetFirstFrame(screen_);
+        // The status panel: the screen's right 64 columns.
+        status_ = CreateGraphicsContext();
+        offScreen_ = CreateGraphicsContext();
+        GraphicsContext* old = SetGraphicsContext(status_);
+        SetForegroundFrame(ScreenFrame);
+        const Rect panel{{int16_t(ScreenWidth - 64), 0}, {64, int16_t(ScreenHeight)}};
+        SetClipRect(&panel);
+        SetGraphicsContext(old);
+        StatusContext = status_;
+        OffScreenContext = offScreen_;
+        star_ = StarRecord{1752, 1450, MakeStarType(YELLOW_BODY, DWARF_STAR), 0, 0, 0};
+        g_currentStar = &star_;
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(0);
+        LoadSystemGraphics();
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    }
+    void TearDown() override
+    {
+        KMX_DiscardDrawQueue();
+        if (started_) {
+            FreeSolarSysGraphics();
+            g_systemVisit = nullptr;
+            StatusContext = savedStatus_;
+            OffScreenContext = savedOffScreen_;
+            ScreenFrame = savedScreenFrame_;
+            SetGraphicsContext(nullptr);
+            DestroyGraphicsContext(status_);
+            DestroyGraphicsContext(offScreen_);
+            DeleteDrawable(screen_);
+            for (int f : {FONT_TINY, FONT_TINY_BOLD}) {
+                if (KernelFonts[f] && KernelFonts[f] != savedFonts_[f])
+                    DeleteFont(KernelFonts[f]);
+                KernelFonts[f] = savedFonts_[f];
+            }
+            ClearActivityFlags(CHECK_ABORT);
+            hypertest::EndGame();
+        }
+        fakes::QueuedScreensTest::TearDown();
+    }
+    // The pixels of the status strip under the panel's top, once the queue
+    // has run.
+    std::vector<uint32_t> Strip()
+    {
+        KMX_ProcessDrawQueue();
+        Rect r{};
+        GetSisStatusRect(&r);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < r.extent.height; ++y)
+            for (int x = 0; x < r.extent.width; ++x)
+                px.push_back(Pixel(0, ScreenWidth - 64 + r.corner.x + x, r.corner.y + y) >> 8);
+        return px;
+    }
+
+    bool started_ = false;
+    StarRecord star_{};
+    SystemVisit visit_{};
+    Drawable* screen_ = nullptr;
+    GraphicsContext* status_ = nullptr;
+    GraphicsContext* offScreen_ = nullptr;
+    Frame* savedScreenFrame_ = nullptr;
+    GraphicsContext* savedStatus_ = nullptr;
+    GraphicsContext* savedOffScreen_ = nullptr;
+    Font* savedFonts_[NUM_KERNEL_FONTS] = {};
+};
+
+// Opening the flagship menu empties the status strip of whatever it showed
+// (a world's name, a message): the strip shows its plain ground alone.
+TEST_F(IpMenuOnTheScreen, OpeningTheFlagshipMenuClearsTheStatusStrip)
+{
+    DrawSisStatusText("");
+    const std::vector<uint32_t> clear = Strip();
+    fakes::ManualClock clock;
+    for (const char* shown : {"X", "JUPITER"}) {
+        DrawSisStatusText(shown);
+        ASSERT_NE(Strip(), clear) << "\"" << shown << "\" does not show in the strip";
+        // The menu is left at once.
+        KeyScript script;
+        script.entry = Callback_add(PlayKeyScript, &script);
+        DoIpMenu();
+        if (script.entry)
+            Callback_remove(script.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        ResetInputSnapshots();
+        EXPECT_TRUE(script.finished);
+        EXPECT_EQ(Strip(), clear) << "\"" << shown << "\" stays in the strip under the menu";
+    }
+}
+
+}  // namespace
