@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "core/content/content_dirs.h"
+#include "core/options/option_globals.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "media/sound/track_player.h"
 #include "fakes/log_capture.h"
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
@@ -411,6 +415,60 @@ TEST_F(CommResources, TheDimBaseAtHighResolution)
     EXPECT_EQ(StrEntry_index(CommFirstColorMap()), 0);
     CommSession_end();
     sessionOpen_ = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Reading the subtitles page by page (speech off, no smooth scrolling): at
+// text speed 0 a new page holds the speech until the reader turns it (right
+// or cancel); at another speed the hold ends with the page's reading time.
+TEST_F(CommResources, AtTextSpeedZeroAPageWaitsForTheReader)
+{
+    // A voice clip of the content, read as two pages.
+    StringTable* phrases = LoadStringTableResource("comm.starbase.dialogue");
+    ASSERT_NE(phrases, nullptr);
+    const char* clip = StrEntry_soundClip(&phrases->entries[0]);
+    if (!clip)
+        StringTable_destroy(phrases);
+    ASSERT_NE(clip, nullptr);
+    const int32_t savedSpeech = g_optSpeech, savedSmooth = g_optSmoothScroll;
+    const uint8_t savedFlags = GlobData.SoundFlags;
+    g_optSpeech = 0;
+    g_optSmoothScroll = 0;
+    CommSession_begin(&session_);
+    sessionOpen_ = true;
+    for (const uint8_t speed : {uint8_t(0), uint8_t(4)}) {
+        SCOPED_TRACE(int(speed));
+        GlobData.SoundFlags = speed;
+        fakes::ManualClock clock;
+        fakes::ScriptedInput input;
+        const uint32_t turnAt = clock.nowMs() + 30000;
+        input.add({{turnAt, MenuCell(KEY_MENU_RIGHT), true}, {turnAt + 50, MenuCell(KEY_MENU_RIGHT), false}});
+        SpliceTrack(clip, "The first page.\nThe second page.", "1500,1500", nullptr);
+        BeginTrackPlayback();
+        TalkSegueState t{};
+        t.waitTrack = 0xFFFF;
+        TalkSegueInput(&t);  // the first page
+        const char* first = GetCurrentSubtitle();
+        ASSERT_NE(first, nullptr);
+        JumpTrackToNextPage();
+        ASSERT_NE(GetCurrentSubtitle(), first) << "the second page";
+        const uint32_t start = clock.nowMs();
+        TalkSegueInput(&t);
+        const uint32_t held = clock.nowMs() - start;
+        if (speed == 0) {
+            EXPECT_GE(held, turnAt - start) << "held until the reader turned the page";
+        } else {
+            EXPECT_LT(held, turnAt - start) << "not until the key";
+        }
+        DiscardTrack();
+    }
+    g_optSpeech = savedSpeech;
+    g_optSmoothScroll = savedSmooth;
+    GlobData.SoundFlags = savedFlags;
+    StringTable_destroy(phrases);
 }
 
 }  // namespace
