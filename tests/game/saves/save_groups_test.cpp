@@ -193,6 +193,29 @@ std::string Join(const std::vector<Chunk>& chunks)
     return out;
 }
 
+// A story group record of index 15 names no group of the story: the load
+// says so and still keeps the record in the group file.
+TEST_F(SaveGroups, AGroupRecordOfIndexFifteenIsToldAndStillKept)
+{
+    MakeGroups();
+    ASSERT_EQ(SaveGame(3, nullptr, "groups"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(3));
+    Chunk* story = nullptr;
+    for (Chunk& c : chunks)
+        if (!story && c.tag == "BtGp" && c.payload[8] != 0)
+            story = &c;
+    ASSERT_NE(story, nullptr);
+    ASSERT_EQ(LoadGame(3, nullptr), 1);
+    const uint32_t kept = StateFile_get(DEFGRPINFO_FILE)->length;
+    ASSERT_GT(kept, 0u);
+    story->payload[8] = 15;
+    WriteSlot(8, Join(chunks));
+    LogCapture log;
+    ASSERT_EQ(LoadGame(8, nullptr), 1) << log.text();
+    EXPECT_TRUE(log.contains("SetBattleGroupOffset: invalid encounter index.")) << log.text();
+    EXPECT_EQ(StateFile_get(DEFGRPINFO_FILE)->length, kept);
+}
+
 // Payload offsets (after the 8 header bytes): "BtGp" index 0-3, current 4,
 // star 5-6, date 7-10, group count 11, first group's race 12 and ship count
 // 13, its first ship 14-23. "Grps" current 0, first group's race 1 and its

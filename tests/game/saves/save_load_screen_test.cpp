@@ -238,8 +238,8 @@ TEST_F(LoadScreenRunTest, ARefusedLoadIsToldUntilAKeyAndTheListComesBack)
 }
 
 // The list tells an empty slot from a damaged one: a file whose summary
-// cannot be read is damaged, not empty; in load mode so is one whose game
-// cannot be read.
+// cannot be read (or places the flagship off the map) is damaged, not
+// empty; in load mode so is one whose game cannot be read.
 TEST_F(SaveSummaryViewTest, TheListTellsEmptyDamagedAndGoodSlotsApart)
 {
     ASSERT_EQ(QuickSave(), 1);
@@ -248,6 +248,10 @@ TEST_F(SaveSummaryViewTest, TheListTellsEmptyDamagedAndGoodSlotsApart)
     WriteSlot(4, "QZV4Summ garbage");
     WriteSlot(5, whole);
     WriteSlot(6, whole.substr(0, bodyStarts));
+    std::string offTheMap = whole;  // the flagship past the map's edge
+    for (int i = 0; i < 4; ++i)
+        offTheMap[size_t(12 + i)] = char(uint32_t(10001 * 16) >> (8 * i));
+    WriteSlot(7, offTheMap);
     static SaveSummary summaries[NUM_SAVE_SLOTS];
     bool damaged[NUM_SAVE_SLOTS];
     struct Case {
@@ -257,6 +261,7 @@ TEST_F(SaveSummaryViewTest, TheListTellsEmptyDamagedAndGoodSlotsApart)
     } cases[] = {
         {false, 3, false, false}, {false, 4, false, true}, {false, 5, true, false}, {false, 6, true, true},
         {true, 3, false, false},  {true, 4, false, true},  {true, 5, true, false},
+        {false, 7, false, true},  {true, 7, false, true},
     };
     LogCapture log;
     for (bool save : {false, true}) {
