@@ -199,8 +199,9 @@ TEST(LanderUpgrades, TheLanderShowsItsUpgradesWhenTheOptionIsOn)
         EXPECT_EQ(g_landerResources.drawables[LANDER_DRAWABLE] != before, s.reloaded);
         const std::vector<uint32_t> now = LanderFacings();
         EXPECT_EQ(now == plain, s.isPlain);
-        if (!s.isPlain && s.reloaded)
+        if (!s.isPlain && s.reloaded) {
             EXPECT_NE(now, last) << "the new upgrades look like the old ones";
+        }
         last = now;
     }
     for (const char* key : {"IMPROVED_LANDER_CARGO", "IMPROVED_LANDER_SPEED", "IMPROVED_LANDER_SHOT"})

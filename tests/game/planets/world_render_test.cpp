@@ -316,8 +316,9 @@ TEST_F(WorldRenderTest, HomeWorldsWithTheSolPackTakeTheirTableAndLoseTheirRelief
             w.namedColorTableKey = "planet.mars.colortable";
         ASSERT_TRUE(BuildWorldSurface(&po, w, 0, 0, Options(c.style)));
         EXPECT_EQ(AllZero(po.elevation), c.flat);
-        if (c.named && c.style == SPHERE_3DO)
+        if (c.named && c.style == SPHERE_3DO) {
             EXPECT_NE(Pixels(SurfaceFrame(&po)), plain) << "the colours are the named table's";
+        }
         FreeWorldRender(&po);
     }
     Res_remove("planet.mars.colortable");

@@ -281,9 +281,10 @@ TEST_F(RealWindow, AScreenDrawnAgainWithScatteredChangesIsPresentedInPartsAsAWho
                 }
                 before = count;
                 std::string first;
-                if (flags == 0)
+                if (flags == 0) {
                     EXPECT_EQ(WindowPixelsUnlikeTheScreen(first), 0)
                         << "after " << count << " dots (" << KMX_PresentParts << " parts), first at " << first;
+                }
                 EXPECT_EQ(WindowPixelsUnlikeAWholeCopy(first), 0)
                     << "after " << count << " dots (" << KMX_PresentParts << " parts), first at " << first;
             }
