@@ -429,7 +429,7 @@ void RedrawOrbitAfterLanding(bool pc)
 void Pace(void)
 {
     Thread_sleepUntil(g_excursion.nextFrame);
-    g_excursion.nextFrame = TimeCount_now() + FRAME_TICKS;
+    g_excursion.nextFrame = NextFrameDue(g_excursion.nextFrame, TimeCount_now(), FRAME_TICKS);
     InputLoop_wakeBy(g_excursion.nextFrame);
 }
 
@@ -1094,8 +1094,11 @@ void RunPlanetSide(Point point)
             RedrawOrbitAfterLanding(true);
             DrawLanderBox(false);
         } else if (w->crew == 0) {
-            // A lander that took off had the orbit redrawn before its return.
             RedrawOrbitAfterLanding(false);
+        } else {
+            // A lander that took off had the orbit cross-faded in before
+            // its return: only the map shows the nodes taken since.
+            DrawOrbitScreen(2);
         }
         // The map under the lander's marker is the map as it is now.
         SaveCursorBackground();
