@@ -20,6 +20,9 @@ public:
     uint32_t nowMs() const;
     // Total of all delays asked for since construction.
     uint64_t delayedMs() const;
+    // Each later delay lasts this much longer than asked, as a busy machine's
+    // sleeps do.
+    void setOversleepMs(uint32_t ms);
 };
 
 }  // namespace fakes

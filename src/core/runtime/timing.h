@@ -33,6 +33,14 @@ TimeCount MsToTimeCount(uint32_t ms);
 // ask for the same time again for the rest of that millisecond).
 uint32_t TimeCountToFirstMs(TimeCount ticks);
 TimeCount TimeCount_now(void);
+// The time a paced loop's next frame is due, given the time this one was due
+// and the time its sleep ended: a frame late by less than a period keeps the
+// schedule, so sleeps that overrun do not slow the rate; one a whole period
+// late (or the first, due at 0) starts the schedule again from now.
+constexpr TimeCount NextFrameDue(TimeCount due, TimeCount now, TimeCount period)
+{
+    return (now - due < period) ? due + period : now + period;
+}
 void Thread_pause(TimeCount ticks);
 void Thread_pauseUntil(TimeCount wakeTime);
 void Thread_yield(void);

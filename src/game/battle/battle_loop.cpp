@@ -242,8 +242,10 @@ int BattleFrame(MenuLoopState* state)
         Async_process();
         Thread_yield();
     } else {
-        Thread_sleepUntil(record->previousTime + 35 / (interval + 1));
-        record->previousTime = TimeCount_now();
+        const TimeCount period = 35 / (interval + 1);
+        const TimeCount due = record->previousTime + period;
+        Thread_sleepUntil(due);
+        record->previousTime = NextFrameDue(due, TimeCount_now(), period) - period;
     }
     return CountFrame();
 }

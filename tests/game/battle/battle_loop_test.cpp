@@ -121,8 +121,14 @@ void PacedBattleFrame(void)
 TEST(PacedBattle, ABattleKeeps24FramesASecondWhateverTheWork)
 {
     ASSERT_TRUE(battletest::OpenBattleContent());
-    for (const uint32_t workMs : {2u, 8u, 20u, 40u}) {
+    // Work a frame, and how much longer than asked each sleep lasts.
+    const struct {
+        uint32_t workMs, oversleepMs;
+    } cases[] = {{2, 0}, {8, 0}, {20, 0}, {40, 0}, {2, 3}, {20, 3}};
+    for (const auto& c : cases) {
+        const uint32_t workMs = c.workMs;
         fakes::ManualClock clock(5000);
+        clock.setOversleepMs(c.oversleepMs);
         battletest::BattleSetup setup;
         setup.seed = 4242;
         setup.sides[0].species = SPECIES_QUENDEL;
@@ -135,8 +141,8 @@ TEST(PacedBattle, ABattleKeeps24FramesASecondWhateverTheWork)
         const battletest::BattleRun run = battletest::RunHeadlessBattle(setup);
         // 240 frame times in the ten seconds; the frame that reaches the end
         // counts too.
-        EXPECT_GE(run.frames, 240) << workMs << " ms of work a frame";
-        EXPECT_LE(run.frames, 242) << workMs << " ms of work a frame";
+        EXPECT_GE(run.frames, 240) << workMs << " ms of work a frame, sleeps " << c.oversleepMs << " ms long";
+        EXPECT_LE(run.frames, 242) << workMs << " ms of work a frame, sleeps " << c.oversleepMs << " ms long";
     }
     g_pacedClock = nullptr;
 }
