@@ -87,10 +87,13 @@ private:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // No reset when the last client leaves: a test that closes its
+        // window and opens another would race the server's reset and be
+        // refused ("x11 not available") on a busy machine.
         std::vector<const char*> argv = {"Xvfb"};
         if (display)
             argv.push_back(display);
-        for (const char* a : {"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"})
+        for (const char* a : {"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"})
             argv.push_back(a);
         argv.push_back(nullptr);
         pid_t pid = 0;
