@@ -107,6 +107,25 @@ public:
         }
         return out;
     }
+    // What a failure message shows: the last `lines` lines of log() (a CI
+    // log keeps only the start of a failing test's output, so the program's
+    // start-up must not fill it) and the last state line of each screen.
+    std::string logTail(size_t lines = 60) const
+    {
+        const std::string text = log();
+        size_t at = text.size(), kept = 0;
+        while (at > 0 && kept <= lines) {
+            const size_t nl = text.rfind('\n', at - 1);
+            at = nl == std::string::npos ? 0 : nl;
+            ++kept;
+        }
+        std::string out = at > 0 ? "[the program's log, its last " + std::to_string(lines) + " lines]" : "";
+        out.append(text, at, std::string::npos);
+        for (const char* topic : {"input", "ip", "hyper", "lander", "battle", "worlds"})
+            if (const State s = state(topic); s.seen)
+                out += "\n" + s.line;
+        return out + "\n";
+    }
     // The whole log so far, read on from where the last call stopped.
     const std::string& rawLog() const
     {

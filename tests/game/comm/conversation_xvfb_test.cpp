@@ -136,29 +136,29 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.logTail();
 
     // New Game, and the difficulty the menu offers first; out of the Sol
     // system into hyperspace.
-    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
-    ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.log();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.logTail();
+    ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.logTail();
     // Until the starbase is won back, the probes' fleet covers the whole map
     // and sends a group on the first day the flagship spends in hyperspace;
     // a TEMU-RAK group may come first. The red alert offers to talk (its
     // first item): Return takes it, and is typed again until the talk is up,
     // as a key of a loaded machine may come before the alert's menu.
-    ASSERT_TRUE(program.waitForLog("music/redalert", 120s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("music/redalert", 120s)) << program.logTail();
     ASSERT_TRUE(fakes::WaitFor(120s, [&] {
         if (program.count("the dialogue screen is up") > 0)
             return true;
         program.keys({"Return"});
         return program.waitForLog("the dialogue screen is up", 3s);
-    })) << program.log();
+    })) << program.logTail();
     // The two conversations built so far: the TEMU-RAK (21) and the OMBERLUX
     // probe (16); other species end their talk before it begins.
     const bool temurak = program.count("Conversation 21: the dialogue screen is up.") > 0;
     const bool probe = program.count("Conversation 16: the dialogue screen is up.") > 0;
-    ASSERT_TRUE(temurak || probe) << program.log();
+    ASSERT_TRUE(temurak || probe) << program.logTail();
     const std::string id = temurak ? "21" : "16";
 
     // The portrait is drawn and the subtitles come up over it while the
@@ -181,7 +181,7 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
         return false;
     });
     EXPECT_TRUE(subtitled) << "no subtitles";
-    ASSERT_NE(first.surface, nullptr) << program.log();
+    ASSERT_NE(first.surface, nullptr) << program.logTail();
     if (temurak)
         EXPECT_GT(a.face, 2000) << "no TEMU-RAK portrait";
     else
@@ -190,7 +190,7 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     for (int i = 0; i < 20 && !moved; ++i) {
         program.waitPolls(8);
         second = Shot{};
-        ASSERT_TRUE(Screenshot(program, &second)) << program.log();
+        ASSERT_TRUE(Screenshot(program, &second)) << program.logTail();
         moved = CountPortrait(second.surface).hash != a.hash;
     }
     EXPECT_TRUE(moved) << "the portrait does not animate";
@@ -206,7 +206,7 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     Settle(program);
     Hold(program, "Pause");
     Settle(program);
-    EXPECT_FALSE(program.count("ended: segue")) << program.log();
+    EXPECT_FALSE(program.count("ended: segue")) << program.logTail();
 
     // The responses come once the captain has spoken (Right turns the
     // subtitle pages meanwhile); the response area then shows them.
@@ -215,7 +215,7 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
             return true;
         program.keys({"Right"});
         return program.count("responses offered.") > 0;
-    })) << program.log();
+    })) << program.logTail();
     const bool drawn = fakes::WaitFor(30s, [&] {
         Shot responses;
         return Screenshot(program, &responses) && CountResponses(responses.surface) > 200;
@@ -226,8 +226,8 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     program.keys({"Down"});
     program.keys({"Return"});
     ASSERT_TRUE(program.waitForLog("Conversation " + id + ": response " + (temurak ? "59" : "17") + " chosen.", 30s))
-        << program.log();
-    ASSERT_TRUE(program.waitForLog("Conversation " + id + " ended: segue 1.", 60s)) << program.log();
+        << program.logTail();
+    ASSERT_TRUE(program.waitForLog("Conversation " + id + " ended: segue 1.", 60s)) << program.logTail();
 }
 
 }  // namespace

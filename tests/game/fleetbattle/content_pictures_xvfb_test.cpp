@@ -224,19 +224,19 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     fakes::XProgram program(display.name(), dir.path(), {"--melee"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(fakes::WaitFor(90s, [&] { return program.log().find("Entering the fleet battle mode.") != std::string::npos; }))
-        << "no fleet battle screen:\n" << program.log();
+        << "no fleet battle screen:\n" << program.logTail();
     ASSERT_TRUE(program.waitPolls(8)) << program.why();
 
     // Battle: the computer (above) picks at once, the player's picker waits
     // on its random-ship cell.
     program.keys({"Return"});
     ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.log().find("Fleet battle begins") != std::string::npos; }))
-        << program.log();
+        << program.logTail();
     // The player's picker takes keys.
     ASSERT_TRUE(program.waitScreenAfterLog("Fleet battle begins", 30s, 1, true)) << program.why();
     program.waitPolls(8);
     const Pixels picker = LogicalScreenshot(program);
-    ASSERT_EQ(picker.w, 320) << program.log();
+    ASSERT_EQ(picker.w, 320) << program.logTail();
 
     // Picker frames stand at (54, 15) for the side above and (54, 115) for
     // the player's. Column 7's cells: random ship at (130, 10), leave at
@@ -255,7 +255,7 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
     program.keys({"Return"});
     program.waitPolls(96);  // the ships warp in
     const Pixels battle = LogicalScreenshot(program);
-    ASSERT_EQ(battle.w, 320) << program.log();
+    ASSERT_EQ(battle.w, 320) << program.logTail();
     const Rgb panelGrey{0x52, 0x52, 0x52};
     const auto crew = FindShown(battle, crewLabel, 256, 0, 320 - crewLabel.w, 240 - crewLabel.h, &panelGrey);
     // A ship low on energy shows its energy label in the warning colour.

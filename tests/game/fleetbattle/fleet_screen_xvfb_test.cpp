@@ -55,7 +55,7 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     fakes::XProgram program(display.name(), dir.path(), {"--melee"});
     ASSERT_TRUE(program.started());
     if (!fakes::WaitFor(90s, [&] { return program.log().find("graphics/meleemenu.ani") != std::string::npos; }))
-        FAIL() << "no fleet battle screen:\n" << program.log();
+        FAIL() << "no fleet battle screen:\n" << program.logTail();
     ASSERT_TRUE(program.waitPolls(8)) << program.why();
 
     // Into the fleets (team 0's first cell): the ship box shows the ship's
@@ -63,7 +63,7 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     program.xdotool("mousemove 100 100");
     program.keys({"Escape"});
     SDL_Surface* editing = program.screenshot();
-    ASSERT_NE(editing, nullptr) << program.log();
+    ASSERT_NE(editing, nullptr) << program.logTail();
     EXPECT_GT(CountColour(editing, 256, 80, 56, 56, 0x00, 0xA5, 0x00), 20) << "no ship information box";
     SDL_FreeSurface(editing);
 
@@ -80,7 +80,7 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
     // Back to the list and down to quit: the mode writes its settings.
     program.keys({"Right", "Down", "Down", "Down", "Down", "Return"});
     const std::string cfg = fs::path(program.config()) / "melee.cfg";
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fakes::ReadWholeFile(cfg).size() == 140; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fakes::ReadWholeFile(cfg).size() == 140; })) << program.logTail();
     const std::string bytes = fakes::ReadWholeFile(cfg);
     const std::string name = bytes.substr(1 + 14, 55).c_str();
     EXPECT_EQ(name, "Balanced Team 1 with a long lo");

@@ -155,15 +155,15 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
     // --melee passes through the menu once, straight into the fleet mode.
     fakes::XProgram program(display.name(), dir.path(), {"--melee"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the fleet battle mode.", 90s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the fleet battle mode.", 90s)) << program.logTail();
     ASSERT_TRUE(program.waitPolls(8)) << program.why();
-    ASSERT_EQ(program.count("Entering the main menu."), 1) << program.log();
+    ASSERT_EQ(program.count("Entering the main menu."), 1) << program.logTail();
 
     // The list starts on the battle item; four down is quit.
     program.keys({"Down", "Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.logTail();
     program.waitPolls(8);
-    ASSERT_FALSE(program.ended()) << "the program ended instead of showing the menu:\n" << program.log();
+    ASSERT_FALSE(program.ended()) << "the program ended instead of showing the menu:\n" << program.logTail();
     // Looked at until the menu has faded in with its five labels (up to 30
     // shots).
     SDL_Surface* menu = nullptr;
@@ -171,7 +171,7 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
         if (menu)
             SDL_FreeSurface(menu);
         menu = program.screenshot();
-        ASSERT_NE(menu, nullptr) << program.why() << program.log();
+        ASSERT_NE(menu, nullptr) << program.why() << program.logTail();
         if (LabelRows(menu) == 5)
             break;
     }
@@ -180,9 +180,9 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
 
     // The menu's own quit still ends the program, with 0.
     program.keys({"Up", "Return"});
-    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << program.log();
-    ASSERT_TRUE(WIFEXITED(program.status())) << program.log();
-    EXPECT_EQ(WEXITSTATUS(program.status()), 0) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << program.logTail();
+    ASSERT_TRUE(WIFEXITED(program.status())) << program.logTail();
+    EXPECT_EQ(WEXITSTATUS(program.status()), 0) << program.logTail();
 }
 
 }  // namespace

@@ -99,28 +99,28 @@ protected:
     void LoadAndTalk(fakes::XProgram& p)
     {
         ASSERT_TRUE(p.started());
-        ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.log();
+        ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.logTail();
         ASSERT_TRUE(p.waitPolls(4)) << p.why();
         p.keys({"Down"});
         p.keys({"Return"});
         ASSERT_TRUE(p.waitPolls(8)) << p.why();
-        ASSERT_TRUE(p.pressUntil("Return", "Loading > ")) << p.why() << p.log();
-        ASSERT_TRUE(p.waitForLog("music/redalert", 60s)) << p.log();
+        ASSERT_TRUE(p.pressUntil("Return", "Loading > ")) << p.why() << p.logTail();
+        ASSERT_TRUE(p.waitForLog("music/redalert", 60s)) << p.logTail();
         ASSERT_TRUE(fakes::WaitFor(60s, [&] {
             if (p.count("Conversation 22: the dialogue screen is up.") > 0)
                 return true;
             p.keys({"Return"});
             return p.waitForLog("Conversation 22: the dialogue screen is up.", 3s);
-        })) << p.log();
+        })) << p.logTail();
         SDL_Surface* talk = Shot(p, "talk");
-        ASSERT_NE(talk, nullptr) << p.log();
+        ASSERT_NE(talk, nullptr) << p.logTail();
         SDL_FreeSurface(talk);
         ASSERT_TRUE(fakes::WaitFor(60s, [&] {
             if (p.count("Conversation 22 ended: segue 1.") > 0)
                 return true;
             p.keys({"Return"});
             return p.waitForLog("Conversation 22 ended: segue 1.", 2s);
-        })) << p.log();
+        })) << p.logTail();
     }
 };
 
@@ -139,14 +139,14 @@ TEST_F(EndingOnXvfb, TheFinalBattleIsFoughtAgainstThePlatform)
     LoadAndTalk(p);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(p.waitForLog("music/battle.valdecor", 30s)) << p.log();
-    ASSERT_TRUE(p.waitForLog("ships/valdecor/generator-large.ani", 30s)) << p.log();
-    ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 30s, 1, true)) << p.why() << p.log();
+    ASSERT_TRUE(p.waitForLog("music/battle.valdecor", 30s)) << p.logTail();
+    ASSERT_TRUE(p.waitForLog("ships/valdecor/generator-large.ani", 30s)) << p.logTail();
+    ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 30s, 1, true)) << p.why() << p.logTail();
     SDL_Surface* pick = Shot(p, "pick");
-    ASSERT_NE(pick, nullptr) << p.log();
+    ASSERT_NE(pick, nullptr) << p.logTail();
     SDL_FreeSurface(pick);
     p.keys({"Return"});
-    ASSERT_TRUE(p.waitForLog("ships/flagship/flagship-large.ani", 30s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("ships/flagship/flagship-large.ani", 30s)) << p.logTail();
     // The generators show once the battle runs: looked at until they do
     // (up to 30 shots).
     auto generators = [](SDL_Surface* s) {
@@ -161,7 +161,7 @@ TEST_F(EndingOnXvfb, TheFinalBattleIsFoughtAgainstThePlatform)
         if (!battle || generators(battle) > 20)
             break;
     }
-    ASSERT_NE(battle, nullptr) << p.log();
+    ASSERT_NE(battle, nullptr) << p.logTail();
     EXPECT_GT(CountPixels(battle, Region{0.0, 0.0, 0.8, 1.0},
                           [](int cr, int cg, int cb) { return cb > 200 && cg > 150 && cr < 150; }),
               20)
@@ -170,7 +170,7 @@ TEST_F(EndingOnXvfb, TheFinalBattleIsFoughtAgainstThePlatform)
     // Fire for a while (240 polls of the battle's input): the platform cannot be harmed and the flagship is
     // not, so the battle goes on.
     p.holdFrames("Return", "input", 240);
-    EXPECT_FALSE(p.ended()) << p.log();
+    EXPECT_FALSE(p.ended()) << p.logTail();
     EXPECT_EQ(p.count("slides/ending"), 0);
 }
 
@@ -191,7 +191,7 @@ TEST_F(EndingOnXvfb, TheWonGameEndsWithTheSlidesAndTheFarewells)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(p.count("ships/valdecor/generator-large.ani"), 0) << "a battle was fought";
-    ASSERT_TRUE(p.waitForLog("slides/ending", 30s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("slides/ending", 30s)) << p.logTail();
     // Looked at until the text shows (up to 30 shots).
     SDL_Surface* ending = nullptr;
     for (int i = 0; i < 30; ++i) {
@@ -201,22 +201,22 @@ TEST_F(EndingOnXvfb, TheWonGameEndsWithTheSlidesAndTheFarewells)
         if (!ending || LitPixels(ending, Region{0.1, 0.3, 0.9, 0.7}) > 50)
             break;
     }
-    ASSERT_NE(ending, nullptr) << p.log();
+    ASSERT_NE(ending, nullptr) << p.logTail();
     EXPECT_GT(LitPixels(ending, Region{0.1, 0.3, 0.9, 0.7}), 50) << "no ending text";
     SDL_FreeSurface(ending);
 
-    ASSERT_TRUE(p.waitForLog("Conversation 19: the dialogue screen is up.", 60s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Conversation 19: the dialogue screen is up.", 60s)) << p.logTail();
     SDL_Surface* farewell = Shot(p, "farewell");
-    ASSERT_NE(farewell, nullptr) << p.log();
+    ASSERT_NE(farewell, nullptr) << p.logTail();
     SDL_FreeSurface(farewell);
     // The last farewell, the QUENDEL's, then the credits roll on alone.
-    ASSERT_TRUE(p.waitForLog("Conversation 0: the dialogue screen is up.", 150s)) << p.log();
-    ASSERT_TRUE(p.waitForLog("Conversation 0 ended", 60s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Conversation 0: the dialogue screen is up.", 150s)) << p.logTail();
+    ASSERT_TRUE(p.waitForLog("Conversation 0 ended", 60s)) << p.logTail();
     p.waitPolls(24);
     SDL_Surface* credits = Shot(p, "credits_after_farewells");
-    ASSERT_NE(credits, nullptr) << p.log();
+    ASSERT_NE(credits, nullptr) << p.logTail();
     SDL_FreeSurface(credits);
-    EXPECT_FALSE(p.ended()) << p.log();
+    EXPECT_FALSE(p.ended()) << p.logTail();
 }
 
 // Left alone, the main menu gives way to the title and the credits roll.
@@ -229,8 +229,8 @@ TEST(EndingOnXvfbMenu, TheMainMenuLeftAloneShowsTheCredits)
     qiotest::TempDir dir;
     fakes::XProgram p(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(p.waitForLog("Entering the main menu.", 120s)) << p.log();
-    ASSERT_TRUE(p.waitForLog("credits/background", 90s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Entering the main menu.", 120s)) << p.logTail();
+    ASSERT_TRUE(p.waitForLog("credits/background", 90s)) << p.logTail();
     // Looked at until the credits show (up to 60 shots).
     SDL_Surface* credits = nullptr;
     for (int i = 0; i < 60; ++i) {
@@ -240,10 +240,10 @@ TEST(EndingOnXvfbMenu, TheMainMenuLeftAloneShowsTheCredits)
         if (!credits || LitPixels(credits, Region{0.0, 0.0, 1.0, 1.0}) > 500)
             break;
     }
-    ASSERT_NE(credits, nullptr) << p.log();
+    ASSERT_NE(credits, nullptr) << p.logTail();
     EXPECT_GT(LitPixels(credits, Region{0.0, 0.0, 1.0, 1.0}), 500) << "no credits";
     SDL_FreeSurface(credits);
-    EXPECT_FALSE(p.ended()) << p.log();
+    EXPECT_FALSE(p.ended()) << p.logTail();
 }
 
 }  // namespace

@@ -37,35 +37,35 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     qiotest::TempDir dir;
     {
         fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
-        ASSERT_TRUE(program.waitForLog("Main menu shown.", 90s)) << program.log();
+        ASSERT_TRUE(program.waitForLog("Main menu shown.", 90s)) << program.logTail();
         ASSERT_TRUE(program.waitPolls(4)) << program.why();
         // New game, load, fleet battle, setup.
         program.keys({"Down", "Down", "Down", "Return"});
-        ASSERT_TRUE(Shown(program, "Main")) << program.log();
+        ASSERT_TRUE(Shown(program, "Main")) << program.logTail();
 
         // Graphics: the seventh line is the scaler; one step right is
         // bilinear.
         program.keys({"Return"});
-        ASSERT_TRUE(Shown(program, "Graphics")) << program.log();
+        ASSERT_TRUE(Shown(program, "Graphics")) << program.logTail();
         program.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
         SDL_Surface* shot = program.screenshot();
         ASSERT_NE(shot, nullptr);
         SDL_FreeSurface(shot);
         program.keys({"Escape"});
-        ASSERT_TRUE(Shown(program, "Main", 2)) << program.log();
+        ASSERT_TRUE(Shown(program, "Main", 2)) << program.logTail();
 
         // Sound: the music volume two steps down.
         program.keys({"Down", "Down", "Down", "Return"});
-        ASSERT_TRUE(Shown(program, "Sound")) << program.log();
+        ASSERT_TRUE(Shown(program, "Sound")) << program.logTail();
         program.keys({"Left", "Left", "Escape"});
-        ASSERT_TRUE(Shown(program, "Main", 3)) << program.log();
+        ASSERT_TRUE(Shown(program, "Main", 3)) << program.logTail();
 
         // Controls, menu keys: "down" (the seventh entry), second column,
         // takes K; then "Save menu keys", three lines up from the top.
         program.keys({"Down", "Down", "Return"});
-        ASSERT_TRUE(Shown(program, "Controls")) << program.log();
+        ASSERT_TRUE(Shown(program, "Controls")) << program.logTail();
         program.keys({"Down", "Down", "Down", "Down", "Down", "Return"});
-        ASSERT_TRUE(Shown(program, "Menu keys")) << program.log();
+        ASSERT_TRUE(Shown(program, "Menu keys")) << program.logTail();
         program.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
         // The key to bind is read as it comes, with no input polls (and no
         // press to be taken); the menu polls again once it has it.
@@ -75,15 +75,15 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
             program.keys({"Up"});
         program.keys({"Return"});
         ASSERT_TRUE(fakes::WaitFor(10s, [&] { return fs::exists(program.config() / "override.cfg"); }))
-            << program.log();
+            << program.logTail();
         program.keys({"Escape"});  // back to the controls
-        ASSERT_TRUE(Shown(program, "Controls", 2)) << program.log();
+        ASSERT_TRUE(Shown(program, "Controls", 2)) << program.logTail();
         program.keys({"Escape"});
-        ASSERT_TRUE(Shown(program, "Main", 4)) << program.log();
+        ASSERT_TRUE(Shown(program, "Main", 4)) << program.logTail();
 
         // New game: seed type MRQ, and a seed of our own.
         program.keys({"Down", "Down", "Return"});
-        ASSERT_TRUE(Shown(program, "New game")) << program.log();
+        ASSERT_TRUE(Shown(program, "New game")) << program.logTail();
         program.keys({"Down", "Down", "Down", "Down", "Down", "Right", "Right", "Return", "Down", "Down", "Return"});
         ASSERT_TRUE(program.waitPolls(4)) << program.why();
         program.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
@@ -92,11 +92,11 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
         program.keys({"Return"});
         ASSERT_TRUE(program.waitPolls(4)) << program.why();
         program.keys({"Escape"});
-        ASSERT_TRUE(Shown(program, "Main", 5)) << program.log();
+        ASSERT_TRUE(Shown(program, "Main", 5)) << program.logTail();
         // Leave Setup: the files are written.
         program.keys({"Escape"});
         ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(program.config() / "brimhold.cfg"); }))
-            << program.log();
+            << program.logTail();
     }
     const fs::path config = fs::path(dir.path()) / "config";
     const std::string vrn = fakes::ReadWholeFile(config / "vrn.cfg");
@@ -112,7 +112,7 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     // The second start reads the files: K goes down the main menu to Setup,
     // and a new game takes the seed.
     fakes::XProgram again(display.name(), dir.path(), {"--skipintro"}, false);
-    ASSERT_TRUE(again.waitForLog("Main menu shown.", 90s)) << again.log();
+    ASSERT_TRUE(again.waitForLog("Main menu shown.", 90s)) << again.logTail();
     ASSERT_TRUE(again.waitPolls(4)) << again.why();
     // K is a menu key now: each press is waited for until the menu took it.
     for (int i = 0; i < 3; ++i) {
@@ -124,15 +124,15 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
         again.waitPolls(4);
     }
     again.keys({"Return"});
-    ASSERT_TRUE(Shown(again, "Main")) << again.log();
+    ASSERT_TRUE(Shown(again, "Main")) << again.logTail();
     EXPECT_NE(again.log().find("ScreenWidth"), 0u);
     again.keys({"Escape"});
     ASSERT_TRUE(again.waitPolls(8)) << again.why();
     again.keys({"Up", "Up", "Up", "Return"});
     ASSERT_TRUE(again.waitPolls(8)) << again.why();
-    ASSERT_TRUE(again.pressUntil("Return", "New Game Seed: ")) << again.why() << again.log();
-    ASSERT_TRUE(again.waitForLog("New Game Seed: 424242", 30s)) << again.log();
-    EXPECT_NE(again.log().find("New Game Seed Type: MRQ"), std::string::npos) << again.log();
+    ASSERT_TRUE(again.pressUntil("Return", "New Game Seed: ")) << again.why() << again.logTail();
+    ASSERT_TRUE(again.waitForLog("New Game Seed: 424242", 30s)) << again.logTail();
+    EXPECT_NE(again.log().find("New Game Seed Type: MRQ"), std::string::npos) << again.logTail();
 }
 
 }  // namespace

@@ -191,25 +191,25 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--headstart", "--precursormode", "2"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.logTail();
     Walk walk(program);
     Shots shots;
-    ASSERT_TRUE(FlyIntoEarthOrbit(program, shots)) << program.why() << program.log();
+    ASSERT_TRUE(FlyIntoEarthOrbit(program, shots)) << program.why() << program.logTail();
     // Out of orbit the flagship stands on Earth's centre: the starbase lies
     // straight to its left.
     ASSERT_TRUE(walk.Key("Up")) << program.why();
-    ASSERT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.log();
+    ASSERT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.logTail();
     ASSERT_TRUE(program.turnTo(12)) << program.why();
-    ASSERT_TRUE(program.thrustUntil("Conversation 2: the dialogue screen is up.")) << program.why() << program.log();
+    ASSERT_TRUE(program.thrustUntil("Conversation 2: the dialogue screen is up.")) << program.why() << program.logTail();
 
     // The commander's first talk and the GOSTRANE's challenge.
     SDL_Surface* commander = shots.keep(walk.Shot("commander"));
     ASSERT_NE(commander, nullptr);
-    ASSERT_TRUE(walk.Answer(2, nullptr, 180s)) << program.log();
-    ASSERT_TRUE(program.waitForLog("Conversation 14 ended: segue 1.", 1s)) << program.log();
+    ASSERT_TRUE(walk.Answer(2, nullptr, 180s)) << program.logTail();
+    ASSERT_TRUE(program.waitForLog("Conversation 14 ended: segue 1.", 1s)) << program.logTail();
     // The battle: the cruiser (the picker's first place, three left of the
     // flagship where the cursor starts) fires until a victory tune ends.
-    ASSERT_TRUE(program.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << program.why() << program.logTail();
     ASSERT_TRUE(walk.Key("Left")) << program.why();
     ASSERT_TRUE(walk.Key("Left")) << program.why();
     ASSERT_TRUE(walk.Key("Left")) << program.why();
@@ -218,15 +218,15 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     program.xdotool("keydown" + at + "Return");
     const bool fought = program.waitForLog("finished playing music/ditty-", 180s);
     program.xdotool("keyup" + at + "Return");
-    ASSERT_TRUE(fought) << program.log();
-    ASSERT_GT(program.count("finished playing music/ditty-earthling"), 0) << program.log();
+    ASSERT_TRUE(fought) << program.logTail();
+    ASSERT_GT(program.count("finished playing music/ditty-earthling"), 0) << program.logTail();
 
     // The naming of the alliance; the moon base is delivered while two
     // weeks pass; the restored starbase's talk: goodbye (its last answer).
-    ASSERT_TRUE(walk.Answer(1, nullptr, 120s)) << program.log();
-    ASSERT_TRUE(walk.Answer(1, "Up", 120s)) << program.log();
-    ASSERT_TRUE(program.waitForLog("Conversation 2: response 195 chosen.", 1s)) << program.log();
-    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 30s)) << program.why() << program.log();
+    ASSERT_TRUE(walk.Answer(1, nullptr, 120s)) << program.logTail();
+    ASSERT_TRUE(walk.Answer(1, "Up", 120s)) << program.logTail();
+    ASSERT_TRUE(program.waitForLog("Conversation 2: response 195 chosen.", 1s)) << program.logTail();
+    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 30s)) << program.why() << program.logTail();
     SDL_Surface* menu = shots.keep(walk.Shot("menu"));
     ASSERT_NE(menu, nullptr);
 
@@ -234,7 +234,7 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     // first module slot.
     std::string why;
     ASSERT_TRUE(walk.ChooseStarbaseItem(1, &why)) << why;
-    ASSERT_TRUE(program.waitScreenAfterLog("The outfit screen is up.", 20s)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("The outfit screen is up.", 20s)) << program.why() << program.logTail();
     SDL_Surface* outfit = shots.keep(walk.Shot("outfit"));
     ASSERT_NE(outfit, nullptr);
     EXPECT_GT(DrawnPixels(outfit, kMenuBox), 200) << "no outfit menu";
@@ -261,12 +261,12 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     (void)choice;
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
-    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 2)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 2)) << program.why() << program.logTail();
 
     // Shipyard: a new cruiser in the third bay of the upper row, then three
     // more crew for it.
     ASSERT_TRUE(walk.ChooseStarbaseItem(2, &why)) << why;
-    ASSERT_TRUE(program.waitScreenAfterLog("The shipyard is up.", 20s)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("The shipyard is up.", 20s)) << program.why() << program.logTail();
     SDL_Surface* yard = shots.keep(walk.Shot("shipyard"));
     ASSERT_NE(yard, nullptr);
     EXPECT_GT(DrawnPixels(yard, kMenuBox), 200) << "no shipyard menu";
@@ -294,7 +294,7 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     (void)list;
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
-    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 3)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 3)) << program.why() << program.logTail();
 
     // Leave; in flight, the flagship menu's roster holds the two escorts of
     // the head start and the new cruiser.
@@ -311,8 +311,8 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     ASSERT_TRUE(walk.Key("Return")) << program.why();
     SDL_Surface* roster = shots.keep(walk.Shot("roster"));
     ASSERT_NE(roster, nullptr);
-    EXPECT_TRUE(program.waitForLog("The roster shows 3 escorts.", 10s)) << program.log();
-    EXPECT_FALSE(program.ended()) << program.log();
+    EXPECT_TRUE(program.waitForLog("The roster shows 3 escorts.", 10s)) << program.logTail();
+    EXPECT_FALSE(program.ended()) << program.logTail();
 }
 
 }  // namespace

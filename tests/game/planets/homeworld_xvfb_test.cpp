@@ -311,10 +311,10 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
-    ASSERT_TRUE(LoadFirstSlot(program)) << program.why() << program.log();
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.why() << program.logTail();
     ASSERT_TRUE(program.waitPolls(8)) << program.why();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_loaded.png"));
-    ASSERT_TRUE(program.waitForLog("Entering the system of", 90s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the system of", 90s)) << program.logTail();
     ASSERT_TRUE(program.waitState("ip", "the first frame in the system", 100000, 60s,
                                   [](const fakes::XProgram::State&) { return true; }))
         << program.why();
@@ -329,24 +329,24 @@ TEST_F(HomeworldOnXvfb, KessikHomeGuardsHailAndTheCouncilTalks)
     SaveInto(config, 50, "At the Kessik moon");  // the quick save
     program.keys({"F6"});
     ASSERT_TRUE(program.waitScreenAfterLog("Entering the system of Alpha Kessik.", 30s, 2)) << program.why()
-                                                                                            << program.log();
+                                                                                            << program.logTail();
     ASSERT_TRUE(program.waitPolls(8)) << program.why();
     SDL_Surface* guards = fakes::KeepScreenshot(program, "homeworld_xvfb_guards.png");
     ASSERT_NE(guards, nullptr);
     program.keys({"Return"});
-    ASSERT_TRUE(program.waitForLog("Conversation 6: the dialogue screen is up.", 30s)) << program.log();
-    ASSERT_TRUE(program.waitForLog(" responses offered.", 30s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Conversation 6: the dialogue screen is up.", 30s)) << program.logTail();
+    ASSERT_TRUE(program.waitForLog(" responses offered.", 30s)) << program.logTail();
     SDL_Surface* council = fakes::KeepScreenshot(program, "homeworld_xvfb_council.png");
     ASSERT_NE(council, nullptr);
-    EXPECT_TRUE(AnswerFirstUntilTheEnd(program, 6, 12)) << program.log();
-    EXPECT_EQ(program.count("Conversation 6 ended: segue 0."), 1) << program.log();
+    EXPECT_TRUE(AnswerFirstUntilTheEnd(program, 6, 12)) << program.logTail();
+    EXPECT_EQ(program.count("Conversation 6 ended: segue 0."), 1) << program.logTail();
     for (const char* r : {"26", "36", "77", "84", "97"})
         EXPECT_EQ(program.count(std::string("Conversation 6: response ") + r + " chosen."), 1) << r;
     program.waitPolls(16);
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_after_council.png"));
     SDL_FreeSurface(guards);
     SDL_FreeSurface(council);
-    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }
 
 // A SORVANE trader met before comes to the flagship in hyperspace; the
@@ -384,21 +384,21 @@ TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
-    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.logTail();
     // The trader closes in: the encounter, then the talk.
     // The trader closes in and hails the flagship.
-    ASSERT_TRUE(program.waitForLog("Conversation 12: the dialogue screen is up.", 90s)) << program.log();
-    ASSERT_TRUE(program.waitForLog(" responses offered.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Conversation 12: the dialogue screen is up.", 90s)) << program.logTail();
+    ASSERT_TRUE(program.waitForLog(" responses offered.", 60s)) << program.logTail();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_trader.png"));
-    ASSERT_TRUE(Answer(program, 1)) << program.log();  // sell
-    ASSERT_TRUE(Answer(program, 0)) << program.log();  // the biological data
-    EXPECT_TRUE(program.waitForLog(" responses offered.", 60s, 3)) << program.log();
+    ASSERT_TRUE(Answer(program, 1)) << program.logTail();  // sell
+    ASSERT_TRUE(Answer(program, 0)) << program.logTail();  // the biological data
+    EXPECT_TRUE(program.waitForLog(" responses offered.", 60s, 3)) << program.logTail();
     SDL_Surface* sold = fakes::KeepScreenshot(program, "homeworld_xvfb_sold.png");
     ASSERT_NE(sold, nullptr);
-    ASSERT_TRUE(Answer(program, 1)) << program.log();  // farewell
-    ASSERT_TRUE(program.waitForLog(" ended: segue 0.", 60s)) << program.log();
+    ASSERT_TRUE(Answer(program, 1)) << program.logTail();  // farewell
+    ASSERT_TRUE(program.waitForLog(" ended: segue 0.", 60s)) << program.logTail();
     for (const char* r : {"112", "117", "109"})
-        EXPECT_EQ(program.count(std::string(": response ") + r + " chosen."), 1) << r << program.log();
+        EXPECT_EQ(program.count(std::string(": response ") + r + " chosen."), 1) << r << program.logTail();
 
     // Back in hyperspace, a quick save holds the account: two credits a
     // unit, nothing left aboard.
@@ -406,7 +406,7 @@ TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
     // it is whole.)
     ASSERT_TRUE(program.waitPolls(16)) << program.why();
     Press(program, "F5");
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(config / "save" / "vrnsave.50"); })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(config / "save" / "vrnsave.50"); })) << program.logTail();
     char file[32];
     SaveFileName(50, file, sizeof file);
     WriteSlot(50, fakes::ReadWholeFile(config / "save" / file));
@@ -414,7 +414,7 @@ TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
     EXPECT_EQ(GlobData.sis.totalBioMass, 0);
     EXPECT_EQ(getGameState("SORVANE_CREDIT0") | getGameState("SORVANE_CREDIT1") << 8, 100u);
     SDL_FreeSurface(sold);
-    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }
 
 // The KESSIK monument of the extended game: in orbit round its world, the
@@ -437,12 +437,12 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     fakes::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     fakes::XProgram program(display.name(), fs::path(run.path()), {"--skipintro", "--nohqencounters"});
-    ASSERT_TRUE(LoadFirstSlot(program)) << program.log();
-    ASSERT_TRUE(program.waitScreenAfterLog("Entering orbit.", 60s, 1, true)) << program.why() << program.log();
+    ASSERT_TRUE(LoadFirstSlot(program)) << program.logTail();
+    ASSERT_TRUE(program.waitScreenAfterLog("Entering orbit.", 60s, 1, true)) << program.why() << program.logTail();
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_orbit.png"));
     ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why();
     Press(program, "Return");
-    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.logTail();
     SDL_Surface* scanned = fakes::KeepScreenshot(program, "homeworld_xvfb_monument_scan.png");
     ASSERT_NE(scanned, nullptr);
     const Spot node = MapSpot(scanned, nullptr, IsNodeYellow);
@@ -477,8 +477,8 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     }
     EXPECT_TRUE(onNode) << "the cursor never reached the node";
     SDL_FreeSurface(fakes::KeepScreenshot(program, "homeworld_xvfb_monument_cursor.png"));
-    ASSERT_TRUE(program.pressUntil("Return", "The lander goes down.")) << program.why() << program.log();
-    ASSERT_TRUE(program.waitForLog("The lander is on the surface.", 60s)) << program.log();
+    ASSERT_TRUE(program.pressUntil("Return", "The lander goes down.")) << program.why() << program.logTail();
+    ASSERT_TRUE(program.waitForLog("The lander is on the surface.", 60s)) << program.logTail();
     ASSERT_TRUE(program.waitState("lander", "the lander's first frame", 100000, 30s,
                                   [](const fakes::XProgram::State&) { return true; }))
         << program.why();
@@ -486,7 +486,7 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     SDL_FreeSurface(scanned);
 
     // Drive onto the monument (its picture's gold): the report's first page.
-    ASSERT_TRUE(program.driveLander("energy", "The report shows page 1 of")) << program.why() << program.log();
+    ASSERT_TRUE(program.driveLander("energy", "The report shows page 1 of")) << program.why() << program.logTail();
     SDL_Surface* first = TypedOutPage(program, "homeworld_xvfb_monument_report_1.png");
     ASSERT_NE(first, nullptr) << program.why();
     ASSERT_TRUE(CloseReport(program)) << program.why();
@@ -494,7 +494,7 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     // Away (turned about, a stretch of driving) and back onto it: the next
     // page.
     ASSERT_TRUE(DriveAway(program)) << program.why();
-    ASSERT_TRUE(program.driveLander("energy", "The report shows page 2 of")) << program.why() << program.log();
+    ASSERT_TRUE(program.driveLander("energy", "The report shows page 2 of")) << program.why() << program.logTail();
     SDL_Surface* second = TypedOutPage(program, "homeworld_xvfb_monument_report_2.png");
     ASSERT_NE(second, nullptr) << program.why();
     ASSERT_TRUE(CloseReport(program)) << program.why();
@@ -503,7 +503,7 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     EXPECT_GT(fakes::DifferingPixels(first, second, report), 200);
     SDL_FreeSurface(first);
     SDL_FreeSurface(second);
-    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }
 
 }  // namespace

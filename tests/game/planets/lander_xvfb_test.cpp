@@ -97,22 +97,22 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
     // is done.
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--precursormode", "2"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
-    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
-    ASSERT_TRUE(program.flyIntoFirstPlanetOrbit()) << program.why() << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.logTail();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.logTail();
+    ASSERT_TRUE(program.flyIntoFirstPlanetOrbit()) << program.why() << program.logTail();
     const int orbitMenu = program.loop();
 
     // Scan, all three scans, then the lander at the cursor.
-    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.log();
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.logTail();
     const int scanMenu = program.loop();
     ASSERT_TRUE(program.press("Return")) << program.why();
-    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.logTail();
     SDL_Surface* scanned = Shot(program, "scanned");
     ASSERT_NE(scanned, nullptr) << program.why();
     const int nodesBefore = MapPixels(scanned, kMinerals);
-    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.log();
-    ASSERT_TRUE(program.pressUntil("Return", "The lander goes down.")) << program.why() << program.log();
-    ASSERT_TRUE(program.waitForLog("The lander is on the surface.", 60s)) << program.log();
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.logTail();
+    ASSERT_TRUE(program.pressUntil("Return", "The lander goes down.")) << program.why() << program.logTail();
+    ASSERT_TRUE(program.waitForLog("The lander is on the surface.", 60s)) << program.logTail();
     ASSERT_TRUE(program.waitState("lander", "the lander's first frame", 100000, 30s, [](const State&) { return true; }))
         << program.why();
     SDL_FreeSurface(Shot(program, "landed"));
@@ -139,10 +139,10 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
     }
     program.xdotool("keyup" + at + "Return");
     EXPECT_TRUE(shots) << "no shot seen while the weapon key was held";
-    ASSERT_TRUE(program.pressUntil("Escape", "The lander is back aboard")) << program.why() << program.log();
-    ASSERT_TRUE(picked) << drive << program.log();
+    ASSERT_TRUE(program.pressUntil("Escape", "The lander is back aboard")) << program.why() << program.logTail();
+    ASSERT_TRUE(picked) << drive << program.logTail();
     // The minerals went into the flagship's hold.
-    EXPECT_EQ(program.count("The lander is back aboard with 0 units of minerals"), 0) << program.log();
+    EXPECT_EQ(program.count("The lander is back aboard with 0 units of minerals"), 0) << program.logTail();
     ASSERT_TRUE(program.waitState("input", "the scan menu again", 100000, 60s,
                                   [&](const State& s) { return s.num("loop") == scanMenu; }))
         << program.why();
@@ -167,7 +167,7 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
                                   [&](const State& s) { return s.num("loop") == orbitMenu; }))
         << program.why();
     ASSERT_TRUE(program.press("Up")) << program.why();
-    EXPECT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.log();
+    EXPECT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.logTail();
     for (SDL_Surface* s : {scanned, back})
         SDL_FreeSurface(s);
 }

@@ -67,48 +67,48 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.logTail();
 
     // New Game, the normal difficulty; from the flagship menu to flight,
     // straight up from the entry point at the window's bottom towards the
     // sun until the view shows the inner planets, then at Mercury, the
     // first world, into its inner system and its orbit
     // (XProgram::flyIntoFirstPlanetOrbit); the orbit's menu takes keys.
-    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.logTail();
     const bool entered = program.flyIntoFirstPlanetOrbit();
     EXPECT_GT(program.count("Viewing the system at radius 1024."), 0)
         << "the view did not close in on the inner planets";
     EXPECT_GT(program.count("Entering the inner system of planet 1."), 0) << "the flagship missed Mercury";
     if (!entered)
         SDL_FreeSurface(Shot(program, "not_in_orbit"));
-    ASSERT_TRUE(entered) << program.why() << program.log();
+    ASSERT_TRUE(entered) << program.why() << program.logTail();
     const int orbitMenu = program.loop();
 
     // The sphere turns; the map stands still.
     SDL_Surface* first = Shot(program, "turning_1");
-    ASSERT_NE(first, nullptr) << program.why() << program.log();
+    ASSERT_NE(first, nullptr) << program.why() << program.logTail();
     SDL_Surface* second =
         ShotUntil(program, "turning_2", 20, [&](SDL_Surface* s) { return DifferingPixels(first, s, kSphere) > 50; });
-    ASSERT_NE(second, nullptr) << program.why() << program.log();
+    ASSERT_NE(second, nullptr) << program.why() << program.logTail();
     EXPECT_GT(DifferingPixels(first, second, kSphere), 50) << "the world does not turn";
     EXPECT_EQ(DifferingPixels(first, second, kMap), 0) << "the map moved without a scan";
 
     // Scan, then all three scans: the sweep runs over the map; once they
     // are done the nodes are on it.
-    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.log();
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.logTail();
     const int scanMenu = program.loop();
-    ASSERT_TRUE(program.press("Return")) << program.why() << program.log();
+    ASSERT_TRUE(program.press("Return")) << program.why() << program.logTail();
     SDL_Surface* sweeping =
         ShotUntil(program, "sweep", 20, [&](SDL_Surface* s) { return DifferingPixels(first, s, kMap) > 500; });
-    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("The scans are done.", 60s)) << program.logTail();
     SDL_Surface* scanned = Shot(program, "scanned");
-    ASSERT_NE(scanned, nullptr) << program.why() << program.log();
+    ASSERT_NE(scanned, nullptr) << program.why() << program.logTail();
     EXPECT_GT(DifferingPixels(first, sweeping, kMap), 500) << "no sweep over the map";
     EXPECT_GT(DifferingPixels(first, scanned, kMap), 20) << "no nodes on the map after the scans";
 
     // The selection is on the lander now: the landing cursor starts in the
     // map's middle and, held left, runs off its left edge onto its right.
-    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.log();
+    ASSERT_TRUE(program.pressToNewScreen("Return")) << program.why() << program.logTail();
     SDL_Surface* cursor = Shot(program, "cursor_middle");
     ASSERT_NE(cursor, nullptr);
     EXPECT_GT(DifferingPixels(scanned, cursor, kMapLeftHalf), 0) << "no cursor in the map's middle";
@@ -140,7 +140,7 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
                                   [&](const fakes::XProgram::State& s) { return s.num("loop") == orbitMenu; }))
         << program.why();
     ASSERT_TRUE(program.press("Up")) << program.why();
-    EXPECT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.log();
+    EXPECT_TRUE(program.pressUntil("Return", "Leaving orbit.")) << program.why() << program.logTail();
 
     for (SDL_Surface* s : {first, second, sweeping, scanned, cursor, wrapped})
         if (s)

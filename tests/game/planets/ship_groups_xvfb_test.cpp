@@ -53,7 +53,7 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.logTail();
     // Each key once the game has taken the one before; a key that opens a
     // screen is followed by some polls of the game (a tenth of `pause`
     // counted in polls).
@@ -64,9 +64,9 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     };
 
     // New Game, normal difficulty.
-    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.logTail();
     // The game starts in the Sol system with the flagship menu open.
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.logTail();
     ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s,
                                   [](const fakes::XProgram::State&) { return true; }))
         << program.why();
@@ -75,7 +75,7 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     key("Return", 1s);
     key("Return", 1s);
     SDL_Surface* flight = Screenshot(program, 0);
-    ASSERT_NE(flight, nullptr) << program.log();
+    ASSERT_NE(flight, nullptr) << program.logTail();
 
     // The menu (text layout): star map, ship status, game menu, navigate.
     // Ship status opens the second list with cargo selected. The hold is
@@ -85,7 +85,7 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     key("Return", 1500ms);
     key("Return");
     SDL_Surface* cargo = Screenshot(program, 1);
-    ASSERT_NE(cargo, nullptr) << program.log();
+    ASSERT_NE(cargo, nullptr) << program.logTail();
     EXPECT_GT(PanelBluePixels(cargo), PanelBluePixels(flight) + 1000) << "no cargo rows in the panel";
 
     // Back in the menu on "navigate": up twice to ship status, then down
@@ -98,16 +98,16 @@ TEST(ShipGroupsOnXvfb, CargoAndRosterFromTheFlagshipMenu)
     key("Down");
     key("Return", 1500ms);
     SDL_Surface* roster = Screenshot(program, 2);
-    ASSERT_NE(roster, nullptr) << program.log();
+    ASSERT_NE(roster, nullptr) << program.logTail();
     key("Return");
     key("Up", 1000ms);
     SDL_Surface* moved = Screenshot(program, 3);
-    ASSERT_NE(moved, nullptr) << program.log();
+    ASSERT_NE(moved, nullptr) << program.logTail();
     EXPECT_GT(DifferingPanelPixels(roster, moved), 0) << "moving crew changed nothing in the panel";
     key("Escape");
     key("Escape");
     key("Escape", 1500ms);
-    EXPECT_EQ(program.count("AddressSanitizer"), 0) << program.log();
+    EXPECT_EQ(program.count("AddressSanitizer"), 0) << program.logTail();
     SDL_FreeSurface(flight);
     SDL_FreeSurface(cargo);
     SDL_FreeSurface(roster);
@@ -148,9 +148,9 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     qiotest::TempDir dir;
     fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--bubblewarp", "--infinitefuel"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return p.count("Entering the main menu.") > 0; })) << p.log();
-    ASSERT_TRUE(p.newGame()) << p.why() << p.log();
-    ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.log();
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return p.count("Entering the main menu.") > 0; })) << p.logTail();
+    ASSERT_TRUE(p.newGame()) << p.why() << p.logTail();
+    ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.logTail();
     ASSERT_TRUE(p.waitFrames("hyper", 24)) << p.why();
 
     // The star map from the hyperspace menu; the search takes coordinates,
@@ -170,8 +170,8 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     p.waitPolls(8);
     p.keys({"Escape"});
     const std::string home = "In the system of star 96, ";
-    ASSERT_TRUE(p.waitForLog(home, 60s)) << p.log();
-    EXPECT_EQ(p.count(home + "0 groups"), 0) << p.log();
+    ASSERT_TRUE(p.waitForLog(home, 60s)) << p.logTail();
+    EXPECT_EQ(p.count(home + "0 groups"), 0) << p.logTail();
     // From the flagship menu to navigation: the flight runs.
     ASSERT_TRUE(p.waitPolls(8)) << p.why();
     p.keys({"Up"});
@@ -185,26 +185,29 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     // a group has come out of the inner system it started in.
     SDL_Surface* first = nullptr;
     SDL_Surface* later = Shot(p, "system");
-    ASSERT_NE(later, nullptr) << p.log();
+    ASSERT_NE(later, nullptr) << p.logTail();
     int moved = 0;
     for (int i = 0; i < 30 && moved <= 20 && p.count("The flagship meets group") == 0; ++i) {
         SDL_FreeSurface(first);
         first = later;
         p.waitFrames("ip", 8, 10s);  // a moment apart: 8 frames of the system
         later = Shot(p, "system_later");
-        ASSERT_NE(later, nullptr) << p.log();
+        ASSERT_NE(later, nullptr) << p.logTail();
         moved = SpaceWindowPixelsDiffering(first, later);
     }
     EXPECT_TRUE(moved > 20 || p.count("The flagship meets group") > 0) << "nothing moves in the system";
 
     // A pursuing group reaches the flagship: the encounter with its ships.
-    // The groups move a step a frame, and a loaded machine draws fewer
-    // frames: most meetings come within half a minute.
-    ASSERT_TRUE(p.waitForLog("The flagship meets group", 180s)) << p.log();
+    // The groups move a step a frame, so the wait is counted in the
+    // system's frames (a meeting comes within about 400; a loaded machine
+    // draws fewer of them a second).
+    ASSERT_TRUE(p.waitState("ip", "a group meeting the flagship", 2400, 420s,
+                            [&](const fakes::XProgram::State&) { return p.count("The flagship meets group") > 0; }))
+        << p.why() << p.logTail();
     p.waitPolls(8);
     SDL_Surface* met = Shot(p, "met");
     p.keys({"Return"});
-    ASSERT_TRUE(p.waitForLog("the dialogue screen is up", 60s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("the dialogue screen is up", 60s)) << p.logTail();
     // The talk ends with one of the last responses; the system comes back
     // with its groups.
     // Each offer of answers is answered once it is made.
@@ -217,12 +220,12 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
             p.waitPolls(4);
         return false;
     });
-    ASSERT_GT(p.count("ended: segue"), 0) << p.log();
-    ASSERT_TRUE(p.waitForLog(home, 60s, 2)) << p.log();
+    ASSERT_GT(p.count("ended: segue"), 0) << p.logTail();
+    ASSERT_TRUE(p.waitForLog(home, 60s, 2)) << p.logTail();
     EXPECT_EQ(p.count(home + "0 groups"), 0) << "the groups are gone after the meeting";
     SDL_Surface* again = Shot(p, "again");
     EXPECT_NE(again, nullptr);
-    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.log();
+    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.logTail();
     for (SDL_Surface* s : {first, later, met, again})
         SDL_FreeSurface(s);
 }
@@ -240,29 +243,29 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     qiotest::TempDir dir;
     fakes::XProgram p(display.name(), dir.path(), {"--skipintro", "--infinitefuel"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.logTail();
     ASSERT_TRUE(p.waitPolls(4)) << p.why();
     // Setup (fourth item), cheats (ninth), start devices (first); the
     // portal spawner two steps right: "Yes".
     p.keys({"Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s)) << p.logTail();
     p.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s)) << p.logTail();
     p.keys({"Return"});
-    ASSERT_TRUE(p.waitForLog("Setup screen: Start devices\n", 20s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Setup screen: Start devices\n", 20s)) << p.logTail();
     p.keys({"Right", "Right", "Return"});
     SDL_Surface* devices = Shot(p, "start_devices");
     EXPECT_NE(devices, nullptr);
     p.keys({"Escape"});
-    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s, 2)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s, 2)) << p.logTail();
     p.keys({"Escape"});
-    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s, 2)) << p.log();
+    ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s, 2)) << p.logTail();
     p.keys({"Escape"});
     ASSERT_TRUE(p.waitPolls(8)) << p.why();
     // Back on the main menu's setup item: up to New Game.
     p.keys({"Up", "Up", "Up"});
-    ASSERT_TRUE(p.newGame()) << p.why() << p.log();
-    ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.log();
+    ASSERT_TRUE(p.newGame()) << p.why() << p.logTail();
+    ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.logTail();
     ASSERT_TRUE(p.waitFrames("hyper", 24)) << p.why();
 
     // The flagship menu: ship status, its devices, the spawner.
@@ -273,9 +276,9 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     p.keys({"Down", "Return"});
     p.waitPolls(8);
     SDL_Surface* screen = Shot(p, "devices");
-    ASSERT_NE(screen, nullptr) << p.log();
+    ASSERT_NE(screen, nullptr) << p.logTail();
     p.keys({"Return"});
-    ASSERT_TRUE(p.waitForLog("The portal spawner opens a portal to quasispace.", 20s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("The portal spawner opens a portal to quasispace.", 20s)) << p.logTail();
     p.waitPolls(8);
     SDL_Surface* portal = Shot(p, "portal");
     // Into the portal: it opened where the flagship was.
@@ -284,13 +287,13 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
             return true;
         p.keys({"Up"});
         return false;
-    })) << p.log();
+    })) << p.logTail();
     ASSERT_TRUE(p.waitState("hyper", "the arrival in quasispace", 100000, 60s, [&](const fakes::XProgram::State& l) {
         return p.rawLog().rfind(l.line) > p.rawLog().rfind("Through the spawned portal into quasispace.");
     })) << p.why();
     SDL_Surface* quasi = Shot(p, "quasispace");
     EXPECT_NE(quasi, nullptr);
-    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.log();
+    EXPECT_EQ(p.count("AddressSanitizer"), 0) << p.logTail();
     for (SDL_Surface* s : {devices, screen, portal, quasi})
         SDL_FreeSurface(s);
 }

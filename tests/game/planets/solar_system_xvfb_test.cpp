@@ -64,13 +64,13 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
-    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
-    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.logTail();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.logTail();
+    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.logTail();
     ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s, [](const State&) { return true; }))
         << program.why();
     SDL_Surface* start = fakes::KeepScreenshot(program, "solar_system_xvfb_start.png");
-    ASSERT_NE(start, nullptr) << program.log();
+    ASSERT_NE(start, nullptr) << program.logTail();
     const Region sun{0.36, 0.45, 0.44, 0.57};       // the centre of the space window
     const Region bottom{0.34, 0.90, 0.46, 0.99};    // the flagship's entry point
     const Region space{0.02, 0.04, 0.78, 0.98};
@@ -85,7 +85,7 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     // offered ones are taken; the flagship menu's navigation; then up,
     // until the flagship has come a fifth of the window's height.
     std::string at;
-    ASSERT_TRUE(program.startFlightInSol(&at)) << program.why() << program.log();
+    ASSERT_TRUE(program.startFlightInSol(&at)) << program.why() << program.logTail();
     int x0 = 0, y0 = 0;
     ASSERT_TRUE(program.state("ip").point("ship", &x0, &y0));
     program.xdotool("keydown" + at + "Up");
@@ -96,7 +96,7 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     program.xdotool("keyup" + at + "Up");
     ASSERT_TRUE(up) << program.why();
     SDL_Surface* flown = fakes::KeepScreenshot(program, "solar_system_xvfb_flown.png");
-    ASSERT_NE(flown, nullptr) << program.log();
+    ASSERT_NE(flown, nullptr) << program.logTail();
     EXPECT_LT(CountPixels(flown, bottom, ShipColour), 5) << "the flagship is still where it entered";
     EXPECT_GT(DifferingPixels(start, flown, space), 40) << "the view did not change";
     EXPECT_GT(CountPixels(flown, Region{0.30, 0.55, 0.50, 0.90}, ShipColour), 5) << "the flagship did not fly up";
@@ -104,13 +104,13 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
 
     // Turn around and fly out of the system; hyperspace shows (no sun).
     ASSERT_TRUE(program.turnTo(8)) << program.why();
-    ASSERT_TRUE(program.thrustUntil("flagship/hyperspace.ani")) << program.why() << program.log();
+    ASSERT_TRUE(program.thrustUntil("flagship/hyperspace.ani")) << program.why() << program.logTail();
     ASSERT_TRUE(program.waitState("hyper", "the first frame in hyperspace", 100000, 60s,
                                   [](const State&) { return true; }))
         << program.why();
     SDL_Surface* out = ShotUntil(program, "solar_system_xvfb_left.png", 30,
                                  [&](SDL_Surface* s) { return CountPixels(s, sun, SunColour) < 20; });
-    ASSERT_NE(out, nullptr) << program.log();
+    ASSERT_NE(out, nullptr) << program.logTail();
     EXPECT_LT(CountPixels(out, sun, SunColour), 20) << "the sun is still shown in hyperspace";
     SDL_FreeSurface(start);
     SDL_FreeSurface(flown);
@@ -128,22 +128,22 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     // fuel lasts for both.
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters", "--infinitefuel"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.log();
-    ASSERT_TRUE(program.newGame()) << program.why() << program.log();
-    ASSERT_TRUE(program.waitForLog("Entering the system of Sol.", 60s)) << program.log();
-    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 120s)) << program.logTail();
+    ASSERT_TRUE(program.newGame()) << program.why() << program.logTail();
+    ASSERT_TRUE(program.waitForLog("Entering the system of Sol.", 60s)) << program.logTail();
+    ASSERT_TRUE(program.waitForLog("solarsys/flagship.ani", 60s)) << program.logTail();
     ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s, [](const State&) { return true; }))
         << program.why();
     const std::string window = program.window();
     ASSERT_FALSE(window.empty());
     SDL_Surface* sol = fakes::KeepScreenshot(program, "solar_system_xvfb_sol.png");
-    ASSERT_NE(sol, nullptr) << program.log();
+    ASSERT_NE(sol, nullptr) << program.logTail();
     // The offered names, the flagship menu's navigation, then out through
     // the bottom of the widest view.
     std::string at;
-    ASSERT_TRUE(program.startFlightInSol(&at)) << program.why() << program.log();
+    ASSERT_TRUE(program.startFlightInSol(&at)) << program.why() << program.logTail();
     ASSERT_TRUE(program.turnTo(8)) << program.why();
-    ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.")) << program.why() << program.log();
+    ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.")) << program.why() << program.logTail();
 
     // Hyperspace menu, star map, search "delta ulmo", make it the destination and
     // leave the map: the autopilot flies into its system. A key of the
@@ -193,16 +193,16 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
             return s.frame >= since + 8;
         });
     };
-    ASSERT_TRUE(autopilotToUlmo(1)) << program.why() << program.log();
+    ASSERT_TRUE(autopilotToUlmo(1)) << program.why() << program.logTail();
     ASSERT_TRUE(settled()) << program.why();
     SDL_Surface* first = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_1.png");
-    ASSERT_NE(first, nullptr) << program.log();
+    ASSERT_NE(first, nullptr) << program.logTail();
 
     // Turn around and fly out again, on in hyperspace clear of the star
     // (one that the flagship has not left takes it in no more: 32 frames of
     // hyperspace flight), then back in with the autopilot.
     ASSERT_TRUE(program.turnTo(program.state("ip").num("facing") + 8)) << program.why();
-    ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.", 2)) << program.why() << program.log();
+    ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.", 2)) << program.why() << program.logTail();
     {
         const std::string up = " --window " + window + " Up";
         program.xdotool("keydown" + up);
@@ -216,10 +216,10 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
         program.xdotool("keyup" + up);
         ASSERT_TRUE(clear) << program.why();
     }
-    ASSERT_TRUE(autopilotToUlmo(2)) << program.why() << program.log();
+    ASSERT_TRUE(autopilotToUlmo(2)) << program.why() << program.logTail();
     ASSERT_TRUE(settled()) << program.why();
     SDL_Surface* second = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_2.png");
-    ASSERT_NE(second, nullptr) << program.log();
+    ASSERT_NE(second, nullptr) << program.logTail();
 
     // Ulmo's system is drawn (its sun and the orbits of its worlds) and is
     // not Sol's; the second visit shows it as the first did (its worlds

@@ -122,11 +122,11 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do"});
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(120s, [&] { return program.count("Entering the main menu.") > 0; })) << program.logTail();
     Player p(display.name(), program);
     p.find();
     ASSERT_TRUE(p.found());
-    ASSERT_TRUE(program.waitForLog("Main menu shown.", 60s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Main menu shown.", 60s)) << program.logTail();
     const fs::path saves = program.config() / "save";
     Shots s;
 
@@ -134,7 +134,7 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     // offered; the flagship's menu opens.
     p.key("Return", 3s);
     p.key("Return");
-    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(60s, [&] { return program.count("solarsys/flagship.ani") > 0; })) << program.logTail();
     ASSERT_TRUE(program.waitState("ip", "the first frame in Sol", 100000, 60s,
                                   [](const fakes::XProgram::State&) { return true; }))
         << program.why();
@@ -147,14 +147,14 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     p.key("Return", 1500ms);  // the game menu
     p.key("Return", 2s);  // save: the save screen
     s.pictures[0] = p.shot("save_screen");
-    ASSERT_NE(s.pictures[0], nullptr) << program.log();
+    ASSERT_NE(s.pictures[0], nullptr) << program.logTail();
     p.key("Return", 1s);  // slot 0: name it
     p.type("In Sol");
     // The row being named, for a person to look at.
     if (SDL_Surface* typing = p.shot("save_name_typed"))
         SDL_FreeSurface(typing);
     p.key("Return", 2s);
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: In Sol") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Name: In Sol") > 0; })) << program.logTail();
     EXPECT_TRUE(fs::exists(saves / "vrnsave.00"));
     EXPECT_FALSE(fs::exists(saves / "vrnsave.00.tmp"));
     s.pictures[1] = p.shot("saved");
@@ -173,14 +173,14 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     p.key("Return", 1500ms);
     p.key("Left");  // "Yes"
     p.key("Return", 5s);
-    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.count("Entering the main menu.") > 1; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.count("Entering the main menu.") > 1; })) << program.logTail();
 
     // Load Game, slot 0: the Sol system again, with the saved name.
     p.key("Down");
     p.key("Return", 4s);
     s.pictures[3] = p.shot("load_screen");
     p.key("Return", 6s);
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Loading > ") > 0; })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return program.count("Loading > ") > 0; })) << program.logTail();
     s.pictures[4] = p.shot("loaded");
     ASSERT_NE(s.pictures[4], nullptr);
     EXPECT_EQ(DifferingPixels(s.pictures[1], s.pictures[4], kShipName), 0) << "not the saved flagship's name";
@@ -203,7 +203,7 @@ TEST(SavedGameOnXvfb, SaveQuitLoadAndQuickSaveQuickLoadBringTheGameBack)
     EXPECT_EQ(DifferingPixels(quickSaved, s.pictures[5], kShipName), 0) << "not the quick save's name";
     SDL_FreeSurface(quickSaved);
     EXPECT_EQ(program.count("QuickLoad: Failed"), 0);
-    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }
 
 // Starts a new game with no hyperspace encounters (a walk waits for none)
@@ -225,8 +225,8 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--menu", "3do", "--nohqencounters"});
     Player p(display.name(), program);
-    ASSERT_TRUE(StartNewGame(program, p)) << program.log();
-    ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.log();
+    ASSERT_TRUE(StartNewGame(program, p)) << program.logTail();
+    ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.logTail();
     ASSERT_TRUE(program.waitPolls(48)) << program.why();  // the arrival in hyperspace
     Shots s;
 
@@ -240,9 +240,9 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     p.key("Return", 1s);      // slot 0: name it
     p.type("In Hyperspace");
     p.key("Return", 2s);
-    ASSERT_TRUE(program.waitForLog("Name: In Hyperspace", 20s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Name: In Hyperspace", 20s)) << program.logTail();
     s.pictures[0] = p.shot("hyperspace_saved");
-    ASSERT_NE(s.pictures[0], nullptr) << program.log();
+    ASSERT_NE(s.pictures[0], nullptr) << program.logTail();
 
     // Back in the hyperspace menu on "navigate": one up is the game menu;
     // its quit, "Yes", and the main menu.
@@ -253,13 +253,13 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     p.key("Return", 1500ms);
     p.key("Left");  // "Yes"
     p.key("Return", 5s);
-    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Entering the main menu.", 30s, 2)) << program.logTail();
 
     // Load Game, slot 0: hyperspace at the saved coordinates.
     p.key("Down");
     p.key("Return", 4s);
     p.key("Return", 6s);
-    ASSERT_TRUE(program.waitForLog("Loading > ", 20s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Loading > ", 20s)) << program.logTail();
     s.pictures[1] = p.shot("hyperspace_loaded");
     ASSERT_NE(s.pictures[1], nullptr);
     EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[1], kCoordinates), 0) << "not the saved place";
@@ -267,7 +267,7 @@ TEST(SavedGameOnXvfb, SavedInHyperspaceAndLoadedFromTheMainMenu)
     const Region sky{0.05, 0.1, 0.7, 0.9};
     const int red = CountPixels(s.pictures[1], sky, [](int r, int g, int b) { return r > 20 && g < 10 && b < 10; });
     EXPECT_GT(red, 10000) << "not in hyperspace";
-    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }
 
 TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
@@ -279,23 +279,23 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     qiotest::TempDir dir;
     fakes::XProgram program(display.name(), dir.path(), {"--skipintro", "--nohqencounters"});
     Player p(display.name(), program);
-    ASSERT_TRUE(StartNewGame(program, p)) << program.log();
+    ASSERT_TRUE(StartNewGame(program, p)) << program.logTail();
     // The offered names, navigate; then up towards the sun and, once the
     // view closes in on the inner planets, at Mercury into its inner system
     // and on into its orbit, whose menu then takes keys.
-    ASSERT_TRUE(program.flyIntoFirstPlanetOrbit()) << program.why() << program.log();
+    ASSERT_TRUE(program.flyIntoFirstPlanetOrbit()) << program.why() << program.logTail();
     Shots s;
 
     const fs::path saves = program.config() / "save";
     p.key("F5", 2s);
-    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(saves / "vrnsave.50"); })) << program.log();
+    ASSERT_TRUE(fakes::WaitFor(20s, [&] { return fs::exists(saves / "vrnsave.50"); })) << program.logTail();
     s.pictures[0] = p.shot("orbit_quick_saved");
     ASSERT_NE(s.pictures[0], nullptr);
 
     // Leave orbit (one item up from the scan wraps to it): flight again.
     p.key("Up", 500ms);
     p.key("Return", 2s);
-    ASSERT_TRUE(program.waitForLog("Leaving orbit.", 20s)) << program.log();
+    ASSERT_TRUE(program.waitForLog("Leaving orbit.", 20s)) << program.logTail();
     // The flight moves the calendar on: looked at until the date changed
     // (a day is a few seconds of flight), up to 60 shots.
     const Region date{0.805, 0.54, 0.99, 0.575};
@@ -313,7 +313,7 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     // The quick load puts the flagship back into Mercury's orbit: its map
     // and its name as they were.
     p.key("F6", 5s);
-    ASSERT_TRUE(program.waitScreenAfterLog("Entering orbit.", 30s, 2, true)) << program.why() << program.log();
+    ASSERT_TRUE(program.waitScreenAfterLog("Entering orbit.", 30s, 2, true)) << program.why() << program.logTail();
     s.pictures[2] = p.shot("orbit_quick_loaded");
     ASSERT_NE(s.pictures[2], nullptr);
     const Region map{0.02, 0.71, 0.77, 0.98};
@@ -326,7 +326,7 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
     EXPECT_GT(DifferingPixels(s.pictures[0], s.pictures[1], date), 0) << "the flight did not move the date on";
     EXPECT_EQ(DifferingPixels(s.pictures[0], s.pictures[2], date), 0) << "not the saved date";
     EXPECT_EQ(program.count("QuickLoad: Failed"), 0);
-    EXPECT_EQ(program.count("runtime error"), 0) << program.log();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }
 
 }  // namespace

@@ -68,12 +68,12 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
     ASSERT_NE(program, nullptr) << (program ? program->log() : "");
 
     SDL_Surface* before = Shot(*program, "before");
-    ASSERT_NE(before, nullptr) << program->log();
+    ASSERT_NE(before, nullptr) << program->logTail();
     // Sol lies straight ahead: turn off its way first.
     ASSERT_TRUE(program->holdFrames("Right", "hyper", 48)) << program->why();
     ASSERT_TRUE(program->holdFrames("Up", "hyper", 240)) << program->why();
     SDL_Surface* after = Shot(*program, "after");
-    ASSERT_NE(after, nullptr) << program->log();
+    ASSERT_NE(after, nullptr) << program->logTail();
 
     const Region coordinates{0.60, 0.0, 0.78, 0.035};
     const Region fuel{0.86, 0.15, 0.94, 0.185};  // the upper number of the panel
@@ -108,7 +108,7 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     // loaded machine's fewer frames.
     ASSERT_TRUE(p.waitState("hyper", "the red alert (music/redalert)", 20000, 420s,
                             [&](const fakes::XProgram::State&) { return p.count("music/redalert") > 0; }))
-        << p.why() << p.log();
+        << p.why() << p.logTail();
     SDL_Surface* alert = nullptr;
     for (int i = 0; i < 30; ++i) {
         if (alert)
@@ -117,7 +117,7 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
         if (!alert || AlertPixels(alert) > 20)
             break;
     }
-    ASSERT_NE(alert, nullptr) << p.log();
+    ASSERT_NE(alert, nullptr) << p.logTail();
     EXPECT_GT(AlertPixels(alert), 20) << "no red alert";
     SDL_FreeSurface(alert);
     // Talk; Return is typed again until the talk is up, as a key of a loaded
@@ -127,28 +127,28 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
             return true;
         p.keys({"Return"});
         return p.waitForLog("the dialogue screen is up", 3s);
-    })) << p.log();
-    ASSERT_TRUE(p.waitForLog("Conversation 16: the dialogue screen is up.", 1s)) << p.log();
+    })) << p.logTail();
+    ASSERT_TRUE(p.waitForLog("Conversation 16: the dialogue screen is up.", 1s)) << p.logTail();
     ASSERT_TRUE(fakes::WaitFor(90s, [&] {
         if (p.count("responses offered.") > 0)
             return true;
         p.keys({"Right"});
         return p.waitForLog("responses offered.", 1s);
-    })) << p.log();
+    })) << p.logTail();
     p.keys({"Down"});
-    ASSERT_TRUE(p.pressUntil("Return", "Conversation 16: response")) << p.why() << p.log();
-    ASSERT_TRUE(p.waitForLog("Conversation 16 ended: segue 1.", 60s)) << p.log();
+    ASSERT_TRUE(p.pressUntil("Return", "Conversation 16: response")) << p.why() << p.logTail();
+    ASSERT_TRUE(p.waitForLog("Conversation 16 ended: segue 1.", 60s)) << p.logTail();
 
     // The ship picker: the cruiser stands left of the flagship.
-    ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << p.why() << p.log();
+    ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << p.why() << p.logTail();
     p.keys({"Left", "Left", "Left"});
     SDL_Surface* pick = Shot(p, "pick");
-    ASSERT_NE(pick, nullptr) << p.log();
+    ASSERT_NE(pick, nullptr) << p.logTail();
     SDL_FreeSurface(pick);
     p.keys({"Return"});
     p.waitPolls(24);
     SDL_Surface* battle = Shot(p, "battle");
-    ASSERT_NE(battle, nullptr) << p.log();
+    ASSERT_NE(battle, nullptr) << p.logTail();
     SDL_FreeSurface(battle);
     // Fire until one side's victory tune has played. The probe's bolts
     // seek the missiles too, and the battle's randomness comes from the
@@ -156,7 +156,7 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     p.holdWhile("Return", 240s, [&] { return p.count("finished playing music/ditty-") > 0; });
     if (p.count("finished playing music/ditty-omberlux") > 0)
         GTEST_SKIP() << "the probe won this battle; there is no aftermath to see";
-    ASSERT_GT(p.count("finished playing music/ditty-earthling"), 0) << p.log();
+    ASSERT_GT(p.count("finished playing music/ditty-earthling"), 0) << p.logTail();
 
     // The aftermath: the tally's red total in its box at the top right of
     // the tally's panel (the fleet's picture below it), and the program
@@ -171,13 +171,13 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
         if (!tally || CountPixels(tally, total, red) > 20)
             break;
     }
-    ASSERT_NE(tally, nullptr) << p.log();
+    ASSERT_NE(tally, nullptr) << p.logTail();
     EXPECT_GT(CountPixels(tally, Region{0.45, 0.33, 0.65, 0.47},
                           [](int cr, int cg, int cb) { return cr > 150 && cg < 60 && cb < 60; }),
               20)
         << "no salvage total";
     SDL_FreeSurface(tally);
-    EXPECT_FALSE(p.ended()) << p.log();
+    EXPECT_FALSE(p.ended()) << p.logTail();
 }
 
 // The natural portal opens on the 17th of each month at the place of the
@@ -213,11 +213,11 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     p.keys({"Return"});
     p.waitPolls(24);
     SDL_Surface* waiting = Shot(p, "portal_place");
-    ASSERT_NE(waiting, nullptr) << p.log();
+    ASSERT_NE(waiting, nullptr) << p.logTail();
     SDL_FreeSurface(waiting);
 
     // A month of game time: five seconds a day at the frame rate.
-    ASSERT_TRUE(p.waitForLog("The natural portal to quasispace opens.", 400s)) << p.log();
+    ASSERT_TRUE(p.waitForLog("The natural portal to quasispace opens.", 400s)) << p.logTail();
     // Once it is open (24 frames of hyperspace), thrust flies the flagship
     // north into it.
     {
@@ -231,12 +231,12 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
             << p.why();
     }
     SDL_Surface* open = Shot(p, "portal_open");
-    ASSERT_NE(open, nullptr) << p.log();
+    ASSERT_NE(open, nullptr) << p.logTail();
     SDL_FreeSurface(open);
     const bool in = p.holdWhile("Up", 60s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
     if (!in)
         SDL_FreeSurface(Shot(p, "portal_missed"));
-    ASSERT_TRUE(in) << p.log();
+    ASSERT_TRUE(in) << p.logTail();
     ASSERT_TRUE(p.waitState("hyper", "the arrival in quasispace", 100000, 60s, [&](const fakes::XProgram::State& s) {
         return p.rawLog().rfind(s.line) > p.rawLog().rfind("hyperspace/quasistars.ani");
     })) << p.why();
@@ -254,19 +254,19 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     ASSERT_GE(p.loop(), flight + 2) << "the quasispace map did not open";
     ASSERT_TRUE(p.waitPolls(24)) << p.why();
     SDL_Surface* quasi = Shot(p, "quasispace_map");
-    ASSERT_NE(quasi, nullptr) << p.log();
+    ASSERT_NE(quasi, nullptr) << p.logTail();
     SDL_FreeSurface(quasi);
     p.keys({"Down", "Return"});
     p.waitPolls(8);
     const bool out = p.holdWhile("Up", 60s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
-    ASSERT_TRUE(out) << p.log();
+    ASSERT_TRUE(out) << p.logTail();
     ASSERT_TRUE(p.waitState("hyper", "the arrival back in hyperspace", 100000, 60s,
                             [&](const fakes::XProgram::State& s) {
                                 return p.rawLog().rfind(s.line) > p.rawLog().rfind("hyperspace/hyperstars.ani");
                             }))
         << p.why();
     SDL_Surface* back = Shot(p, "back_from_quasispace");
-    ASSERT_NE(back, nullptr) << p.log();
+    ASSERT_NE(back, nullptr) << p.logTail();
     SDL_FreeSurface(back);
 }
 

@@ -112,12 +112,12 @@ TEST_F(StarMapOnXvfb, ZoomSearchSelectAndFly)
     auto p = StartGame(dir.path(), {"--fuelrange", "3"});
     ASSERT_NE(p, nullptr);
     Surface flight(Shot(*p, "flight"));
-    ASSERT_NE(flight.s, nullptr) << p->log();
+    ASSERT_NE(flight.s, nullptr) << p->logTail();
     EXPECT_LT(GridPixels(flight.s), 100) << "hyperspace has no grid";
 
     OpenMap(*p);
     Surface map(Shot(*p, "map"));
-    ASSERT_NE(map.s, nullptr) << p->log();
+    ASSERT_NE(map.s, nullptr) << p->logTail();
     EXPECT_GT(GridPixels(map.s), 1000) << "no star map grid";
 
     p->keys({"KP_Add", "KP_Add"});
@@ -189,11 +189,11 @@ TEST_F(StarMapOnXvfb, ASeededUniverseIsTheSameAfterARestart)
         auto p = StartGame(dir.path(), runs[i]);
         ASSERT_NE(p, nullptr) << "run " << i;
         if (i > 0) {
-            EXPECT_GT(p->count("Starting map generation using seed 1234."), 0) << p->log();
+            EXPECT_GT(p->count("Starting map generation using seed 1234."), 0) << p->logTail();
         }
         OpenMap(*p);
         maps[i] = Shot(*p, i == 0 ? "default" : (i == 1 ? "seeded" : "seeded_again"));
-        ASSERT_NE(maps[i], nullptr) << p->log();
+        ASSERT_NE(maps[i], nullptr) << p->logTail();
     }
     // Right of the flagship's fuel disc: the flagship drifts a little on
     // arrival, and its marker pulses.

@@ -66,10 +66,10 @@ protected:
         ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
         program_ = std::make_unique<fakes::XProgram>(display.name(), dir_.path(), std::move(args));
         ASSERT_TRUE(program_->started());
-        ASSERT_TRUE(program_->waitForLog("Entering the main menu.", 90s)) << program_->log();
+        ASSERT_TRUE(program_->waitForLog("Entering the main menu.", 90s)) << program_->logTail();
         std::this_thread::sleep_for(2000ms);  // the menu fades in
         window_ = program_->window();
-        ASSERT_FALSE(window_.empty()) << program_->log();
+        ASSERT_FALSE(window_.empty()) << program_->logTail();
     }
     qiotest::TempDir dir_;
     std::unique_ptr<fakes::XProgram> program_;
@@ -81,9 +81,9 @@ TEST_F(WindowOnX11, ResolutionSetsTheWindowAndAResizedWindowScalesThePicture)
     fakes::VirtualDisplay display("1600x1200x24");
     Start(display, {"-w", "-r", "1280x960"});
     fakes::XProgram& program = *program_;
-    EXPECT_EQ(Geometry(program, window_), "1280x960") << program.log();
+    EXPECT_EQ(Geometry(program, window_), "1280x960") << program.logTail();
     SDL_Surface* big = program.screenshot();
-    ASSERT_NE(big, nullptr) << program.log();
+    ASSERT_NE(big, nullptr) << program.logTail();
     EXPECT_EQ(big->w, 1280);
     EXPECT_EQ(big->h, 960);
     EXPECT_EQ(LitQuarters(big), 4);
@@ -94,12 +94,12 @@ TEST_F(WindowOnX11, ResolutionSetsTheWindowAndAResizedWindowScalesThePicture)
     ASSERT_TRUE(fakes::WaitFor(10s, [&] { return Geometry(program, window_) == "800x450"; }));
     std::this_thread::sleep_for(500ms);
     SDL_Surface* small = program.screenshot();
-    ASSERT_NE(small, nullptr) << program.log();
+    ASSERT_NE(small, nullptr) << program.logTail();
     EXPECT_EQ(small->w, 800) << "the picture fills the resized window";
     EXPECT_EQ(small->h, 450);
     EXPECT_EQ(LitQuarters(small), 4);
     SDL_FreeSurface(small);
-    EXPECT_FALSE(program.ended()) << program.log();
+    EXPECT_FALSE(program.ended()) << program.logTail();
 }
 
 TEST_F(WindowOnX11, FullScreenWithoutAWindowManagerFallsBackToAWindow)
@@ -107,10 +107,10 @@ TEST_F(WindowOnX11, FullScreenWithoutAWindowManagerFallsBackToAWindow)
     fakes::VirtualDisplay display("1280x960x24");
     Start(display, {});  // full screen is the default
     fakes::XProgram& program = *program_;
-    EXPECT_EQ(program.count("Warning: full screen is not available"), 1) << program.log();
+    EXPECT_EQ(program.count("Warning: full screen is not available"), 1) << program.logTail();
     EXPECT_EQ(Geometry(program, window_), "640x480");
     SDL_Surface* shot = program.screenshot();
-    ASSERT_NE(shot, nullptr) << program.log();
+    ASSERT_NE(shot, nullptr) << program.logTail();
     EXPECT_EQ(shot->w, 640) << "the whole picture in the window, not a corner of a bigger one";
     EXPECT_EQ(shot->h, 480);
     EXPECT_EQ(LitQuarters(shot), 4);
@@ -126,8 +126,8 @@ TEST_F(WindowOnX11, TheProgramEndsWhenTheXServerGoes)
     Start(*display, {"-w"});
     fakes::XProgram& program = *program_;
     display.reset();  // the X server ends
-    EXPECT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << "the program runs on" << program.log();
-    EXPECT_EQ(program.count("The connection to the X server is lost; the program ends."), 1) << program.log();
+    EXPECT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << "the program runs on" << program.logTail();
+    EXPECT_EQ(program.count("The connection to the X server is lost; the program ends."), 1) << program.logTail();
 }
 
 }  // namespace
