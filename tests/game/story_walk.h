@@ -15,7 +15,7 @@
 #include "comm/conversation_harness.h"
 #include "core/runtime/random.h"
 #include "fakes/manual_clock.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/conversation_start.h"

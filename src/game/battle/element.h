@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/link_queue.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/drawing/primitive_list.h"

@@ -32,8 +32,6 @@
 #include "game/planets/ip_geometry.h"
 #include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"
-#include "game/planets/planet_side_state.h"
-#include "game/planets/system_visit.h"
 #include "game/starmap/battle_groups.h"
 #include "game/planets/system_generation.h"
 #include "game/starmap/hyperspace_encounters.h"

@@ -20,7 +20,6 @@
 #include "game/state/link_queue.h"
 #include "game/battle/player_input.h"
 #include "game/ui/popup_window.h"
-#include "game/battle/ship_descriptor.h"
 #include "game/fleetbattle/duelvane_menu.h"
 #include "game/menus/credits.h"
 #include "game/menus/setup_menu.h"

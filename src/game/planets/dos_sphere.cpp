@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 
 BandThresholds ReadBandThresholds(const uint8_t* xlat)
 {

@@ -5,7 +5,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/ip_groups.h"

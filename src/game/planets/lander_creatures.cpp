@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 
 void SteerCreature(CreatureMind *c, const CreatureTraits &traits,
                    const CreatureSurroundings &s, uint32_t awarenessRoll,

@@ -1,6 +1,6 @@
 #include "game/planets/lander_drive.h"
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/lander_rules.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/planets/lander_rules.h"
 
 #include "core/runtime/random.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 
 namespace {
 

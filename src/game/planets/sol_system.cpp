@@ -6,7 +6,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_groups.h"
 #include "game/planets/planet_side.h"

@@ -7,7 +7,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/discovery_report.h"
 #include "game/planets/ip_groups.h"
 #include "game/planets/planet_side_state.h"

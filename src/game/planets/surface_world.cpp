@@ -4,7 +4,7 @@
 
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/lander_contacts.h"
 #include "game/planets/surface_contact.h"
 

@@ -7,7 +7,7 @@
 #include "core/runtime/random.h"
 #include "core/runtime/utils.h"
 #include "core/startup/startup_globals.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"

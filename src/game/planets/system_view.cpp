@@ -10,7 +10,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/ip_group_flight.h"
 #include "game/planets/textured_worlds.h"

@@ -6,7 +6,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/runtime/utils.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"

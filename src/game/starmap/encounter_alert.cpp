@@ -6,7 +6,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

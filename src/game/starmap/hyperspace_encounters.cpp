@@ -7,7 +7,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/starship.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

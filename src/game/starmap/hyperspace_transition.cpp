@@ -3,7 +3,7 @@
 #include "core/options/option_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/starship.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

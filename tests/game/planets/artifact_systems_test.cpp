@@ -9,7 +9,7 @@
 
 #include "core/runtime/log.h"
 #include "core/text/string_table.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/state/kernel_globals.h"
 #include "game/planets/generators/artifact_sets.h"
 #include "game/planets/special_system_fixture.h"

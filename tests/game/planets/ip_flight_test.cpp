@@ -11,7 +11,7 @@
 
 #include "../starmap/hyperspace_harness.h"
 #include "fakes/log_capture.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/system_generation.h"
@@ -375,7 +375,6 @@ TEST_F(IpFlight, AStillViewIsNotDrawnAgain)
 #include "game/planets/textured_worlds.h"
 #include "game/planets/world_render.h"
 #include "game/starmap/battle_groups.h"
-#include "game/state/kernel_globals.h"
 
 namespace {
 
@@ -777,7 +776,6 @@ TEST_F(IpFlight, AFlagshipScreenWithNothingToDoLeavesTheMenuOnItsItem)
 }  // namespace
 
 #include "game/planets/special_systems.h"
-#include "game/planets/world_render.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "../starmap/hyperspace_harness.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_flight.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/ip_group_flight.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/lander_drive.h"
 #include "game/planets/lander_rules.h"
 

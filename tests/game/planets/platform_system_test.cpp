@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/ip_groups.h"
 #include "game/planets/special_system_fixture.h"

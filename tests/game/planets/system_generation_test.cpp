@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/ip_geometry.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

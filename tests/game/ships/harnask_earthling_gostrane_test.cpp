@@ -1,7 +1,7 @@
 // The Harnask kick and crew-for-energy special, the Earthling missiles and
 // defence lasers, and the Gostrane cloak, driven through their callbacks.
 #include "game/battle/computer_pilot.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/battle/weapon.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"

@@ -1,7 +1,7 @@
 // The Plim turret, boarder launches, boarding slots and the boarders' end
 // when their ship dies, driven through the callbacks.
 #include "game/battle/computer_pilot.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/ships/plim.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"

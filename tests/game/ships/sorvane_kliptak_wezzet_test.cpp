@@ -1,7 +1,7 @@
 // The Sorvane growing blast and confusion, the Kliptak's two forms and the
 // Wezzet plasma and regeneration, driven through their callbacks.
 #include "game/battle/computer_pilot.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/battle/weapon.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"

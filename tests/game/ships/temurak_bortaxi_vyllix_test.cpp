@@ -1,7 +1,7 @@
 // Temurak saws and gas, the Bortaxi spark and drone, the Vyllix laser,
 // tractor beam and satellites, driven through their callbacks.
 #include "game/battle/computer_pilot.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/battle/weapon.h"
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"

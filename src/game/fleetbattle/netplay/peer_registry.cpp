@@ -14,7 +14,6 @@
 #include "game/fleetbattle/netplay/netplay_peer.h"
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/packet_send.h"
-#include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "net/net_manager.h"

@@ -7,7 +7,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/generators/special_sets.h"
 #include "game/planets/ip_geometry.h"
 #include "game/planets/ip_groups.h"

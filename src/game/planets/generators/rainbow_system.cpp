@@ -3,7 +3,7 @@
 // difficulty OMBERLUX scouts circle it, more as the OMBERLUX spread.
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 #include "game/planets/generators/artifact_sets.h"
 #include "game/planets/ip_groups.h"
 #include "game/planets/special_systems.h"

@@ -1,4 +1,4 @@
-#include "game/battle/velocity.h"
+#include "game/state/velocity.h"
 
 #include <cstdlib>
 
