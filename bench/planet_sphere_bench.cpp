@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/runtime/random.h"
-#include "game/planets/planet_sphere.h"
-#include "game/planets/planet_surface.h"
+#include "game/ui/worlds/planet_sphere.h"
+#include "game/ui/worlds/planet_surface.h"
 
 namespace {
 

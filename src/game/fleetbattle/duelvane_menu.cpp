@@ -36,7 +36,7 @@
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
-#include "game/saves/save_notices.h"
+#include "game/ui/save_notices.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/screen_fade.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/options/option_globals.h"
-#include "game/planets/panel_screen_frame.h"
+#include "game/ui/panel_screen_frame.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"

@@ -8,7 +8,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "core/text/utf8.h"
-#include "game/planets/orbit_drawing.h"
+#include "game/ui/worlds/orbit_drawing.h"
 #include "game/planets/special_systems.h"
 #include "game/planets/system_view.h"
 #include "game/planets/system_visit.h"

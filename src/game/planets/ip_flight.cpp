@@ -17,7 +17,7 @@
 #include "game/planets/ip_group_flight.h"
 #include "game/planets/ip_groups.h"
 #include "game/starmap/battle_groups.h"
-#include "game/planets/orbit_drawing.h"
+#include "game/ui/worlds/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
 #include "game/planets/special_systems.h"
 #include "game/planets/textured_worlds.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/color.h"
-#include "game/planets/planet_orbit.h"
+#include "game/ui/worlds/planet_orbit.h"
 #include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 

@@ -9,7 +9,7 @@
 #include "game/planets/orbit_screen.h"
 #include "game/planets/system_generation.h"
 #include "game/planets/system_visit.h"
-#include "game/planets/world_render.h"
+#include "game/ui/worlds/world_render.h"
 #include "game/state/game_clock.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/draw_scale.h"

@@ -1,7 +1,7 @@
 #include "game/saves/quick_save.h"
 
 #include "core/runtime/log.h"
-#include "game/saves/save_notices.h"
+#include "game/ui/save_notices.h"
 #include "game/saves/save_slots.h"
 #include "game/state/game_activity.h"
 #include "game/state/kernel_globals.h"

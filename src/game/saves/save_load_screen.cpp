@@ -11,7 +11,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
 #include "game/menus/game_options_menu.h"
-#include "game/saves/save_notices.h"
+#include "game/ui/save_notices.h"
 #include "game/saves/save_slots.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"

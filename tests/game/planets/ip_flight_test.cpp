@@ -373,7 +373,7 @@ TEST_F(IpFlight, AStillViewIsNotDrawnAgain)
 #include "game/planets/orbit_screen.h"
 #include "game/planets/scan_screen.h"
 #include "game/planets/textured_worlds.h"
-#include "game/planets/world_render.h"
+#include "game/ui/worlds/world_render.h"
 #include "game/starmap/battle_groups.h"
 
 namespace {

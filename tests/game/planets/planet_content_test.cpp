@@ -12,7 +12,7 @@
 #include "game/battle/battle_harness.h"
 #include "game/battle/space_bodies.h"
 #include "game/planets/planet_scan.h"
-#include "game/planets/planet_surface.h"
+#include "game/ui/worlds/planet_surface.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/startup/startup_globals.h"
-#include "game/planets/orbit_drawing.h"
+#include "game/ui/worlds/orbit_drawing.h"
 #include "game/planets/planet_side.h"
 
 namespace {

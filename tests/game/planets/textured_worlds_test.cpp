@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game/planets/system_fixture.h"
-#include "game/planets/world_render.h"
+#include "game/ui/worlds/world_render.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "game/ui/panel_draw.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_status_text.h"
-#include "game/saves/save_notices.h"
+#include "game/ui/save_notices.h"
 #include "game/saves/save_slots.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"

@@ -1,6 +1,6 @@
 // The flat sphere style: elevation bands, the band mask, the tilted window
 // and the colour indexes of a rotation step.
-#include "game/planets/dos_sphere.h"
+#include "game/ui/worlds/dos_sphere.h"
 
 #include <gtest/gtest.h>
 

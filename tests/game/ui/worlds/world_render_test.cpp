@@ -1,5 +1,5 @@
 // The render state of a turning world, built over the default content.
-#include "game/planets/world_render.h"
+#include "game/ui/worlds/world_render.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "core/resources/resource_index.h"
 #include "game/battle/battle_harness.h"
-#include "game/planets/dos_sphere.h"
+#include "game/ui/worlds/dos_sphere.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/palette_transform.h"

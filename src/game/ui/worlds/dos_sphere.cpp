@@ -1,4 +1,4 @@
-#include "game/planets/dos_sphere.h"
+#include "game/ui/worlds/dos_sphere.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/planets/screen_restore.h"
+#include "game/ui/screen_restore.h"
 
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"

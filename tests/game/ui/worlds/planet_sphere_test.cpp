@@ -1,4 +1,4 @@
-#include "game/planets/planet_sphere.h"
+#include "game/ui/worlds/planet_sphere.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/color.h"
-#include "game/planets/dos_sphere.h"
-#include "game/planets/planet_sphere.h"
-#include "game/planets/planet_surface.h"
+#include "game/ui/worlds/dos_sphere.h"
+#include "game/ui/worlds/planet_sphere.h"
+#include "game/ui/worlds/planet_surface.h"
 
 struct Drawable;
 struct Frame;

@@ -1,4 +1,4 @@
-#include "game/planets/panel_screen_frame.h"
+#include "game/ui/panel_screen_frame.h"
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"

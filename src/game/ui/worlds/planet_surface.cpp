@@ -1,4 +1,4 @@
-#include "game/planets/planet_surface.h"
+#include "game/ui/worlds/planet_surface.h"
 
 #include <algorithm>
 #include <cstdlib>

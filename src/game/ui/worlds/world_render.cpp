@@ -1,4 +1,4 @@
-#include "game/planets/world_render.h"
+#include "game/ui/worlds/world_render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "game/planets/planet_sphere.h"
+#include "game/ui/worlds/planet_sphere.h"
 
-#include "game/planets/planet_surface.h"
+#include "game/ui/worlds/planet_surface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/saves/save_notices.h"
+#include "game/ui/save_notices.h"
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"

@@ -1,12 +1,12 @@
-#include "game/planets/orbit_drawing.h"
+#include "game/ui/worlds/orbit_drawing.h"
 
-#include "game/planets/screen_restore.h"
+#include "game/ui/screen_restore.h"
 
 #include <algorithm>
 
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/world_render.h"
+#include "game/ui/worlds/world_render.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
