@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/game/starmap/hyperspace_harness.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/state_files.h"
 

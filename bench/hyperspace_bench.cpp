@@ -14,7 +14,7 @@
 
 #include "../tests/game/starmap/hyperspace_harness.h"
 #include "bench_screen.h"
-#include "game/starmap/hyperspace_coords.h"
+#include "game/world/hyperspace_coords.h"
 #include "game/starmap/quasispace.h"
 
 namespace {

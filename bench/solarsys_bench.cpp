@@ -13,8 +13,8 @@
 #include "bench_screen.h"
 #include "core/runtime/random.h"
 #include "game/planets/ip_flight.h"
-#include "game/planets/ip_geometry.h"
-#include "game/planets/system_generation.h"
+#include "game/world/ip_geometry.h"
+#include "game/world/system_generation.h"
 #include "game/planets/system_view.h"
 #include "graphics/frames/context.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "core/options/option_globals.h"
-#include "game/starmap/starmap_seeding.h"
+#include "game/world/starmap_seeding.h"
 #include "game/state/game_globals.h"
 #include "game/state/star_data.h"
 

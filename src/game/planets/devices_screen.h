@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/planets/device_use.h"
+#include "game/world/device_use.h"
 #include "game/ui/input_loop.h"
 
 struct DevicesMenuState {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/runtime/timing.h"
-#include "game/planets/system_visit.h"
+#include "game/world/system_visit.h"
 
 struct Velocity;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 
 // A touching earthquake (mass 1) or lava spot (mass 3) hurts with chance 25
 // percent a frame; lightning and other hazards do not hurt by touch.

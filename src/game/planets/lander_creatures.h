@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 
 struct CreatureMind {
   int32_t x, y; // surface units

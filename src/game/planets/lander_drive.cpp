@@ -1,7 +1,7 @@
 #include "game/planets/lander_drive.h"
 
 #include "game/state/velocity.h"
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 
 namespace {
 

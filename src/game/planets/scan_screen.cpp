@@ -15,7 +15,7 @@
 #include "game/planets/lander_status.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
-#include "game/planets/sol_system.h"
+#include "game/world/sol_system.h"
 #include "game/planets/system_view.h"
 #include "game/ui/worlds/world_render.h"
 #include "game/state/game_activity.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/planets/planet_scan.h"
-#include "game/planets/surface_nodes.h"
+#include "game/world/planet_scan.h"
+#include "game/world/surface_nodes.h"
 #include "graphics/frames/geometry.h"
 
 struct MenuLoopState;

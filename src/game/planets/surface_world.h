@@ -10,8 +10,8 @@
 
 #include "game/planets/lander_creatures.h"
 #include "game/planets/lander_drive.h"
-#include "game/planets/lander_rules.h"
-#include "game/planets/planet_side_state.h"
+#include "game/world/lander_rules.h"
+#include "game/world/planet_side_state.h"
 #include "game/state/velocity.h"
 
 struct Frame;

@@ -11,7 +11,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/state/velocity.h"
-#include "game/planets/ip_geometry.h"
+#include "game/world/ip_geometry.h"
 #include "game/planets/ip_group_flight.h"
 #include "game/planets/textured_worlds.h"
 #include "game/state/game_activity.h"

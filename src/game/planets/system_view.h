@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/planets/system_visit.h"
+#include "game/world/system_visit.h"
 
 struct StringTable;
 #include "media/sound/music_speech.h"

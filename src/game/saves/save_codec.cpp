@@ -11,7 +11,7 @@
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
 #include "game/saves/save_services.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

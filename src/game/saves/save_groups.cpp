@@ -8,7 +8,7 @@
 #include "core/runtime/log.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

@@ -2,8 +2,8 @@
 
 #include "game/planets/ip_flight.h"
 #include "game/planets/system_view.h"
-#include "game/planets/system_visit.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/system_visit.h"
+#include "game/world/battle_groups.h"
 
 namespace {
 

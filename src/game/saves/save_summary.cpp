@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/startup/startup_globals.h"
-#include "game/planets/device_use.h"
+#include "game/world/device_use.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_place.h"
 #include "game/state/escort_fleet.h"

@@ -8,7 +8,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"

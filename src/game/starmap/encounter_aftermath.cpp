@@ -12,7 +12,7 @@
 #include "game/battle/pick_ship.h"
 #include "game/battle/space_bodies.h"
 #include "game/battle/starship.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/ui/flagship_panel.h"
 #include "game/state/game_activity.h"

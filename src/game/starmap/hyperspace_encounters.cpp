@@ -12,7 +12,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
-#include "game/starmap/hyperspace_coords.h"
+#include "game/world/hyperspace_coords.h"
 #include "game/starmap/hyperspace_flight.h"
 #include "game/starmap/hyperspace_graphics.h"
 #include "game/starmap/hyperspace_transition.h"

@@ -17,7 +17,7 @@
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/sis_title_box.h"
-#include "game/starmap/hyperspace_coords.h"
+#include "game/world/hyperspace_coords.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/hyperspace_graphics.h"
 #include "game/starmap/quasispace.h"

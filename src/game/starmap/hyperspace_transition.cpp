@@ -8,7 +8,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/starmap/encounter_battle.h"
-#include "game/starmap/hyperspace_coords.h"
+#include "game/world/hyperspace_coords.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/starmap/quasispace.h"
 #include "graphics/frames/drawable.h"

@@ -6,7 +6,7 @@
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "game/ui/screen_restore.h"
-#include "game/starmap/star_flags.h"
+#include "game/world/star_flags.h"
 #include "game/starmap/starmap_drawing.h"
 #include "game/starmap/starmap_view.h"
 #include "game/state/game_state.h"

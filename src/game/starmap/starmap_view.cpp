@@ -1,7 +1,7 @@
 #include "game/starmap/starmap_view.h"
 
 #include "core/startup/startup_globals.h"
-#include "game/starmap/hyperspace_coords.h"
+#include "game/world/hyperspace_coords.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

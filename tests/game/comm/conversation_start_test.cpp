@@ -8,7 +8,7 @@
 #include "game/state/escort_fleet.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
-#include "game/planets/system_visit.h"
+#include "game/world/system_visit.h"
 #include "game/starmap/encounter_ships.h"
 #include "game/starmap/hyperspace_encounters.h"
 #include "game/state/game_globals.h"

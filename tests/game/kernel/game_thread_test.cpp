@@ -15,7 +15,7 @@
 #include "game/kernel/global_hotkeys.h"
 #include "game/kernel/main_menu.h"
 #include "game/kernel/game_start.h"
-#include "game/starmap/starmap_seeding.h"
+#include "game/world/starmap_seeding.h"
 #include "game/state/game_globals.h"
 #include "game/state/star_data.h"
 #include "game/battle/player_input.h"

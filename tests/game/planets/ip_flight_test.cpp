@@ -13,11 +13,11 @@
 #include "fakes/log_capture.h"
 #include "game/state/velocity.h"
 #include "game/planets/ip_flight.h"
-#include "game/planets/ip_geometry.h"
-#include "game/planets/system_generation.h"
+#include "game/world/ip_geometry.h"
+#include "game/world/system_generation.h"
 #include "game/planets/system_view.h"
 #include "game/state/game_activity.h"
-#include "game/starmap/star_flags.h"
+#include "game/world/star_flags.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
@@ -369,12 +369,12 @@ TEST_F(IpFlight, AStillViewIsNotDrawnAgain)
 #include "fakes/manual_clock.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 #include "game/planets/orbit_screen.h"
 #include "game/planets/scan_screen.h"
 #include "game/planets/textured_worlds.h"
 #include "game/ui/worlds/world_render.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 
 namespace {
 
@@ -708,7 +708,7 @@ TEST_F(IpEntry, TexturedMoonsAreMadeAnewForEachInnerSystem)
 
 }  // namespace
 
-#include "game/planets/device_use.h"
+#include "game/world/device_use.h"
 #include "game/ui/input_loop.h"
 
 namespace {
@@ -775,7 +775,7 @@ TEST_F(IpFlight, AFlagshipScreenWithNothingToDoLeavesTheMenuOnItsItem)
 
 }  // namespace
 
-#include "game/planets/special_systems.h"
+#include "game/world/special_systems.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game/state/velocity.h"
 #include "game/planets/lander_drive.h"
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/battle/battle_harness.h"
 #include "game/planets/lander_resources.h"
 #include "game/planets/lander_status.h"
-#include "game/planets/system_visit.h"
+#include "game/world/system_visit.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"

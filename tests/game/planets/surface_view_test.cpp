@@ -11,7 +11,7 @@
 #include "fakes/queued_screens_fixture.h"
 #include "game/battle/battle_harness.h"
 #include "game/planets/lander_resources.h"
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/planets/planet_side.h"
 #include "game/ui/worlds/planet_surface.h"

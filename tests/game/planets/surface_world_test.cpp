@@ -13,7 +13,7 @@
 
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/lander_rules.h"
+#include "game/world/lander_rules.h"
 #include "game/planets/surface_world.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"

@@ -14,7 +14,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
-#include "system_fixture.h"
+#include "game/world/system_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "game/planets/system_fixture.h"
+#include "game/world/system_fixture.h"
 #include "game/ui/worlds/world_render.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/text/string_table.h"
 #include "game/planets/ip_flight.h"
 #include "game/saves/save_image.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 

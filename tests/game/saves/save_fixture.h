@@ -14,7 +14,7 @@
 #include "game/saves/save_services.h"
 #include "game/saves/save_slots.h"
 #include "game/starmap/hyperspace_encounters.h"
-#include "game/starmap/starmap_seeding.h"
+#include "game/world/starmap_seeding.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"

@@ -13,7 +13,7 @@
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_fixture.h"
 #include "game/saves/save_image.h"
-#include "game/starmap/battle_groups.h"
+#include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 
 namespace savetest {

@@ -13,7 +13,7 @@
 #include "fakes/manual_clock.h"
 #include "game/battle/space_graphics.h"
 #include "game/ui/flagship_panel.h"
-#include "game/starmap/hyperspace_coords.h"
+#include "game/world/hyperspace_coords.h"
 #include "game/starmap/hyperspace_transition.h"
 #include "game/starmap/quasispace.h"
 #include "game/starmap/hyperspace_graphics.h"

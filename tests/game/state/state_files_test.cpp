@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "fakes/log_capture.h"
-#include "game/planets/system_visit.h"
+#include "game/world/system_visit.h"
 #include "game/state/state_files.h"
 #include "game/state/star_data.h"
-#include "game/starmap/starmap_seeding.h"
+#include "game/world/starmap_seeding.h"
 
 namespace {
 

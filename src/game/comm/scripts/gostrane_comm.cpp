@@ -8,7 +8,7 @@
 #include "game/comm/npc_phrases.h"
 #include "game/comm/scripts/comm_scripts.h"
 #include "game/comm/scripts/script_support.h"
-#include "game/planets/ip_groups.h"
+#include "game/world/ip_groups.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_events.h"
 #include "game/state/game_clock.h"

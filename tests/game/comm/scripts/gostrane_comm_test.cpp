@@ -2,7 +2,7 @@
 #include <map>
 
 #include "game/comm/conversation_harness.h"
-#include "game/planets/ip_groups.h"
+#include "game/world/ip_groups.h"
 #include "game/state/game_globals.h"
 
 namespace {
