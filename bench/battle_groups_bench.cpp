@@ -4,7 +4,7 @@
 // restored).
 #include <benchmark/benchmark.h>
 
-#include "../tests/game/starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/state_files.h"

@@ -12,10 +12,10 @@
 
 #include <memory>
 
-#include "../tests/game/starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "bench_screen.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/quasispace.h"
+#include "game/hyperspace/quasispace.h"
 
 namespace {
 

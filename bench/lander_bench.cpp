@@ -5,7 +5,7 @@
 // frame budget of 23.8 ms.
 #include <benchmark/benchmark.h>
 
-#include "../tests/game/starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "core/runtime/random.h"
 #include "game/planets/lander_resources.h"
 #include "game/ui/worlds/orbit_drawing.h"

@@ -13,7 +13,7 @@
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
 #include "game/saves/save_slots.h"
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "../tests/game/starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "bench_screen.h"
 #include "core/runtime/random.h"
 #include "game/planets/ip_flight.h"

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "../tests/game/starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "bench_screen.h"
 #include "game/battle/space_graphics.h"
 #include "game/starmap/map_ovals.h"
-#include "game/starmap/quasispace.h"
+#include "game/hyperspace/quasispace.h"
 #include "game/starmap/starmap_drawing.h"
 #include "game/starmap/starmap_view.h"
 #include "game/state/kernel_globals.h"

@@ -31,7 +31,7 @@
 #include "game/state/kernel_globals.h"
 #include "game/ui/input_loop.h"
 #include "graphics/frames/context.h"
-#include "starmap/hyperspace_harness.h"
+#include "hyperspace/hyperspace_harness.h"
 
 namespace storywalk {
 

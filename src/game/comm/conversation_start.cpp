@@ -21,9 +21,9 @@
 #include "game/world/ip_geometry.h"
 #include "game/planets/system_view.h"
 #include "game/world/system_visit.h"
-#include "game/starmap/encounter_alert.h"
-#include "game/starmap/encounter_battle.h"
-#include "game/starmap/encounter_ships.h"
+#include "game/hyperspace/encounter_alert.h"
+#include "game/hyperspace/encounter_battle.h"
+#include "game/hyperspace/encounter_ships.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/drawing_api.h"
 

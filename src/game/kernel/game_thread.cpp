@@ -34,8 +34,8 @@
 #include "game/world/ip_geometry.h"
 #include "game/planets/system_view.h"
 #include "game/world/system_visit.h"
-#include "game/starmap/hyperspace_flight.h"
-#include "game/starmap/starmap_services.h"
+#include "game/hyperspace/hyperspace_flight.h"
+#include "game/hyperspace/starmap_services.h"
 #include "media/sound/audio_driver.h"
 #include "media/sound/sound_engine.h"
 

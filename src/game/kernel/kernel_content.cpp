@@ -27,7 +27,7 @@
 #include "game/planets/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/planets/lander_resources.h"
-#include "game/starmap/hyperspace_graphics.h"
+#include "game/hyperspace/hyperspace_graphics.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
 #include "graphics/frames/color_map.h"

@@ -10,7 +10,7 @@
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "game/menus/presentation.h"
-#include "game/starmap/hyperspace_graphics.h"
+#include "game/hyperspace/hyperspace_graphics.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"

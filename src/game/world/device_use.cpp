@@ -7,7 +7,7 @@
 #include "game/planets/ip_flight.h"
 #include "game/world/system_visit.h"
 #include "game/world/battle_groups.h"
-#include "game/starmap/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_flight.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "fakes/log_capture.h"
 #include "game/state/velocity.h"
 #include "game/planets/ip_flight.h"

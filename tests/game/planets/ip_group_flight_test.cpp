@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "game/state/velocity.h"

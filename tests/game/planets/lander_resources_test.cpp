@@ -129,7 +129,7 @@ TEST(LanderDamage, NothingToDamageOutsideAnExcursion)
 
 #include <vector>
 
-#include "../starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "core/options/option_globals.h"
 #include "game/state/game_state.h"
 #include "graphics/frames/context.h"

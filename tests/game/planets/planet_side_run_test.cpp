@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "../starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "core/runtime/callbacks.h"

@@ -162,7 +162,7 @@ TEST_F(ScanScreenTest, SweepShowsTheNodesItHasPassed)
 // The lander's cost on the status line, over the real map: its colour warns
 // when the fuel left after paying would not bring the flagship home.
 
-#include "../starmap/hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 #include "core/runtime/callbacks.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"

@@ -13,7 +13,7 @@
 #include "game/saves/save_place.h"
 #include "game/saves/save_services.h"
 #include "game/saves/save_slots.h"
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 #include "game/world/starmap_seeding.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"

@@ -12,7 +12,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
-#include "game/starmap/encounter_alert.h"
+#include "game/hyperspace/encounter_alert.h"
 #include "game/ui/sis_title_box.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"

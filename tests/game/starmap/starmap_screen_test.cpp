@@ -19,7 +19,7 @@
 #include "game/starmap/starmap_drawing.h"
 #include "game/starmap/starmap_screen.h"
 #include "game/starmap/starmap_view.h"
-#include "game/starmap/quasispace.h"
+#include "game/hyperspace/quasispace.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
@@ -30,7 +30,7 @@
 #include "fakes/manual_clock.h"
 #include "game/ui/input_loop.h"
 #include "core/runtime/timing.h"
-#include "hyperspace_harness.h"
+#include "game/hyperspace/hyperspace_harness.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "game/world/system_visit.h"
 #include "game/saves/save_fixture.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 
 namespace {
 

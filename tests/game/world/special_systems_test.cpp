@@ -7,7 +7,7 @@
 
 #include "game/world/special_system_fixture.h"
 #include "game/world/fleet_seeding.h"
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 #include "game/state/game_clock.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/world/device_use.h"
 #include "game/planets/ip_flight.h"
 #include "game/world/sol_system.h"
-#include "game/starmap/encounter_battle.h"
+#include "game/hyperspace/encounter_battle.h"
 #include "game/world/special_system_fixture.h"
 #include "game/story_map.h"
 #include "game/story_walk.h"

@@ -15,9 +15,9 @@
 #include "game/kernel/game_start.h"
 #include "game/state/game_state.h"
 #include "game/state/lua_glue.h"
-#include "game/starmap/hyperspace_encounters.h"
-#include "game/starmap/hyperspace_flight.h"
-#include "game/starmap/starmap_services.h"
+#include "game/hyperspace/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_flight.h"
+#include "game/hyperspace/starmap_services.h"
 #include "game/state/star_data.h"
 #include "game/ui/input_loop.h"
 

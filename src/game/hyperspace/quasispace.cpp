@@ -1,4 +1,4 @@
-#include "game/starmap/quasispace.h"
+#include "game/hyperspace/quasispace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +14,9 @@
 #include "game/planets/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/hyperspace_flight.h"
-#include "game/starmap/hyperspace_graphics.h"
-#include "game/starmap/hyperspace_transition.h"
+#include "game/hyperspace/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_graphics.h"
+#include "game/hyperspace/hyperspace_transition.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/drawable.h"

@@ -1,6 +1,6 @@
-#include "game/starmap/hyperspace_menu.h"
+#include "game/hyperspace/hyperspace_menu.h"
 
-#include "game/starmap/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_flight.h"
 
 #include "core/options/option_globals.h"
 #include "game/ui/flagship_panel.h"
@@ -20,7 +20,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/planets/system_view.h"
 #include "game/world/system_visit.h"
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 #include "game/starmap/starmap_screen.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"

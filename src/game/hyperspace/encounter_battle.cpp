@@ -1,4 +1,4 @@
-#include "game/starmap/encounter_battle.h"
+#include "game/hyperspace/encounter_battle.h"
 
 #include <cstdio>
 #include <cstdlib>

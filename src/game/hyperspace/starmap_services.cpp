@@ -1,15 +1,15 @@
-#include "game/starmap/starmap_services.h"
+#include "game/hyperspace/starmap_services.h"
 
 #include "game/battle/battle_loop.h"
 #include "game/battle/element.h"
 #include "game/battle/space_setup.h"
 #include "game/battle/starship.h"
 #include "game/ships/flagship.h"
-#include "game/starmap/encounter_battle.h"
-#include "game/starmap/hyperspace_flight.h"
-#include "game/starmap/hyperspace_graphics.h"
-#include "game/starmap/hyperspace_menu.h"
-#include "game/starmap/hyperspace_transition.h"
+#include "game/hyperspace/encounter_battle.h"
+#include "game/hyperspace/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_graphics.h"
+#include "game/hyperspace/hyperspace_menu.h"
+#include "game/hyperspace/hyperspace_transition.h"
 
 void InstallStarmapServices(void)
 {

@@ -1,4 +1,4 @@
-#include "game/starmap/hyperspace_graphics.h"
+#include "game/hyperspace/hyperspace_graphics.h"
 
 #include <utility>
 
@@ -15,7 +15,7 @@
 #include "game/ui/screen_frame.h"
 #include "game/ui/sis_title_box.h"
 #include "game/ui/flagship_panel.h"
-#include "game/starmap/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_flight.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/context.h"

@@ -1,4 +1,4 @@
-#include "game/starmap/hyperspace_transition.h"
+#include "game/hyperspace/hyperspace_transition.h"
 
 #include "core/options/option_globals.h"
 #include "game/battle/element.h"
@@ -7,10 +7,10 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
-#include "game/starmap/encounter_battle.h"
+#include "game/hyperspace/encounter_battle.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/hyperspace_encounters.h"
-#include "game/starmap/quasispace.h"
+#include "game/hyperspace/hyperspace_encounters.h"
+#include "game/hyperspace/quasispace.h"
 #include "graphics/frames/drawable.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 
 #include <cstdlib>
 
@@ -13,9 +13,9 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/hyperspace_flight.h"
-#include "game/starmap/hyperspace_graphics.h"
-#include "game/starmap/hyperspace_transition.h"
+#include "game/hyperspace/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_graphics.h"
+#include "game/hyperspace/hyperspace_transition.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/drawable.h"

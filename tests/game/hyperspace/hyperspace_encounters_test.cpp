@@ -19,11 +19,11 @@
 #include <memory>
 #include <vector>
 #include "game/state/escort_fleet.h"
-#include "game/starmap/encounter_alert.h"
-#include "game/starmap/encounter_battle.h"
+#include "game/hyperspace/encounter_alert.h"
+#include "game/hyperspace/encounter_battle.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/hyperspace_graphics.h"
-#include "game/starmap/quasispace.h"
+#include "game/hyperspace/hyperspace_graphics.h"
+#include "game/hyperspace/quasispace.h"
 #include "hyperspace_harness.h"
 
 namespace {

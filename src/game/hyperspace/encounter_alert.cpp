@@ -1,4 +1,4 @@
-#include "game/starmap/encounter_alert.h"
+#include "game/hyperspace/encounter_alert.h"
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"

@@ -1,4 +1,4 @@
-#include "game/starmap/hyperspace_flight.h"
+#include "game/hyperspace/hyperspace_flight.h"
 
 #include <cstdlib>
 #include <vector>
@@ -18,10 +18,10 @@
 #include "game/state/kernel_globals.h"
 #include "game/ui/sis_title_box.h"
 #include "game/world/hyperspace_coords.h"
-#include "game/starmap/hyperspace_encounters.h"
-#include "game/starmap/hyperspace_graphics.h"
-#include "game/starmap/quasispace.h"
-#include "game/starmap/hyperspace_transition.h"
+#include "game/hyperspace/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_graphics.h"
+#include "game/hyperspace/quasispace.h"
+#include "game/hyperspace/hyperspace_transition.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"

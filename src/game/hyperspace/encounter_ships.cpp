@@ -1,6 +1,6 @@
-#include "game/starmap/encounter_ships.h"
+#include "game/hyperspace/encounter_ships.h"
 
-#include "game/starmap/hyperspace_encounters.h"
+#include "game/hyperspace/hyperspace_encounters.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 
