@@ -12,10 +12,10 @@
 #include "game/hyperspace/hyperspace_harness.h"
 #include "bench_screen.h"
 #include "core/runtime/random.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 #include "graphics/frames/context.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/comm/conversation_start.h"
 #include "game/comm/npc_phrases.h"
 #include "game/kernel/game_thread.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_visit.h"
 #include "game/state/game_activity.h"

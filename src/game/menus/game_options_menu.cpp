@@ -6,7 +6,7 @@
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/saves/save_load_screen.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

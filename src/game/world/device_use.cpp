@@ -4,7 +4,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/runtime/log.h"
 #include "core/runtime/timing.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/system_visit.h"
 #include "game/world/battle_groups.h"
 #include "game/hyperspace/hyperspace_flight.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/planets/ip_flight.h"  // g_encounterGroup
+#include "game/solarsys/ip_flight.h"  // g_encounterGroup
 #include "game/world/battle_groups.h"  // g_lastEncounterRace
 
 struct SystemVisit;

@@ -9,7 +9,7 @@
 #include "core/runtime/random.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"

@@ -10,7 +10,7 @@
 #include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
 #include "game/planets/discovery_report.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 #include "game/state/game_activity.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/files/png_file.h"

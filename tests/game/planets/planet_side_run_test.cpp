@@ -16,7 +16,7 @@
 #include "core/runtime/callbacks.h"
 #include "core/runtime/random.h"
 #include "fakes/manual_clock.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/lander_rules.h"
 #include "game/planets/orbit_screen.h"
 #include "game/planets/planet_side.h"

@@ -8,7 +8,7 @@
 #include "fakes/log_capture.h"
 #include "game/saves/save_fixture.h"
 #include "game/saves/save_image.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/saves/save_slots.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"

@@ -12,7 +12,7 @@
 #include "fakes/log_capture.h"
 #include "game/saves/save_fixture.h"
 #include "core/text/string_table.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/saves/save_image.h"
 #include "game/world/battle_groups.h"
 #include "game/state/game_clock.h"

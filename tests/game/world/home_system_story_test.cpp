@@ -4,7 +4,7 @@
 // and the nodes a lost lander's cargo leaves on a world.
 #include <gtest/gtest.h>
 
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/settled_nodes.h"
 #include "game/world/sol_system.h"
 #include "game/world/special_system_fixture.h"

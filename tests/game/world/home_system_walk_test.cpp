@@ -10,7 +10,7 @@
 
 #include "game/story_map.h"
 #include "game/story_walk.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fakes/manual_clock.h"
 #include "fakes/scoped_screen_fade.h"
 #include "game/world/device_use.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/sol_system.h"
 #include "game/hyperspace/encounter_battle.h"
 #include "game/world/special_system_fixture.h"

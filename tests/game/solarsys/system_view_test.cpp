@@ -9,7 +9,7 @@
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

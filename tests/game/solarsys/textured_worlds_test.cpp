@@ -1,6 +1,6 @@
 // Textured worlds of the system view: sizes, and a sphere made on the side
 // without touching the visit's own world data or generator state.
-#include "game/planets/textured_worlds.h"
+#include "game/solarsys/textured_worlds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/planets/textured_worlds.h"
+#include "game/solarsys/textured_worlds.h"
 
 #include <cmath>
 

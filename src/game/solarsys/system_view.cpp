@@ -1,4 +1,4 @@
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "core/text/string_table.h"
 #include "game/state/velocity.h"
 #include "game/world/ip_geometry.h"
-#include "game/planets/ip_group_flight.h"
-#include "game/planets/textured_worlds.h"
+#include "game/solarsys/ip_group_flight.h"
+#include "game/solarsys/textured_worlds.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"

@@ -1,4 +1,4 @@
-#include "game/planets/ip_group_flight.h"
+#include "game/solarsys/ip_group_flight.h"
 
 #include <cstring>
 
@@ -6,10 +6,10 @@
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "game/state/velocity.h"
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/ip_groups.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"

@@ -1,4 +1,4 @@
-#include "game/planets/ip_flight.h"
+#include "game/solarsys/ip_flight.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +14,14 @@
 #include "game/planets/crew_roster.h"
 #include "game/planets/devices_screen.h"
 #include "game/world/ip_geometry.h"
-#include "game/planets/ip_group_flight.h"
+#include "game/solarsys/ip_group_flight.h"
 #include "game/world/ip_groups.h"
 #include "game/world/battle_groups.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/planets/orbit_screen.h"
 #include "game/world/special_systems.h"
-#include "game/planets/textured_worlds.h"
-#include "game/planets/system_view.h"
+#include "game/solarsys/textured_worlds.h"
+#include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/world/system_generation.h"
 #include "game/state/game_activity.h"
