@@ -24,7 +24,7 @@
 #include "game/menus/starbase_menu_state.h"
 #include "game/menus/slide_shows.h"
 #include "game/world/generators/special_sets.h"
-#include "game/planets/cargo_screen.h"
+#include "game/orbit/cargo_screen.h"
 #include "game/planets/lander_status.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/sol_system.h"

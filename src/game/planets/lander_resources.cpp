@@ -3,7 +3,7 @@
 #include "core/options/option_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/space_bodies.h"
-#include "game/planets/orbit_music.h"
+#include "game/orbit/orbit_music.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "graphics/drawing/drawing_api.h"

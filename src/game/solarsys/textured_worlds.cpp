@@ -6,7 +6,7 @@
 #include "core/resources/resource_index.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/orbit_screen.h"
+#include "game/orbit/orbit_screen.h"
 #include "game/world/system_generation.h"
 #include "game/world/system_visit.h"
 #include "game/ui/worlds/world_render.h"

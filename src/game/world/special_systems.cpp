@@ -8,7 +8,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/state/velocity.h"
-#include "game/planets/discovery_report.h"
+#include "game/orbit/discovery_report.h"
 #include "game/world/ip_groups.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/system_generation.h"

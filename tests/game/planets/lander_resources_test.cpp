@@ -12,7 +12,7 @@
 #include "game/battle/battle_harness.h"
 #include "game/battle/space_bodies.h"
 #include "game/planets/lander_resources.h"
-#include "game/planets/orbit_music.h"
+#include "game/orbit/orbit_music.h"
 #include "game/planets/planet_side.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/files/gfx_resources.h"

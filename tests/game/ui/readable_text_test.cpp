@@ -16,7 +16,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/battle_harness.h"
-#include "game/planets/cargo_screen.h"
+#include "game/orbit/cargo_screen.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/sis_status_text.h"
 #include "graphics/files/gfx_resources.h"

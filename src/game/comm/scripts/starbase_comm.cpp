@@ -16,7 +16,7 @@
 #include "game/comm/scripts/comm_scripts.h"
 #include "game/comm/scripts/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
-#include "game/planets/cargo_screen.h"
+#include "game/orbit/cargo_screen.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"

@@ -6,7 +6,7 @@
 #include "fakes/queued_screens_fixture.h"
 #include "core/startup/startup_globals.h"
 #include "game/comm/scripts/starbase_comm.h"
-#include "game/planets/cargo_screen.h"
+#include "game/orbit/cargo_screen.h"
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
 #include "game/ui/panel_draw.h"

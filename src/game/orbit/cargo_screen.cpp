@@ -1,4 +1,4 @@
-#include "game/planets/cargo_screen.h"
+#include "game/orbit/cargo_screen.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/planets/crew_roster.h"
+#include "game/orbit/crew_roster.h"
 
 #include <algorithm>
 #include <cstdio>

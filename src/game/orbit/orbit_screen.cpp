@@ -1,4 +1,4 @@
-#include "game/planets/orbit_screen.h"
+#include "game/orbit/orbit_screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,9 +12,9 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/menus/game_options_menu.h"
-#include "game/planets/cargo_screen.h"
-#include "game/planets/crew_roster.h"
-#include "game/planets/devices_screen.h"
+#include "game/orbit/cargo_screen.h"
+#include "game/orbit/crew_roster.h"
+#include "game/orbit/devices_screen.h"
 #include "game/planets/lander_resources.h"
 #include "game/world/lander_rules.h"
 #include "game/planets/lander_status.h"
@@ -22,8 +22,8 @@
 #include "game/world/settled_nodes.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
-#include "game/planets/orbit_music.h"
-#include "game/planets/scan_screen.h"
+#include "game/orbit/orbit_music.h"
+#include "game/orbit/scan_screen.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/special_systems.h"

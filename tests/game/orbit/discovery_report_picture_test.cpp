@@ -9,7 +9,7 @@
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
-#include "game/planets/discovery_report.h"
+#include "game/orbit/discovery_report.h"
 #include "game/solarsys/system_view.h"
 #include "game/state/game_activity.h"
 #include "graphics/files/gfx_resources.h"

@@ -3,8 +3,8 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/orbit_music.h"
-#include "game/planets/orbit_screen.h"
+#include "game/orbit/orbit_music.h"
+#include "game/orbit/orbit_screen.h"
 #include "game/state/kernel_globals.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The scan screen's nodes: placed as display elements from the world's node
 // generator, shown by the sweep.
-#include "game/planets/scan_screen.h"
+#include "game/orbit/scan_screen.h"
 
 #include <gtest/gtest.h>
 

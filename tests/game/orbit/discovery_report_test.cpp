@@ -11,7 +11,7 @@
 #include "core/runtime/alarms.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
-#include "game/planets/discovery_report.h"
+#include "game/orbit/discovery_report.h"
 #include "game/state/game_activity.h"
 #include "game/state/lua_state_fixture.h"
 #include "game/ui/input_loop.h"

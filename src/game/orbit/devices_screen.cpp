@@ -1,4 +1,4 @@
-#include "game/planets/devices_screen.h"
+#include "game/orbit/devices_screen.h"
 
 #include <cstring>
 #include <string>

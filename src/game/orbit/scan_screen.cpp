@@ -1,4 +1,4 @@
-#include "game/planets/scan_screen.h"
+#include "game/orbit/scan_screen.h"
 
 #include <algorithm>
 #include <cstdio>

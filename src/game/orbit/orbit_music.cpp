@@ -1,4 +1,4 @@
-#include "game/planets/orbit_music.h"
+#include "game/orbit/orbit_music.h"
 
 #include <cstdio>
 

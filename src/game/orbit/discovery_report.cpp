@@ -1,4 +1,4 @@
-#include "game/planets/discovery_report.h"
+#include "game/orbit/discovery_report.h"
 
 #include <algorithm>
 #include <cstdlib>

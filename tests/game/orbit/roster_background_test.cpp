@@ -5,7 +5,7 @@
 
 #include "core/startup/startup_globals.h"
 #include "fakes/log_capture.h"
-#include "game/planets/crew_roster.h"
+#include "game/orbit/crew_roster.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"
