@@ -7,10 +7,10 @@
 
 #include "game/hyperspace/hyperspace_harness.h"
 #include "core/runtime/random.h"
-#include "game/planets/lander_resources.h"
+#include "game/lander/lander_resources.h"
 #include "game/ui/worlds/orbit_drawing.h"
-#include "game/planets/planet_side.h"
-#include "game/planets/surface_world.h"
+#include "game/lander/planet_side.h"
+#include "game/lander/surface_world.h"
 #include "game/ui/worlds/world_render.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/context.h"

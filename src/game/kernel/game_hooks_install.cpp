@@ -25,7 +25,7 @@
 #include "game/menus/slide_shows.h"
 #include "game/world/generators/special_sets.h"
 #include "game/orbit/cargo_screen.h"
-#include "game/planets/lander_status.h"
+#include "game/lander/lander_status.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/sol_system.h"
 #include "game/solarsys/ip_flight.h"

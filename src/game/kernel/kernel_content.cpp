@@ -26,7 +26,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
-#include "game/planets/lander_resources.h"
+#include "game/lander/lander_resources.h"
 #include "game/hyperspace/hyperspace_graphics.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/options/option_globals.h"
-#include "game/planets/lander_resources.h"
+#include "game/lander/lander_resources.h"
 #include "game/state/kernel_globals.h"
 #include "media/sound/sound_resources.h"
 

@@ -9,7 +9,7 @@
 #include "game/state/velocity.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_groups.h"
-#include "game/planets/planet_side.h"
+#include "game/lander/planet_side.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/special_systems.h"
 #include "game/world/system_generation.h"

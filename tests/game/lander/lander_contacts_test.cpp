@@ -2,7 +2,7 @@
 // against creatures, and the crew slots of the status display.
 #include <gtest/gtest.h>
 
-#include "game/planets/lander_contacts.h"
+#include "game/lander/lander_contacts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/startup/startup_globals.h"
 #include "game/ui/worlds/orbit_drawing.h"
-#include "game/planets/planet_side.h"
+#include "game/lander/planet_side.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/planets/surface_contact.h"
+#include "game/lander/surface_contact.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/state/velocity.h"
-#include "game/planets/lander_drive.h"
+#include "game/lander/lander_drive.h"
 #include "game/world/lander_rules.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "game/planets/surface_world.h"
+#include "game/lander/surface_world.h"
 
 #include <cstdlib>
 
 #include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "game/state/velocity.h"
-#include "game/planets/lander_contacts.h"
-#include "game/planets/surface_contact.h"
+#include "game/lander/lander_contacts.h"
+#include "game/lander/surface_contact.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/planets/lander_status.h"
+#include "game/lander/lander_status.h"
 
 #include <algorithm>
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/planets/lander_resources.h"
+#include "game/lander/lander_resources.h"
 #include "game/world/lander_rules.h"
 #include "game/world/system_visit.h"
 #include "game/state/game_globals.h"

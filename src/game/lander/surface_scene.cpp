@@ -1,4 +1,4 @@
-#include "game/planets/surface_scene.h"
+#include "game/lander/surface_scene.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/planets/planet_side.h"
+#include "game/lander/planet_side.h"
 
 #include <array>
 #include <cstdio>
@@ -12,9 +12,9 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
-#include "game/planets/lander_contacts.h"
-#include "game/planets/lander_resources.h"
-#include "game/planets/lander_status.h"
+#include "game/lander/lander_contacts.h"
+#include "game/lander/lander_resources.h"
+#include "game/lander/lander_status.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
 #include "game/orbit/orbit_screen.h"
@@ -22,8 +22,8 @@
 #include "game/orbit/scan_screen.h"
 #include "game/world/settled_nodes.h"
 #include "game/world/surface_nodes.h"
-#include "game/planets/surface_scene.h"
-#include "game/planets/surface_world.h"
+#include "game/lander/surface_scene.h"
+#include "game/lander/surface_world.h"
 #include "game/world/system_visit.h"
 #include "game/ui/worlds/world_render.h"
 #include "game/state/game_activity.h"

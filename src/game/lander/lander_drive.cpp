@@ -1,4 +1,4 @@
-#include "game/planets/lander_drive.h"
+#include "game/lander/lander_drive.h"
 
 #include "game/state/velocity.h"
 #include "game/world/lander_rules.h"

@@ -14,7 +14,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/world/lander_rules.h"
-#include "game/planets/surface_world.h"
+#include "game/lander/surface_world.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"

@@ -2,7 +2,7 @@
 // wrap of the surface) and the per-frame hazard roll.
 #include <gtest/gtest.h>
 
-#include "game/planets/lander_creatures.h"
+#include "game/lander/lander_creatures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/planets/lander_creatures.h"
+#include "game/lander/lander_creatures.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "game/planets/lander_resources.h"
+#include "game/lander/lander_resources.h"
 
 #include "core/options/option_globals.h"
 #include "core/text/string_table.h"

@@ -1,4 +1,4 @@
-#include "game/planets/lander_contacts.h"
+#include "game/lander/lander_contacts.h"
 
 constexpr int EXPLODING_CREATURE = 24;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/battle/battle_harness.h"
-#include "game/planets/lander_resources.h"
-#include "game/planets/lander_status.h"
+#include "game/lander/lander_resources.h"
+#include "game/lander/lander_status.h"
 #include "game/world/system_visit.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/planets/lander_creatures.h"
-#include "game/planets/lander_drive.h"
+#include "game/lander/lander_creatures.h"
+#include "game/lander/lander_drive.h"
 #include "game/world/lander_rules.h"
 #include "game/world/planet_side_state.h"
 #include "game/state/velocity.h"
