@@ -7,9 +7,9 @@
 
 #include "bench_font.h"
 #include "core/startup/startup_globals.h"
-#include "game/menus/outfit_screen.h"
-#include "game/menus/shipyard_screen.h"
-#include "game/menus/starbase_menu_state.h"
+#include "game/starbase/outfit_screen.h"
+#include "game/starbase/shipyard_screen.h"
+#include "game/starbase/starbase_menu_state.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"

@@ -26,7 +26,7 @@
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/starbase_visit.h"
+#include "game/starbase/starbase_visit.h"
 #include "game/saves/quick_save.h"
 #include "game/ui/screen_frame.h"
 #include "game/menus/slide_shows.h"

@@ -6,7 +6,7 @@
 
 #include "game/game_fixture.h"
 #include "game/state/game_state.h"
-#include "game/menus/shipyard_trade.h"
+#include "game/starbase/shipyard_trade.h"
 
 namespace {
 

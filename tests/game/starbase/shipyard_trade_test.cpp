@@ -5,8 +5,8 @@
 #include "core/options/option_globals.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/game_fixture.h"
-#include "game/menus/shipyard_screen.h"
-#include "game/menus/shipyard_trade.h"
+#include "game/starbase/shipyard_screen.h"
+#include "game/starbase/shipyard_trade.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_state.h"
 

@@ -1,4 +1,4 @@
-#include "game/menus/outfit_screen.h"
+#include "game/starbase/outfit_screen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/outfit_trade.h"
-#include "game/menus/starbase_menu_state.h"
+#include "game/starbase/outfit_trade.h"
+#include "game/starbase/starbase_menu_state.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"

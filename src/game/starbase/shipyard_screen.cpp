@@ -1,4 +1,4 @@
-#include "game/menus/shipyard_screen.h"
+#include "game/starbase/shipyard_screen.h"
 
 #include <cstdio>
 
@@ -9,11 +9,11 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/menus/game_options_menu.h"
-#include "game/menus/outfit_screen.h"
-#include "game/menus/outfit_trade.h"
-#include "game/menus/shipyard_trade.h"
+#include "game/starbase/outfit_screen.h"
+#include "game/starbase/outfit_trade.h"
+#include "game/starbase/shipyard_trade.h"
 #include "game/menus/slide_shows.h"
-#include "game/menus/starbase_menu_state.h"
+#include "game/starbase/starbase_menu_state.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

@@ -1,4 +1,4 @@
-#include "game/menus/starbase_visit.h"
+#include "game/starbase/starbase_visit.h"
 
 #include <cmath>
 
@@ -6,9 +6,9 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
-#include "game/menus/outfit_screen.h"
-#include "game/menus/shipyard_screen.h"
-#include "game/menus/starbase_menu_state.h"
+#include "game/starbase/outfit_screen.h"
+#include "game/starbase/shipyard_screen.h"
+#include "game/starbase/starbase_menu_state.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"

@@ -1,4 +1,4 @@
-#include "game/menus/shipyard_trade.h"
+#include "game/starbase/shipyard_trade.h"
 
 #include "core/options/option_globals.h"
 #include "game/battle/ship_descriptor.h"

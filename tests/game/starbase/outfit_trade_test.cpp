@@ -6,7 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "game/game_fixture.h"
-#include "game/menus/outfit_trade.h"
+#include "game/starbase/outfit_trade.h"
 #include "game/state/game_state.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/menus/outfit_screen.h"
-#include "game/menus/shipyard_screen.h"
-#include "game/menus/shipyard_trade.h"
+#include "game/starbase/outfit_screen.h"
+#include "game/starbase/shipyard_screen.h"
+#include "game/starbase/shipyard_trade.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/menus/outfit_trade.h"
+#include "game/starbase/outfit_trade.h"
 
 #include <algorithm>
 
