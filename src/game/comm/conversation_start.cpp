@@ -8,7 +8,7 @@
 #include "game/battle/space_bodies.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 #include "game/state/escort_fleet.h"
 #include "game/ui/flagship_panel.h"
 #include "game/state/game_activity.h"

@@ -17,7 +17,7 @@ extern "C" {
 #include "game/comm/comm_layout.h"
 #include "game/comm/comm_session.h"
 #include "game/comm/npc_phrases.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 #include "game/state/game_activity.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/lua_glue.h"

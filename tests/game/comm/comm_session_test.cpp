@@ -9,7 +9,7 @@
 #include "game/comm/conversation_harness.h"
 #include "game/comm/lua_comm_module.h"
 #include "game/comm/comm_layout.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 #include "core/options/option_globals.h"
 #include "core/runtime/memory.h"
 #include "game/state/star_data.h"

@@ -9,7 +9,7 @@
 #include "game/state/lua_glue.h"
 #include "core/options/option_globals.h"
 #include "game/comm/lua_comm_module.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 
 namespace {
 

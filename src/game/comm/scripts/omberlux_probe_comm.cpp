@@ -7,7 +7,7 @@
 #include "game/comm/comm_session.h"
 #include "game/comm/conversation_data.h"
 #include "game/comm/npc_phrases.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"

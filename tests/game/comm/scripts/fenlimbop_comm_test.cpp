@@ -4,7 +4,7 @@
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "game/comm/conversation_data.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 #include "game/comm/scripts/script_case_table.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"

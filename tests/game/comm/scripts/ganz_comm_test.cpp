@@ -3,7 +3,7 @@
 // beast deal.
 #include "core/startup/startup_globals.h"
 #include "game/comm/conversation_data.h"
-#include "game/comm/scripts/comm_scripts.h"
+#include "game/comm/comm_scripts.h"
 #include "game/comm/scripts/script_case_table.h"
 #include "game/state/game_globals.h"
 
