@@ -104,6 +104,17 @@ uint32_t NextLine(fakes::XProgram& program, const std::string& topic, uint32_t f
     return now;
 }
 
+// The last line of the program's log that is not a state line.
+std::string LastWords(const fakes::XProgram& program)
+{
+    const std::string text = program.log();
+    size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos)
+        return "";
+    const size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
 // One line: the frames presented and the game frames a second over about
 // `seconds`, by the state lines of `topic` (empty: none), first with the
 // machine as it is, then beside the busy loops. The time runs from the
@@ -132,6 +143,11 @@ void Measure(fakes::XProgram& program, const char* screen, int seconds, const st
         if (!topic.empty()) {
             const double frames = double(frame1 - frame0) / wall;
             std::printf("   game frames %5.2f /s (%+.1f %% of %.0f)", frames, 100.0 * (frames - rate) / rate, rate);
+            // A screen whose frames stopped was left (a group that meets
+            // the flagship in hyperspace opens the red alert): the figure
+            // is no rate of it.
+            if (frame1 == frame0)
+                std::printf("   its frames stopped; the program's last words: %s", LastWords(program).c_str());
         }
         std::printf("\n");
         std::fflush(stdout);
