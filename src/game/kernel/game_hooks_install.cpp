@@ -34,6 +34,9 @@
 #include "game/world/system_visit.h"
 #include "game/world/battle_groups.h"
 #include "game/world/system_generation.h"
+#include "game/hyperspace/encounter_alert.h"
+#include "game/hyperspace/encounter_battle.h"
+#include "game/hyperspace/encounter_ships.h"
 #include "game/hyperspace/hyperspace_encounters.h"
 #include "game/hyperspace/starmap_services.h"
 #include "game/world/fleet_seeding.h"
@@ -93,6 +96,12 @@ const bool g_installedAtStart = (InstallGameHooks(), true);
 
 }  // namespace
 
+void InstallCommEncounterOps(void)
+{
+    g_commEncounter = CommEncounterOps{BuildBattleSide,    RunEncounterAlert,       RunEncounterBattle,    EndEncounter,
+                                       LoadEncounterShips, StoreEncounterSurvivors, RunConversationSession};
+}
+
 void InstallGameHooks(void)
 {
     g_gameHooks.updateSisGauges = UpdateSisGauges;
@@ -134,5 +143,6 @@ void InstallGameHooks(void)
     g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
     g_creditsServices = CreditsServices{StartConversation, SetCommIntroMode, SetScopeAndSliderOff, DialogueWindowSize};
     g_gameHooks.startConversation = [](int id) { StartConversation(id); };
+    InstallCommEncounterOps();
     RegisterSpecialGeneratorSets();  // the home system and the other special systems
 }
