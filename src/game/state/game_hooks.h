@@ -3,8 +3,10 @@
 // fleet reads the master ship list and the starbase's prices; the input loop
 // asks whether a screen that forbids a quick save is up, and saves or loads;
 // the state files ask where in a solar system the flagship is; the game
-// events ask where the fleets' journeys lead and roll for alien groups. The kernel load
-// fills the slots; an empty slot draws nothing and gives the answer of a game
+// events ask where the fleets' journeys lead and roll for alien groups; a
+// screen opens a screen of another folder (the options menu, the flagship's
+// screens, the orbit, the lander's excursion). The kernel load fills the
+// slots; an empty slot draws nothing and gives the answer of a game
 // without that screen (see each slot).
 #pragma once
 
