@@ -20,6 +20,7 @@
 #include "game/comm/conversation_data.h"
 #include "game/comm/conversation_start.h"
 #include "game/comm/npc_phrases.h"
+#include "game/kernel/game_hooks_install.h"
 #include "game/kernel/game_thread.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
@@ -187,7 +188,8 @@ protected:
         g_battles = g_starbaseVisits = g_passes = 0;
         g_onPass = nullptr;
         savedOps_ = g_commEncounter;
-        CommEncounterOps ops = DefaultCommEncounterOps();
+        InstallCommEncounterOps();
+        CommEncounterOps ops = g_commEncounter;
         ops.buildBattleSide = NoBattleSide;
         ops.runEncounterAlert = TalkFirst;
         ops.runEncounterBattle = RecordBattle;

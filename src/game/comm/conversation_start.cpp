@@ -21,9 +21,6 @@
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
-#include "game/hyperspace/encounter_alert.h"
-#include "game/hyperspace/encounter_battle.h"
-#include "game/hyperspace/encounter_ships.h"
 #include "game/state/star_data.h"
 #include "graphics/drawing/drawing_api.h"
 
@@ -63,12 +60,10 @@ bool MoonTakesItsLetter(void)
 
 }  // namespace
 
-CommEncounterOps DefaultCommEncounterOps(void)
-{
-    return CommEncounterOps{BuildBattleSide,    RunEncounterAlert,       RunEncounterBattle,    EndEncounter,
-                            LoadEncounterShips, StoreEncounterSurvivors, RunConversationSession};
-}
-CommEncounterOps g_commEncounter = DefaultCommEncounterOps();
+// Filled before any dynamic start-up, so that the kernel's fill at start is
+// never overwritten.
+constinit CommEncounterOps g_commEncounter = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              RunConversationSession};
 
 int ConversationIdOfRace(int race)
 {

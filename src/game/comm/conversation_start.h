@@ -9,8 +9,9 @@
 
 struct ConversationData;
 
-// The encounter services a conversation uses (the star map's by default;
-// tests install their own).
+// The encounter services a conversation uses: the talk is comm's own, the
+// encounter's alert, battle sides, battle and ships are hyperspace's, which
+// the kernel fills (tests install their own).
 struct CommEncounterOps {
     void (*buildBattleSide)(int side);
     uint8_t (*runEncounterAlert)(void);  // 0 talk, 1 fight, 2 after an abort
@@ -22,7 +23,6 @@ struct CommEncounterOps {
     void (*runSession)(void);
 };
 extern CommEncounterOps g_commEncounter;
-CommEncounterOps DefaultCommEncounterOps(void);
 
 ConversationData* GetConversationData(int id);
 int StartConversation(int id);

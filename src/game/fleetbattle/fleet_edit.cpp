@@ -15,9 +15,9 @@
 #include "game/fleetbattle/team_files.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_sound.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/text_entry.h"
-#include "game/menus/slide_shows.h"
 
 namespace {
 
@@ -294,7 +294,7 @@ int ShipGridInput(MenuLoopState* loop)
     if (Pressed(KEY_MENU_SPECIAL)) {
         if (g_opt3doMovies == 1)
             PlayMenuEffect(1);
-        PlayShipSpinSlides(int(state->shipUnderCursor), state->menuMusic);
+        Hook_playShipSpinSlides(int(state->shipUnderCursor), state->menuMusic);
         return 1;
     }
     const uint8_t moves = MovesPressed();

@@ -16,12 +16,12 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
-#include "game/menus/game_options_menu.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/state/star_data.h"
+#include "game/state/game_hooks.h"
 #include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -64,7 +64,7 @@ int EncounterAlertInput(MenuLoopState* state)
                 m->item = 0;
             return 0;
         case 2:
-            if (RunGameOptionsMenu() == 0)
+            if (Hook_runGameOptionsMenu() == 0)
                 return 0;
             DrawMenuItems(18, m->item);
             SetSisFlashMenuBox(-1, 0);

@@ -10,18 +10,14 @@
 #include "game/ui/input_loop.h"
 #include "game/ui/input_waits.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
-#include "game/menus/game_options_menu.h"
-#include "game/orbit/cargo_screen.h"
-#include "game/orbit/crew_roster.h"
-#include "game/orbit/devices_screen.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/hyperspace/hyperspace_encounters.h"
-#include "game/starmap/starmap_screen.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/frames/context.h"
 
@@ -77,21 +73,21 @@ int HyperspaceMenuInput(MenuLoopState* state)
     SetSisFlashMenuBox(-3, 0);
     switch (m->item) {
     case ITEM_STARMAP:
-        RunStarMapScreen();
+        Hook_runStarMapScreen();
         return 0;
     case ITEM_DEVICES: {
-        const int r = RunDevicesScreen();
+        const int r = Hook_runDevicesScreen();
         if (getGameState("PORTAL_COUNTER") != 0 || ActivityFlagsSet(START_ENCOUNTER))
             return 0;
         return RosterResult(m, r);
     }
     case ITEM_CARGO:
-        RunCargoScreen();
+        Hook_runCargoScreen();
         return Redraw(m);
     case ITEM_ROSTER:
-        return RosterResult(m, RunRosterScreen());
+        return RosterResult(m, Hook_runRosterScreen());
     case ITEM_GAME_MENU:
-        if (RunGameOptionsMenu() == 0)
+        if (Hook_runGameOptionsMenu() == 0)
             return 0;
         return Redraw(m);
     default:

@@ -25,7 +25,16 @@
 #include "game/menus/slide_shows.h"
 #include "game/world/generators/special_sets.h"
 #include "game/orbit/cargo_screen.h"
+#include "game/lander/lander_resources.h"
 #include "game/lander/lander_status.h"
+#include "game/lander/planet_side.h"
+#include "game/hyperspace/hyperspace_graphics.h"
+#include "game/menus/game_options_menu.h"
+#include "game/orbit/crew_roster.h"
+#include "game/orbit/devices_screen.h"
+#include "game/orbit/discovery_report.h"
+#include "game/orbit/orbit_screen.h"
+#include "game/orbit/scan_screen.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/sol_system.h"
 #include "game/solarsys/ip_flight.h"
@@ -34,6 +43,9 @@
 #include "game/world/system_visit.h"
 #include "game/world/battle_groups.h"
 #include "game/world/system_generation.h"
+#include "game/hyperspace/encounter_alert.h"
+#include "game/hyperspace/encounter_battle.h"
+#include "game/hyperspace/encounter_ships.h"
 #include "game/hyperspace/hyperspace_encounters.h"
 #include "game/hyperspace/starmap_services.h"
 #include "game/world/fleet_seeding.h"
@@ -93,6 +105,12 @@ const bool g_installedAtStart = (InstallGameHooks(), true);
 
 }  // namespace
 
+void InstallCommEncounterOps(void)
+{
+    g_commEncounter = CommEncounterOps{BuildBattleSide,    RunEncounterAlert,       RunEncounterBattle,    EndEncounter,
+                                       LoadEncounterShips, StoreEncounterSurvivors, RunConversationSession};
+}
+
 void InstallGameHooks(void)
 {
     g_gameHooks.updateSisGauges = UpdateSisGauges;
@@ -120,6 +138,27 @@ void InstallGameHooks(void)
     g_gameHooks.drawCargoPanel = DrawCargoPanel;
     g_gameHooks.drawRainbowSalePanel = DrawRainbowSalePanel;
     g_gameHooks.drawLanderStatus = DrawLanderStatus;
+    g_gameHooks.runGameOptionsMenu = RunGameOptionsMenu;
+    g_gameHooks.runSettingsMenu = RunSettingsMenu;
+    g_gameHooks.runCargoScreen = RunCargoScreen;
+    g_gameHooks.runDevicesScreen = RunDevicesScreen;
+    g_gameHooks.runRosterScreen = RunRosterScreen;
+    g_gameHooks.runOrbit = RunOrbitVisit;
+    g_gameHooks.runSaveLoadScreen = RunSaveLoadScreen;
+    g_gameHooks.playShipSpinSlides = PlayShipSpinSlides;
+    g_gameHooks.freeHyperspaceGraphics = FreeHyperspaceGraphics;
+    g_gameHooks.drawCargoFreeSpace = DrawCargoFreeSpace;
+    g_gameHooks.runLanderExcursion = RunLanderExcursion;
+    g_gameHooks.showDiscoveryReport = ShowDiscoveryReport;
+    g_gameHooks.loadLanderGraphics = LoadLanderGraphics;
+    g_gameHooks.drawLanderBox = DrawLanderBox;
+    g_gameHooks.freeLanderBoxContext = FreeLanderBoxContext;
+    g_gameHooks.landerBoxRect = LanderBoxRect;
+    g_gameHooks.drawOrbitScreen = DrawOrbitScreen;
+    g_gameHooks.placeMineralNode = PlaceMineralNode;
+    g_gameHooks.saveScanCursorBackground = SaveCursorBackground;
+    g_gameHooks.showLandingSite = ShowLandingSite;
+    g_gameHooks.damageLanderRepeatedly = DamageLanderRepeatedly;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, RebuildRaceQueue,
                                           ApplyDeviceAndUpgradeOptions, GenerateStarmap};
@@ -134,5 +173,6 @@ void InstallGameHooks(void)
     g_starbaseServices = StarbaseServices{StartConversation, SetCommIntroMode};
     g_creditsServices = CreditsServices{StartConversation, SetCommIntroMode, SetScopeAndSliderOff, DialogueWindowSize};
     g_gameHooks.startConversation = [](int id) { StartConversation(id); };
+    InstallCommEncounterOps();
     RegisterSpecialGeneratorSets();  // the home system and the other special systems
 }

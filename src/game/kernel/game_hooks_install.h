@@ -4,3 +4,5 @@
 #pragma once
 
 void InstallGameHooks(void);
+// The encounter services of a conversation, all of them (the talk included).
+void InstallCommEncounterOps(void);

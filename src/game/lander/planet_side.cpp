@@ -17,7 +17,6 @@
 #include "game/lander/lander_status.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
-#include "game/orbit/orbit_screen.h"
 #include "game/world/planet_scan.h"
 #include "game/orbit/scan_screen.h"
 #include "game/world/settled_nodes.h"
@@ -30,6 +29,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/bevel_box.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/panel_draw.h"
@@ -393,7 +393,7 @@ void AddSettledNodesToDisplayList(void)
             shown |= 1u << NodeNumber(e);
     for (int n = 0; n < SettledNodeEnd(v, v->nearWorld) && n < 32; ++n)
         if (!(shown & (1u << n)) && FindSettledNode(v, v->nearWorld, n))
-            PlaceMineralNode(n);
+            Hook_placeMineralNode(n);
 }
 
 bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
@@ -417,10 +417,10 @@ void RedrawOrbitAfterLanding(bool pc)
             EndDrawBatch();
             SetGraphicsContext(old);
         }
-        DrawOrbitScreen(2);
+        Hook_drawOrbitScreen(2);
         return;
     }
-    DrawOrbitScreen(0);
+    Hook_drawOrbitScreen(0);
 }
 
 // Sleeps to the frame time and sets the next one. A frame that ran late
@@ -822,7 +822,7 @@ void DrawExcursionFrame(int32_t drop)
     if (drop == 0 && w->frames % 8 == 0) {
         const Point at{int16_t(w->lander.x), int16_t(w->lander.y)};
         if (!g_excursion.siteShown || g_excursion.site.x != at.x || g_excursion.site.y != at.y) {
-            ShowLandingSite(&at);
+            Hook_showLandingSite(&at);
             g_excursion.siteShown = true;
             g_excursion.site = at;
         }
@@ -963,6 +963,13 @@ bool DamageLanderRepeatedly(int count, uint32_t interval)
     return w->crew > 0;
 }
 
+void RunLanderExcursion(Point landingPoint)
+{
+    LoadLanderGraphics();
+    ApplyLanderUpgradeGraphics();
+    RunPlanetSide(landingPoint);
+}
+
 void RunPlanetSide(Point point)
 {
     SystemVisit* v = Visit();
@@ -1098,10 +1105,10 @@ void RunPlanetSide(Point point)
         } else {
             // A lander that took off had the orbit cross-faded in before
             // its return: only the map shows the nodes taken since.
-            DrawOrbitScreen(2);
+            Hook_drawOrbitScreen(2);
         }
         // The map under the lander's marker is the map as it is now.
-        SaveCursorBackground();
+        Hook_saveScanCursorBackground();
     }
 
     ClosePcView();

@@ -24,6 +24,9 @@ Color LanderMessageColour(int framesLeft);
 // One excursion from the landing point the scan screen chose (surface
 // units). Needs a lander aboard.
 void RunPlanetSide(Point landingPoint);
+// The excursion the scan screen starts: the lander's pictures with its
+// upgrades, then the excursion.
+void RunLanderExcursion(Point landingPoint);
 // The excursion's input function: 0 ends it.
 int DoPlanetSide(MenuLoopState* state);
 // One surface frame: moves the lander, runs the surface and draws it, the

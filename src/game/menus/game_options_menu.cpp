@@ -7,11 +7,11 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
 #include "game/solarsys/ip_flight.h"
-#include "game/saves/save_load_screen.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/activity_label.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/input_loop.h"
@@ -299,7 +299,7 @@ int GameOptionsMenuInput(MenuLoopState* base)
     case OPT_SAVE:
     case OPT_LOAD:
         SetSisFlashRect(nullptr, 0);
-        if (RunSaveLoadScreen(s->item == OPT_SAVE, false))
+        if (Hook_runSaveLoadScreen(s->item == OPT_SAVE, false))
             return 0;
         DrawMenuItems(kOptionsMenu, s->item);
         SetSisFlashMenuBox(-1, 0);
@@ -318,7 +318,7 @@ int RunGameOptionsMenu(void)
         // The main menu started the game to load one: no game is running
         // yet, so there is nothing to save and no panel to show.
         DrawLoadFromMainMenuBackdrop();
-        if (!RunSaveLoadScreen(false, true))
+        if (!Hook_runSaveLoadScreen(false, true))
             SetActivityFlags(CHECK_ABORT);
         return 0;
     }

@@ -9,8 +9,8 @@
 #include "game/state/link_queue.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/menus/presentation.h"
-#include "game/hyperspace/hyperspace_graphics.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
@@ -130,7 +130,7 @@ void PlayShipSpinSlides(int index, MusicHandle* music)
     SaveToExtraScreen(nullptr);
     if (music)
         StopGameMusic();
-    FreeHyperspaceGraphics();
+    Hook_freeHyperspaceGraphics();
     if (g_opt3doMovies == 2)
         Play("slides.accessdata");
     char key[32];

@@ -11,14 +11,10 @@
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
-#include "game/menus/game_options_menu.h"
 #include "game/orbit/cargo_screen.h"
 #include "game/orbit/crew_roster.h"
 #include "game/orbit/devices_screen.h"
-#include "game/lander/lander_resources.h"
 #include "game/world/lander_rules.h"
-#include "game/lander/lander_status.h"
-#include "game/lander/planet_side.h"
 #include "game/world/settled_nodes.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
@@ -94,13 +90,6 @@ int ElementCategory(int element)
     return g_elementCategories && element >= 0 && element < NUM_ELEMENTS ? g_elementCategories[element] : 0;
 }
 
-void RunLander(Point landingPoint)
-{
-    LoadLanderGraphics();
-    ApplyLanderUpgradeGraphics();
-    RunPlanetSide(landingPoint);
-}
-
 void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
 {
     const WorldData& d = v->worldData;
@@ -124,7 +113,7 @@ void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
         s.takenMask[k] = d.takenMask[k];
     s.generateNode = GenerateNode;
     s.elementCategory = ElementCategory;
-    s.runLander = RunLander;
+    s.runLander = g_gameHooks.runLanderExcursion;
 }
 
 void DrawSpaceBackdrop(void)
@@ -226,7 +215,7 @@ void DrawOrbitPanelFrame(void)
     if (g_optLanderStyle == 2) {
         // The lander box's frame: a dark edge on its left and a light one
         // on its right, between the box and the map.
-        const Rect box = LanderBoxRect();
+        const Rect box = Hook_landerBoxRect();
         SetForegroundColor(Color{0x42, 0x42, 0x42, 255});
         DrawFilledRectXYWH(box.corner.x + box.extent.width, box.corner.y, s, box.extent.height);
         SetForegroundColor(Color{0x84, 0x84, 0x84, 255});
@@ -330,7 +319,7 @@ void DrawOrbitScreen(int kind)
         DrawSurfaceMap(0, Color{0, 0, 0, 255});
         DrawShownNodes();
         if (g_optLanderStyle == 2)
-            DrawLanderBox(false);
+            Hook_drawLanderBox(false);
     } else {
         DrawScreenFrame();
         SetGraphicsContext(ScreenContext);
@@ -352,7 +341,7 @@ void DrawOrbitScreen(int kind)
         }
         // While the flagship enters orbit the box stays empty.
         if (g_optLanderStyle == 2)
-            DrawLanderBox(kind == 1);
+            Hook_drawLanderBox(kind == 1);
     }
     EndDrawBatch();
     if (kind != 2) {
@@ -502,7 +491,7 @@ int OrbitMenuInput(MenuLoopState* state)
         RunCargoScreen();
         break;
     case ORBIT_ITEM_GAME_MENU:
-        if (RunGameOptionsMenu() == 0)
+        if (Hook_runGameOptionsMenu() == 0)
             return 0;
         break;
     default:
@@ -557,8 +546,25 @@ void FreeOrbitScreen(void)
     SetSpaceWindowContext();
     DestroyOrbitContext();
     FreeSurfaceMapContext();
-    FreeLanderBoxContext();
+    Hook_freeLanderBoxContext();
     g_scanWorld = ScanWorld{};
 }
 
 int CurrentOrbitMenuItem(void) { return g_orbitItem; }
+
+void RunOrbitVisit(SystemVisit* v)
+{
+    const auto leaving = [] {
+        return ActivityFlagsSet(START_ENCOUNTER | START_INTERPLANETARY | CHECK_LOAD | CHECK_ABORT);
+    };
+    // A special system's world data may have prepared the orbit screen with
+    // the system's own surface already. The screen still sees whether a game
+    // saved in orbit is being loaded.
+    if (!leaving() && !GameOver() && !v->topoFrame && !v->noOrbit)
+        PrepareOrbitScreen(v->orbitImages[0]);
+    LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
+    if (!leaving() && !GameOver() && v->topoFrame && !v->noOrbit)
+        RunOrbitMenu();
+    if (v->topoFrame || g_orbitWorld)
+        FreeOrbitScreen();
+}

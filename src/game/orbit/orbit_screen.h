@@ -54,6 +54,9 @@ int RunOrbitMenu(void);
 int OrbitMenuInput(MenuLoopState* state);
 void OrbitLoopHook(void);
 void FreeOrbitScreen(void);
+// The orbit screen of the visit's near world, whose world data is made:
+// built (unless a special system built it), its menu run, and freed.
+void RunOrbitVisit(SystemVisit* v);
 
 // For tests: the orbit menu item the screen stands on.
 int CurrentOrbitMenuItem(void);

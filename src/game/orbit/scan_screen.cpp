@@ -11,8 +11,6 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
-#include "game/lander/lander_resources.h"
-#include "game/lander/lander_status.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
 #include "game/world/sol_system.h"
@@ -22,6 +20,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/panel_menus.h"
@@ -331,8 +330,8 @@ int DispatchLander(ScanMenuState* m)
     // site is chosen and during the excursion.
     const bool landerInPanel = g_optLanderStyle == 1;
     if (landerInPanel) {
-        LoadLanderGraphics();
-        DrawLanderStatus(0);
+        Hook_loadLanderGraphics();
+        Hook_drawLanderStatus(0);
     }
     SetMenuSounds(0, 16);
     uint8_t chosen = 0;

@@ -9,16 +9,11 @@
 #include "core/runtime/state_lines.h"
 #include "core/startup/startup_globals.h"
 #include "game/state/velocity.h"
-#include "game/menus/game_options_menu.h"
-#include "game/orbit/cargo_screen.h"
-#include "game/orbit/crew_roster.h"
-#include "game/orbit/devices_screen.h"
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/ip_group_flight.h"
 #include "game/world/ip_groups.h"
 #include "game/world/battle_groups.h"
 #include "game/ui/worlds/orbit_drawing.h"
-#include "game/orbit/orbit_screen.h"
 #include "game/world/special_systems.h"
 #include "game/solarsys/textured_worlds.h"
 #include "game/solarsys/system_view.h"
@@ -552,7 +547,7 @@ void DoIpMenu(void)
             return 0;
         case 2:
         case 4: {
-            const int done = m->item == 2 ? RunDevicesScreen() : RunRosterScreen();
+            const int done = m->item == 2 ? Hook_runDevicesScreen() : Hook_runRosterScreen();
             if (m->item == 2 && ActivityFlagsSet(START_ENCOUNTER))
                 return 0;
             if (ActivityFlagsSet(CHECK_ABORT))
@@ -565,10 +560,10 @@ void DoIpMenu(void)
             break;
         }
         case 3:
-            RunCargoScreen();
+            Hook_runCargoScreen();
             break;
         case 5:
-            if (RunGameOptionsMenu() == 0)
+            if (Hook_runGameOptionsMenu() == 0)
                 return 0;
             break;
         default:
@@ -616,16 +611,7 @@ int DoIpFlight(SystemVisit* v)
         v->generators->makeWorldData(v, w);
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
-        // The orbit screen: its world (a special system's world data has
-        // prepared it with the system's own surface already). It still sees
-        // whether a game saved in orbit is being loaded.
-        if (!LeavingFlags() && !GameOver() && !v->topoFrame && !v->noOrbit)
-            PrepareOrbitScreen(v->orbitImages[0]);
-        LastActivity.fetch_and(uint16_t(~(CHECK_LOAD | 0x2000)));
-        if (!LeavingFlags() && !GameOver() && v->topoFrame && !v->noOrbit)
-            RunOrbitMenu();
-        if (v->topoFrame || g_orbitWorld)
-            FreeOrbitScreen();
+        Hook_runOrbit(v);
         FreeSpecialWorldResources(v);
         if (!LeavingFlags() && !GameOver()) {
             // Back to flight where the orbit started.
@@ -666,7 +652,7 @@ int DoIpFlight(SystemVisit* v)
             // The settings menu's naming pass clears the flag.
             g_flightInputActive = 0;
             SetMenuSounds(15, 16);
-            RunSettingsMenu(false);
+            Hook_runSettingsMenu(false);
             DoIpMenu();
             SetMenuSounds(0, 0);
             ForgetIpFrame();

@@ -510,7 +510,7 @@ int DoOutfit(MenuLoopState* state)
             EnterPlacement(m);
             return 1;
         case MODE_OPTIONS:
-            if (RunGameOptionsMenu() == 0)
+            if (Hook_runGameOptionsMenu() == 0)
                 return LeaveOutfit(m);
             DrawOutfitMenu(m->mode);
             break;

@@ -12,7 +12,6 @@
 #include "game/starbase/outfit_screen.h"
 #include "game/starbase/outfit_trade.h"
 #include "game/starbase/shipyard_trade.h"
-#include "game/menus/slide_shows.h"
 #include "game/starbase/starbase_menu_state.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
@@ -20,6 +19,7 @@
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/bevel_box.h"
 #include "game/ui/flagship_panel.h"
 #include "game/ui/flagship_stats.h"
@@ -517,7 +517,7 @@ void ShowSpin(StarbaseMenuState* m, uint32_t speciesId)
 {
     SetInputLoopHook(nullptr);
     PauseGameMusic();
-    PlayShipSpinSlides(static_cast<int>(speciesId), nullptr);
+    Hook_playShipSpinSlides(static_cast<int>(speciesId), nullptr);
     ResumeGameMusic();
     DrawHangar(m);
     if (m->item != SHIPYARD_CREW_PLACE)
@@ -891,7 +891,7 @@ int DoShipyard(MenuLoopState* state)
             DrawFlagshipCrewPlace(true);
             return 1;
         case ITEM_OPTIONS:
-            if (RunGameOptionsMenu() == 0)
+            if (Hook_runGameOptionsMenu() == 0)
                 return LeaveShipyard(m);
             DrawMenuItems(SHIPYARD_MENU, m->menuItem);
             return 1;

@@ -126,3 +126,122 @@ void Hook_drawLanderStatus(uint8_t flags)
     if (g_gameHooks.drawLanderStatus)
         g_gameHooks.drawLanderStatus(flags);
 }
+
+int Hook_runGameOptionsMenu(void)
+{
+    return g_gameHooks.runGameOptionsMenu ? g_gameHooks.runGameOptionsMenu() : 1;
+}
+
+void Hook_runSettingsMenu(bool shipName)
+{
+    if (g_gameHooks.runSettingsMenu)
+        g_gameHooks.runSettingsMenu(shipName);
+}
+
+int Hook_runCargoScreen(void)
+{
+    return g_gameHooks.runCargoScreen ? g_gameHooks.runCargoScreen() : 0;
+}
+
+int Hook_runDevicesScreen(void)
+{
+    return g_gameHooks.runDevicesScreen ? g_gameHooks.runDevicesScreen() : 0;
+}
+
+int Hook_runRosterScreen(void)
+{
+    return g_gameHooks.runRosterScreen ? g_gameHooks.runRosterScreen() : 0;
+}
+
+void Hook_runOrbit(SystemVisit* visit)
+{
+    if (g_gameHooks.runOrbit)
+        g_gameHooks.runOrbit(visit);
+}
+
+int Hook_runSaveLoadScreen(bool save, bool fromMainMenu)
+{
+    return g_gameHooks.runSaveLoadScreen ? g_gameHooks.runSaveLoadScreen(save, fromMainMenu) : 0;
+}
+
+void Hook_playShipSpinSlides(int speciesIndex, MusicHandle* music)
+{
+    if (g_gameHooks.playShipSpinSlides)
+        g_gameHooks.playShipSpinSlides(speciesIndex, music);
+}
+
+void Hook_freeHyperspaceGraphics(void)
+{
+    if (g_gameHooks.freeHyperspaceGraphics)
+        g_gameHooks.freeHyperspaceGraphics();
+}
+
+void Hook_drawCargoFreeSpace(void)
+{
+    if (g_gameHooks.drawCargoFreeSpace)
+        g_gameHooks.drawCargoFreeSpace();
+}
+
+void Hook_runLanderExcursion(Point landingPoint)
+{
+    if (g_gameHooks.runLanderExcursion)
+        g_gameHooks.runLanderExcursion(landingPoint);
+}
+
+void Hook_showDiscoveryReport(StringEntry* clickSound)
+{
+    if (g_gameHooks.showDiscoveryReport)
+        g_gameHooks.showDiscoveryReport(clickSound);
+}
+
+void Hook_loadLanderGraphics(void)
+{
+    if (g_gameHooks.loadLanderGraphics)
+        g_gameHooks.loadLanderGraphics();
+}
+
+void Hook_drawLanderBox(bool hide)
+{
+    if (g_gameHooks.drawLanderBox)
+        g_gameHooks.drawLanderBox(hide);
+}
+
+void Hook_freeLanderBoxContext(void)
+{
+    if (g_gameHooks.freeLanderBoxContext)
+        g_gameHooks.freeLanderBoxContext();
+}
+
+Rect Hook_landerBoxRect(void)
+{
+    return g_gameHooks.landerBoxRect ? g_gameHooks.landerBoxRect() : Rect{};
+}
+
+void Hook_drawOrbitScreen(int kind)
+{
+    if (g_gameHooks.drawOrbitScreen)
+        g_gameHooks.drawOrbitScreen(kind);
+}
+
+void Hook_placeMineralNode(int node)
+{
+    if (g_gameHooks.placeMineralNode)
+        g_gameHooks.placeMineralNode(node);
+}
+
+void Hook_saveScanCursorBackground(void)
+{
+    if (g_gameHooks.saveScanCursorBackground)
+        g_gameHooks.saveScanCursorBackground();
+}
+
+void Hook_showLandingSite(const Point* landerPoint)
+{
+    if (g_gameHooks.showLandingSite)
+        g_gameHooks.showLandingSite(landerPoint);
+}
+
+bool Hook_damageLanderRepeatedly(int count, uint32_t interval)
+{
+    return g_gameHooks.damageLanderRepeatedly ? g_gameHooks.damageLanderRepeatedly(count, interval) : false;
+}

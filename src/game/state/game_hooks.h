@@ -3,14 +3,21 @@
 // fleet reads the master ship list and the starbase's prices; the input loop
 // asks whether a screen that forbids a quick save is up, and saves or loads;
 // the state files ask where in a solar system the flagship is; the game
-// events ask where the fleets' journeys lead and roll for alien groups. The kernel load
-// fills the slots; an empty slot draws nothing and gives the answer of a game
+// events ask where the fleets' journeys lead and roll for alien groups; a
+// screen opens a screen of another folder (the options menu, the flagship's
+// screens, the orbit, the lander's excursion). The kernel load fills the
+// slots; an empty slot draws nothing and gives the answer of a game
 // without that screen (see each slot).
 #pragma once
 
 #include <cstdint>
 
+#include "graphics/frames/geometry.h"
+#include "media/sound/music_speech.h"
+
 struct RaceFleet;
+struct StringEntry;
+struct SystemVisit;
 struct WorldScanPlace;
 
 struct GameHooks {
@@ -64,6 +71,47 @@ struct GameHooks {
     // The lander picture of the status panel: 0 from the game, else the
     // shields and upgrades the flags name (empty: nothing drawn).
     void (*drawLanderStatus)(uint8_t flags);
+
+    // Screens that another screen opens and that return to it.
+    // The game options menu: 1 when the caller's screen goes on, 0 when an
+    // abort or a load is pending (empty: 1).
+    int (*runGameOptionsMenu)(void);
+    void (*runSettingsMenu)(bool shipName);
+    // The flagship's cargo, devices and crew roster screens: 0 when nothing
+    // was done (empty: 0).
+    int (*runCargoScreen)(void);
+    int (*runDevicesScreen)(void);
+    int (*runRosterScreen)(void);
+    // The orbit screen of the visit's near world, from its building to its
+    // freeing (empty: no orbit screen).
+    void (*runOrbit)(SystemVisit* visit);
+    // The save/load screen: 1 when a slot was saved or loaded (empty: 0).
+    int (*runSaveLoadScreen)(bool save, bool fromMainMenu);
+    // The spinning ship slides of a species (empty: none shown).
+    void (*playShipSpinSlides)(int speciesIndex, MusicHandle* music);
+    // Frees hyperspace's pictures before a slide show loads its own.
+    void (*freeHyperspaceGraphics)(void);
+    // The free room box of the cargo panel (empty: nothing drawn).
+    void (*drawCargoFreeSpace)(void);
+    // A lander excursion from the landing point the scan screen chose
+    // (empty: none).
+    void (*runLanderExcursion)(Point landingPoint);
+    // The discovery report of a special world (empty: nothing shown).
+    void (*showDiscoveryReport)(StringEntry* clickSound);
+
+    // What the lander and the orbit show of each other (empty: nothing
+    // drawn, an empty box, no lander).
+    void (*loadLanderGraphics)(void);
+    void (*drawLanderBox)(bool hide);
+    void (*freeLanderBoxContext)(void);
+    Rect (*landerBoxRect)(void);
+    void (*drawOrbitScreen)(int kind);
+    void (*placeMineralNode)(int node);
+    void (*saveScanCursorBackground)(void);
+    void (*showLandingSite)(const Point* landerPoint);
+    // Hits a special system orders on the lander on the surface: whether
+    // crew is left (empty: false, no excursion).
+    bool (*damageLanderRepeatedly)(int count, uint32_t interval);
 };
 extern GameHooks g_gameHooks;
 
@@ -93,3 +141,24 @@ void Hook_startConversation(int conversationId);
 void Hook_drawCargoPanel(uint8_t oldRow, uint8_t newRow);
 void Hook_drawRainbowSalePanel(uint16_t amount);
 void Hook_drawLanderStatus(uint8_t flags);
+int Hook_runGameOptionsMenu(void);
+void Hook_runSettingsMenu(bool shipName);
+int Hook_runCargoScreen(void);
+int Hook_runDevicesScreen(void);
+int Hook_runRosterScreen(void);
+void Hook_runOrbit(SystemVisit* visit);
+int Hook_runSaveLoadScreen(bool save, bool fromMainMenu);
+void Hook_playShipSpinSlides(int speciesIndex, MusicHandle* music);
+void Hook_freeHyperspaceGraphics(void);
+void Hook_drawCargoFreeSpace(void);
+void Hook_runLanderExcursion(Point landingPoint);
+void Hook_showDiscoveryReport(StringEntry* clickSound);
+void Hook_loadLanderGraphics(void);
+void Hook_drawLanderBox(bool hide);
+void Hook_freeLanderBoxContext(void);
+Rect Hook_landerBoxRect(void);
+void Hook_drawOrbitScreen(int kind);
+void Hook_placeMineralNode(int node);
+void Hook_saveScanCursorBackground(void);
+void Hook_showLandingSite(const Point* landerPoint);
+bool Hook_damageLanderRepeatedly(int count, uint32_t interval);

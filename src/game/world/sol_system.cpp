@@ -9,7 +9,6 @@
 #include "game/state/velocity.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_groups.h"
-#include "game/lander/planet_side.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/special_systems.h"
 #include "game/world/system_generation.h"
@@ -18,6 +17,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
+#include "game/state/game_hooks.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ int SolTakeEnergy(SystemVisit* v, WorldDesc* world, uint16_t)
     // The captive on Pluto: his rescue costs eight hits; a lander with crew
     // left brings word of him back.
     if (IsCaptivePlanet(v, world)) {
-        if (DamageLanderRepeatedly(8, 42)) {
+        if (Hook_damageLanderRepeatedly(8, 42)) {
             setGameState("FOUND_PLUTO_KESSIK", 1);
             ShowReportAndFree(v);
             RequestLanderTakeoff();

@@ -8,7 +8,6 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "game/state/velocity.h"
-#include "game/orbit/discovery_report.h"
 #include "game/world/ip_groups.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/system_generation.h"
@@ -195,7 +194,7 @@ void ShowCurrentPage(SystemVisit* v)
     if (g_reportShower)
         g_reportShower(v->reportText);
     else
-        ShowDiscoveryReport(ReportClick());
+        Hook_showDiscoveryReport(ReportClick());
 }
 
 }  // namespace

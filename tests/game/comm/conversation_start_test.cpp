@@ -5,6 +5,7 @@
 
 #include "fakes/log_capture.h"
 #include "game/comm/conversation_harness.h"
+#include "game/kernel/game_hooks_install.h"
 #include "game/state/escort_fleet.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        g_commEncounter = DefaultCommEncounterOps();
+        InstallCommEncounterOps();
         g_duringTalk = nullptr;
         NextActivity = savedNext_;
         GlobData.sis.crewEnlisted = savedCrew_;

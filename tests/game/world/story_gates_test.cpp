@@ -18,6 +18,7 @@
 #include "game/solarsys/ip_flight.h"
 #include "game/world/sol_system.h"
 #include "game/hyperspace/encounter_battle.h"
+#include "game/kernel/game_hooks_install.h"
 #include "game/world/special_system_fixture.h"
 #include "game/story_map.h"
 #include "game/story_walk.h"
@@ -69,7 +70,8 @@ protected:
     {
         SpecialSystemTest::SetUp();
         savedOps_ = g_commEncounter;
-        CommEncounterOps ops = DefaultCommEncounterOps();
+        InstallCommEncounterOps();
+        CommEncounterOps ops = g_commEncounter;
         ops.buildBattleSide = storywalk::NoBattleSide;
         ops.runEncounterAlert = storywalk::TalkFirst;
         ops.runEncounterBattle = WinBattle;

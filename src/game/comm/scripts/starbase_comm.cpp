@@ -16,16 +16,19 @@
 #include "game/comm/comm_scripts.h"
 #include "game/comm/script_support.h"
 #include "game/comm/scripts/starbase_comm_common.h"
-#include "game/orbit/cargo_screen.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/lua_glue.h"
+#include "game/state/game_hooks.h"
 #include "game/ui/flagship_panel.h"
 
-StarbaseSaleDrawOps DefaultStarbaseSaleDrawOps(void) { return StarbaseSaleDrawOps{DrawCargoPanel, DrawCargoFreeSpace}; }
+StarbaseSaleDrawOps DefaultStarbaseSaleDrawOps(void)
+{
+    return StarbaseSaleDrawOps{Hook_drawCargoPanel, Hook_drawCargoFreeSpace};
+}
 StarbaseSaleDrawOps g_starbaseSaleDraw = DefaultStarbaseSaleDrawOps();
 
 namespace {
