@@ -394,6 +394,7 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     v->topoFrame = SurfaceFrame(g_orbitWorld);
     FillScanWorld(v, w);
     PlaceWorldNodes();
+    LoadOrbitMusicSet();
     SelectOrbitMusic(w->type & 0x7F);
 
     if (g_optScrTransition)
@@ -542,6 +543,7 @@ void FreeOrbitScreen(void)
     RememberMusicPosition();
     StopGameMusic();
     ReleaseOrbitMusic();
+    FreeOrbitMusicSet();
     FreeScanScreen();
     ResetDisplayList();
     if (g_systemVisit) {
