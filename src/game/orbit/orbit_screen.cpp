@@ -28,6 +28,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/world/special_systems.h"
 #include "game/solarsys/system_view.h"
+#include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"
 #include "game/ui/worlds/world_render.h"
 #include "game/state/game_activity.h"
