@@ -11,8 +11,8 @@ struct Frame;
 struct GraphicsContext;
 struct RandomGen;
 
-// The star pictures and the other small pictures of space (also the moons'
-// and the scan's stand-ins).
+// The orbit background set: the backdrop's stars and the small pictures the
+// system view, the orbit, the scan and the discovery report draw from it.
 extern Frame* g_orbitObjects;
 // The current star's nebula, or null.
 extern Frame* g_nebulaFrame;
@@ -39,9 +39,10 @@ void StampSystemBackdrop(void);
 // BuildSystemBackdrop.
 Point BackdropStarPoint(uint32_t r, int windowWidth, int windowHeight);
 // A new window-sized picture of the stars drawn from `random` and the
-// nebula. For an encounter the generator is its own, seeded from the star
-// (or the flagship's place on the star map) and the nebula is left out;
-// `random` is then not used. Without a generator the picture is left blank.
+// nebula; without a generator the picture is left as it is made. For an
+// encounter `random` is not used: the stars come from a generator of its
+// own seeded from the star (or the flagship's place on the star map), with
+// no nebula, or the picture is the plain segue when nebulae are off.
 Frame* BuildSystemBackdrop(RandomGen* random, int forEncounter);
 Frame* LoadNebula(uint32_t packedPoint);
 // The nebula decision of LoadNebula without loading: the file index, or -1
