@@ -18,7 +18,7 @@
 #include "game/ui/sis_title_box.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
-#include "game/solarsys/system_view.h"
+#include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"
 #include "game/state/star_data.h"
 #include "game/state/game_hooks.h"
@@ -130,7 +130,7 @@ uint8_t RunEncounterAlert(void)
     MusicHandle* music = AcquireMusic("music.redalert");
     if (music)
         PlayGameMusic(music, false, 1);
-    Frame* backdrop = BuildSystemBackdrop(1);
+    Frame* backdrop = BuildSystemBackdrop(nullptr, 1);
     WaitSoundChannelIdle(-1);
     StopGameMusic();
     ReleaseMusic(music);

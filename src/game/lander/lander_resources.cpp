@@ -3,7 +3,6 @@
 #include "core/options/option_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/space_bodies.h"
-#include "game/orbit/orbit_music.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "graphics/drawing/drawing_api.h"
@@ -27,9 +26,6 @@ void LoadLanderGraphics(void)
     for (int i = 0; i < NUM_LANDER_DRAWABLES; ++i)
         r.drawables[i] = static_cast<Drawable*>(LoadGfxResource(kLanderDrawableKeys[i]));
     r.sounds = AcquireSoundBank(kLanderSoundsKey);
-    const int variants = OrbitMusicVariantCount();
-    for (int i = 0; i < variants && i < MAX_ORBIT_MUSIC; ++i)
-        r.music[i] = LoadOrbitMusic(i);
     r.upgrades = 0;
 }
 
@@ -38,15 +34,6 @@ void FreeLanderGraphics(void)
     LanderResources& r = g_landerResources;
     if (!r.drawables[LANDER_DRAWABLE])
         return;
-    for (AudioSample**& m : r.music) {
-        // The orbit music may be one of these: it lets go of it first.
-        if (m && OrbitMusic() == m)
-            ReleaseOrbitMusic();
-        if (m)
-            ReleaseMusic(m);
-        m = nullptr;
-    }
-    r.orbitMusic = nullptr;
     if (r.sounds)
         ReleaseSoundBank(r.sounds);
     r.sounds = nullptr;

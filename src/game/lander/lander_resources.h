@@ -1,7 +1,6 @@
-// The lander's pictures, sounds and the orbit music: the eight lander
-// drawables and the lander sound bank, loaded once per system and kept
-// until the game ends, the orbit music variants, and the lander's upgrade
-// pictures painted onto its facings.
+// The lander's pictures and sounds: the eight lander drawables and the
+// lander sound bank, loaded once per system and kept until the game ends,
+// and the lander's upgrade pictures painted onto its facings.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 struct Drawable;
 struct Frame;
 struct SoundBank;
-struct AudioSample;
 
 enum LanderDrawable : int {
     LANDER_DRAWABLE = 0,
@@ -33,13 +31,9 @@ enum : int {
     LANDER_EMPTY_SLOT_FRAME = 56,
 };
 
-constexpr int MAX_ORBIT_MUSIC = 6;
-
 struct LanderResources {
     Drawable* drawables[NUM_LANDER_DRAWABLES];
     SoundBank* sounds;
-    AudioSample** music[MAX_ORBIT_MUSIC];
-    AudioSample** orbitMusic;
     uint8_t upgrades;  // cargo x 4 + speed x 2 + shot last painted on (0 none)
 };
 extern LanderResources g_landerResources;

@@ -2,7 +2,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
-#include "game/starbase/outfit_trade.h"
+#include "game/state/flagship_parts.h"
 #include "game/state/game_globals.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/drawing/draw_batch.h"

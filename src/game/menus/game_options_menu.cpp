@@ -30,7 +30,6 @@ constexpr int kOptionsMenu = 13;
 constexpr int kSettingsMenu = 28;
 enum OptionsItem { OPT_SAVE, OPT_LOAD, OPT_QUIT, OPT_SETTINGS, OPT_BACK };
 
-void (*g_redrawHook)(void) = nullptr;
 int g_namingStep = 0;
 
 const char* Str(int n)
@@ -63,8 +62,8 @@ void DrawSettingStatus(int item)
 
 void RedrawUnderMenus(void)
 {
-    if (g_redrawHook)
-        g_redrawHook();
+    if (void (*redraw)(void) = OptionsRedrawHook())
+        redraw();
 }
 
 // The captain's (x 3, y 10, 58 x 7) or the flagship's (x 2, y 20, 60 x 7)
@@ -148,10 +147,6 @@ void EditName(bool captain)
 }
 
 }  // namespace
-
-void SetOptionsRedrawHook(void (*hook)(void)) { g_redrawHook = hook; }
-
-void (*OptionsRedrawHook(void))(void) { return g_redrawHook; }
 
 void DrawLoadFromMainMenuBackdrop(void)
 {

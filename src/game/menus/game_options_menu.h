@@ -13,9 +13,6 @@ int RunGameOptionsMenu(void);
 int GameOptionsMenuInput(MenuLoopState* state);
 void RunSettingsMenu(bool shipName);
 int SettingsMenuInput(MenuLoopState* state);
-// What redraws the screen under the menus after a sub-screen (null: none).
-void SetOptionsRedrawHook(void (*hook)(void));
-void (*OptionsRedrawHook(void))(void);
 // What the load screen opened from the main menu stands on: the whole
 // screen black, the game's frame, and an empty status panel (no game runs
 // yet: nothing to save, no flagship to show).

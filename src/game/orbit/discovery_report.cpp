@@ -10,7 +10,7 @@
 #include "core/text/utf8.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/world/special_systems.h"
-#include "game/solarsys/system_view.h"
+#include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_sound.h"

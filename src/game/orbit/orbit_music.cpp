@@ -3,15 +3,16 @@
 #include <cstdio>
 
 #include "core/options/option_globals.h"
-#include "game/lander/lander_resources.h"
+#include "game/battle/space_bodies.h"
 #include "game/state/kernel_globals.h"
 #include "media/sound/sound_resources.h"
 
 namespace {
 
+MusicHandle* g_orbitMusicSet[MAX_ORBIT_MUSIC] = {};
 MusicHandle* g_orbitMusic = nullptr;
 int g_orbitMusicVariant = -1;
-bool g_orbitMusicOwned = false;  // acquired here, not the lander resources' variant
+bool g_orbitMusicOwned = false;  // acquired on its own, not a variant of the set
 
 }  // namespace
 
@@ -24,9 +25,8 @@ int SelectOrbitMusic(uint32_t seed)
     const int v = OrbitMusicVariant(seed, OrbitMusicVariants());
     if (v != g_orbitMusicVariant || !g_orbitMusic) {
         ReleaseOrbitMusic();
-        // The variants loaded with the lander's resources on entering the
-        // system serve; only without them is the music taken here.
-        MusicHandle* loaded = v < MAX_ORBIT_MUSIC ? g_landerResources.music[v] : nullptr;
+        // The loaded set serves; only without it is the music taken here.
+        MusicHandle* loaded = LoadedOrbitMusic(v);
         if (loaded) {
             g_orbitMusic = loaded;
             g_orbitMusicOwned = false;
@@ -40,6 +40,28 @@ int SelectOrbitMusic(uint32_t seed)
     }
     return g_optRemixMusic || g_opt3doMusic || g_optDellaMusic ? v : 0;
 }
+
+void LoadOrbitMusicSet(void)
+{
+    const int variants = OrbitMusicVariantCount();
+    for (int i = 0; i < variants && i < MAX_ORBIT_MUSIC; ++i) {
+        if (!g_orbitMusicSet[i])
+            g_orbitMusicSet[i] = LoadOrbitMusic(i);
+    }
+}
+
+void FreeOrbitMusicSet(void)
+{
+    for (MusicHandle*& m : g_orbitMusicSet) {
+        if (m && OrbitMusic() == m)
+            ReleaseOrbitMusic();
+        if (m)
+            ReleaseMusic(m);
+        m = nullptr;
+    }
+}
+
+MusicHandle* LoadedOrbitMusic(int v) { return v >= 0 && v < MAX_ORBIT_MUSIC ? g_orbitMusicSet[v] : nullptr; }
 
 MusicHandle* OrbitMusic(void) { return g_orbitMusic; }
 

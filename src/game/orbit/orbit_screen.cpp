@@ -24,6 +24,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/world/special_systems.h"
 #include "game/solarsys/system_view.h"
+#include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"
 #include "game/ui/worlds/world_render.h"
 #include "game/state/game_activity.h"
@@ -383,6 +384,7 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     v->topoFrame = SurfaceFrame(g_orbitWorld);
     FillScanWorld(v, w);
     PlaceWorldNodes();
+    LoadOrbitMusicSet();
     SelectOrbitMusic(w->type & 0x7F);
 
     if (g_optScrTransition)
@@ -531,6 +533,7 @@ void FreeOrbitScreen(void)
     RememberMusicPosition();
     StopGameMusic();
     ReleaseOrbitMusic();
+    FreeOrbitMusicSet();
     FreeScanScreen();
     ResetDisplayList();
     if (g_systemVisit) {

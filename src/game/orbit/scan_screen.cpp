@@ -14,7 +14,7 @@
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
 #include "game/world/sol_system.h"
-#include "game/solarsys/system_view.h"
+#include "game/ui/space_backdrop.h"
 #include "game/ui/worlds/world_render.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"

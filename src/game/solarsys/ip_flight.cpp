@@ -6,6 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
+#include "core/runtime/random.h"
 #include "core/runtime/state_lines.h"
 #include "core/startup/startup_globals.h"
 #include "game/state/velocity.h"
@@ -34,6 +35,7 @@
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_status_text.h"
 #include "game/ui/sis_title_box.h"
+#include "game/ui/space_backdrop.h"
 #include "graphics/drawing/crossfade.h"
 #include "graphics/drawing/draw_batch.h"
 #include "graphics/drawing/drawing_api.h"
@@ -706,7 +708,9 @@ void ExploreSolarSys(void)
         g_ipShipFacing = (GlobData.shipFacing - 1) & 15;
     }
     ComposeSunFrames();
-    g_systemBackdrop = BuildSystemBackdrop(0);
+    if (g_systemRandom && g_currentStar)
+        RandomGen_seed(g_systemRandom, SeedOfStar(g_currentStar));
+    g_systemBackdrop = BuildSystemBackdrop(g_systemRandom, 0);
     WorldDesc* orbit = PrepareSystem();
     ChooseView();
     if (Inner(v))

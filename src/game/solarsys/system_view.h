@@ -1,12 +1,12 @@
 // Drawing a solar system: the visit's pictures and colour tables, where each
 // sun, planet and moon is drawn and with which picture, the drawing order,
-// the orbit lines, the star backdrop with its nebula, and the proper names
-// of worlds.
+// the orbit lines over the star backdrop, and the proper names of worlds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"
 
 struct StringTable;
@@ -16,11 +16,8 @@ extern Frame* g_sunFrames;
 extern Frame* g_flagshipFrames;
 extern Frame* g_planetFrames;
 extern Frame* g_shieldedPlanetFrames;
-extern Frame* g_orbitObjects;
 extern StringEntry* g_sunColorTables;
 extern StringEntry* g_planetColorTables;
-extern Frame* g_nebulaFrame;
-extern Frame* g_systemBackdrop;
 extern Frame* g_orbitLayer;
 extern MusicHandle* g_systemMusic;
 
@@ -45,7 +42,6 @@ void DrawInnerSystem(void);
 // the screen showed.
 void DrawIpView(void);
 void RedrawIpView(void);
-void StampSystemBackdrop(void);
 // Draws the view as it stands: orbit layer, worlds and the flagship.
 void DrawIpFrame(void);
 // A flight frame's picture: drawn as DrawIpFrame when anything in it differs
@@ -55,17 +51,6 @@ void DrawIpFrame(void);
 bool DrawIpFrameIfChanged(void);
 // The next DrawIpFrameIfChanged draws (something else drew over the view).
 void ForgetIpFrame(void);
-
-// Where the backdrop stars of a window-sized picture go, for this many
-// stars drawn from `random`; the picture itself is built by
-// BuildSystemBackdrop.
-Point BackdropStarPoint(uint32_t r, int windowWidth, int windowHeight);
-Frame* BuildSystemBackdrop(int forEncounter);
-Frame* LoadNebula(uint32_t packedPoint);
-// The nebula decision of LoadNebula without loading: the file index, or -1
-// for none, from a list of `count` nebula files; `always` gives the file
-// even where the decision shows none (a star seen from hyperspace).
-int NebulaIndexFor(uint32_t packedPoint, int count, bool always = false);
 
 const char* GetWorldProperName(void);
 // What the message box names in orbit: the world's proper name when it has

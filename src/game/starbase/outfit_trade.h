@@ -6,21 +6,7 @@
 
 #include <cstdint>
 
-// Part kinds (the values of the flagship's slots).
-enum PartKind : uint8_t {
-    PART_LANDER = 0, PART_THRUSTER = 1, PART_TURNING_JET = 2, PART_CREW_POD = 3, PART_STORAGE_BAY = 4,
-    PART_FUEL_TANK = 5, PART_HIGHEFF_FUEL_TANK = 6, PART_LAST_MODULE = 19,
-    PART_EMPTY_DRIVE = 20, PART_EMPTY_JET = 21, PART_EMPTY_MODULE = 22,
-};
-constexpr int PART_KIND_COUNT = 20;
-
-// The rows of the flagship picture (the outfit modes of placement).
-enum PartRow : uint8_t { ROW_DRIVE = 20, ROW_JET = 21, ROW_MODULE = 22, ROW_LANDER = 23 };
-
-constexpr int MAX_LANDERS = 10;
-constexpr uint32_t FUEL_UNIT = 100;  // hundredths
-constexpr uint32_t FUEL_TANK_FUEL = 5000;
-constexpr uint32_t HIGHEFF_FUEL_TANK_FUEL = 10000;
+#include "game/state/flagship_parts.h"
 
 // The price of a part in resource units; 0 when it is not offered.
 uint32_t PartPrice(int kind);

@@ -24,6 +24,8 @@
 
 namespace {
 
+void (*g_redrawHook)(void) = nullptr;
+
 constexpr int kSettingsLines[16] = {0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 5, 6};
 constexpr int kHelpOffsets[27] = {10, 17, 18, 5, 19, 20, 5, 10, 21, 5, 10, 22, 23, 24,
                                   25, 26, 26, 26, 26, 27, 27, 27, 27, 27, 28, 29, 10};
@@ -462,3 +464,7 @@ void DrawMenuItems(int m, int i)
     }
     EndDrawUnderFlash();
 }
+
+void SetOptionsRedrawHook(void (*hook)(void)) { g_redrawHook = hook; }
+
+void (*OptionsRedrawHook(void))(void) { return g_redrawHook; }

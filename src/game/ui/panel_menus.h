@@ -32,6 +32,9 @@ int PcMenuReverse(int position);
 void DrawMenuPicture(int item, int stamp);
 void DrawSubmenuIfEnabled(void);
 void DrawMineralSubmenu(void);
+// What redraws the screen under the menus after a sub-screen (null: none).
+void SetOptionsRedrawHook(void (*hook)(void));
+void (*OptionsRedrawHook(void))(void);
 // "%.0f%%" at exactly 100, "%.1f%%" above 9, "%.2f%%" otherwise, "---"
 // without storage.
 void FormatCargoFill(char* out, size_t size, unsigned mass, unsigned capacity);

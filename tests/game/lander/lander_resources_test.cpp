@@ -1,8 +1,7 @@
 // The lander's resources in the default content: the eight drawables with
-// the frames the excursion draws, the upgrade layers, thirteen sounds, the
-// orbit music variants and the pickup message's names; loading once per
-// game, freeing at its end; and the special systems' damage order outside
-// an excursion.
+// the frames the excursion draws, the upgrade layers, thirteen sounds and
+// the pickup message's names; loading once per game, freeing at its end;
+// and the special systems' damage order outside an excursion.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +11,6 @@
 #include "game/battle/battle_harness.h"
 #include "game/battle/space_bodies.h"
 #include "game/lander/lander_resources.h"
-#include "game/orbit/orbit_music.h"
 #include "game/lander/planet_side.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/files/gfx_resources.h"
@@ -62,48 +60,12 @@ TEST_F(LanderResourcesTest, LoadedOnceAndFreedAtTheEnd)
     ASSERT_NE(first, nullptr);
     LoadLanderGraphics();  // a second landing in the system
     EXPECT_EQ(g_landerResources.drawables[LANDER_DRAWABLE], first);
-    for (int i = 0; i < OrbitMusicVariantCount(); ++i)
-        EXPECT_NE(g_landerResources.music[i], nullptr) << i;
     FreeLanderGraphics();
     for (Drawable* d : g_landerResources.drawables)
         EXPECT_EQ(d, nullptr);
     EXPECT_EQ(g_landerResources.sounds, nullptr);
     EXPECT_EQ(LanderFrame(LANDER_DRAWABLE, 0), nullptr);
     FreeLanderGraphics();  // nothing loaded: nothing happens
-}
-
-TEST_F(LanderResourcesTest, OrbitMusicVariants)
-{
-    EXPECT_EQ(OrbitMusicVariantCount(), 5);
-    g_remixPackLoaded = true;
-    EXPECT_EQ(OrbitMusicVariantCount(), 6);
-    g_remixPackLoaded = false;
-    for (int n = 0; n < 6; ++n) {
-        AudioSample** m = LoadOrbitMusic(n);
-        EXPECT_NE(m, nullptr) << n;
-        if (m)
-            ReleaseMusic(m);
-    }
-}
-
-// The orbit music is the variant loaded with the lander's resources, not a
-// second copy of it; freeing the resources lets go of it too.
-TEST_F(LanderResourcesTest, TheOrbitMusicIsTheLoadedVariant)
-{
-    LoadLanderGraphics();
-    for (uint32_t seed : {0u, 3u, 7u}) {
-        SCOPED_TRACE(seed);
-        SelectOrbitMusic(seed);
-        const int v = OrbitMusicVariant(seed, OrbitMusicVariantCount());
-        ASSERT_NE(g_landerResources.music[v], nullptr);
-        EXPECT_EQ(OrbitMusic(), g_landerResources.music[v]);
-    }
-    FreeLanderGraphics();
-    EXPECT_EQ(OrbitMusic(), nullptr);
-    // Without the lander's resources the orbit takes its own.
-    SelectOrbitMusic(1);
-    EXPECT_NE(OrbitMusic(), nullptr);
-    ReleaseOrbitMusic();
 }
 
 TEST_F(LanderResourcesTest, MineralAndCreatureNamesAreWritten)

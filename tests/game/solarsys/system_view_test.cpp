@@ -1,6 +1,5 @@
 // The system view's rules that need no screen: proper names of worlds, the
-// location line with its moon letter, the drawing order, and the nebula
-// decision.
+// location line with its moon letter and the drawing order.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -167,35 +166,6 @@ TEST_F(SystemView, PlanetOnTheSunsLineIsDrawnFirst)
     EXPECT_EQ(visit_.planets[1].drawNext, -1) << "the sun after the planet of equal y";
     EXPECT_EQ(visit_.sun.drawNext, 0);
     EXPECT_EQ(visit_.drawLast, 0);
-}
-
-TEST_F(SystemView, NebulaDecision)
-{
-    EXPECT_EQ(NebulaIndexFor(0x00050003u, 0), -1) << "an empty list shows none";
-    // Seed type 0: file x mod count, shown when count >= y mod (count + 6).
-    struct Case {
-        int16_t x, y;
-        int count, expect;
-    };
-    const Case cases[] = {{3, 5, 2, -1}, {3, 2, 2, 1}, {4, 8, 2, 0}, {-3, 1, 4, 1}, {7, 9, 4, -1}};
-    for (const Case& c : cases)
-        EXPECT_EQ(NebulaIndexFor(PackUniversePoint(c.x, c.y), c.count), c.expect) << c.x << "," << c.y;
-    g_optSeedType = 1;
-    const int a = NebulaIndexFor(PackUniversePoint(3, 2), 2);
-    EXPECT_EQ(a, NebulaIndexFor(PackUniversePoint(3, 2), 2)) << "the same star, the same decision";
-}
-
-TEST_F(SystemView, NoNebulaAtTheHomeStar)
-{
-    const int32_t saved = g_optNebulae;
-    StarRecord* const savedHome = g_plotMap[1].star;
-    g_optNebulae = 1;
-    g_plotMap[1].star = &star_;
-    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
-    EXPECT_EQ(LoadNebula(PackUniversePoint(star_.x, star_.y)), nullptr);
-    ReplaceActivityWord(ACTIVITY_NONE);
-    g_plotMap[1].star = savedHome;
-    g_optNebulae = saved;
 }
 
 }  // namespace

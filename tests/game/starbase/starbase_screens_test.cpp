@@ -19,7 +19,7 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 #include "game/state/lua_glue.h"
-#include "game/menus/game_options_menu.h"
+#include "game/ui/panel_menus.h"
 #include "game/starbase/outfit_screen.h"
 #include "game/starbase/outfit_trade.h"
 #include "game/starbase/shipyard_screen.h"
