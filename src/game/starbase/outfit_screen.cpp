@@ -7,7 +7,6 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
-#include "game/menus/game_options_menu.h"
 #include "game/starbase/outfit_trade.h"
 #include "game/starbase/starbase_menu_state.h"
 #include "game/state/game_activity.h"

@@ -8,7 +8,6 @@
 #include "core/resources/string_table_resources.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
-#include "game/menus/game_options_menu.h"
 #include "game/starbase/outfit_screen.h"
 #include "game/starbase/outfit_trade.h"
 #include "game/starbase/shipyard_trade.h"
