@@ -17,7 +17,7 @@
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
 #include "game/menus/game_options_menu.h"
-#include "game/solarsys/ip_flight.h"
+#include "media/sound/music_speech.h"
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"

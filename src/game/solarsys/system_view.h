@@ -1,7 +1,6 @@
 // Drawing a solar system: the visit's pictures and colour tables, where each
 // sun, planet and moon is drawn and with which picture, the drawing order,
-// the orbit lines, the star backdrop with its nebula, and the proper names
-// of worlds.
+// the orbit lines and the star backdrop with its nebula.
 #pragma once
 
 #include <cstddef>
@@ -66,12 +65,3 @@ Frame* LoadNebula(uint32_t packedPoint);
 // for none, from a list of `count` nebula files; `always` gives the file
 // even where the decision shows none (a star seen from hyperspace).
 int NebulaIndexFor(uint32_t packedPoint, int count, bool always = false);
-
-const char* GetWorldProperName(void);
-// What the message box names in orbit: the world's proper name when it has
-// one (the Moon, not its planet Earth), else the planet name of the game.
-const char* OrbitLocationName(void);
-void FormatWorldName(char* buffer, size_t size);
-// Appends "-X" (the moon letter) to a name within its buffer; false when it
-// does not fit (the name is left as it is).
-bool AppendMoonLetter(char* name, size_t size, char letter);
