@@ -598,6 +598,7 @@ int DoIpFlight(SystemVisit* v)
             StoreIpPosition();
             GlobData.ipPlanet = uint8_t(PlanetNumber(v, w) + 1);
             PrepareSystem();
+            PrepareSystemPictures();
             ChooseView();
             StartIpView();
             DrawSpaceWindowBevel();
@@ -687,6 +688,7 @@ void ExploreSolarSys(void)
     ComposeSunFrames();
     g_systemBackdrop = BuildSystemBackdrop(0);
     WorldDesc* orbit = PrepareSystem();
+    PrepareSystemPictures();
     ChooseView();
     if (Inner(v))
         PositionMoons();

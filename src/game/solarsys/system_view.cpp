@@ -339,6 +339,51 @@ void SortDrawOrder(void)
     }
 }
 
+namespace {
+
+uint8_t Brighten(uint8_t x)
+{
+    const int b = (255 * x) >> 7 > 255 ? 255 : (255 * x) >> 7;
+    if (g_optNebulaeVolume == 50)
+        return uint8_t(b);
+    const int f = uint8_t(5 * (g_optNebulaeVolume + 1));
+    return uint8_t(x + ((b - x) * f >> 8));
+}
+
+}  // namespace
+
+void PrepareSystemPictures(void)
+{
+    SystemVisit* v = g_systemVisit;
+    const uint8_t size = StarSizeOf(g_currentStar->type);
+    if (g_sunFrames) {
+        // The sun set: a picture per size, then per zoom step.
+        Drawable* set = GetOwningDrawable(g_sunFrames);
+        Frame* first = GetFirstFrame(set);
+        const int count = CountFrames(first);
+        if (count >= 2 && count <= 9)
+            g_sunFrames = GetFrameAt(first, size);
+        else if (count > 5)
+            g_sunFrames = GetFrameAt(first, uint16_t(size * ((count - 5) / 5)));
+    }
+    v->sun.image = g_sunFrames;
+    // Over a nebula the orbit lines are drawn brighter.
+    if (g_nebulaFrame) {
+        for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i) {
+            Color& c = v->planets[i].color;
+            c.r = Brighten(c.r);
+            c.g = Brighten(c.g);
+            c.b = Brighten(c.b);
+        }
+        // The moons of an inner system entered at once take their planet's
+        // colour.
+        if (v->nearWorld && v->shownWorlds == v->moons)
+            for (int i = 0; i < v->nearWorld->moonCount && i < MAX_MOONS; ++i)
+                v->moons[i].color = v->nearWorld->color;
+    }
+    SortDrawOrder();
+}
+
 void DrawOuterWorlds(void)
 {
     SystemVisit* v = g_systemVisit;

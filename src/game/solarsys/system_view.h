@@ -35,6 +35,10 @@ void FreeOwnWorldPicture(WorldDesc* world);
 void PositionPlanets(void);
 void PositionMoons(void);
 void SortDrawOrder(void);
+// The pictures of the system PrepareSystem has just made: the sun's picture
+// for its size, the orbit colours brightened over a nebula, the drawing
+// order.
+void PrepareSystemPictures(void);
 void DrawOuterWorlds(void);
 void DrawInnerWorlds(void);
 void DrawOrbitLayer(void);

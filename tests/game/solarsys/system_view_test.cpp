@@ -14,6 +14,7 @@
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/world/system_fixture.h"
+#include "graphics/frames/drawable.h"
 
 namespace {
 
@@ -99,6 +100,49 @@ TEST_F(SystemView, NoNebulaAtTheHomeStar)
     ReplaceActivityWord(ACTIVITY_NONE);
     g_plotMap[1].star = savedHome;
     g_optNebulae = saved;
+}
+
+// Over a nebula the orbit colours are brightened; a system entered in a
+// planet's inner system gives its moons the planet's colour as it is drawn.
+TEST_F(SystemView, OverANebulaMoonsOfAnInnerSystemTakeTheirPlanetsBrightColour)
+{
+    const GameGlobals saved = GlobData;
+    Frame* const savedNebula = g_nebulaFrame;
+    Drawable* nebula = NewDrawable(0, 4, 4, 1);
+    int planet = -1;
+    for (int16_t x = 100; planet < 0 && x < 5000; x += 97) {
+        UseStar(MakeStarType(YELLOW_BODY, DWARF_STAR), x, 2000);
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        PrepareSystem();
+        for (int i = 0; i < visit_.sun.moonCount && planet < 0; ++i)
+            if (visit_.planets[i].moonCount > 0)
+                planet = i;
+    }
+    ASSERT_GE(planet, 0);
+    auto enterInner = [&](Frame* backdrop) {
+        g_nebulaFrame = backdrop;
+        GlobData.ipPlanet = uint8_t(planet + 1);
+        GlobData.inOrbit = 0;
+        PrepareSystem();
+        PrepareSystemPictures();
+    };
+    enterInner(nullptr);
+    const Color plain = visit_.planets[planet].color;
+    enterInner(GetFirstFrame(nebula));
+    ASSERT_EQ(visit_.shownWorlds, visit_.moons);
+    const Color bright = visit_.planets[planet].color;
+    EXPECT_GE(bright.r, plain.r);
+    EXPECT_GE(bright.g, plain.g);
+    EXPECT_GE(bright.b, plain.b);
+    EXPECT_GT(bright.r + bright.g + bright.b, plain.r + plain.g + plain.b);
+    for (int m = 0; m < visit_.planets[planet].moonCount; ++m) {
+        const Color c = visit_.moons[m].color;
+        EXPECT_TRUE(c.r == bright.r && c.g == bright.g && c.b == bright.b) << "moon " << m;
+    }
+    g_nebulaFrame = savedNebula;
+    DeleteDrawable(nebula);
+    GlobData = saved;
 }
 
 }  // namespace
