@@ -37,6 +37,7 @@ void FlightFrameSixteenWorlds(benchmark::State& state)
     visit.generators = GetSystemGeneratorSet(0);
     LoadSystemGraphics();
     PrepareSystem();
+    PrepareSystemPictures();
     // Sixteen planets, spread over the whole system.
     visit.sun.moonCount = MAX_PLANETS;
     for (int i = 0; i < MAX_PLANETS; ++i) {

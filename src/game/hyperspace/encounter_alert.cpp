@@ -16,7 +16,7 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
 #include "game/ui/sis_title_box.h"
-#include "game/solarsys/ip_flight.h"
+#include "media/sound/music_speech.h"
 #include "game/world/ip_geometry.h"
 #include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"

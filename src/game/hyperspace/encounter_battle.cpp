@@ -18,10 +18,9 @@
 #include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
 #include "game/ui/sis_title_box.h"
-#include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
-#include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
+#include "game/world/hyperspace_groups.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/sound_effects.h"
 #include "media/sound/sound_resources.h"
@@ -71,18 +70,6 @@ void LoadSidePlanet(void)
 }
 
 }  // namespace
-
-void PickBattlePlanet(void)
-{
-    uint32_t p = (GlobalRandom() & 0xFFFF) % 59;
-    if (GlobData.sis.extended) {
-        if (p == 32)
-            p = 31;
-        else if (p == 33)
-            p = 34;
-    }
-    setGameState("BATTLE_PLANET", p);
-}
 
 void BuildBattleSide(int side)
 {

@@ -10,7 +10,6 @@ struct StarShip;
 // Race index of the group being fought; 0xFFFF when none.
 extern uint16_t EncounterRace;
 
-void PickBattlePlanet(void);
 void BuildBattleSide(int side);
 bool IsFleetEndless(int side);
 // Writes a ship's crew back into its fleet entry: the escort in the bay

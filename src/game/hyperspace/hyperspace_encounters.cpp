@@ -20,22 +20,7 @@
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/drawable.h"
 
-static_assert(sizeof(Encounter) <= ENCOUNTER_LINK_SIZE, "the encounter queue's links hold an Encounter");
-
 namespace {
-
-struct RaceEncounterRow {
-    uint8_t chance;
-    uint8_t composition;
-    uint8_t speedBase;
-};
-
-const RaceEncounterRow kRaces[NUM_ENCOUNTER_RACES] = {
-    {20, 0x51, 40}, {0, 0, 27},     {0, 0, 24},     {20, 0x51, 40}, {40, 0x51, 40}, {0, 0, 35},     {20, 0x51, 48},
-    {40, 0x51, 40}, {60, 0x51, 50}, {40, 0x51, 30}, {40, 0x51, 21}, {60, 0x51, 30}, {0, 0x11, 40},  {30, 0x51, 20},
-    {60, 0x51, 25}, {40, 0x51, 27}, {2, 0x11, 60},  {30, 0x51, 18}, {70, 0x51, 30}, {0, 0x51, 40},  {0, 0, 36},
-    {70, 0x51, 30}, {0, 0, 45},     {0, 0, 27},     {0, 0, 50},     {60, 0x51, 30},
-};
 
 Encounter* First(void) { return EncounterOf(GlobData.encounterQueue.head); }
 Encounter* Next(const Encounter* e) { return EncounterOf(e->link.succ); }
@@ -71,7 +56,7 @@ void LoopFleetFrames(Element* e)
 
 void Compose(Encounter* E)
 {
-    const uint8_t c = E->raceIndex < NUM_ENCOUNTER_RACES ? kRaces[E->raceIndex].composition : 0;
+    const uint8_t c = EncounterComposition(E->raceIndex);
     const int lo = c & 15, hi = c >> 4;
     int n = lo;
     for (int i = 0; i < hi - lo; ++i)
@@ -211,31 +196,6 @@ bool MoveSteady(Encounter* E, Element* e, Point f)
 }
 
 }  // namespace
-
-uint8_t EncounterSpawnChance(int race) { return race >= 0 && race < NUM_ENCOUNTER_RACES ? kRaces[race].chance : 0; }
-uint8_t EncounterComposition(int race)
-{
-    return race >= 0 && race < NUM_ENCOUNTER_RACES ? kRaces[race].composition : 0;
-}
-
-uint16_t EncounterSpeed(int race)
-{
-    if (race < 0 || race >= NUM_ENCOUNTER_RACES)
-        return 0;
-    int source = race;
-    if (g_optShipSeed) {
-        RaceFleet* r = GetRaceFleetShuffled(uint16_t(race));
-        if (r && GlobData.raceQueue.head) {
-            const unsigned i = GetLinkIndex(&GlobData.raceQueue, &r->link);
-            if (i < NUM_ENCOUNTER_RACES)
-                source = int(i);
-        }
-    }
-    uint16_t speed = uint16_t((kRaces[source].speedBase * 16) << ResolutionFactor);
-    if (race == 0 && speed == 0)
-        speed = 1;
-    return speed;
-}
 
 void DropEncounter(Encounter* E)
 {

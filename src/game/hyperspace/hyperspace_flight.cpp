@@ -435,10 +435,3 @@ void StarElementDeath(Element* e)
     if (!(e->stateFlags & EF_STUCK) && ActivityFlagsSet(IN_BATTLE))
         g_currentStar = nullptr;
 }
-
-void SaveFlagshipFacing(void)
-{
-    QueueLink* l = g_sideShipQueues[0].pool ? g_sideShipQueues[0].head : nullptr;
-    if (l && StarShipOf(l)->element)
-        GlobData.shipFacing = uint16_t(StarShipOf(l)->facing + 1);
-}

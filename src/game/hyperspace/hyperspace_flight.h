@@ -34,7 +34,6 @@ void RunHyperspaceFrame(void);
 bool ApplyHyperspaceMotion(int32_t* dx, int32_t* dy);
 void StarCollision(Element* self, Point* selfContact, Element* other, Point* otherContact);
 void StarElementDeath(Element* element);
-void SaveFlagshipFacing(void);
 // A symbol on the radar at a point of its context, drawn with the radar at
 // the end of the frame (the encounters' and the portals' blips).
 void AddRadarBlip(Frame* frame, Point at);

@@ -18,7 +18,6 @@
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
 #include "game/world/planet_scan.h"
-#include "game/orbit/scan_screen.h"
 #include "game/world/settled_nodes.h"
 #include "game/world/surface_nodes.h"
 #include "game/lander/surface_scene.h"

@@ -6,7 +6,6 @@
 #include "core/options/option_globals.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/utf8.h"
-#include "game/solarsys/ip_flight.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"

@@ -20,10 +20,10 @@
 #include "game/ui/screen_restore.h"
 #include "game/orbit/orbit_music.h"
 #include "game/orbit/scan_screen.h"
-#include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/special_systems.h"
-#include "game/solarsys/system_view.h"
+#include "game/world/world_look.h"
+#include "game/world/world_names.h"
 #include "game/ui/space_backdrop.h"
 #include "game/world/system_visit.h"
 #include "game/ui/worlds/world_render.h"
@@ -151,33 +151,6 @@ void DrawTitles(void)
 }
 
 }  // namespace
-
-WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w)
-{
-    WorldLook look{};
-    const int type = std::min(w->type & 0x7F, NUM_PLANET_TYPES - 1);
-    const PlanetType& t = (g_planetTypes ? g_planetTypes : PlanetTypeTable)[type];
-    look.seed = w->seed;
-    look.type = SurfaceType{t.sizeTopoColumn, {t.surfaceParams[0], t.surfaceParams[1], t.surfaceParams[2],
-                                               t.surfaceParams[3]}};
-    look.colorTableKey = t.colorTableKey ? t.colorTableKey : "";
-    look.xlatTableKey = t.xlatTableKey ? t.xlatTableKey : "";
-    look.temperature = v->worldData.temperature;
-    look.tilt = v->worldData.tilt;
-    look.shielded = (w->type & SHIELDED_WORLD) != 0;
-    look.gasGiant = v->worldData.atmosphere == 65535;
-    const WorldDesc* placed = (w->parent && w->parent != &v->sun) ? w->parent : w;
-    look.sunX = placed->x;
-    look.sunY = placed->y;
-    look.predefined = nullptr;
-    // The home system's worlds with the Sol textures pack (plot 1 is Sol).
-    look.solPack = g_solTexturesLoaded && g_currentStar && g_currentStar->plotId == 1;
-    if (look.solPack && !look.shielded && !look.gasGiant) {
-        const bool moon = w->parent && w->parent != &v->sun;
-        look.namedColorTableKey = NamedWorldColorTable(type, moon, moon ? PlanetNumber(v, w->parent) : PlanetNumber(v, w));
-    }
-    return look;
-}
 
 std::string FormatWorldTypeName(const SystemVisit* v, const WorldDesc* w)
 {

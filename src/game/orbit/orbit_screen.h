@@ -14,7 +14,6 @@ struct Frame;
 struct MenuLoopState;
 struct SystemVisit;
 struct WorldDesc;
-struct WorldLook;
 
 // Orbit menu items.
 enum : int {
@@ -27,8 +26,6 @@ enum : int {
     ORBIT_ITEM_LEAVE = 6,
 };
 
-// What the surface build reads of a world of the visit.
-WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w);
 // The world's name as the planet data panel gives it.
 std::string FormatWorldTypeName(const SystemVisit* v, const WorldDesc* w);
 

@@ -36,8 +36,6 @@
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 
-ScanWorld g_scanWorld{};
-
 namespace {
 
 constexpr int kScanMenu = 7;

@@ -15,24 +15,6 @@
 struct MenuLoopState;
 struct Frame;
 
-// What the scan screen needs of the world in orbit; the orbit screen fills
-// it when the flagship enters orbit.
-struct ScanWorld {
-    ScanWorldFacts facts;
-    bool shielded;
-    bool gasGiant;
-    std::string typeName;  // as the data panel names the world
-    uint32_t takenMask[3];
-    // Node n of a kind (0 minerals, 1 energy, 2 life); n = 0xFFFF gives the
-    // count. Returns the count, or nonzero when the node exists.
-    int (*generateNode)(int kind, int n, SurfaceNodeInfo* node);
-    // The category (0..7) of a mineral element.
-    int (*elementCategory)(int element);
-    // The lander's excursion from a landing point (lander coordinates).
-    void (*runLander)(Point landingPoint);
-};
-extern ScanWorld g_scanWorld;
-
 // The node elements of the world in orbit (the display list is emptied).
 void PlaceWorldNodes(void);
 // Appends the element of mineral node n (a node settled during the last

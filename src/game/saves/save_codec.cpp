@@ -7,7 +7,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
 #include "core/startup/startup_globals.h"
-#include "game/solarsys/ip_flight.h"
+#include "game/world/system_place.h"
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
 #include "game/saves/save_services.h"

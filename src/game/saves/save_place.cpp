@@ -1,7 +1,7 @@
 #include "game/saves/save_place.h"
 
-#include "game/solarsys/ip_flight.h"
-#include "game/solarsys/system_view.h"
+#include "game/world/system_place.h"
+#include "game/world/world_names.h"
 #include "game/world/system_visit.h"
 #include "game/world/battle_groups.h"
 

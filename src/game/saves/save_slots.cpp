@@ -11,7 +11,7 @@
 #include "game/saves/save_image.h"
 #include "game/saves/save_place.h"
 #include "game/saves/save_services.h"
-#include "game/hyperspace/hyperspace_flight.h"
+#include "game/world/system_place.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 

@@ -9,7 +9,7 @@
 #include "game/saves/save_bytes.h"
 #include "game/saves/save_image.h"
 #include "game/world/battle_groups.h"
-#include "game/hyperspace/hyperspace_encounters.h"
+#include "game/world/hyperspace_groups.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"

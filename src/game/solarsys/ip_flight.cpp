@@ -20,6 +20,7 @@
 #include "game/solarsys/system_view.h"
 #include "game/world/system_visit.h"
 #include "game/world/system_generation.h"
+#include "game/world/world_names.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
@@ -48,9 +49,6 @@
 
 TimeCount g_nextIpFrame = 0;
 TimeCount g_nextClockTick = 0;
-uint8_t g_encounterGroup = 0;
-bool g_namingPending = false;
-bool g_ipFullSpeed = false;
 
 namespace {
 
@@ -434,39 +432,6 @@ bool ChooseView(void)
     return true;
 }
 
-void StoreIpPosition(void)
-{
-    SystemVisit* v = g_systemVisit;
-    GlobData.shipFacing = uint16_t(g_ipShipFacing + 1);
-    GlobData.inOrbit = 0;
-    if (Inner(v) && v->nearWorld) {
-        GlobData.ipPlanet = uint8_t(PlanetNumber(v, v->nearWorld) + 1);
-        GlobData.ipLocationX = v->sun.x;
-        GlobData.ipLocationY = v->sun.y;
-    } else {
-        GlobData.ipPlanet = 0;
-    }
-}
-
-void SaveSolarSysLocation(void)
-{
-    SystemVisit* v = g_systemVisit;
-    if (!v)
-        return;
-    if (!v->inOrbit) {
-        StoreIpPosition();
-        return;
-    }
-    if (getGameState("PLANETARY_CHANGE")) {
-        WorldScanData scan{};
-        std::memcpy(scan.retrievedMasks, v->worldData.takenMask, sizeof scan.retrievedMasks);
-        std::memcpy(scan.nodes, v->worldData.nodeState, sizeof scan.nodes);
-        SaveWorldScanInfo(scan);
-        setGameState("PLANETARY_CHANGE", 0);
-    }
-    GlobData.inOrbit = uint8_t(IsMoonWorld(v, v->nearWorld) ? MoonNumber(v, v->nearWorld) + 2 : 1);
-}
-
 void LeaveIpView(void)
 {
     SystemVisit* v = g_systemVisit;
@@ -621,6 +586,7 @@ int DoIpFlight(SystemVisit* v)
             StoreIpPosition();
             GlobData.ipPlanet = uint8_t(PlanetNumber(v, w) + 1);
             PrepareSystem();
+            PrepareSystemPictures();
             ChooseView();
             StartIpView();
             DrawSpaceWindowBevel();
@@ -712,6 +678,7 @@ void ExploreSolarSys(void)
         RandomGen_seed(g_systemRandom, SeedOfStar(g_currentStar));
     g_systemBackdrop = BuildSystemBackdrop(g_systemRandom, 0);
     WorldDesc* orbit = PrepareSystem();
+    PrepareSystemPictures();
     ChooseView();
     if (Inner(v))
         PositionMoons();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/runtime/timing.h"
+#include "game/world/system_place.h"
 #include "game/world/system_visit.h"
 
 struct Velocity;
@@ -13,15 +14,10 @@ struct Velocity;
 extern Rect g_zoomBox;
 extern TimeCount g_nextIpFrame;
 extern TimeCount g_nextClockTick;
-extern uint8_t g_encounterGroup;
-extern bool g_namingPending;
-extern bool g_ipFullSpeed;
 
 void ExploreSolarSys(void);
 int DoIpFlight(SystemVisit* v);
 void DoIpMenu(void);
-void SaveSolarSysLocation(void);
-void StoreIpPosition(void);
 void LeaveIpView(void);
 void StartIpView(void);
 // Sets the view radius for the flagship's place; true in an inner system.

@@ -294,6 +294,51 @@ void SortDrawOrder(void)
     }
 }
 
+namespace {
+
+uint8_t Brighten(uint8_t x)
+{
+    const int b = (255 * x) >> 7 > 255 ? 255 : (255 * x) >> 7;
+    if (g_optNebulaeVolume == 50)
+        return uint8_t(b);
+    const int f = uint8_t(5 * (g_optNebulaeVolume + 1));
+    return uint8_t(x + ((b - x) * f >> 8));
+}
+
+}  // namespace
+
+void PrepareSystemPictures(void)
+{
+    SystemVisit* v = g_systemVisit;
+    const uint8_t size = StarSizeOf(g_currentStar->type);
+    if (g_sunFrames) {
+        // The sun set: a picture per size, then per zoom step.
+        Drawable* set = GetOwningDrawable(g_sunFrames);
+        Frame* first = GetFirstFrame(set);
+        const int count = CountFrames(first);
+        if (count >= 2 && count <= 9)
+            g_sunFrames = GetFrameAt(first, size);
+        else if (count > 5)
+            g_sunFrames = GetFrameAt(first, uint16_t(size * ((count - 5) / 5)));
+    }
+    v->sun.image = g_sunFrames;
+    // Over a nebula the orbit lines are drawn brighter.
+    if (g_nebulaFrame) {
+        for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i) {
+            Color& c = v->planets[i].color;
+            c.r = Brighten(c.r);
+            c.g = Brighten(c.g);
+            c.b = Brighten(c.b);
+        }
+        // The moons of an inner system entered at once take their planet's
+        // colour.
+        if (v->nearWorld && v->shownWorlds == v->moons)
+            for (int i = 0; i < v->nearWorld->moonCount && i < MAX_MOONS; ++i)
+                v->moons[i].color = v->nearWorld->color;
+    }
+    SortDrawOrder();
+}
+
 void DrawOuterWorlds(void)
 {
     SystemVisit* v = g_systemVisit;
@@ -507,86 +552,4 @@ void RedrawIpView(void)
     DrawIpView();
     const Rect window = SpaceWindowRect();
     CrossfadeScreen(g_optScrTransition, &window);
-}
-
-const char* OrbitLocationName(void)
-{
-    const char* proper = GetWorldProperName();
-    return proper && *proper ? proper : GlobData.sis.planetName;
-}
-
-const char* GetWorldProperName(void)
-{
-    const SystemVisit* v = g_systemVisit;
-    if (!v || !g_currentStar || v->shownWorlds == v->planets || !v->nearWorld)
-        return nullptr;
-    const WorldDesc* w = v->nearWorld;
-    const bool moon = IsMoonWorld(v, w);
-    const int planet = PlanetNumber(v, w);
-    const int m = moon ? MoonNumber(v, w) : -1;
-    const uint8_t plot = g_currentStar->plotId;
-    auto is = [plot](const char* name) { return plot == PlotIdByName(name); };
-    if (is("sol")) {
-        if (!moon)
-            return GameString(405 + planet);
-        if (planet == 2)
-            return m == 0 ? GameString(468) : m == 1 ? GameString(414) : nullptr;
-        if (planet == 4)
-            return GameString(415 + m);
-        if (m == 0 && (planet == 5 || planet == 7 || planet == 8))
-            return GameString(planet == 5 ? 419 : planet == 7 ? 420 : 439);
-        return nullptr;
-    }
-    if (is("valdecor"))
-        return MatchWorld(v, w, 254, 253) ? GameString(437) : nullptr;
-    if (is("quendel") || moon || planet != v->sun.specialPlanet)
-        return nullptr;
-    if (is("rindak"))
-        return getGameState("KNOW_HOMEWORLD") & 0x100 ? GameString(440) : nullptr;
-    if (is("start colony"))
-        return GameString(438);
-    if (is("kessik"))
-        return getGameState("KNOW_HOMEWORLD") & 0x10 ? GameString(442) : nullptr;
-    if (is("lyssane"))
-        return getGameState("LYSSANE_HOME_VISITS") || getGameState("LYSSANE_KNOW_ABOUT_WEZZET") ? GameString(444)
-                                                                                                : nullptr;
-    if (is("omberlux"))
-        return getGameState("OMBERLUX_HOME_VISITS") ? GameString(441) : nullptr;
-    if (is("harnask"))
-        return getGameState("KNOW_HOMEWORLD") & 0x400 ? GameString(446) : nullptr;
-    if (is("egg case 0"))
-        return GameString(447);
-    if (is("hollek"))
-        return getGameState("KNOW_HOMEWORLD") & 0x80 ? GameString(445) : nullptr;
-    if (is("nuvari"))
-        return getGameState("NUVARI_STACK1") >= 3 ? GameString(443) : nullptr;
-    return nullptr;
-}
-
-bool AppendMoonLetter(char* name, size_t size, char letter)
-{
-    const size_t length = strnlen(name, size);
-    if (length + 3 > size)
-        return false;
-    name[length] = '-';
-    name[length + 1] = letter;
-    name[length + 2] = '\0';
-    return true;
-}
-
-void FormatWorldName(char* buffer, size_t size)
-{
-    if (size == 0)
-        return;
-    const char* proper = GetWorldProperName();
-    std::snprintf(buffer, size, "%s", proper ? proper : GlobData.sis.planetName);
-    const SystemVisit* v = g_systemVisit;
-    if (proper || !v || !v->inOrbit || !v->nearWorld || !IsMoonWorld(v, v->nearWorld) || g_optTextGradients == 2)
-        return;
-    const size_t length = strnlen(buffer, size);
-    if (length > 0 && buffer[length - 1] >= 'A' && buffer[length - 1] <= 'D')
-        return;
-    if (size - length < 3)
-        return;
-    AppendMoonLetter(buffer, size, MoonLetter(v, v->nearWorld));
 }

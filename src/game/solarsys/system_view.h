@@ -1,6 +1,6 @@
 // Drawing a solar system: the visit's pictures and colour tables, where each
 // sun, planet and moon is drawn and with which picture, the drawing order,
-// the orbit lines over the star backdrop, and the proper names of worlds.
+// and the orbit lines over the star backdrop.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,10 @@ void FreeOwnWorldPicture(WorldDesc* world);
 void PositionPlanets(void);
 void PositionMoons(void);
 void SortDrawOrder(void);
+// The pictures of the system PrepareSystem has just made: the sun's picture
+// for its size, the orbit colours brightened over a nebula, the drawing
+// order.
+void PrepareSystemPictures(void);
 void DrawOuterWorlds(void);
 void DrawInnerWorlds(void);
 void DrawOrbitLayer(void);
@@ -52,11 +56,3 @@ bool DrawIpFrameIfChanged(void);
 // The next DrawIpFrameIfChanged draws (something else drew over the view).
 void ForgetIpFrame(void);
 
-const char* GetWorldProperName(void);
-// What the message box names in orbit: the world's proper name when it has
-// one (the Moon, not its planet Earth), else the planet name of the game.
-const char* OrbitLocationName(void);
-void FormatWorldName(char* buffer, size_t size);
-// Appends "-X" (the moon letter) to a name within its buffer; false when it
-// does not fit (the name is left as it is).
-bool AppendMoonLetter(char* name, size_t size, char letter);

@@ -19,6 +19,7 @@ GameGlobals GlobData;
 void* g_displayPrimitives = nullptr;
 uint32_t g_keptResUnits = 0;
 uint32_t g_keptFuel = 0;
+bool g_namingPending = false;
 Drawable* g_playMenuFrame = nullptr;
 GraphicsContext* FlagshipStatusContext = nullptr;
 

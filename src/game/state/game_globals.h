@@ -120,6 +120,9 @@ extern void* g_displayPrimitives;
 extern uint32_t g_keptResUnits;
 extern uint32_t g_keptFuel;
 
+// The flight opened the settings menu to have the world it orbits named.
+extern bool g_namingPending;
+
 // The play-menu frame and the flagship status context live for one game.
 extern Drawable* g_playMenuFrame;
 extern GraphicsContext* FlagshipStatusContext;

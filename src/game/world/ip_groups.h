@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/solarsys/ip_flight.h"  // g_encounterGroup
+#include "game/world/system_place.h"  // g_encounterGroup
 #include "game/world/battle_groups.h"  // g_lastEncounterRace
 
 struct SystemVisit;

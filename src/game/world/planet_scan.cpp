@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+ScanWorld g_scanWorld{};
+
 ScanKindLook ScanKindLookOf(int kind)
 {
     switch (kind) {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/color.h"
+#include "graphics/frames/geometry.h"
+
+struct SurfaceNodeInfo;
 
 enum ScanKind : int { SCAN_MINERALS = 0, SCAN_ENERGY = 1, SCAN_LIFE = 2, SCAN_NONE = 3 };
 
@@ -145,3 +148,21 @@ struct LifeSlots {
     int species[3] = {-1, -1, -1};
 };
 int LifeSlotFor(LifeSlots& slots, int species, bool* isNew);
+
+// What the scan screen needs of the world in orbit; the orbit screen fills
+// it when the flagship enters orbit.
+struct ScanWorld {
+    ScanWorldFacts facts;
+    bool shielded;
+    bool gasGiant;
+    std::string typeName;  // as the data panel names the world
+    uint32_t takenMask[3];
+    // Node n of a kind (0 minerals, 1 energy, 2 life); n = 0xFFFF gives the
+    // count. Returns the count, or nonzero when the node exists.
+    int (*generateNode)(int kind, int n, SurfaceNodeInfo* node);
+    // The category (0..7) of a mineral element.
+    int (*elementCategory)(int element);
+    // The lander's excursion from a landing point (lander coordinates).
+    void (*runLander)(Point landingPoint);
+};
+extern ScanWorld g_scanWorld;

@@ -1,6 +1,6 @@
 // The generation driver run on every entry into a system: the sun, the
-// planets with their orbit colours, the drawing order, and the inner system
-// and orbit a stored position asks for.
+// planets with their orbit colours, and the inner system and orbit a stored
+// position asks for.
 #include <cstdint>
 #include <cstring>
 
@@ -9,7 +9,6 @@
 #include "core/runtime/random.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
-#include "game/solarsys/system_view.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"
@@ -17,53 +16,18 @@
 #include "game/ui/flagship_panel.h"
 #include "graphics/frames/drawable.h"
 
-namespace {
-
-uint8_t Brighten(uint8_t x)
-{
-    const int b = (255 * x) >> 7 > 255 ? 255 : (255 * x) >> 7;
-    if (g_optNebulaeVolume == 50)
-        return uint8_t(b);
-    const int f = uint8_t(5 * (g_optNebulaeVolume + 1));
-    return uint8_t(x + ((b - x) * f >> 8));
-}
-
-Color OrbitColor(int16_t temperature)
-{
-    Color c = OrbitColorOfTemperature(temperature);
-    if (g_nebulaFrame) {
-        c.r = Brighten(c.r);
-        c.g = Brighten(c.g);
-        c.b = Brighten(c.b);
-    }
-    return c;
-}
-
-}  // namespace
-
 WorldDesc* PrepareSystem(void)
 {
     SystemVisit* v = g_systemVisit;
     const StarRecord* star = g_currentStar;
     RandomGen_seed(g_systemRandom, SeedOfStar(star));
     const uint8_t size = StarSizeOf(star->type);
-    if (g_sunFrames) {
-        // The sun set: a picture per size, then per zoom step.
-        Drawable* set = GetOwningDrawable(g_sunFrames);
-        Frame* first = GetFirstFrame(set);
-        const int count = CountFrames(first);
-        if (count >= 2 && count <= 9)
-            g_sunFrames = GetFrameAt(first, size);
-        else if (count > 5)
-            g_sunFrames = GetFrameAt(first, uint16_t(size * ((count - 5) / 5)));
-    }
     WorldDesc& sun = v->sun;
     sun.parent = nullptr;
     sun.seed = RandomGen_next(g_systemRandom);
     sun.x = sun.y = 0;
     sun.displayPoint = Point{0, 0};
     sun.type = size;
-    sun.image = g_sunFrames;
     sun.specialPlanet = NO_SPECIAL_WORLD;
     sun.specialMoon = NO_SPECIAL_WORLD;
     sun.orbitRadius = WIDEST_VIEW;
@@ -89,13 +53,12 @@ WorldDesc* PrepareSystem(void)
         if (i < sun.moonCount) {
             WorldData scratch{};
             GenerateWorldData(&scratch, &p);
-            p.color = OrbitColor(scratch.temperature);
+            p.color = OrbitColorOfTemperature(scratch.temperature);
         } else {
             p.image = nullptr;
         }
         p.imageIndex = 255;
     }
-    SortDrawOrder();
 
     const unsigned h = GlobData.ipPlanet;
     if (h != 0 && h > sun.moonCount) {

@@ -7,7 +7,7 @@
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "game/state/velocity.h"
-#include "game/solarsys/ip_flight.h"
+#include "game/world/system_place.h"
 #include "game/world/ip_groups.h"
 #include "game/world/planet_side_state.h"
 #include "game/world/special_systems.h"

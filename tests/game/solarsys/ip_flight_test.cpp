@@ -66,6 +66,7 @@ protected:
     void Enter(Point at)
     {
         WorldDesc* orbit = PrepareSystem();
+        PrepareSystemPictures();
         EXPECT_EQ(orbit, nullptr);
         SetFlagshipIpPoint(at);
         SetFlagshipIpLocation(ScreenToIp(at, WIDEST_VIEW));
@@ -371,6 +372,7 @@ TEST_F(IpFlight, AStillViewIsNotDrawnAgain)
 #include "core/text/string_table.h"
 #include "game/world/lander_rules.h"
 #include "game/orbit/orbit_screen.h"
+#include "game/world/world_look.h"
 #include "game/orbit/scan_screen.h"
 #include "game/solarsys/textured_worlds.h"
 #include "game/ui/worlds/world_render.h"

@@ -359,6 +359,7 @@ protected:
         LoadSystemGraphics();
         ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
         PrepareSystem();
+        PrepareSystemPictures();
         const Point at{10, 10};
         SetFlagshipIpPoint(at);
         SetFlagshipIpLocation(ScreenToIp(at, WIDEST_VIEW));

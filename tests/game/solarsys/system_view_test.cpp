@@ -1,5 +1,5 @@
-// The system view's rules that need no screen: proper names of worlds, the
-// location line with its moon letter and the drawing order.
+// The system view's rules that need no screen: the drawing order and the
+// orbit colours over a nebula.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/world/system_fixture.h"
+#include "graphics/frames/drawable.h"
 
 namespace {
 
@@ -57,102 +58,6 @@ protected:
     char savedName_[32]{};
 };
 
-const char* Name(void)
-{
-    const char* n = GetWorldProperName();
-    return n ? n : "(none)";
-}
-
-TEST_F(SystemView, ProperNamesOfSol)
-{
-    star_.plotId = PlotIdByName("sol");
-    struct Case {
-        int planet, moon;  // moon -1: the planet
-        const char* name;
-    };
-    const Case cases[] = {
-        {0, -1, "s405"}, {2, -1, "s407"}, {8, -1, "s413"}, {2, 0, "s468"}, {2, 1, "s414"}, {2, 2, "(none)"},
-        {4, 0, "s415"},  {4, 3, "s418"},  {5, 0, "s419"},  {5, 1, "(none)"}, {7, 0, "s420"}, {8, 0, "s439"},
-        {3, 0, "(none)"},
-    };
-    for (const Case& c : cases) {
-        Near(c.planet, c.moon < 0 ? &visit_.planets[c.planet] : &visit_.moons[c.moon]);
-        EXPECT_STREQ(Name(), c.name) << "planet " << c.planet << " moon " << c.moon;
-    }
-    visit_.shownWorlds = visit_.planets;
-    EXPECT_STREQ(Name(), "(none)") << "the outer system names nothing";
-}
-
-// In orbit the message box names the world the flagship orbits: the Moon by
-// its own name, not by its planet's; a moon without one by the game's planet
-// name.
-TEST_F(SystemView, OrbitNamesTheMoonNotItsPlanet)
-{
-    star_.plotId = PlotIdByName("sol");
-    std::strcpy(GlobData.sis.planetName, "Earth");
-    Near(2, &visit_.moons[1]);
-    EXPECT_STREQ(OrbitLocationName(), "s414");
-    Near(2, &visit_.planets[2]);
-    EXPECT_STREQ(OrbitLocationName(), "s407");
-    Near(2, &visit_.moons[2]);
-    EXPECT_STREQ(OrbitLocationName(), "Earth");
-}
-
-TEST_F(SystemView, ProperNameOfASpecialPlanetFollowsTheStory)
-{
-    star_.plotId = PlotIdByName("omberlux");
-    visit_.sun.specialPlanet = 3;
-    Near(3, &visit_.planets[3]);
-    EXPECT_STREQ(Name(), "(none)");
-    setGameState("OMBERLUX_HOME_VISITS", 1);
-    EXPECT_STREQ(Name(), "s441");
-    Near(2, &visit_.planets[2]);
-    EXPECT_STREQ(Name(), "(none)") << "only the special planet";
-    setGameState("OMBERLUX_HOME_VISITS", 0);
-}
-
-TEST_F(SystemView, LocationLineAddsTheMoonLetterOnlyWhereItFits)
-{
-    Near(1, &visit_.moons[1]);
-    visit_.inOrbit = 1;
-    visit_.moons[0].type = 10;
-    visit_.moons[1].type = 12;
-    char line[40];
-    struct Case {
-        const char* name;
-        int gradients;
-        const char* expect;
-    };
-    const Case cases[] = {
-        {"Planet II", 0, "Planet II-B"},
-        {"Planet C", 0, "Planet C"},  // already ends in a moon letter
-        {"Planet II", 2, "Planet II"},  // the text-gradients look names moons itself
-    };
-    for (const Case& c : cases) {
-        std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "%s", c.name);
-        g_optTextGradients = c.gradients;
-        FormatWorldName(line, sizeof line);
-        EXPECT_STREQ(line, c.expect);
-    }
-    g_optTextGradients = 0;
-    std::snprintf(GlobData.sis.planetName, sizeof GlobData.sis.planetName, "Planet II");
-    char small[11];
-    FormatWorldName(small, sizeof small);
-    EXPECT_STREQ(small, "Planet II") << "fewer than 3 places left: no letter";
-}
-
-TEST_F(SystemView, MoonLetterIsBoundedByTheNameBuffer)
-{
-    char name[32];
-    std::memset(name, 'x', 31);
-    name[31] = '\0';
-    EXPECT_FALSE(AppendMoonLetter(name, sizeof name, 'A'));
-    EXPECT_EQ(std::strlen(name), 31u);
-    name[29] = '\0';
-    EXPECT_TRUE(AppendMoonLetter(name, sizeof name, 'C'));
-    EXPECT_STREQ(name + 29, "-C");
-}
-
 TEST_F(SystemView, PlanetOnTheSunsLineIsDrawnFirst)
 {
     visit_.sun.moonCount = 3;
@@ -166,6 +71,49 @@ TEST_F(SystemView, PlanetOnTheSunsLineIsDrawnFirst)
     EXPECT_EQ(visit_.planets[1].drawNext, -1) << "the sun after the planet of equal y";
     EXPECT_EQ(visit_.sun.drawNext, 0);
     EXPECT_EQ(visit_.drawLast, 0);
+}
+
+// Over a nebula the orbit colours are brightened; a system entered in a
+// planet's inner system gives its moons the planet's colour as it is drawn.
+TEST_F(SystemView, OverANebulaMoonsOfAnInnerSystemTakeTheirPlanetsBrightColour)
+{
+    const GameGlobals saved = GlobData;
+    Frame* const savedNebula = g_nebulaFrame;
+    Drawable* nebula = NewDrawable(0, 4, 4, 1);
+    int planet = -1;
+    for (int16_t x = 100; planet < 0 && x < 5000; x += 97) {
+        UseStar(MakeStarType(YELLOW_BODY, DWARF_STAR), x, 2000);
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        PrepareSystem();
+        for (int i = 0; i < visit_.sun.moonCount && planet < 0; ++i)
+            if (visit_.planets[i].moonCount > 0)
+                planet = i;
+    }
+    ASSERT_GE(planet, 0);
+    auto enterInner = [&](Frame* backdrop) {
+        g_nebulaFrame = backdrop;
+        GlobData.ipPlanet = uint8_t(planet + 1);
+        GlobData.inOrbit = 0;
+        PrepareSystem();
+        PrepareSystemPictures();
+    };
+    enterInner(nullptr);
+    const Color plain = visit_.planets[planet].color;
+    enterInner(GetFirstFrame(nebula));
+    ASSERT_EQ(visit_.shownWorlds, visit_.moons);
+    const Color bright = visit_.planets[planet].color;
+    EXPECT_GE(bright.r, plain.r);
+    EXPECT_GE(bright.g, plain.g);
+    EXPECT_GE(bright.b, plain.b);
+    EXPECT_GT(bright.r + bright.g + bright.b, plain.r + plain.g + plain.b);
+    for (int m = 0; m < visit_.planets[planet].moonCount; ++m) {
+        const Color c = visit_.moons[m].color;
+        EXPECT_TRUE(c.r == bright.r && c.g == bright.g && c.b == bright.b) << "moon " << m;
+    }
+    g_nebulaFrame = savedNebula;
+    DeleteDrawable(nebula);
+    GlobData = saved;
 }
 
 }  // namespace
