@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 
-#include "core/resources/resource_index.h"
-#include "core/resources/string_table_resources.h"
-#include "core/text/string_table.h"
 #include "game/solarsys/system_view.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -18,45 +14,7 @@
 
 namespace {
 
-class SystemView : public planettest::SystemTest {
-protected:
-    void SetUp() override
-    {
-        planettest::SystemTest::SetUp();
-        std::string text;
-        for (int i = 0; i < 480; ++i)
-            text += "#(s" + std::to_string(i) + ")\ns" + std::to_string(i) + "\n";
-        dir.write("kelvast.txt", text);
-        Res_define("text.kelvast", "STRTAB:kelvast.txt");
-        savedStrings_ = GameStrings;
-        GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
-        ASSERT_NE(GameStrings, nullptr);
-        savedGradients_ = g_optTextGradients;
-        g_optTextGradients = 0;
-        std::memcpy(savedName_, GlobData.sis.planetName, sizeof savedName_);
-    }
-    void TearDown() override
-    {
-        StringTable_destroy(StrEntry_table(GameStrings));
-        GameStrings = savedStrings_;
-        g_optTextGradients = savedGradients_;
-        std::memcpy(GlobData.sis.planetName, savedName_, sizeof savedName_);
-        planettest::SystemTest::TearDown();
-    }
-    // The inner system of planet p, the flagship near world w.
-    void Near(int p, WorldDesc* w)
-    {
-        visit_.sun.moonCount = 9;
-        visit_.planets[p].moonCount = 4;
-        for (WorldDesc& m : visit_.moons)
-            m.parent = &visit_.planets[p];
-        visit_.shownWorlds = visit_.moons;
-        visit_.nearWorld = w;
-    }
-    StringEntry* savedStrings_ = nullptr;
-    int32_t savedGradients_ = 0;
-    char savedName_[32]{};
-};
+using SystemView = planettest::SystemTest;
 
 TEST_F(SystemView, PlanetOnTheSunsLineIsDrawnFirst)
 {

@@ -459,12 +459,17 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
         SDL_FreeSurface(now);
         ASSERT_TRUE(cursor.found) << "no landing cursor on the map";
         const double dx = node.x - cursor.x, dy = node.y - cursor.y;
-        if (std::fabs(dx) <= 2 && std::fabs(dy) <= 2) {
+        // The cursor moves by the clock: on a loaded machine one poll of a
+        // held key can carry it further than two pixels, and nearer than
+        // one poll's step it cannot be steered (the lander then drives the
+        // rest).
+        const double reach = std::max(2.0, speed);
+        if (std::fabs(dx) <= reach && std::fabs(dy) <= reach) {
             onNode = true;
             break;
         }
-        const std::string key = std::fabs(dx) > 2 ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
-        const double d = std::fabs(dx) > 2 ? std::fabs(dx) : std::fabs(dy);
+        const std::string key = std::fabs(dx) > reach ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Down" : "Up");
+        const double d = std::fabs(dx) > reach ? std::fabs(dx) : std::fabs(dy);
         const int polls = std::clamp(int(d / speed), 1, 120);
         ASSERT_TRUE(HoldPolls(program, key, uint32_t(polls))) << program.why();
         SDL_Surface* moved = program.screenshot();
