@@ -33,6 +33,7 @@
 #include "game/orbit/crew_roster.h"
 #include "game/orbit/devices_screen.h"
 #include "game/orbit/discovery_report.h"
+#include "game/orbit/orbit_music.h"
 #include "game/orbit/orbit_screen.h"
 #include "game/orbit/scan_screen.h"
 #include "game/world/planet_side_state.h"
@@ -159,6 +160,8 @@ void InstallGameHooks(void)
     g_gameHooks.saveScanCursorBackground = SaveCursorBackground;
     g_gameHooks.showLandingSite = ShowLandingSite;
     g_gameHooks.damageLanderRepeatedly = DamageLanderRepeatedly;
+    g_gameHooks.loadOrbitMusicSet = LoadOrbitMusicSet;
+    g_gameHooks.freeOrbitMusicSet = FreeOrbitMusicSet;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, RebuildRaceQueue,
                                           ApplyDeviceAndUpgradeOptions, GenerateStarmap};

@@ -3,6 +3,7 @@
 #include "core/options/option_globals.h"
 #include "core/text/string_table.h"
 #include "game/battle/space_bodies.h"
+#include "game/state/game_hooks.h"
 #include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "graphics/drawing/drawing_api.h"
@@ -26,6 +27,7 @@ void LoadLanderGraphics(void)
     for (int i = 0; i < NUM_LANDER_DRAWABLES; ++i)
         r.drawables[i] = static_cast<Drawable*>(LoadGfxResource(kLanderDrawableKeys[i]));
     r.sounds = AcquireSoundBank(kLanderSoundsKey);
+    Hook_loadOrbitMusicSet();
     r.upgrades = 0;
 }
 
@@ -34,6 +36,7 @@ void FreeLanderGraphics(void)
     LanderResources& r = g_landerResources;
     if (!r.drawables[LANDER_DRAWABLE])
         return;
+    Hook_freeOrbitMusicSet();
     if (r.sounds)
         ReleaseSoundBank(r.sounds);
     r.sounds = nullptr;

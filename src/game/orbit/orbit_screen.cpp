@@ -357,7 +357,6 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
     v->topoFrame = SurfaceFrame(g_orbitWorld);
     FillScanWorld(v, w);
     PlaceWorldNodes();
-    LoadOrbitMusicSet();
     SelectOrbitMusic(w->type & 0x7F);
 
     if (g_optScrTransition)
@@ -506,7 +505,6 @@ void FreeOrbitScreen(void)
     RememberMusicPosition();
     StopGameMusic();
     ReleaseOrbitMusic();
-    FreeOrbitMusicSet();
     FreeScanScreen();
     ResetDisplayList();
     if (g_systemVisit) {

@@ -245,3 +245,15 @@ bool Hook_damageLanderRepeatedly(int count, uint32_t interval)
 {
     return g_gameHooks.damageLanderRepeatedly ? g_gameHooks.damageLanderRepeatedly(count, interval) : false;
 }
+
+void Hook_loadOrbitMusicSet(void)
+{
+    if (g_gameHooks.loadOrbitMusicSet)
+        g_gameHooks.loadOrbitMusicSet();
+}
+
+void Hook_freeOrbitMusicSet(void)
+{
+    if (g_gameHooks.freeOrbitMusicSet)
+        g_gameHooks.freeOrbitMusicSet();
+}

@@ -112,6 +112,11 @@ struct GameHooks {
     // Hits a special system orders on the lander on the surface: whether
     // crew is left (empty: false, no excursion).
     bool (*damageLanderRepeatedly)(int count, uint32_t interval);
+    // The orbit's music variants, loaded with the lander's resources and
+    // freed with them at the end of a game (empty: the orbit loads the one
+    // it plays on its own).
+    void (*loadOrbitMusicSet)(void);
+    void (*freeOrbitMusicSet)(void);
 };
 extern GameHooks g_gameHooks;
 
@@ -162,3 +167,5 @@ void Hook_placeMineralNode(int node);
 void Hook_saveScanCursorBackground(void);
 void Hook_showLandingSite(const Point* landerPoint);
 bool Hook_damageLanderRepeatedly(int count, uint32_t interval);
+void Hook_loadOrbitMusicSet(void);
+void Hook_freeOrbitMusicSet(void);

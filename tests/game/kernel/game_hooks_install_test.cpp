@@ -61,6 +61,8 @@ TEST(GameHooksInstall, FillsEveryScreenThatAnotherScreenOpens)
         {"saveScanCursorBackground", installed.saveScanCursorBackground != nullptr},
         {"showLandingSite", installed.showLandingSite != nullptr},
         {"damageLanderRepeatedly", installed.damageLanderRepeatedly != nullptr},
+        {"loadOrbitMusicSet", installed.loadOrbitMusicSet != nullptr},
+        {"freeOrbitMusicSet", installed.freeOrbitMusicSet != nullptr},
     };
     for (const auto& e : entries)
         EXPECT_TRUE(e.filled) << e.name;

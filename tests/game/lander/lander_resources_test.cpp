@@ -1,7 +1,8 @@
 // The lander's resources in the default content: the eight drawables with
-// the frames the excursion draws, the upgrade layers, thirteen sounds and
-// the pickup message's names; loading once per game, freeing at its end;
-// and the special systems' damage order outside an excursion.
+// the frames the excursion draws, the upgrade layers, thirteen sounds, the
+// orbit music variants and the pickup message's names; loading once per
+// game, freeing at its end; and the special systems' damage order outside
+// an excursion.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,8 @@
 #include "game/battle/space_bodies.h"
 #include "game/lander/lander_resources.h"
 #include "game/lander/planet_side.h"
+#include "game/orbit/orbit_music.h"
+#include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
@@ -21,12 +24,22 @@ namespace {
 
 class LanderResourcesTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
+    void SetUp() override
+    {
+        // The orbit's music variants come and go with the lander's
+        // resources, as the kernel's hooks make them.
+        keptHooks_ = g_gameHooks;
+        g_gameHooks.loadOrbitMusicSet = LoadOrbitMusicSet;
+        g_gameHooks.freeOrbitMusicSet = FreeOrbitMusicSet;
+        ASSERT_TRUE(battletest::OpenBattleContent());
+    }
     void TearDown() override
     {
         FreeLanderGraphics();
         g_remixPackLoaded = false;
+        g_gameHooks = keptHooks_;
     }
+    GameHooks keptHooks_{};
 };
 
 TEST_F(LanderResourcesTest, DrawablesHaveTheFramesTheExcursionDraws)
@@ -60,7 +73,11 @@ TEST_F(LanderResourcesTest, LoadedOnceAndFreedAtTheEnd)
     ASSERT_NE(first, nullptr);
     LoadLanderGraphics();  // a second landing in the system
     EXPECT_EQ(g_landerResources.drawables[LANDER_DRAWABLE], first);
+    for (int i = 0; i < OrbitMusicVariantCount(); ++i)
+        EXPECT_NE(LoadedOrbitMusic(i), nullptr) << i;
     FreeLanderGraphics();
+    for (int i = 0; i < MAX_ORBIT_MUSIC; ++i)
+        EXPECT_EQ(LoadedOrbitMusic(i), nullptr) << i;
     for (Drawable* d : g_landerResources.drawables)
         EXPECT_EQ(d, nullptr);
     EXPECT_EQ(g_landerResources.sounds, nullptr);
