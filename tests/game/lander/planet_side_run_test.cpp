@@ -56,12 +56,15 @@ struct Excursion {
     long boxPixels = -1;   // drawn pixels in the PC style's box, 20 passes down
     CallbackEntry* entry = nullptr;
     std::string state;
+    // Run on every pass of the surface's loop instead of the steering
+    // (null: the lander heads for the captive).
+    void (*surfaceHook)(void) = nullptr;
 };
 
 void ReleaseKeys(void)
 {
     const int t = int(PlayerKeyTemplate[0]);
-    for (int k : {KEY_LEFT, KEY_RIGHT, KEY_THRUST})
+    for (int k : {KEY_LEFT, KEY_RIGHT, KEY_THRUST, KEY_ESCAPE})
         ImmediateInputState[FlightCell(t, k)] = 0;
     ImmediateInputState[MenuCell(KEY_MENU_SELECT)] = 0;
 }
@@ -144,8 +147,8 @@ void LandWhenInOrbit(void* arg)
     SurfaceNodeInfo node{};
     ASSERT_EQ(g_scanWorld.generateNode(1, 0, &node), 1) << "the captive's node";
     x->ownNodes = v->generators->makeMineralNodes(v, v->nearWorld, 0xFFFF, nullptr);
-    x->entry = Callback_add(Steer, x);
-    SetInputLoopHook(nullptr);
+    x->entry = x->surfaceHook ? nullptr : Callback_add(Steer, x);
+    SetInputLoopHook(x->surfaceHook);
     g_scanWorld.runLander(Point{int16_t(node.x * 4), int16_t(node.y * 4)});
     SetInputLoopHook(hook);
     if (x->clock && x->takeOffAt)
@@ -198,7 +201,7 @@ protected:
     }
     // Enters the orbit of the home system's ninth planet and sends the
     // lander down with `crew` of the flagship's crew.
-    Excursion LandOnTheNinthPlanet(int crew, int cargo)
+    Excursion LandOnTheNinthPlanet(int crew, int cargo, void (*surfaceHook)(void) = nullptr)
     {
         StarRecord* sol = g_plotMap[1].star;
         EXPECT_NE(sol, nullptr);
@@ -213,6 +216,7 @@ protected:
         NextActivity = 0;
         Excursion x;
         x.cargo = cargo;
+        x.surfaceHook = surfaceHook;
         x.clock = &clock_;
         x.entry = Callback_add(LandWhenInOrbit, &x);
         ExploreSolarSys();
@@ -307,6 +311,61 @@ TEST_F(LanderExcursion, The3doTakeOffCrossFadesToTheOrbitOnce)
     const uint64_t extra = ms[0] - ms[1];
     EXPECT_GE(extra, 450u);
     EXPECT_LT(extra, 900u) << "the orbit was cross-faded to more than once";
+}
+
+// The surface keeps its 42 frames a game second whatever a frame's work,
+// up to a frame's length, and when sleeps end late as on a busy machine: a
+// lander left standing, each pass of the surface's loop doing its work
+// before the frame sleeps to its time, for ten seconds from the first pass
+// on the surface; then it takes off.
+struct SurfacePace {
+    fakes::ManualClock* clock = nullptr;
+    uint32_t workMs = 0;
+    uint32_t endMs = 0;  // 0: not on the surface yet
+    int frames = 0;
+    bool done = false;
+};
+SurfacePace g_pace;
+
+void WorkASurfaceFrame(void)
+{
+    SurfaceWorld* w = CurrentSurface();
+    if (!w || w->state.inTransit || g_pace.done)
+        return;
+    if (g_pace.endMs == 0)
+        g_pace.endMs = g_pace.clock->nowMs() + 10000;
+    ++g_pace.frames;
+    g_pace.clock->advanceMs(g_pace.workMs);
+    if (g_pace.clock->nowMs() >= g_pace.endMs) {
+        g_pace.done = true;
+        ImmediateInputState[FlightCell(int(PlayerKeyTemplate[0]), KEY_ESCAPE)] = 1;  // leave
+    }
+}
+
+TEST_F(LanderExcursion, TheSurfaceKeeps42FramesASecondWhateverTheWork)
+{
+    // Work a frame, and how much longer than asked each sleep lasts.
+    const struct {
+        uint32_t workMs, oversleepMs;
+    } cases[] = {{0, 0}, {2, 0}, {8, 0}, {20, 0}, {2, 3}, {20, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workMs << " ms of work a frame, sleeps " << c.oversleepMs
+                                        << " ms long");
+        g_pace = SurfacePace{&clock_, c.workMs};
+        clock_.setOversleepMs(c.oversleepMs);
+        const Excursion x = LandOnTheNinthPlanet(12, 0, WorkASurfaceFrame);
+        clock_.setOversleepMs(0);
+        ReleaseKeys();
+        ClearActivityFlags(CHECK_ABORT | CHECK_LOAD);
+        ASSERT_TRUE(x.landed) << x.state;
+        ASSERT_TRUE(g_pace.done) << "the lander left the surface before its ten seconds";
+        // 420 frame times in the ten seconds; the frame that reaches the
+        // end counts too.
+        EXPECT_GE(g_pace.frames, 420);
+        EXPECT_LE(g_pace.frames, 422);
+        EXPECT_EQ(GlobData.sis.numLanders, 1) << "the lander came back";
+    }
+    g_pace = SurfacePace{};
 }
 
 }  // namespace

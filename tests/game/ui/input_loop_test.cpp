@@ -10,6 +10,7 @@
 #include "core/runtime/input_seen.h"
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_loop.h"
+#include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
 namespace {
@@ -368,10 +369,15 @@ TEST_F(InputLoop, AScreenWithNothingMovingRestsUntilInputOrAnAlarm)
     Alarm_uninit();
 }
 
-// A pause tap that one drain read whole (pressed and released) leaves only
-// its request: a resting screen serves it at the next pass, not at its
-// next wake a second later.
-int RestingInputTappingPause(MenuLoopState* s)
+// A pause or exit tap that one drain read whole (pressed and released)
+// leaves only its request: a resting screen serves it at the next pass, not
+// at its next wake a second later.
+int g_tappedCell = MenuCell(KEY_PAUSE);
+// When the quit box first polled (its waits run the paused-wait hook); -1
+// before. The box is then answered with a cancel.
+int64_t g_quitBoxMs = -1;
+
+int RestingInputTapping(MenuLoopState* s)
 {
     auto* me = reinterpret_cast<PacedScreen*>(s);
     const uint32_t now = Clock_getTicksMs();
@@ -379,23 +385,51 @@ int RestingInputTappingPause(MenuLoopState* s)
         return 0;
     me->passMs.push_back(now);
     if (int(me->passMs.size()) == me->holdAtPass) {
-        ImmediateInputState[MenuCell(KEY_PAUSE)] = CONTROL_PRESS_LATCH;
+        ImmediateInputState[g_tappedCell] = CONTROL_PRESS_LATCH;
         InputWake_post();  // as the event drain does
     }
     InputLoop_restUntilInput();
     return 1;
 }
 
-TEST_F(InputLoop, ARestingScreenServesATappedPauseAtOnce)
+void AnswerTheQuitBox(void)
 {
-    fakes::ManualClock clock(0);
-    PacedScreen screen{{RestingInputTappingPause}, 5000, 0, {}, 2};
-    RunInputLoop(&screen.base, false);
-    // Pass 3 polls the tap and sets the request; pass 4 serves it.
-    ASSERT_GE(screen.passMs.size(), 4u);
-    EXPECT_EQ(screen.passMs[2], screen.passMs[1]) << "the drain's wake ends the rest";
-    EXPECT_LE(screen.passMs[3] - screen.passMs[2], 2u) << "the request is served at the next pass";
-    EXPECT_EQ(PauseRequested.load(), 0);
+    if (g_quitBoxMs < 0) {
+        g_quitBoxMs = Clock_getTicksMs();
+        ImmediateInputState[MenuCell(KEY_MENU_CANCEL)] = CONTROL_PRESS_LATCH;
+    }
+}
+
+TEST_F(InputLoop, ARestingScreenServesATappedPauseOrExitAtOnce)
+{
+    ClearActivityFlags(CHECK_ABORT);
+    const struct {
+        int key;
+        const char* name;
+    } cases[] = {{KEY_PAUSE, "pause"}, {KEY_EXIT, "exit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::ManualClock clock(0);
+        g_tappedCell = MenuCell(c.key);
+        g_quitBoxMs = -1;
+        auto* const oldHook = SetPausedWaitHook(AnswerTheQuitBox);
+        PacedScreen screen{{RestingInputTapping}, 5000, 0, {}, 2};
+        RunInputLoop(&screen.base, false);
+        SetPausedWaitHook(oldHook);
+        ImmediateInputState[MenuCell(KEY_MENU_CANCEL)] = 0;
+        // Pass 3 polls the tap and sets the request; pass 4 serves it (the
+        // pause screen, which has nothing to show here, gives up at once;
+        // the quit box opens).
+        ASSERT_GE(screen.passMs.size(), 4u);
+        EXPECT_EQ(screen.passMs[2], screen.passMs[1]) << "the drain's wake ends the rest";
+        const int64_t servedMs = c.key == KEY_EXIT ? g_quitBoxMs : int64_t(screen.passMs[3]);
+        ASSERT_GE(servedMs, 0) << "the quit box never opened";
+        EXPECT_LE(servedMs - int64_t(screen.passMs[2]), 2) << "the request is served at the next pass";
+        EXPECT_EQ(PauseRequested.load(), 0);
+        EXPECT_EQ(QuitConfirmRequested.load(), 0);
+        EXPECT_FALSE(ActivityFlagsSet(CHECK_ABORT)) << "the quit box was cancelled";
+    }
+    g_tappedCell = MenuCell(KEY_PAUSE);
 }
 
 TEST_F(InputLoop, AHeldKeyKeepsTheMillisecondPaceForKeyRepeat)

@@ -4,6 +4,7 @@
 
 #include <netdb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 #include "game/fleetbattle/netplay/team_sync.h"
+#include "game/ui/input_loop.h"
 
 namespace {
 
@@ -329,6 +331,54 @@ TEST_F(PeerPairTest, AWaitForTheOtherSideAddsNoSleepToItsNetworkPolls)
     for (size_t i = 1; i < g_waitPassMs.size(); ++i)
         EXPECT_LE(g_waitPassMs[i] - g_waitPassMs[i - 1], 2u) << "pass " << i;
     ASSERT_TRUE(Pump([&] { return b->state == PEER_INTER_BATTLE; }));
+}
+
+// A fleet-battle screen that keeps no pace of its own (the team name's line
+// editor) polls the network on every pass: while a peer is there the loop
+// does not rest between passes, so a packet is read by the pass after it
+// arrives; with no peer the screen rests like any still one (the loop's
+// idle limit, a 24th of a second). On the manual clock, which the polls do
+// not move.
+struct PollingScreen {
+    MenuLoopState base;
+    uint32_t untilMs;
+    std::vector<uint32_t> passMs;
+};
+
+int PollTheNetwork(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<PollingScreen*>(s);
+    const uint32_t now = Clock_getTicksMs();
+    if (now >= me->untilMs)
+        return 0;
+    me->passMs.push_back(now);
+    PollNetwork();
+    return 1;
+}
+
+TEST_F(PeerPairTest, AScreenPollingTheNetworkRestsBetweenPassesOnlyWithoutAPeer)
+{
+    for (const bool peer : {false, true}) {
+        SCOPED_TRACE(peer ? "a peer connected" : "no peer");
+        if (peer)
+            Connect();
+        fakes::ManualClock clock(Clock_getTicksMs());
+        PollingScreen screen{{PollTheNetwork}, clock.nowMs() + 500, {}};
+        RunInputLoop(&screen.base, false);
+        ASSERT_GE(screen.passMs.size(), 2u);
+        uint32_t longest = 0;
+        for (size_t i = 1; i < screen.passMs.size(); ++i)
+            longest = std::max(longest, screen.passMs[i] - screen.passMs[i - 1]);
+        if (peer) {
+            EXPECT_LE(longest, 2u) << "the loop rested between two polls";
+            EXPECT_GE(screen.passMs.size(), 200u);
+        } else {
+            EXPECT_GE(longest, 40u) << "no rest between the passes";
+            EXPECT_LE(screen.passMs.size(), 14u);
+        }
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(BothInState(PEER_IN_SETUP)) << "the link stayed up";
 }
 
 TEST_F(PeerPairTest, ALostPeerEndsTheWaitAndIsNotedOnce)
