@@ -314,6 +314,10 @@ TEST_F(LanderExcursion, InThePcStyleTheSurfaceShowsInTheRadarBox)
 TEST_F(LanderExcursion, TheLanderGoesDownShowingItsUpgradesWhenTheOptionIsOn)
 {
     const int32_t savedOption = g_optShowUpgrades;
+    // Pictures are painted in a context that draws somewhere, as the orbit
+    // screen's does.
+    Drawable* canvas = NewDrawable(0, 8, 8, 1);
+    SetForegroundFrame(&canvas->frames[0]);
     FreeLanderGraphics();
     LoadLanderGraphics();
     const uint64_t plain = LanderPictures();
@@ -342,6 +346,8 @@ TEST_F(LanderExcursion, TheLanderGoesDownShowingItsUpgradesWhenTheOptionIsOn)
     setGameState("IMPROVED_LANDER_CARGO", 0);
     setGameState("IMPROVED_LANDER_SHOT", 0);
     g_optShowUpgrades = savedOption;
+    SetForegroundFrame(nullptr);
+    DeleteDrawable(canvas);
 }
 
 // The lander that takes off in the 3DO style cross-fades back to the orbit
