@@ -19,6 +19,7 @@
 #include "game/solarsys/ip_flight.h"
 #include "game/world/lander_rules.h"
 #include "game/orbit/orbit_screen.h"
+#include "game/lander/lander_resources.h"
 #include "game/lander/planet_side.h"
 #include "game/world/planet_side_state.h"
 #include "game/orbit/scan_screen.h"
@@ -54,12 +55,34 @@ struct Excursion {
     uint64_t takeOffAt = 0;   // the clock's delays when the lander took off
     uint64_t takeOffMs = 0;   // from then until the excursion ended
     long boxPixels = -1;   // drawn pixels in the PC style's box, 20 passes down
+    int upgradesDown = -1;     // the upgrades painted on the lander once down
+    uint64_t landerDown = 0;   // its pictures' fingerprint once down
     CallbackEntry* entry = nullptr;
     std::string state;
     // Run on every pass of the surface's loop instead of the steering
     // (null: the lander heads for the captive).
     void (*surfaceHook)(void) = nullptr;
 };
+
+// A fingerprint of the lander's sixteen facings, pixel by pixel.
+uint64_t LanderPictures(void)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int j = 0; j < 16; ++j) {
+        Frame* f = LanderFrame(LANDER_DRAWABLE, j);
+        if (!f || !f->image || !f->image->normal)
+            return 0;
+        SDL_Surface* s = f->image->normal;
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            for (int b = 0; b < s->w * s->format->BytesPerPixel; ++b)
+                h = (h ^ row[b]) * 1099511628211ull;
+        }
+        SDL_UnlockSurface(s);
+    }
+    return h;
+}
 
 void ReleaseKeys(void)
 {
@@ -101,6 +124,8 @@ void Steer(void* arg)
     if (!x->onSurface) {
         x->onSurface = true;
         x->crewDown = w->crew;
+        x->upgradesDown = g_landerResources.upgrades;
+        x->landerDown = LanderPictures();
         for (int i = 0; i < x->cargo; ++i) {
             PickUpMineral(&w->state.holds, uint8_t(i + 1), 0, 20, false);
         }
@@ -285,6 +310,48 @@ TEST_F(LanderExcursion, InThePcStyleTheSurfaceShowsInTheRadarBox)
     DeleteDrawable(screen);
     ASSERT_TRUE(x.onSurface) << x.state;
     EXPECT_GT(x.boxPixels, 56 * 53 / 2) << "the box stayed empty";
+}
+
+// The lander goes down from the orbit's dispatch with the upgrades the
+// game holds painted on it when "qz.showUpgrades" is on, and plain when it
+// is off.
+TEST_F(LanderExcursion, TheLanderGoesDownShowingItsUpgradesWhenTheOptionIsOn)
+{
+    const int32_t savedOption = g_optShowUpgrades;
+    // Pictures are painted in a context that draws somewhere, as the orbit
+    // screen's does.
+    Drawable* canvas = NewDrawable(0, 8, 8, 1);
+    SetForegroundFrame(&canvas->frames[0]);
+    FreeLanderGraphics();
+    LoadLanderGraphics();
+    const uint64_t plain = LanderPictures();
+    FreeLanderGraphics();
+    ASSERT_NE(plain, 0u) << "the lander has no pictures";
+    setGameState("IMPROVED_LANDER_CARGO", 1);
+    setGameState("IMPROVED_LANDER_SHOT", 1);
+    const struct {
+        int option, upgrades;
+        bool isPlain;
+    } rows[] = {
+        {0, 0, true},
+        {1, 4 | 1, false},  // cargo and shot
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "option " << r.option);
+        g_optShowUpgrades = r.option;
+        setGameState("FOUND_PLUTO_KESSIK", 0);
+        const Excursion x = LandOnTheNinthPlanet(12, 0);
+        ClearActivityFlags(CHECK_ABORT | CHECK_LOAD);
+        ASSERT_TRUE(x.onSurface) << x.state;
+        EXPECT_EQ(x.upgradesDown, r.upgrades);
+        EXPECT_EQ(x.landerDown == plain, r.isPlain);
+        FreeLanderGraphics();
+    }
+    setGameState("IMPROVED_LANDER_CARGO", 0);
+    setGameState("IMPROVED_LANDER_SHOT", 0);
+    g_optShowUpgrades = savedOption;
+    SetForegroundFrame(nullptr);
+    DeleteDrawable(canvas);
 }
 
 // The lander that takes off in the 3DO style cross-fades back to the orbit

@@ -274,6 +274,62 @@ TEST_F(StarbaseScreens, ACompleteCrewFillOrEmptyIsNoRefusal)
     }
 }
 
+// The same for an escort's crew in its bay: a fill to the ship's limit and
+// an empty, also one that sells the ship with its last crew, end with the
+// zoom's sound only. A fill of a ship sold in the same pick buys it back
+// and fills it. Nothing to do, or money that runs out, is refused.
+TEST_F(StarbaseScreens, ACompleteEscortCrewFillOrEmptyIsNoRefusal)
+{
+    struct Case {
+        const char* what;
+        int key, crewBefore, crewAfter;  // -1: the ship's crew limit
+        uint32_t crewPricesHeld;         // 0: plenty
+        std::vector<int> sounds;
+        bool staysInBay;
+    } cases[] = {
+        {"fill", KEY_MENU_ZOOM_IN, 1, -1, 0, {3}, true},
+        {"fill of a full ship", KEY_MENU_ZOOM_IN, -1, -1, 0, {3, 2}, true},
+        {"fill cut short by the money", KEY_MENU_ZOOM_IN, 1, 3, 2, {3, 2}, true},
+        {"fill of a ship sold in this pick", KEY_MENU_ZOOM_IN, 0, -1, 0, {3}, true},
+        {"empty, selling the ship", KEY_MENU_ZOOM_OUT, 5, 0, 0, {3}, false},
+        {"empty of the last crew, selling the ship", KEY_MENU_ZOOM_OUT, 1, 0, 0, {3}, false},
+        {"empty of a ship sold in this pick", KEY_MENU_ZOOM_OUT, 0, 0, 0, {3, 2}, false},
+    };
+    GetRaceFleet(1)->allianceState = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReinitQueue(&GlobData.escortQueue);
+        GlobData.sis.resUnits = 1000000;
+        ShipFragment* ship = BuyNewEscort(1, 0);
+        ASSERT_NE(ship, nullptr) << "a ship in bay 0";
+        // The limit is where single crew bought one by one stop.
+        while (BuyEscortCrew(ship) == EscortCrewResult::Changed) {
+        }
+        const int limit = int(ship->crew);
+        ASSERT_GT(limit, 5);
+        StarbaseMenuState m{};
+        m.base.inputFunc = DoShipyard;
+        Press(&m, -1);
+        Press(&m, KEY_MENU_SELECT);  // ships and crew: the crew place
+        Press(&m, KEY_MENU_DOWN);    // bay 0
+        ASSERT_EQ(m.item, 0);
+        Press(&m, KEY_MENU_SELECT);  // picked
+        ship->crew = uint16_t(c.crewBefore < 0 ? limit : c.crewBefore);
+        GlobData.sis.resUnits = c.crewPricesHeld ? GlobData.crewCost * c.crewPricesHeld : 1000000;
+        g_menuEffects.clear();
+        SetMenuEffectObserver(RecordMenuEffect);
+        Press(&m, c.key);
+        SetMenuEffectObserver(nullptr);
+        EXPECT_EQ(ship->crew, c.crewAfter < 0 ? limit : c.crewAfter);
+        EXPECT_EQ(g_menuEffects, c.sounds);
+        Press(&m, KEY_MENU_CANCEL);  // the pick ends: a ship without crew leaves its bay
+        EXPECT_EQ(FindEscortBySlot(0) != nullptr, c.staysInBay);
+        Press(&m, KEY_MENU_CANCEL);
+        EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
+    }
+    ReinitQueue(&GlobData.escortQueue);
+}
+
 // The outfit screen hands the game options menu its redraw of the ship's
 // name and loads "font.module" outside the DOS look; leaving takes both
 // back.
