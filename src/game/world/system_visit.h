@@ -157,7 +157,6 @@ struct SystemVisit {
     const SystemGeneratorSet* generators;
     Frame* orbitImages[6];
     Frame* topoFrame;
-    PlanetOrbit orbitRender;
     uint32_t inOrbit;
     Frame* extraImages[3];
     // Set by a special world's data slot when the flagship does not enter
