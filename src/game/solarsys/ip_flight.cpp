@@ -554,6 +554,18 @@ void DoIpMenu(void)
         DrawMenuItems(1, -6);
 }
 
+namespace {
+
+// The flight's input-loop state: the loop's function, then the visit flown.
+struct IpFlightLoop {
+    MenuLoopState base;
+    SystemVisit* visit;
+};
+
+int IpFlightInput(MenuLoopState* s) { return DoIpFlight(reinterpret_cast<IpFlightLoop*>(s)->visit); }
+
+}  // namespace
+
 int DoIpFlight(SystemVisit* v)
 {
     if (v->inOrbit) {
@@ -728,8 +740,10 @@ void ExploreSolarSys(void)
     }
     g_nextIpFrame = g_nextClockTick = 0;
     SetMenuSounds(0, 0);
-    v->inputFunc = reinterpret_cast<MenuInputFunc>(DoIpFlight);
-    RunInputLoop(reinterpret_cast<MenuLoopState*>(v), false);
+    IpFlightLoop loop{};
+    loop.base.inputFunc = IpFlightInput;
+    loop.visit = v;
+    RunInputLoop(&loop.base, false);
 
     LeaveIpView();
     if (g_systemBackdrop)

@@ -8,7 +8,6 @@
 
 #include "core/color.h"
 #include "game/ui/worlds/planet_orbit.h"
-#include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 
 struct StarRecord;
@@ -134,7 +133,6 @@ struct SettledNode {
 constexpr int MAX_SETTLED_NODES = 32;
 
 struct SystemVisit {
-    MenuInputFunc inputFunc;  // first, as in every input-loop state
     uint32_t musicStarted;
     int16_t contactCode;
     WorldDesc sun;
