@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/color.h"
-#include "game/ui/worlds/planet_orbit.h"
 #include "graphics/frames/geometry.h"
 
 struct StarRecord;
@@ -88,9 +87,7 @@ struct WorldDesc {
     Color color;
     int16_t drawNext;
     Point displayPoint;
-    Frame* image;
     WorldDesc* parent;
-    PlanetOrbit rotation;
     uint16_t sizeIndex;
     uint16_t angle;
     uint8_t spin[16];
@@ -98,10 +95,6 @@ struct WorldDesc {
     double spinSpeed;
     uint8_t specialPlanet;
     uint8_t specialMoon;
-    uint8_t imageIndex;
-    // `image` is a picture of the world's own (a column cut out of the
-    // planet style's strips), not a frame of a shared set.
-    bool ownImage;
 };
 
 // The 13 functions that make and run one kind of system.
