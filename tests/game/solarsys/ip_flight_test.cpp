@@ -939,6 +939,97 @@ TEST_F(IpEntry, PlanetStyleTwoCutsOwnPicturesAndKeepsTheSharedOrbitObjects)
     g_systemVisit = nullptr;
 }
 
+// The worlds' pictures live as long as their visit, in every planet style:
+// in Sol, with Jupiter's four moons shown, the style's pictures are made
+// (cut-out columns of style 2, spheres of textured worlds); the end of the
+// visit frees every one, and a new visit starts with none, also when the
+// one before was never left.
+TEST_F(IpEntry, WorldPicturesLiveAsLongAsTheirVisitInEveryPlanetStyle)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
+    ASSERT_NE(planets, nullptr);
+    ASSERT_GE(Res_define("graphics.dos.planets", (std::string("GFXRES:") + planets->data).c_str()), 0);
+    const int32_t savedStyle = g_optPlanetStyle;
+    struct Case {
+        const char* name;
+        int32_t style, textured;
+        bool own;  // the style makes pictures of the worlds' own
+    } cases[] = {
+        {"shared strips", 1, 0, false},
+        {"style 2 cut-outs", 2, 0, true},
+        {"textured spheres", 1, 1, true},
+    };
+    auto startVisit = [&] {
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(sol->plotId);
+        LoadSystemGraphics();
+        PrepareSystem();
+        PrepareSystemPictures();
+    };
+    auto expectNone = [&](const char* when, const Case& c) {
+        EXPECT_EQ(CountOwnWorldPictures(), 0) << c.name << ", " << when;
+        for (const WorldDesc& w : visit_.planets) {
+            EXPECT_EQ(PictureOf(&w)->image, nullptr) << c.name << ", " << when;
+            EXPECT_EQ(PictureOf(&w)->rotation.render, nullptr) << c.name << ", " << when;
+            EXPECT_EQ(PictureOf(&w)->imageIndex, 255) << c.name << ", " << when;
+        }
+        for (const WorldDesc& w : visit_.moons) {
+            EXPECT_EQ(PictureOf(&w)->image, nullptr) << c.name << ", " << when;
+            EXPECT_EQ(PictureOf(&w)->rotation.render, nullptr) << c.name << ", " << when;
+        }
+    };
+    // Shows the outer system, then Jupiter's: every world drawn once.
+    auto showWorlds = [&](const Case& c) {
+        Enter(Point{5, 5});
+        DrawOuterWorlds();
+        Velocity_clear(&GlobData.ipVelocity);
+        visit_.contactCode = 0;
+        FlyOnto(&visit_.planets[4]);
+        ASSERT_EQ(visit_.nearWorld, &visit_.planets[4]) << c.name;
+        ASSERT_EQ(visit_.nearWorld->moonCount, 4) << c.name;
+        PositionMoons();
+        DrawInnerWorlds();
+        for (int m = 0; m < 4; ++m)
+            EXPECT_TRUE(PictureOf(&visit_.moons[m])->image || PictureOf(&visit_.moons[m])->rotation.render)
+                << c.name << ": moon " << m << " has no picture";
+        if (c.own)
+            EXPECT_GE(CountOwnWorldPictures(), 5) << c.name << ": Jupiter and its moons";
+        else
+            EXPECT_EQ(CountOwnWorldPictures(), 0) << c.name;
+    };
+    for (const Case& c : cases) {
+        g_optPlanetStyle = c.style;
+        g_optTexturedPlanets = c.textured;
+        g_currentStar = sol;
+
+        // A visit left as the flight leaves it: the view, then the graphics.
+        startVisit();
+        expectNone("a new visit", c);
+        showWorlds(c);
+        LeaveIpView();
+        FreeSolarSysGraphics();
+        expectNone("the visit left", c);
+
+        // A visit never left: the next one starts with none all the same.
+        startVisit();
+        showWorlds(c);
+        startVisit();
+        expectNone("a visit after one never left", c);
+        Enter(Point{5, 5});
+        for (int i = 0; i < visit_.sun.moonCount; ++i)
+            EXPECT_NE(PictureOf(&visit_.planets[i])->image, nullptr) << c.name << ": planet " << i;
+        LeaveIpView();
+        FreeSolarSysGraphics();
+        expectNone("the last visit left", c);
+    }
+    g_optPlanetStyle = savedStyle;
+    Res_remove("graphics.dos.planets");
+    g_systemVisit = nullptr;
+}
+
 }  // namespace
 
 namespace {
