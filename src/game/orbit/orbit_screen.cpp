@@ -353,7 +353,6 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
         DrawOrbitScreen(1);
     }
     BuildWorldSurface(g_orbitWorld, look, 0, 0, opts);
-    v->orbitRender.render = g_orbitWorld;
     v->topoFrame = SurfaceFrame(g_orbitWorld);
     FillScanWorld(v, w);
     PlaceWorldNodes();
@@ -509,7 +508,6 @@ void FreeOrbitScreen(void)
     ResetDisplayList();
     if (g_systemVisit) {
         g_systemVisit->topoFrame = nullptr;
-        g_systemVisit->orbitRender.render = nullptr;
         FreeSpecialWorldResources(g_systemVisit);
     }
     if (g_orbitWorld) {

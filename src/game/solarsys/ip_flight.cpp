@@ -18,6 +18,7 @@
 #include "game/world/special_systems.h"
 #include "game/solarsys/textured_worlds.h"
 #include "game/solarsys/system_view.h"
+#include "game/solarsys/world_picture.h"
 #include "game/world/system_visit.h"
 #include "game/world/system_generation.h"
 #include "game/world/world_names.h"
@@ -115,6 +116,7 @@ void EnterInnerSystem(SystemVisit* v, WorldDesc* w)
     v->sun.y = int16_t(outer >> 16);
     Velocity_clear(&GlobData.ipVelocity);
     GenerateMoons(v, w);
+    MarkMoonPicturesStale();
     v->nearWorld = w;
     v->shownWorlds = v->moons;
     LogMessage(log_Info, "Entering the inner system of planet %d.", int(w - v->planets) + 1);
@@ -135,10 +137,9 @@ void ReturnToOuterSystem(SystemVisit* v)
     Velocity_clear(&GlobData.ipVelocity);
     // The moons belong to this planet: the next inner system makes its own.
     FreeTexturedMoons(v);
-    for (WorldDesc& m : v->moons) {
+    for (WorldDesc& m : v->moons)
         FreeOwnWorldPicture(&m);
-        m.imageIndex = 255;
-    }
+    MarkMoonPicturesStale();
     const int16_t code = int16_t((p - v->planets) + 1);
     v->contactCode = code;
     CheckWorldContact();
@@ -253,7 +254,7 @@ WorldDesc* CheckWorldContact(void)
     Frame* ship = g_flagshipFrames ? GetFrameAt(g_flagshipFrames, uint16_t(g_ipShipFacing & 15)) : nullptr;
     const Point from = FlagshipIpPoint(), to = g_nextShipPoint.x || g_nextShipPoint.y ? g_nextShipPoint : from;
     auto test = [&](WorldDesc* w, int16_t code) -> bool {
-        Frame* picture = (code == v->contactCode || v->contactCode == -1) ? w->image : PointFrame();
+        Frame* picture = (code == v->contactCode || v->contactCode == -1) ? PictureOf(v, w)->image : PointFrame();
         return Touches(ship, from, to, picture, w->displayPoint);
     };
     struct Candidate {
@@ -449,14 +450,12 @@ void LeaveIpView(void)
         g_orbitLayer = nullptr;
     }
     FreeTexturedWorlds(v);
-    for (int i = 0; i < MAX_MOONS; ++i) {
-        FreeOwnWorldPicture(&v->moons[i]);
-        v->moons[i].imageIndex = 255;
-    }
-    for (WorldDesc& p : v->planets) {
+    for (WorldDesc& m : v->moons)
+        FreeOwnWorldPicture(&m);
+    MarkMoonPicturesStale();
+    for (WorldDesc& p : v->planets)
         FreeOwnWorldPicture(&p);
-        p.imageIndex = 255;
-    }
+    MarkPlanetPicturesStale();
 }
 
 void StartIpView(void)
@@ -553,6 +552,18 @@ void DoIpMenu(void)
     if (!ActivityFlagsSet(CHECK_LOAD))
         DrawMenuItems(1, -6);
 }
+
+namespace {
+
+// The flight's input-loop state: the loop's function, then the visit flown.
+struct IpFlightLoop {
+    MenuLoopState base;
+    SystemVisit* visit;
+};
+
+int IpFlightInput(MenuLoopState* s) { return DoIpFlight(reinterpret_cast<IpFlightLoop*>(s)->visit); }
+
+}  // namespace
 
 int DoIpFlight(SystemVisit* v)
 {
@@ -728,8 +739,10 @@ void ExploreSolarSys(void)
     }
     g_nextIpFrame = g_nextClockTick = 0;
     SetMenuSounds(0, 0);
-    v->inputFunc = reinterpret_cast<MenuInputFunc>(DoIpFlight);
-    RunInputLoop(reinterpret_cast<MenuLoopState*>(v), false);
+    IpFlightLoop loop{};
+    loop.base.inputFunc = IpFlightInput;
+    loop.visit = v;
+    RunInputLoop(&loop.base, false);
 
     LeaveIpView();
     if (g_systemBackdrop)

@@ -14,6 +14,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/solarsys/ip_group_flight.h"
 #include "game/solarsys/textured_worlds.h"
+#include "game/solarsys/world_picture.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
@@ -125,6 +126,8 @@ void LoadSystemGraphics(void)
 
 void FreeSolarSysGraphics(void)
 {
+    // The worlds' pictures are frames of the sets freed here, or their own.
+    ResetWorldPictures();
     FreeFrame(&g_sunSet);
     g_sunFrames = nullptr;
     FreeFrame(&g_flagshipFrames);
@@ -195,12 +198,15 @@ void PositionWorld(WorldDesc* w)
     } else {
         w->displayPoint = MoonDrawPoint(*w);
     }
+    WorldPicture* pic = PictureOf(v, w);
+    if (!pic)
+        return;
     if (IsSpecialObject(*w)) {
-        if (w->imageIndex == 255 && g_orbitObjects) {
+        if (pic->imageIndex == 255 && g_orbitObjects) {
             FreeOwnWorldPicture(w);
             const uint8_t t = w->type;
-            w->image = GetFrameAt(g_orbitObjects, t == 252 ? 23 : t == 253 ? 22 : t == 254 ? 19 : 16);
-            w->imageIndex = 0;
+            pic->image = GetFrameAt(g_orbitObjects, t == 252 ? 23 : t == 253 ? 22 : t == 254 ? 19 : 16);
+            pic->imageIndex = 0;
         }
         return;
     }
@@ -216,14 +222,14 @@ void PositionWorld(WorldDesc* w)
     const int alpha = AngleFromDelta(lit.x, lit.y) & 63;
     const int c = ((4 * alpha + 8) >> 4) & 15;
     const int e = 16 * d + c;
-    if (e == w->imageIndex)
+    if (e == pic->imageIndex)
         return;
-    w->imageIndex = uint8_t(e);
+    pic->imageIndex = uint8_t(e);
     w->sizeIndex = uint16_t(d + 1);
     Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, uint16_t(e)) : nullptr;
     FreeOwnWorldPicture(w);
     if (!g_dosPlanets) {
-        w->image = strip;
+        pic->image = strip;
         return;
     }
     // The planet style's pictures hold the nine image columns side by side:
@@ -234,22 +240,10 @@ void PositionWorld(WorldDesc* w)
     const Point hot = GetFrameHotSpot(strip);
     const Rect column{Point{int16_t(width * PlanetImageColumnOf(*type)), 0}, Extent{int16_t(width), int16_t(height)}};
     if (Drawable* own = width > 0 ? ExtractFrameRect(strip, &column) : nullptr) {
-        w->image = GetFirstFrame(own);
-        w->ownImage = true;
-        SetFrameHotSpot(w->image, Point{int16_t(hot.x / 9), hot.y});
+        pic->image = GetFirstFrame(own);
+        pic->ownImage = true;
+        SetFrameHotSpot(pic->image, Point{int16_t(hot.x / 9), hot.y});
     }
-}
-
-void FreeOwnWorldPicture(WorldDesc* w)
-{
-    if (!w)
-        return;
-    // A frame of a shared set (the orbit objects, the planet strips) is only
-    // let go of: the set is freed with the system's graphics.
-    if (w->ownImage && w->image)
-        DeleteDrawable(GetOwningDrawable(w->image));
-    w->image = nullptr;
-    w->ownImage = false;
 }
 
 void PositionPlanets(void)
@@ -310,6 +304,8 @@ uint8_t Brighten(uint8_t x)
 void PrepareSystemPictures(void)
 {
     SystemVisit* v = g_systemVisit;
+    // The worlds were made anew: every picture is chosen again.
+    ResetWorldPictures();
     const uint8_t size = StarSizeOf(g_currentStar->type);
     if (g_sunFrames) {
         // The sun set: a picture per size, then per zoom step.
@@ -321,7 +317,7 @@ void PrepareSystemPictures(void)
         else if (count > 5)
             g_sunFrames = GetFrameAt(first, uint16_t(size * ((count - 5) / 5)));
     }
-    v->sun.image = g_sunFrames;
+    PictureOf(v, &v->sun)->image = g_sunFrames;
     // Over a nebula the orbit lines are drawn brighter.
     if (g_nebulaFrame) {
         for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i) {
@@ -372,7 +368,7 @@ void DrawOuterWorlds(void)
         }
         if (const PlanetType* t = TypeOf(w))
             ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
-        StampFrame(w.image, w.displayPoint);
+        StampFrame(PictureOf(v, &w)->image, w.displayPoint);
         i = w.drawNext;
     }
 }
@@ -395,7 +391,7 @@ void DrawInnerWorlds(void)
                 RotateSmallWorld(&w);
                 DrawTexturedWorld(&w);
             } else {
-                StampFrame(w.image, w.displayPoint);
+                StampFrame(PictureOf(v, &w)->image, w.displayPoint);
             }
         }
         return;
@@ -406,14 +402,14 @@ void DrawInnerWorlds(void)
     } else {
         if (const PlanetType* t = TypeOf(*p))
             ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
-        StampFrame(p->image, SpaceWindowCentre());
+        StampFrame(PictureOf(v, p)->image, SpaceWindowCentre());
     }
     for (int m = 0; m < p->moonCount && m < MAX_MOONS; ++m) {
         WorldDesc& w = v->moons[m];
         if (!(w.type & 0x80))
             if (const PlanetType* t = TypeOf(w))
                 ApplyColorTableEntry(g_planetColorTables, PlanetImageColumnOf(*t));
-        StampFrame(w.image, w.displayPoint);
+        StampFrame(PictureOf(v, &w)->image, w.displayPoint);
     }
 }
 
@@ -469,15 +465,15 @@ uint64_t IpFrameKey(const SystemVisit* v)
         for (int i = 0; i < v->sun.moonCount && i < MAX_PLANETS; ++i) {
             const WorldDesc& w = v->planets[i];
             MixKey(&key, PointBits(w.displayPoint));
-            MixKey(&key, PointerBits(w.image));
+            MixKey(&key, PointerBits(PictureOf(v, &w)->image));
             MixKey(&key, uint64_t(uint16_t(w.drawNext)) << 8 | w.type);
         }
     } else if (const WorldDesc* p = v->nearWorld) {
         MixKey(&key, uint64_t(p->type));
-        MixKey(&key, PointerBits(p->image));
+        MixKey(&key, PointerBits(PictureOf(v, p)->image));
         for (int m = 0; m < p->moonCount && m < MAX_MOONS; ++m) {
             MixKey(&key, PointBits(v->moons[m].displayPoint));
-            MixKey(&key, PointerBits(v->moons[m].image));
+            MixKey(&key, PointerBits(PictureOf(v, &v->moons[m])->image));
         }
     }
     return IpGroupsDrawKey(key);

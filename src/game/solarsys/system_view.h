@@ -27,15 +27,12 @@ void FreeSolarSysGraphics(void);
 void ComposeSunFrames(void);
 
 void PositionWorld(WorldDesc* world);
-// With the nine-column planet pictures of planet style 2 each world has a
-// picture of its own: freed here (nothing otherwise).
-void FreeOwnWorldPicture(WorldDesc* world);
 void PositionPlanets(void);
 void PositionMoons(void);
 void SortDrawOrder(void);
-// The pictures of the system PrepareSystem has just made: the sun's picture
-// for its size, the orbit colours brightened over a nebula, the drawing
-// order.
+// The pictures of the system PrepareSystem has just made: the worlds'
+// pictures of before let go of, the sun's picture for its size, the orbit
+// colours brightened over a nebula, the drawing order.
 void PrepareSystemPictures(void);
 void DrawOuterWorlds(void);
 void DrawInnerWorlds(void);

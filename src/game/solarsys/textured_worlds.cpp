@@ -6,6 +6,7 @@
 #include "core/resources/resource_index.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
+#include "game/solarsys/world_picture.h"
 #include "game/world/system_generation.h"
 #include "game/world/system_visit.h"
 #include "game/world/world_look.h"
@@ -75,7 +76,8 @@ void SmallWorldMapSize(const WorldDesc* w, bool moon, bool planetTexture, int* w
 
 void PrepareTexturedWorld(SystemVisit* v, WorldDesc* w, bool moon)
 {
-    if (!v || !w || w->rotation.render || (w->type & 0x7F) >= NUM_PLANET_TYPES)
+    WorldPicture* pic = PictureOf(v, w);
+    if (!pic || pic->rotation.render || (w->type & 0x7F) >= NUM_PLANET_TYPES)
         return;
     // The world's data on the side: the visit's own stays as it is, and so
     // does the system generator's state.
@@ -105,7 +107,7 @@ void PrepareTexturedWorld(SystemVisit* v, WorldDesc* w, bool moon)
     BuildWorldSurface(render, look, W, H, o);
     if (mask)
         DeleteDrawable(mask);
-    w->rotation.render = render;
+    pic->rotation.render = render;
     const int direction = RotationDirection(look.tilt);
     w->spinSpeed = dayLength > 0 ? double(W) * direction * 240.0 / dayLength : 0.0;
     w->spin[0] = 0;  // frame toggle
@@ -114,7 +116,8 @@ void PrepareTexturedWorld(SystemVisit* v, WorldDesc* w, bool moon)
 
 void RotateSmallWorld(WorldDesc* w)
 {
-    WorldRender* r = w ? w->rotation.render : nullptr;
+    const WorldPicture* pic = PictureOf(w);
+    WorldRender* r = pic ? pic->rotation.render : nullptr;
     if (!r || r->W <= 0)
         return;
     // Worlds far outside the view are not turned (once drawn): they cannot
@@ -136,7 +139,8 @@ void RotateSmallWorld(WorldDesc* w)
 
 void DrawTexturedWorld(WorldDesc* w)
 {
-    WorldRender* r = w ? w->rotation.render : nullptr;
+    const WorldPicture* pic = PictureOf(w);
+    WorldRender* r = pic ? pic->rotation.render : nullptr;
     if (!r)
         return;
     SystemVisit* v = g_systemVisit;
@@ -156,25 +160,12 @@ void DrawTexturedWorld(WorldDesc* w)
     SetDrawScaleMode(oldMode);
 }
 
-namespace {
-
-void Release(WorldDesc& w)
-{
-    if (WorldRender* r = w.rotation.render) {
-        FreeWorldRender(r);
-        delete r;
-        w.rotation.render = nullptr;
-    }
-}
-
-}  // namespace
-
 void FreeTexturedWorlds(SystemVisit* v)
 {
     if (!v)
         return;
     for (WorldDesc& w : v->planets)
-        Release(w);
+        FreeWorldSphere(PictureOf(v, &w));
     FreeTexturedMoons(v);
 }
 
@@ -183,5 +174,5 @@ void FreeTexturedMoons(SystemVisit* v)
     if (!v)
         return;
     for (WorldDesc& w : v->moons)
-        Release(w);
+        FreeWorldSphere(PictureOf(v, &w));
 }

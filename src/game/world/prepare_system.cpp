@@ -54,10 +54,7 @@ WorldDesc* PrepareSystem(void)
             WorldData scratch{};
             GenerateWorldData(&scratch, &p);
             p.color = OrbitColorOfTemperature(scratch.temperature);
-        } else {
-            p.image = nullptr;
         }
-        p.imageIndex = 255;
     }
 
     const unsigned h = GlobData.ipPlanet;

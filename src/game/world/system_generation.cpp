@@ -243,10 +243,8 @@ void GenerateMoons(SystemVisit* v, WorldDesc* planet)
     for (int i = 0; i < MAX_MOONS; ++i) {
         WorldDesc& m = v->moons[i];
         m.parent = planet;
-        if (i < planet->moonCount) {
-            m.imageIndex = 255;
+        if (i < planet->moonCount)
             m.color = planet->color;
-        }
     }
     v->generators->makeName(v, planet);
     v->generators->makeMoons(v, planet);

@@ -7,8 +7,6 @@
 #include <cstdint>
 
 #include "core/color.h"
-#include "game/ui/worlds/planet_orbit.h"
-#include "game/ui/input_loop.h"
 #include "graphics/frames/geometry.h"
 
 struct StarRecord;
@@ -89,9 +87,7 @@ struct WorldDesc {
     Color color;
     int16_t drawNext;
     Point displayPoint;
-    Frame* image;
     WorldDesc* parent;
-    PlanetOrbit rotation;
     uint16_t sizeIndex;
     uint16_t angle;
     uint8_t spin[16];
@@ -99,10 +95,6 @@ struct WorldDesc {
     double spinSpeed;
     uint8_t specialPlanet;
     uint8_t specialMoon;
-    uint8_t imageIndex;
-    // `image` is a picture of the world's own (a column cut out of the
-    // planet style's strips), not a frame of a shared set.
-    bool ownImage;
 };
 
 // The 13 functions that make and run one kind of system.
@@ -134,7 +126,6 @@ struct SettledNode {
 constexpr int MAX_SETTLED_NODES = 32;
 
 struct SystemVisit {
-    MenuInputFunc inputFunc;  // first, as in every input-loop state
     uint32_t musicStarted;
     int16_t contactCode;
     WorldDesc sun;
@@ -157,7 +148,6 @@ struct SystemVisit {
     const SystemGeneratorSet* generators;
     Frame* orbitImages[6];
     Frame* topoFrame;
-    PlanetOrbit orbitRender;
     uint32_t inOrbit;
     Frame* extraImages[3];
     // Set by a special world's data slot when the flagship does not enter

@@ -16,6 +16,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
 #include "game/solarsys/system_view.h"
+#include "game/solarsys/world_picture.h"
 #include "game/state/game_activity.h"
 #include "game/world/star_flags.h"
 #include "game/state/game_globals.h"
@@ -197,7 +198,7 @@ TEST_F(IpFlight, TouchingAPlanetOpensItsInnerSystemAndLeavingDoesNotReenter)
     Enter(Point{5, 5});
     ASSERT_GE(visit_.sun.moonCount, 1);
     WorldDesc* planet = &visit_.planets[0];
-    ASSERT_NE(planet->image, nullptr);
+    ASSERT_NE(PictureOf(planet)->image, nullptr);
     FlyOnto(planet);
     ASSERT_EQ(visit_.nearWorld, planet);
     ASSERT_EQ(visit_.shownWorlds, visit_.moons);
@@ -234,7 +235,7 @@ TEST_F(IpFlight, TouchingAMoonEntersItsOrbit)
     FlyOnto(withMoons);
     ASSERT_EQ(visit_.nearWorld, withMoons);
     PositionMoons();
-    ASSERT_NE(visit_.moons[0].image, nullptr);
+    ASSERT_NE(PictureOf(&visit_.moons[0])->image, nullptr);
     Velocity_clear(&GlobData.ipVelocity);
     visit_.contactCode = 0;
     FlyOnto(&visit_.moons[0]);
@@ -684,21 +685,21 @@ TEST_F(IpEntry, TexturedMoonsAreMadeAnewForEachInnerSystem)
         enterAndDraw(a);
         bool textured = false;
         for (int m = 0; m < a->moonCount; ++m)
-            textured = textured || visit_.moons[m].rotation.render != nullptr;
+            textured = textured || PictureOf(&visit_.moons[m])->rotation.render != nullptr;
         ASSERT_TRUE(textured) << "the moons are textured";
         leave();
         for (const WorldDesc& m : visit_.moons)
-            EXPECT_EQ(m.rotation.render, nullptr) << "a moon's sphere outlived its inner system";
+            EXPECT_EQ(PictureOf(&m)->rotation.render, nullptr) << "a moon's sphere outlived its inner system";
         enterAndDraw(b);
         for (int m = 0; m < b->moonCount; ++m) {
             const WorldDesc& moon = visit_.moons[m];
             if (moon.type & 0x80)
                 continue;
-            ASSERT_NE(moon.rotation.render, nullptr) << m;
+            ASSERT_NE(PictureOf(&moon)->rotation.render, nullptr) << m;
             int w = 0, h = 0;
             SmallWorldMapSize(&moon, true, g_optPlanetTexture != 0, &w, &h);
-            EXPECT_EQ(moon.rotation.render->W, w) << "moon " << m;
-            EXPECT_EQ(moon.rotation.render->H, h) << "moon " << m;
+            EXPECT_EQ(PictureOf(&moon)->rotation.render->W, w) << "moon " << m;
+            EXPECT_EQ(PictureOf(&moon)->rotation.render->H, h) << "moon " << m;
         }
         FreeTexturedWorlds(&visit_);
         FreeSolarSysGraphics();
@@ -853,8 +854,8 @@ TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
         Enter(Point{5, 5});
         WorldDesc* mars = &visit_.planets[3];
         PrepareTexturedWorld(&visit_, mars, false);
-        ASSERT_NE(mars->rotation.render, nullptr);
-        const double homeSpeed = double(mars->rotation.render->W) * 240.0 / 246;
+        ASSERT_NE(PictureOf(mars)->rotation.render, nullptr);
+        const double homeSpeed = double(PictureOf(mars)->rotation.render->W) * 240.0 / 246;
         if (mask)
             EXPECT_DOUBLE_EQ(mars->spinSpeed, homeSpeed);
         else
@@ -898,13 +899,13 @@ TEST_F(IpEntry, PlanetStyleTwoCutsOwnPicturesAndKeepsTheSharedOrbitObjects)
 
     // The cut-out: a ninth of the strip, a picture of the world's own.
     const WorldDesc& earth = visit_.planets[2];
-    ASSERT_NE(earth.image, nullptr);
-    EXPECT_TRUE(earth.ownImage);
-    const Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, earth.imageIndex) : nullptr;
+    ASSERT_NE(PictureOf(&earth)->image, nullptr);
+    EXPECT_TRUE(PictureOf(&earth)->ownImage);
+    const Frame* strip = g_planetFrames ? GetFrameAt(g_planetFrames, PictureOf(&earth)->imageIndex) : nullptr;
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(earth.image->extent.width, strip->extent.width / 9);
-    EXPECT_EQ(earth.image->extent.height, strip->extent.height);
-    EXPECT_NE(GetOwningDrawable(earth.image), GetOwningDrawable(strip));
+    EXPECT_EQ(PictureOf(&earth)->image->extent.width, strip->extent.width / 9);
+    EXPECT_EQ(PictureOf(&earth)->image->extent.height, strip->extent.height);
+    EXPECT_NE(GetOwningDrawable(PictureOf(&earth)->image), GetOwningDrawable(strip));
 
     auto leave = [&] {
         SetFlagshipIpLocation(ScreenToIp(Point{121, 1}, WIDEST_VIEW));
@@ -919,8 +920,8 @@ TEST_F(IpEntry, PlanetStyleTwoCutsOwnPicturesAndKeepsTheSharedOrbitObjects)
     ASSERT_EQ(visit_.nearWorld, &visit_.planets[2]);
     PositionMoons();
     ASSERT_EQ(visit_.moons[0].type, 255) << "the starbase circles Earth";
-    EXPECT_EQ(GetOwningDrawable(visit_.moons[0].image), GetOwningDrawable(g_orbitObjects));
-    EXPECT_FALSE(visit_.moons[0].ownImage);
+    EXPECT_EQ(GetOwningDrawable(PictureOf(&visit_.moons[0])->image), GetOwningDrawable(g_orbitObjects));
+    EXPECT_FALSE(PictureOf(&visit_.moons[0])->ownImage);
     leave();
     visit_.contactCode = 0;
     Velocity_clear(&GlobData.ipVelocity);
@@ -928,11 +929,102 @@ TEST_F(IpEntry, PlanetStyleTwoCutsOwnPicturesAndKeepsTheSharedOrbitObjects)
     ASSERT_EQ(visit_.nearWorld, &visit_.planets[4]);
     PositionMoons();
     ASSERT_LT(visit_.moons[0].type, 0x80 + 59) << "Jupiter's first moon is an ordinary one";
-    EXPECT_TRUE(visit_.moons[0].ownImage);
+    EXPECT_TRUE(PictureOf(&visit_.moons[0])->ownImage);
     EXPECT_EQ(CountFrames(g_orbitObjects), objects) << "the shared set was freed with a moon's picture";
     leave();
     LeaveIpView();
     FreeSolarSysGraphics();  // frees each set once
+    g_optPlanetStyle = savedStyle;
+    Res_remove("graphics.dos.planets");
+    g_systemVisit = nullptr;
+}
+
+// The worlds' pictures live as long as their visit, in every planet style:
+// in Sol, with Jupiter's four moons shown, the style's pictures are made
+// (cut-out columns of style 2, spheres of textured worlds); the end of the
+// visit frees every one, and a new visit starts with none, also when the
+// one before was never left.
+TEST_F(IpEntry, WorldPicturesLiveAsLongAsTheirVisitInEveryPlanetStyle)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
+    ASSERT_NE(planets, nullptr);
+    ASSERT_GE(Res_define("graphics.dos.planets", (std::string("GFXRES:") + planets->data).c_str()), 0);
+    const int32_t savedStyle = g_optPlanetStyle;
+    struct Case {
+        const char* name;
+        int32_t style, textured;
+        bool own;  // the style makes pictures of the worlds' own
+    } cases[] = {
+        {"shared strips", 1, 0, false},
+        {"style 2 cut-outs", 2, 0, true},
+        {"textured spheres", 1, 1, true},
+    };
+    auto startVisit = [&] {
+        std::memset(&visit_, 0, sizeof visit_);
+        g_systemVisit = &visit_;
+        visit_.generators = GetSystemGeneratorSet(sol->plotId);
+        LoadSystemGraphics();
+        PrepareSystem();
+        PrepareSystemPictures();
+    };
+    auto expectNone = [&](const char* when, const Case& c) {
+        EXPECT_EQ(CountOwnWorldPictures(), 0) << c.name << ", " << when;
+        for (const WorldDesc& w : visit_.planets) {
+            EXPECT_EQ(PictureOf(&w)->image, nullptr) << c.name << ", " << when;
+            EXPECT_EQ(PictureOf(&w)->rotation.render, nullptr) << c.name << ", " << when;
+            EXPECT_EQ(PictureOf(&w)->imageIndex, 255) << c.name << ", " << when;
+        }
+        for (const WorldDesc& w : visit_.moons) {
+            EXPECT_EQ(PictureOf(&w)->image, nullptr) << c.name << ", " << when;
+            EXPECT_EQ(PictureOf(&w)->rotation.render, nullptr) << c.name << ", " << when;
+        }
+    };
+    // Shows the outer system, then Jupiter's: every world drawn once.
+    auto showWorlds = [&](const Case& c) {
+        Enter(Point{5, 5});
+        DrawOuterWorlds();
+        Velocity_clear(&GlobData.ipVelocity);
+        visit_.contactCode = 0;
+        FlyOnto(&visit_.planets[4]);
+        ASSERT_EQ(visit_.nearWorld, &visit_.planets[4]) << c.name;
+        ASSERT_EQ(visit_.nearWorld->moonCount, 4) << c.name;
+        PositionMoons();
+        DrawInnerWorlds();
+        for (int m = 0; m < 4; ++m)
+            EXPECT_TRUE(PictureOf(&visit_.moons[m])->image || PictureOf(&visit_.moons[m])->rotation.render)
+                << c.name << ": moon " << m << " has no picture";
+        if (c.own)
+            EXPECT_GE(CountOwnWorldPictures(), 5) << c.name << ": Jupiter and its moons";
+        else
+            EXPECT_EQ(CountOwnWorldPictures(), 0) << c.name;
+    };
+    for (const Case& c : cases) {
+        g_optPlanetStyle = c.style;
+        g_optTexturedPlanets = c.textured;
+        g_currentStar = sol;
+
+        // A visit left as the flight leaves it: the view, then the graphics.
+        startVisit();
+        expectNone("a new visit", c);
+        showWorlds(c);
+        LeaveIpView();
+        FreeSolarSysGraphics();
+        expectNone("the visit left", c);
+
+        // A visit never left: the next one starts with none all the same.
+        startVisit();
+        showWorlds(c);
+        startVisit();
+        expectNone("a visit after one never left", c);
+        Enter(Point{5, 5});
+        for (int i = 0; i < visit_.sun.moonCount; ++i)
+            EXPECT_NE(PictureOf(&visit_.planets[i])->image, nullptr) << c.name << ": planet " << i;
+        LeaveIpView();
+        FreeSolarSysGraphics();
+        expectNone("the last visit left", c);
+    }
     g_optPlanetStyle = savedStyle;
     Res_remove("graphics.dos.planets");
     g_systemVisit = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "game/solarsys/world_picture.h"
 #include "game/world/system_fixture.h"
 #include "game/ui/worlds/world_render.h"
 
@@ -50,19 +51,19 @@ TEST_F(TexturedWorldTest, SphereIsMadeOnTheSideAndFreed)
     visit_.worldData.temperature = 1234;
     const uint32_t state = RandomGen_getSeed(g_systemRandom);
     PrepareTexturedWorld(&visit_, p, false);
-    ASSERT_NE(p->rotation.render, nullptr);
-    EXPECT_EQ(p->rotation.render->W, 363);
-    EXPECT_EQ(p->rotation.render->H, 116);
+    ASSERT_NE(PictureOf(p)->rotation.render, nullptr);
+    EXPECT_EQ(PictureOf(p)->rotation.render->W, 363);
+    EXPECT_EQ(PictureOf(p)->rotation.render->H, 116);
     EXPECT_EQ(visit_.worldData.temperature, 1234);  // the visit's own data stays
     EXPECT_EQ(RandomGen_getSeed(g_systemRandom), state);
-    WorldRender* first = p->rotation.render;
+    WorldRender* first = PictureOf(p)->rotation.render;
     PrepareTexturedWorld(&visit_, p, false);  // once only
-    EXPECT_EQ(p->rotation.render, first);
+    EXPECT_EQ(PictureOf(p)->rotation.render, first);
     RotateSmallWorld(p);
-    EXPECT_GE(p->rotation.render->rot.column, 0);
-    EXPECT_LT(p->rotation.render->rot.column, 363);
+    EXPECT_GE(PictureOf(p)->rotation.render->rot.column, 0);
+    EXPECT_LT(PictureOf(p)->rotation.render->rot.column, 363);
     FreeTexturedWorlds(&visit_);
-    EXPECT_EQ(p->rotation.render, nullptr);
+    EXPECT_EQ(PictureOf(p)->rotation.render, nullptr);
 }
 
 }  // namespace
