@@ -36,11 +36,6 @@ struct WorldLook {
     bool solPack;
 };
 
-// The colour table of a home-system world by its planet type: moons and
-// planets of the same type differ for types 22 and 27 (27: the moon of
-// planet number 2 or another); empty for types without one.
-std::string NamedWorldColorTable(int type, bool moon, int planetNumber);
-
 // The looks in force: from the options, or set by a test.
 struct OrbitViewOptions {
     SphereStyle style;
