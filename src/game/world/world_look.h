@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/ui/worlds/world_render.h"
+#include "game/state/surface_look.h"
 #include "game/world/system_visit.h"
 
 WorldLook WorldLookOf(const SystemVisit* v, const WorldDesc* w);
