@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/battle/surface_node_elements.h"
 #include "game/world/planet_scan.h"
 #include "game/world/surface_nodes.h"
 #include "graphics/frames/geometry.h"

@@ -10,25 +10,9 @@
 #include <vector>
 
 #include "core/color.h"
+#include "game/state/surface_look.h"
 
 struct RandomGen;
-
-// The planet type fields that shape a surface.
-struct SurfaceType {
-    uint8_t classByte;           // bits 2-3: topography kind (SURFACE_*)
-    uint16_t surfaceParams[4];   // passes/bands, step (signed), craters, base elevation (signed)
-};
-
-enum : uint8_t {
-    SURFACE_CRATERED = 0,  // faults and craters
-    SURFACE_NOISY = 4,     // faults, craters and noise
-    SURFACE_GAS_GIANT = 8, // bands and storms
-    SURFACE_FLAT = 12,
-};
-
-inline uint8_t SurfaceTopography(const SurfaceType& t) { return t.classByte & 12; }
-inline int SurfaceStep(const SurfaceType& t) { return static_cast<int16_t>(t.surfaceParams[1]); }
-inline int SurfaceBaseElevation(const SurfaceType& t) { return static_cast<int16_t>(t.surfaceParams[3]); }
 
 // Where features are placed: random positions are drawn on a logical grid
 // of L x M and scaled to the real map, so one seed gives one layout at every

@@ -256,23 +256,6 @@ WorldTables LoadWorldTables(const WorldLook& w, bool shieldedTable, bool solTabl
 
 }  // namespace
 
-std::string NamedWorldColorTable(int type, bool moon, int planetNumber)
-{
-    switch (type) {
-    case 6: return "planet.mercury.colortable";
-    case 7: return "planet.io.colortable";
-    case 9: return "planet.ganymede.colortable";
-    case 11: return "planet.titan.colortable";
-    case 12: return "planet.europa.colortable";
-    case 22: return moon ? "planet.callisto.colortable" : "planet.pluto.colortable";
-    case 23: return "planet.mars.colortable";
-    case 27: return planetNumber == 2 ? "planet.luna.colortable" : "planet.charon.colortable";
-    case 38: return "planet.venus.colortable";
-    case 46: return "planet.triton.colortable";
-    default: return "";
-    }
-}
-
 bool PreviewWorldSurface(WorldRender* po, const WorldLook& w, const OrbitViewOptions& o)
 {
     FreeWorldRender(po);

@@ -10,36 +10,13 @@
 #include <vector>
 
 #include "core/color.h"
+#include "game/state/surface_look.h"
 #include "game/ui/worlds/dos_sphere.h"
 #include "game/ui/worlds/planet_sphere.h"
 #include "game/ui/worlds/planet_surface.h"
 
 struct Drawable;
 struct Frame;
-
-// What the surface build needs to know of a world.
-struct WorldLook {
-    uint32_t seed;
-    SurfaceType type;
-    std::string colorTableKey, xlatTableKey;
-    int temperature;
-    int tilt;
-    bool shielded;
-    bool gasGiant;              // atmosphere 65535
-    int32_t sunX, sunY;         // the world's place in its system (its planet's for a moon)
-    Drawable* predefined;       // a special system's own surface, or null (not owned)
-    // With the Sol textures pack, a world of the home system with colours of
-    // its own (NamedWorldColorTable); empty otherwise.
-    std::string namedColorTableKey;
-    // A world of the home system with the Sol textures pack, whatever its
-    // tables: seen in orbit in the 3DO sphere style it shows no relief.
-    bool solPack;
-};
-
-// The colour table of a home-system world by its planet type: moons and
-// planets of the same type differ for types 22 and 27 (27: the moon of
-// planet number 2 or another); empty for types without one.
-std::string NamedWorldColorTable(int type, bool moon, int planetNumber);
 
 // The looks in force: from the options, or set by a test.
 struct OrbitViewOptions {
