@@ -1,4 +1,4 @@
-// Ships of the two battle sides: the side queues, the StarShip record and
+// Ships of the two battle sides: the side queues of StarShip records and
 // the ship element's callbacks (energy, turning, thrust, firing, damage from
 // heavy bodies).
 #pragma once
@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/state/link_queue.h"
+#include "game/state/star_ship.h"
 
 struct Element;
 struct Frame;
@@ -32,33 +33,8 @@ enum : uint16_t {
     SHIP_PLAY_VICTORY_DITTY = 0x0200,
 };
 
-struct StarShip {
-    QueueLink link;
-    uint32_t speciesId;  // 0 once used up
-    uint8_t captainIndex;
-    ShipDescriptor* descriptor;
-    uint16_t crew;  // 0 = full crew
-    uint16_t maxCrew;
-    uint8_t cost;
-    uint16_t fleetIndex;
-    StringEntry* raceStrings;
-    Frame* icons;
-    uint8_t weaponCounter;
-    uint8_t specialCounter;
-    uint8_t energyCounter;
-    uint8_t inputBits;
-    uint16_t statusFlags;
-    uint16_t oldStatusFlags;
-    Element* element;
-    uint16_t facing;
-    uint16_t side;
-    uint8_t control;
-};
-
 constexpr unsigned SIDE_QUEUE_CAPACITY = 14;
 extern LinkQueue g_sideShipQueues[2];
-
-inline StarShip* StarShipOf(QueueLink* link) { return reinterpret_cast<StarShip*>(link); }
 
 // Creates both side queues (once per program).
 bool InitSideShipQueues(void);

@@ -162,6 +162,7 @@ void InstallGameHooks(void)
     g_gameHooks.damageLanderRepeatedly = DamageLanderRepeatedly;
     g_gameHooks.loadOrbitMusicSet = LoadOrbitMusicSet;
     g_gameHooks.freeOrbitMusicSet = FreeOrbitMusicSet;
+    g_gameHooks.fadeToBlack = SetupFadeToBlack;
     g_battleServices.stepLoadingBar = StepLoadingBar;
     g_saveLoadServices = SaveLoadServices{RecreateGameScripts, ReloadMasterShips, RebuildRaceQueue,
                                           ApplyDeviceAndUpgradeOptions, GenerateStarmap};

@@ -586,7 +586,14 @@ int DoIpFlight(SystemVisit* v)
         WorldScanData scan{};
         LoadWorldScanInfo(&scan);
         v->noOrbit = 0;
+        v->bevelStale = 0;
+        v->carriedOff = 0;
         v->generators->makeWorldData(v, w);
+        // What the world's making drew over is drawn again before the orbit.
+        if (v->bevelStale)
+            DrawSpaceWindowBevel();
+        if (v->carriedOff)
+            DrawSisTitle(nullptr);
         std::memcpy(v->worldData.takenMask, scan.retrievedMasks, sizeof scan.retrievedMasks);
         std::memcpy(v->worldData.nodeState, scan.nodes, sizeof scan.nodes);
         Hook_runOrbit(v);

@@ -19,3 +19,7 @@ constexpr int MAX_LANDERS = 10;
 constexpr uint32_t FUEL_UNIT = 100;  // hundredths
 constexpr uint32_t FUEL_TANK_FUEL = 5000;
 constexpr uint32_t HIGHEFF_FUEL_TANK_FUEL = 10000;
+
+// How many of a kind the flagship carries: kind 1 counts drives, kind 2
+// turning jets, any other kind the modules of that slot value.
+int CountFlagshipParts(int kind);

@@ -257,3 +257,9 @@ void Hook_freeOrbitMusicSet(void)
     if (g_gameHooks.freeOrbitMusicSet)
         g_gameHooks.freeOrbitMusicSet();
 }
+
+void Hook_fadeToBlack(uint32_t ticks)
+{
+    if (g_gameHooks.fadeToBlack)
+        g_gameHooks.fadeToBlack(ticks);
+}

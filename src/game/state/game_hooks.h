@@ -117,6 +117,9 @@ struct GameHooks {
     // it plays on its own).
     void (*loadOrbitMusicSet)(void);
     void (*freeOrbitMusicSet)(void);
+    // The screen fades to black over `ticks`, and the call returns when the
+    // fade is done (empty: no fade, at once).
+    void (*fadeToBlack)(uint32_t ticks);
 };
 extern GameHooks g_gameHooks;
 
@@ -169,3 +172,4 @@ void Hook_showLandingSite(const Point* landerPoint);
 bool Hook_damageLanderRepeatedly(int count, uint32_t interval);
 void Hook_loadOrbitMusicSet(void);
 void Hook_freeOrbitMusicSet(void);
+void Hook_fadeToBlack(uint32_t ticks);

@@ -34,14 +34,6 @@ const char* Str(int n)
 
 bool Tdo(void) { return g_optTextGradients == 1; }
 
-int CountModules(uint8_t value)
-{
-    int n = 0;
-    for (uint8_t m : GlobData.sis.moduleSlots)
-        n += m == value;
-    return n;
-}
-
 void DrawWholePanel(void)
 {
     const int u = PanelUnit();
@@ -120,25 +112,13 @@ void DrawFuelNumber(void)
 
 void SetSisGaugesObserver(SisGaugesObserver observer) { g_observer = observer; }
 
-uint16_t CrewPodCapacity(void) { return uint16_t(50 * CountModules(3)); }
-uint16_t StorageBayCapacity(void) { return uint16_t(500 * CountModules(4)); }
-uint32_t FuelTankCapacity(void) { return 1000u + 5000u * CountModules(5) + 10000u * CountModules(6); }
-uint16_t GetSisCrew(void) { return GlobData.sis.crewEnlisted; }
-
-int CountFlagshipParts(int kind)
+uint16_t CrewPodCapacity(void) { return uint16_t(50 * CountFlagshipParts(PART_CREW_POD)); }
+uint16_t StorageBayCapacity(void) { return uint16_t(500 * CountFlagshipParts(PART_STORAGE_BAY)); }
+uint32_t FuelTankCapacity(void)
 {
-    int n = 0;
-    if (kind == 1) {
-        for (uint8_t d : GlobData.sis.driveSlots)
-            n += d == 1;
-    } else if (kind == 2) {
-        for (uint8_t j : GlobData.sis.jetSlots)
-            n += j == 2;
-    } else {
-        n = CountModules(uint8_t(kind));
-    }
-    return n;
+    return 1000u + 5000u * CountFlagshipParts(PART_FUEL_TANK) + 10000u * CountFlagshipParts(PART_HIGHEFF_FUEL_TANK);
 }
+uint16_t GetSisCrew(void) { return GlobData.sis.crewEnlisted; }
 
 void FormatSisFuel(char* out, size_t size, uint32_t fuel)
 {

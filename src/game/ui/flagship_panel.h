@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/state/flagship_parts.h"
 #include "graphics/frames/geometry.h"
 
 // 0x7FFF in a delta redraws that item without changing it; all three
@@ -26,9 +27,6 @@ uint16_t GetSisCrew(void);
 uint16_t CrewPodCapacity(void);
 uint16_t StorageBayCapacity(void);
 uint32_t FuelTankCapacity(void);
-// Kind 1 counts drives, kind 2 turning jets, any other kind the modules of
-// that slot value.
-int CountFlagshipParts(int kind);
 
 // The fuel number as the panel shows it ("∞" with infinite fuel; whole
 // units, or "%.2f" / "%.1f" with the whole-fuel option).

@@ -43,15 +43,6 @@ struct Builder {
 
 }  // namespace
 
-Rect SpaceWindowRect(void)
-{
-    const int u = 1 << ResolutionFactor;
-    const int s = ScreenWidth, h = ScreenHeight;
-    if (WindowType == 1)
-        return R(23 * u, 26 * u, s - 110 * u, h - 45 * u);
-    return R(6 * u, 9 * u, s - 77 * u, h - 13 * u);
-}
-
 void SetSpaceWindowContext(void)
 {
     if (!SpaceContext)

@@ -3,11 +3,9 @@
 // bevel; and the optional border pictures stamped over the frame.
 #pragma once
 
+#include "game/state/space_window.h"
 #include "graphics/frames/geometry.h"
 
-// The space window for the current screen size, resolution factor and
-// window type.
-Rect SpaceWindowRect(void);
 void SetSpaceWindowContext(void);
 void DrawScreenFrame(void);
 void DrawSpaceWindowBevel(void);

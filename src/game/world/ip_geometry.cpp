@@ -4,7 +4,7 @@
 
 #include "core/startup/startup_globals.h"
 #include "game/state/game_globals.h"
-#include "game/ui/screen_frame.h"
+#include "game/state/space_window.h"
 
 Rect g_zoomBox{};
 int g_ipShipFacing = 0;

@@ -9,11 +9,11 @@
 #include "core/runtime/random.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
+#include "game/state/flagship_parts.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
-#include "game/ui/flagship_panel.h"
 #include "graphics/frames/drawable.h"
 
 WorldDesc* PrepareSystem(void)

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "game/battle/starship.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/star_ship.h"
 #include "game/state/state_files.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_visit.h"

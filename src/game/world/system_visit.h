@@ -153,6 +153,12 @@ struct SystemVisit {
     // Set by a special world's data slot when the flagship does not enter
     // orbit there (an arrival report, a conversation); cleared before it.
     uint8_t noOrbit;
+    // Set by a special world's data slot for the screen that called it, and
+    // cleared before it: a guard encounter on arrival drew over the space
+    // window, whose bevel is to be drawn again; the hypnotised flagship was
+    // carried off to hyperspace, and the title is to show where it woke.
+    uint8_t bevelStale;
+    uint8_t carriedOff;
     SettledNode settled[MAX_SETTLED_NODES];
     uint8_t settledCount;
 };

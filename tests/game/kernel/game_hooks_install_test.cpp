@@ -63,6 +63,7 @@ TEST(GameHooksInstall, FillsEveryScreenThatAnotherScreenOpens)
         {"damageLanderRepeatedly", installed.damageLanderRepeatedly != nullptr},
         {"loadOrbitMusicSet", installed.loadOrbitMusicSet != nullptr},
         {"freeOrbitMusicSet", installed.freeOrbitMusicSet != nullptr},
+        {"fadeToBlack", installed.fadeToBlack != nullptr},
     };
     for (const auto& e : entries)
         EXPECT_TRUE(e.filled) << e.name;

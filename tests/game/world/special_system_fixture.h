@@ -190,10 +190,13 @@ protected:
         return &visit_.moons[visit_.sun.specialMoon];
     }
     // Arrives at the world: its data (the conversations, reports and keys
-    // of the arrival).
+    // of the arrival), with what it asks the screen to draw again cleared
+    // first as the flight screen does.
     void Arrive(WorldDesc* w)
     {
         visit_.noOrbit = 0;
+        visit_.bevelStale = 0;
+        visit_.carriedOff = 0;
         visit_.nearWorld = w;
         visit_.generators->makeWorldData(&visit_, w);
     }

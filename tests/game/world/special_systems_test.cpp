@@ -195,6 +195,9 @@ TEST_F(SpecialSystems, GuardsTalkOnArrivalAndOnlyBeatenGuardsLetTheFlagshipOrbit
             ids.push_back(t.id);
         EXPECT_EQ(ids, c.talks);
         EXPECT_EQ(visit_.noOrbit != 0, c.noOrbit);
+        EXPECT_EQ(visit_.bevelStale != 0, !c.talks.empty() && !c.noOrbit)
+            << "guards beaten on the way into orbit: the space window's bevel is drawn again";
+        EXPECT_EQ(visit_.carriedOff, 0);
         EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
         if (std::string(c.name) == "GOSTRANE beaten") {
             EXPECT_EQ(getGameState("HM_ENCOUNTERS") & 1, 1u) << "beaten once, beaten for good";
@@ -541,6 +544,40 @@ TEST_F(SpecialSystems, AHypnotisedCaptainWakesInHyperspaceBeforeTheXandrel)
         }
         GameActivity = ACTIVITY_SOLAR_SYSTEM;
     }
+}
+
+TEST_F(SpecialSystems, AHypnotisedCaptainIsCarriedOffOnceTheScreenIsBlackAndTheTitleIsDrawnAgain)
+{
+    struct Fade {
+        uint32_t ticks;
+        long double days;  // the game clock when the fade was asked for
+        int talks;
+    };
+    static std::vector<Fade> fades;
+    fades.clear();
+    const auto savedFade = g_gameHooks.fadeToBlack;
+    g_gameHooks.fadeToBlack = [](uint32_t ticks) {
+        fades.push_back(Fade{ticks, GameClockDaysElapsed(), int(g_talks.size())});
+    };
+    setGameState("PLAYER_HYPNOTIZED", 1);
+    Visit(16);
+    const long double before = GameClockDaysElapsed();
+    Arrive(SpecialPlanet());
+    g_gameHooks.fadeToBlack = savedFade;
+    setGameState("PLAYER_HYPNOTIZED", 0);
+
+    ASSERT_EQ(g_talks.size(), 1u);
+    EXPECT_EQ(g_talks[0].id, RACE_ZIBBIT);
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_EQ(fades[0].ticks, 1680u);
+    EXPECT_EQ(fades[0].talks, 1) << "the fade follows the talk";
+    EXPECT_NEAR(double(fades[0].days - before), 0.0, 0.01) << "the half month passes behind the black screen";
+    EXPECT_NEAR(double(GameClockDaysElapsed() - before), 15.0, 0.01);
+    EXPECT_EQ(GameActivity.load(), 0x0403);
+    EXPECT_NE(visit_.carriedOff, 0) << "the screen draws the title of where the captain woke";
+    EXPECT_NE(visit_.noOrbit, 0);
+    EXPECT_EQ(visit_.bevelStale, 0);
+    GameActivity = ACTIVITY_SOLAR_SYSTEM;
 }
 
 TEST(HypnotisedFlight, FuelIsComparedSignedAfterTheFlight)

@@ -8,7 +8,6 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ int HelixMakeWorldData(SystemVisit* v, WorldDesc* world)
             v->noOrbit = 1;
             return 1;
         }
-        DrawSpaceWindowBevel();
+        v->bevelStale = 1;
     } else if (IsHardDifficulty() && plot == kHelixPlot && !HasKey("HELIX_UNPROTECTED") &&
                !(getGameState("HM_ENCOUNTERS") & kHelixFightWon)) {
         const bool tracked = StartRaceTracking(RACE_BROGMASH);
@@ -87,7 +86,7 @@ int HelixMakeWorldData(SystemVisit* v, WorldDesc* world)
                 return 1;
             }
             SetKeyBits("HM_ENCOUNTERS", kHelixFightWon);
-            DrawSpaceWindowBevel();
+            v->bevelStale = 1;
         }
     }
     if (plot == kHelixPlot) {

@@ -11,7 +11,6 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ int GanzMakeWorldData(SystemVisit* v, WorldDesc* world)
             v->noOrbit = 1;
             return 1;
         }
-        DrawSpaceWindowBevel();
+        v->bevelStale = 1;
     }
     if (plot == kGanzPlot) {
         PrepareRuins(v, "text.ruins", 0);

@@ -13,7 +13,6 @@
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/link_queue.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -98,7 +97,7 @@ int HollekMakeWorldData(SystemVisit* v, WorldDesc* world)
                 v->noOrbit = 1;
                 return 1;
             }
-            DrawSpaceWindowBevel();
+            v->bevelStale = 1;
             setGameState("BOMB_UNPROTECTED", 1);
         }
         PrepareArtifact(v, "graphics.hollekbomb", "text.hollekbomb", 0);

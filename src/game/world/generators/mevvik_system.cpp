@@ -8,7 +8,6 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ int MevvikMakeWorldData(SystemVisit* v, WorldDesc* world)
             v->noOrbit = 1;
             return 1;
         }
-        DrawSpaceWindowBevel();
+        v->bevelStale = 1;
     }
     setGameState("MEVVIK_UNPROTECTED", 1);
     if (device)

@@ -9,7 +9,6 @@
 #include "game/world/special_systems.h"
 #include "game/world/system_generation.h"
 #include "game/state/game_state.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ int VaultMakeWorldData(SystemVisit* v, WorldDesc* world)
                 return 1;
             }
             SetKeyBits("HM_ENCOUNTERS", kVaultFightWon);
-            DrawSpaceWindowBevel();
+            v->bevelStale = 1;
         }
     }
     PrepareArtifact(v, "graphics.lyssanevault", "text.lyssanevault", page);

@@ -12,7 +12,6 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 #include "game/state/state_files.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ bool PassWezzetGuard(SystemVisit* v, uint8_t plot)
         GUARDS_STOPPED_US)
         return false;
     setGameState("SUN_DEVICE_UNGUARDED", 1);
-    DrawSpaceWindowBevel();
+    v->bevelStale = 1;
     return true;
 }
 
@@ -90,7 +89,7 @@ bool PassEggGuard(SystemVisit* v, uint8_t plot)
     if (RunGuardEncounter(v, GuardEncounter{RACE_WEZZET, 4, false, true, where, RACE_WEZZET}) == GUARDS_STOPPED_US)
         return false;
     SetKeyBits("HM_ENCOUNTERS", EggFightBit(plot));
-    DrawSpaceWindowBevel();
+    v->bevelStale = 1;
     return true;
 }
 

@@ -12,7 +12,6 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_hooks.h"
 #include "game/state/game_state.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -118,7 +117,7 @@ int VyllixMakeWorldData(SystemVisit* v, WorldDesc* world)
                 return 1;
             }
             setGameState("HM_ENCOUNTERS", getGameState("HM_ENCOUNTERS") | 0x01);
-            DrawSpaceWindowBevel();
+            v->bevelStale = 1;
         }
         return MakeDefaultWorldData(v, world);
     }

@@ -7,7 +7,6 @@
 #include "game/world/special_systems.h"
 #include "game/world/system_generation.h"
 #include "game/state/game_state.h"
-#include "game/ui/screen_frame.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ int WreckMakeWorldData(SystemVisit* v, WorldDesc* world)
             return 1;
         }
         SetKeyBits("HM_ENCOUNTERS", kWreckFightWon);
-        DrawSpaceWindowBevel();
+        v->bevelStale = 1;
     }
     PrepareArtifact(v, "graphics.xandrelwreck", "text.xandrelwreck", HasKey("PORTAL_KEY") ? 1 : 0);
     return MakeDefaultWorldData(v, world);

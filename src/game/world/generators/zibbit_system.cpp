@@ -21,17 +21,14 @@
 #include "game/state/game_state.h"
 #include "game/state/link_queue.h"
 #include "game/state/star_data.h"
-#include "game/ui/sis_title_box.h"
-#include "graphics/frames/screen_fade.h"
 #include "core/runtime/random.h"
-#include "core/runtime/timing.h"
 
 namespace {
 
 constexpr uint8_t kTelluric = 43;
 constexpr unsigned kZibbitPlot = 29;  // where the ZIBBIT fleet stands off
 constexpr uint16_t kHypnosisDays = 15;
-constexpr int kHypnosisFadeTicks = 1680;
+constexpr uint32_t kHypnosisFadeTicks = 1680;
 
 bool Has(const char* key) { return getGameState(key) != 0; }
 
@@ -103,11 +100,11 @@ int ZibbitMakeWorldData(SystemVisit* v, WorldDesc* world)
     }
     ClearActivityFlags(START_INTERPLANETARY);
     if (Has("PLAYER_HYPNOTIZED")) {
-        // The captain wakes in hyperspace before a XANDREL group, half a
-        // month and a long flight later.
-        Thread_sleepUntil(StartScreenFade(FadeToBlack, kHypnosisFadeTicks));
+        // The screen goes black; the captain wakes in hyperspace before a
+        // XANDREL group, half a month and a long flight later.
+        Hook_fadeToBlack(kHypnosisFadeTicks);
         CarryHypnotisedFlagshipOff();
-        DrawSisTitle(nullptr);
+        v->carriedOff = 1;
     } else if ((zombies && !GlobData.npcShipQueue.head) || !tracked) {
         Hook_startConversation(CONVERSATION_TALKING_PET);
     }

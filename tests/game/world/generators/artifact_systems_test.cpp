@@ -279,6 +279,7 @@ TEST_F(ArtifactSystems, TheBombIsGuardedByTheHollekThenTheHarnask)
         EXPECT_EQ(g_talks[0].ships.size(), c.ships);
         EXPECT_EQ(g_talks[0].ships[0].second == 0xFFFF, c.talks[0] == 9);
         EXPECT_EQ(visit_.noOrbit == 0, c.orbit);
+        EXPECT_EQ(visit_.bevelStale != 0, c.orbit) << "the guards beaten, the space window's bevel is drawn again";
         EXPECT_EQ(getGameState("BOMB_UNPROTECTED"), c.orbit ? 1u : 0u);
         EXPECT_EQ(visit_.orbitImages[1] != nullptr, c.orbit) << "the bomb lies there";
         if (!c.orbit)
@@ -287,6 +288,7 @@ TEST_F(ArtifactSystems, TheBombIsGuardedByTheHollekThenTheHarnask)
         g_talks.clear();
         Arrive(moon);
         EXPECT_TRUE(g_talks.empty());
+        EXPECT_EQ(visit_.bevelStale, 0);
         ASSERT_EQ(EnergyNodes(moon), 1);
         setGameState("HARNASK_MANNER", 3);
         setGameState("HARNASK_VISITS", 4);
@@ -376,6 +378,7 @@ TEST_F(ArtifactSystems, TheBrogmashKeepTheHelixUntilTheyLetItGo)
             EXPECT_EQ(g_talks[0].where, 64u);
         }
         EXPECT_EQ(visit_.noOrbit == 0, c.orbit);
+        EXPECT_EQ(visit_.bevelStale != 0, !c.talks.empty() && c.orbit) << "a fight passed draws the bevel again";
         EXPECT_EQ(visit_.orbitImages[1] != nullptr, c.orbit);
         EXPECT_EQ((getGameState("HM_ENCOUNTERS") & 0x40) != 0, c.difficulty == 2 && c.orbit)
             << "the hard fight is won once";
@@ -508,6 +511,7 @@ TEST_F(ArtifactSystems, TheWezzetGuardTheSunDeviceAndTheirHome)
         EXPECT_EQ(g_talks[0].ships.size(), c.ships);
         EXPECT_EQ(g_talks[0].where, c.where);
         EXPECT_EQ(visit_.noOrbit == 0, c.orbit);
+        EXPECT_EQ(visit_.bevelStale != 0, c.orbit);
         EXPECT_EQ(getGameState("SUN_DEVICE_UNGUARDED"), c.orbit ? 1u : 0u);
         if (!c.orbit)
             continue;
@@ -778,6 +782,7 @@ TEST_F(ArtifactSystems, OnTheHardDifficultyOmberluxGuardTheWreck)
         GlobData.sis.difficulty = c.difficulty;
         Visit(27);
         Arrive(SpecialPlanet());
+        EXPECT_EQ(visit_.bevelStale != 0, c.ships != 0) << "only a fight draws over the space window";
         if (c.ships == 0) {
             EXPECT_TRUE(g_talks.empty());
             continue;
