@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/options/option_globals.h"
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/runtime/log.h"
 #include "core/runtime/memory.h"
+#include "core/runtime/sync.h"
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
@@ -58,6 +61,10 @@ Font* g_savedSpaceFont = nullptr;
 Drawable* g_portraitDrawable = nullptr;
 StringTable* g_colorTable = nullptr;
 StringTable* g_phraseTable = nullptr;
+// The live colour maps as the talk found them, each as colour-map data of
+// its own index: the talk's colour table may write any of them, and what
+// it wrote ends with the talk.
+std::vector<std::vector<uint8_t>> g_mapsBeforeTalk;
 
 bool g_noHold = false;
 const char* g_lastPage = nullptr;
@@ -109,6 +116,54 @@ void DropAlternate(uint8_t flag, const char* key)
     LogMessage(log_Warning, "Warning: conversation %u: the alternate '%s' did not load", CurrentConversation.id,
                key);
     g_commResourceFlags &= static_cast<uint8_t>(~flag);
+}
+
+}  // namespace
+
+namespace {
+
+void KeepColorMapsBeforeTalk(void)
+{
+    g_mapsBeforeTalk.clear();
+    if (!ColorMapsLock())
+        return;
+    MutexGuard guard(ColorMapsLock());
+    for (int i = 0; i < MAX_COLORMAPS; ++i) {
+        const ColorMap* map = ColorMapSlotLocked(i);
+        if (!map)
+            continue;
+        Color colours[256];
+        ReadColorMapPalette(colours, map);
+        std::vector<uint8_t> data{uint8_t(i), uint8_t(i)};
+        data.reserve(2 + COLORMAP_DATA_BYTES);
+        for (const Color& c : colours)
+            data.insert(data.end(), {c.r, c.g, c.b});
+        g_mapsBeforeTalk.push_back(std::move(data));
+    }
+}
+
+// Puts back the maps the talk's colour table writes, as the talk found
+// them; a fade still running on one of them is finished first, so that it
+// cannot write over them afterwards.
+void RestoreTalkColorMaps(StringEntry* table)
+{
+    if (g_mapsBeforeTalk.empty() || !table)
+        return;
+    bool written[MAX_COLORMAPS] = {};
+    const int count = StrEntry_tableCount(table);
+    for (int n = 0; n < count; ++n) {
+        StringEntry* e = StrEntry_atIndex(table, n);
+        const ColorMapData data = e ? GetColorMapData(reinterpret_cast<uint8_t*>(e->data), e->length) : ColorMapData();
+        int first = 0, maps = 0;
+        if (!data.empty() && CheckColorMapData(data, "RestoreTalkColorMaps", &first, &maps))
+            for (int i = first; i < first + maps; ++i)
+                written[i] = true;
+    }
+    if (PaletteTransformHighestSlot() >= 0)
+        FinishFadesAndTransforms();
+    for (std::vector<uint8_t>& kept : g_mapsBeforeTalk)
+        if (written[kept[0]])
+            SetColorMap(ColorMapData(kept));
 }
 
 }  // namespace
@@ -165,6 +220,10 @@ void FreeCommResources(void)
         ReleaseMusic(c.music);
     }
     c.music = nullptr;
+    // The script may have moved the talk's pointer into the table: the whole
+    // table is what it may have written.
+    RestoreTalkColorMaps(g_colorTable ? StringTable_firstEntry(g_colorTable) : nullptr);
+    g_mapsBeforeTalk.clear();
     if (g_colorTable)
         StringTable_destroy(g_colorTable);
     g_colorTable = nullptr;
@@ -524,6 +583,7 @@ void CommSession_begin(CommSession* session)
     session->inputFunc = CommInput;
     g_session = session;
     g_commTalkDone = false;
+    KeepColorMapsBeforeTalk();
 }
 
 void CommSession_end(void)

@@ -392,6 +392,67 @@ TEST_F(CommResources, TheFirstSpeechShowsTheSwitchedMapAndTheTalkLeavesTheBaseMa
     }
 }
 
+// Whatever maps a talk's colour table writes, the talk's end puts them back
+// as the talk found them: here every entry of the PLIM's table is made to
+// write map 0, the map the menus are drawn through. A fade the script
+// started may still be running when the talk's resources go.
+TEST_F(CommResources, TheMapsATalksTableWritesAreBackAfterTheTalk)
+{
+    StringTable* main = LoadStringTableResource("colortable.main");
+    ASSERT_NE(main, nullptr);
+    StringEntry* base = StringTable_firstEntry(main);
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(SetColorMap(GetColorMapData(reinterpret_cast<uint8_t*>(base->data), base->length)), 1);
+    StringTable_destroy(main);
+    const auto mapZero = [] {
+        std::vector<uint32_t> colours;
+        for (int k = 0; k < 256; ++k)
+            colours.push_back(ColorToWord(GetColorMapColor(0, k)));
+        return colours;
+    };
+    const std::vector<uint32_t> before = mapZero();
+    // The PLIM as good enemies: their angry colours fade in and may still be
+    // fading when the talk ends.
+    const std::vector<MapCase> cases = {
+        {"the PLIM for good enemies, their fade running", CONV_PLIM, {{"MET_PLIM_BEFORE", 1}, {"PLIM_MANNER", 2}},
+         {1}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStates(c.states);
+        Load(c.id);
+        StringEntry* first = CommFirstColorMap();
+        ASSERT_NE(first, nullptr);
+        for (int n = 0; n < StrEntry_tableCount(first); ++n) {
+            StringEntry* e = StrEntry_atIndex(first, n);
+            ASSERT_GE(e->length, 2u + 768u);
+            auto* bytes = reinterpret_cast<uint8_t*>(e->data);
+            bytes[1] = uint8_t(bytes[1] - bytes[0]);
+            bytes[0] = 0;
+        }
+        CommSession_begin(&session_);
+        sessionOpen_ = true;
+        g_commTalkDone = false;
+        if (CurrentConversation.intro)
+            CurrentConversation.intro();
+        PlayNpcSpeech(0xFFFF);
+        EXPECT_NE(mapZero(), before) << "the talk did not write map 0";
+        CommSession_end();
+        sessionOpen_ = false;
+        // The resources go as the session lets them go, a fade or not.
+        FreeCommResources();
+        loaded_ = false;
+        if (CurrentConversation.uninit)
+            CurrentConversation.uninit();
+        inited_ = false;
+        g_commTalkDone = false;
+        EXPECT_LT(PaletteTransformHighestSlot(), 0) << "a fade outlived the talk's table";
+        for (const State& s : c.states)
+            setGameState(s.name, 0);
+        EXPECT_EQ(mapZero(), before);
+    }
+}
+
 // In the extended game at resolution factor 2 the dim base shows one of
 // the portrait's frames 40-54 with the mouth still; the radioactives bring
 // back frame 0 and the mouth.
