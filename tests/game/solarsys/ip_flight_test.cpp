@@ -16,6 +16,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
 #include "game/solarsys/system_view.h"
+#include "media/sound/sound_resources.h"
 #include "game/solarsys/world_picture.h"
 #include "game/state/game_activity.h"
 #include "game/world/star_flags.h"
@@ -1014,8 +1015,13 @@ TEST_F(IpEntry, WorldPicturesLiveAsLongAsTheirVisitInEveryPlanetStyle)
         expectNone("the visit left", c);
 
         // A visit never left: the next one starts with none all the same.
+        // (Its music is the flight's own and only leaving gives it back:
+        // the test gives it back itself, so the run leaks nothing.)
         startVisit();
         showWorlds(c);
+        if (g_systemMusic)
+            ReleaseMusic(g_systemMusic);
+        g_systemMusic = nullptr;
         startVisit();
         expectNone("a visit after one never left", c);
         Enter(Point{5, 5});
