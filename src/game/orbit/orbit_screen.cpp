@@ -59,6 +59,7 @@ struct OrbitMenuState {
 };
 
 int g_orbitItem = ORBIT_ITEM_SCAN;
+OrbitZoomRecord g_lastZoom;
 
 bool Leaving(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
 bool GameOver(void) { return GlobData.sis.crewEnlisted == CREW_GAME_LOST; }
@@ -376,8 +377,20 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
         const Rect view = OrbitViewRect();
         const uint32_t corner = GlobalRandom();
         const int sx = (corner & 1) ? -1 : 1, sy = (corner & 2) ? -1 : 1;
-        for (int i = 0; i <= N && !Leaving(); i += std::max(1, N / 24)) {
-            const TimeCount frameEnd = TimeCount_now() + frameTicks * std::max(1, N / 24);
+        // Frame i has its own slot of the zoom's time, from i to i + 1 frame
+        // times after the start. After each picture the next one is the
+        // frame whose slot the clock has reached: on time that is the next
+        // frame, and a machine running late skips the frames it missed, so
+        // the zoom still ends when it should.
+        const TimeCount zoomStart = TimeCount_now();
+        const uint32_t turnTicks = std::max<uint32_t>(1, RotationInterval(g_orbitWorld->opts.style, f));
+        TimeCount nextTurn = zoomStart + turnTicks;
+        g_lastZoom = OrbitZoomRecord{};
+        g_lastZoom.start = zoomStart;
+        g_lastZoom.frameTicks = frameTicks;
+        g_lastZoom.lastFrame = N;
+        g_lastZoom.turnTicks = turnTicks;
+        for (int i = 0; i <= N && !Leaving();) {
             const double s = OrbitZoomScale(i, N);
             const int x = p.x + int((1 - s) * 0.6 * view.extent.width) * sx;
             const int y = p.y + int((1 - s) * 0.6 * view.extent.height) * sy;
@@ -389,9 +402,18 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
             DrawOrbitingWorld(x, y, false);
             SetDrawScale(oldScale);
             EndDrawBatch();
-            RenderWorldStep(g_orbitWorld);
-            Thread_sleepUntil(frameEnd);
+            const TimeCount drawn = TimeCount_now();
+            g_lastZoom.frames.push_back(OrbitZoomFrame{i, drawn});
+            // The world turns at its own pace, however many pictures show it.
+            if (static_cast<int32_t>(drawn - nextTurn) >= 0) {
+                RenderWorldStep(g_orbitWorld);
+                nextTurn = drawn + turnTicks;
+                ++g_lastZoom.turns;
+            }
+            Thread_sleepUntil(zoomStart + uint32_t(i + 1) * frameTicks);
+            i = std::max(i + 1, int((TimeCount_now() - zoomStart) / frameTicks));
         }
+        g_lastZoom.end = TimeCount_now();
         SetGraphicsContext(old);
     }
     DrawOrbitScreen(0);
@@ -523,6 +545,8 @@ void FreeOrbitScreen(void)
 }
 
 int CurrentOrbitMenuItem(void) { return g_orbitItem; }
+
+const OrbitZoomRecord& LastOrbitZoom(void) { return g_lastZoom; }
 
 void RunOrbitVisit(SystemVisit* v)
 {

@@ -57,3 +57,20 @@ void RunOrbitVisit(SystemVisit* v);
 
 // For tests: the orbit menu item the screen stands on.
 int CurrentOrbitMenuItem(void);
+
+// For tests: the last zoom into orbit. Each picture's frame number (0..N,
+// N the last frame) with the tick it was drawn at, the ticks the zoom began
+// and ended at, the length of a frame's slot, the world's turns and the
+// ticks between them.
+struct OrbitZoomFrame {
+    int frame;
+    uint32_t drawnAt;
+};
+struct OrbitZoomRecord {
+    uint32_t start = 0, end = 0, frameTicks = 0;
+    int lastFrame = 0;
+    int turns = 0;
+    uint32_t turnTicks = 0;
+    std::vector<OrbitZoomFrame> frames;
+};
+const OrbitZoomRecord& LastOrbitZoom(void);

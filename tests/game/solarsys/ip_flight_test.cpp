@@ -551,6 +551,64 @@ TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
     }
 }
 
+// The zoom into orbit gives every frame its slot of 840 / (35 << f) ticks
+// and draws 1008 / that + 1 pictures: 43, 85 and 169 at factors 0, 1 and 2,
+// each inside its slot, the world turning at its own interval. On a machine
+// whose sleeps all run 40 ms long the zoom skips the frames it is late for,
+// draws the rest in their slots and still ends with the last slot.
+TEST_F(IpEntry, TheZoomIntoOrbitDrawsEveryFrameInItsSlotAndEndsOnTime)
+{
+    g_optScrTransition = 0;
+    const int savedFactor = ResolutionFactor, savedW = ScreenWidth, savedH = ScreenHeight;
+    struct Case {
+        int factor;
+        int pictures;  // frames 0..N
+    };
+    const Case cases[] = {{0, 43}, {1, 85}, {2, 169}};
+    for (const Case& c : cases) {
+        ResolutionFactor = c.factor;
+        ScreenWidth = 320 << c.factor;
+        ScreenHeight = 240 << c.factor;
+        for (uint32_t oversleepMs : {0u, 40u}) {
+            const std::string what = "factor " + std::to_string(c.factor) + " oversleep " + std::to_string(oversleepMs);
+            fakes::ManualClock clock;
+            clock.setOversleepMs(oversleepMs);
+            const OrbitWatch watch = EnterOrbitAndLeave(PlainStars(1)[0], 1, 0);
+            ASSERT_TRUE(watch.built) << what << ": " << watch.state;
+            const OrbitZoomRecord& z = LastOrbitZoom();
+            ASSERT_EQ(z.frameTicks, 840u / (35u << c.factor)) << what;
+            ASSERT_EQ(z.lastFrame, c.pictures - 1) << what;
+            int onTime = 0, previous = -1;
+            for (const OrbitZoomFrame& f : z.frames) {
+                EXPECT_GT(f.frame, previous) << what << ": frames run forward";
+                previous = f.frame;
+                const uint32_t slot = z.start + uint32_t(f.frame) * z.frameTicks;
+                onTime += f.drawnAt >= slot && f.drawnAt < slot + z.frameTicks;
+            }
+            const uint32_t zoomTicks = uint32_t(c.pictures) * z.frameTicks;
+            const uint32_t lateTicks = oversleepMs * 840 / 1000 + 1;
+            EXPECT_LE(z.end - z.start, zoomTicks + lateTicks) << what << ": the zoom ends on time";
+            EXPECT_EQ(onTime, int(z.frames.size())) << what << ": every picture in its slot";
+            // A turn comes with the first picture after its interval has
+            // passed: never more often, and on time within a frame.
+            ASSERT_GT(z.turnTicks, 0u) << what;
+            const uint32_t ticks = z.end - z.start;
+            EXPECT_LE(z.turns, int(ticks / z.turnTicks) + 1) << what << ": the world turns at its own pace";
+            if (oversleepMs == 0) {
+                EXPECT_EQ(onTime, c.pictures) << what;
+                EXPECT_GE(ticks, zoomTicks) << what;
+                EXPECT_GE(z.turns, int(ticks / (z.turnTicks + z.frameTicks))) << what;
+            } else {
+                EXPECT_LT(int(z.frames.size()), c.pictures) << what << ": late frames are skipped";
+                EXPECT_GT(z.frames.size(), 10u) << what;
+            }
+        }
+    }
+    ResolutionFactor = savedFactor;
+    ScreenWidth = savedW;
+    ScreenHeight = savedH;
+}
+
 TEST_F(IpEntry, TheScanPanelColoursTheTemperatureByItsHazardClass)
 {
     // The first planets of real stars: whatever their temperature, the
