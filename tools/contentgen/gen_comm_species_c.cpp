@@ -56,9 +56,11 @@ Cel Mouth(const Look& l, double open, int cx = 121)
 // The frames of a portrait: the base, `talk` mouth frames from frame 1 (or
 // from `talkFirst`), and a lamp for every ambient range {first, last}, each
 // in its own place and hue, brighter on each of its frames. `total` frames
-// in all.
+// in all. The lamps stand in rows of ten, from `firstRow` (the top row at
+// y 9 or the bottom row at y 98) and then the other row; a portrait whose
+// subtitles run along its top keeps its lamps at the bottom.
 std::vector<Cel> Portrait(const Look& l, int talkFirst, int talkLast, const std::vector<std::pair<int, int>>& ambient,
-                          int total)
+                          int total, int firstRow = 9)
 {
     std::vector<Cel> f(static_cast<size_t>(total), Empty());
     f[0] = Base(l);
@@ -67,7 +69,8 @@ std::vector<Cel> Portrait(const Look& l, int talkFirst, int talkLast, const std:
         f[static_cast<size_t>(talkFirst + i)] = Mouth(l, (i + 1.0) / talk);
     for (size_t a = 0; a < ambient.size(); ++a) {
         const int index = static_cast<int>(a);
-        const int cx = 12 + (index % 10) * 24, cy = (index / 10) % 2 == 0 ? 9 : 98;
+        const int otherRow = firstRow == 9 ? 98 : 9;
+        const int cx = 12 + (index % 10) * 24, cy = (index / 10) % 2 == 0 ? firstRow : otherRow;
         const Rgb hue{uint8_t((l.light.r + index * 37) % 256), uint8_t((l.light.g + index * 71) % 256), l.light.b};
         const int first = ambient[a].first, count = ambient[a].second - first + 1;
         for (int i = 0; i < count; ++i)
@@ -167,8 +170,9 @@ void AddXandrel(ContentTree* tree, int* serial)
                                                       {29, 35}, {36, 43}, {44, 48}, {49, 49}};
     const std::vector<int> responses = {4,  6,  8,  10, 12, 14, 15, 17, 19, 21, 23, 24, 26, 28, 30,
                                         33, 35, 37, 42, 44, 46, 48, 56, 58, 60, 62, 64, 66, 68, 70, 72, 74};
-    // The transition frame 1 and the talking frames 2-6 open the mouth.
-    AddConversation(tree, "xandrel", Portrait(l, 1, 6, ambient, 50),
+    // The transition frame 1 and the talking frames 2-6 open the mouth. The
+    // probe's nine lamps stand at the bottom, clear of its subtitles.
+    AddConversation(tree, "xandrel", Portrait(l, 1, 6, ambient, 50, 98),
                     Texts(l, 76, responses,
                           {{50, "XANDREL probe: This is a recorded message of the Xandrel. Turn back."},
                            {51, "XANDREL: You are in Xandrel space. State your business before you die."},

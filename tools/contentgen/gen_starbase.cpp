@@ -322,20 +322,25 @@ std::vector<uint8_t> RampColorTable(int maps, Rgb tint, uint8_t mapIndex)
 
 // --- the commander: a uniformed face before a console ---
 
+// The commander sits left of the portrait's middle: his talk's subtitles are
+// centred at x 164 and 143 wide (x 92-235, the top third), so his hair and
+// face stay clear of them and the text has the plain wall behind it.
+constexpr int kHeadX = 62;
+
 bool CommanderBase(int x, int y, Rgb* c)
 {
     *c = Rgb{20, 24, uint8_t(40 + y / 5)};
     if (y > 80)
         *c = Rgb{50, 55, 70};  // the console
-    if (Ellipse(x, y, 121, 50, 26, 32))
+    if (Ellipse(x, y, kHeadX, 50, 26, 32))
         *c = Rgb{220, 180, 150};
-    if (Ellipse(x, y, 121, 100, 48, 22) && y > 78)
+    if (Ellipse(x, y, kHeadX, 100, 48, 22) && y > 78)
         *c = Rgb{40, 70, 150};  // the uniform
-    if (Ellipse(x, y, 121, 24, 27, 12) && y < 28)
+    if (Ellipse(x, y, kHeadX, 24, 27, 12) && y < 28)
         *c = Rgb{90, 70, 50};  // hair
-    if (Ellipse(x, y, 111, 46, 4, 3) || Ellipse(x, y, 131, 46, 4, 3))
+    if (Ellipse(x, y, kHeadX - 10, 46, 4, 3) || Ellipse(x, y, kHeadX + 10, 46, 4, 3))
         *c = Rgb{30, 30, 60};
-    if (Ellipse(x, y, 121, 66, 9, 2))
+    if (Ellipse(x, y, kHeadX, 66, 9, 2))
         *c = Rgb{150, 60, 60};
     return true;
 }
@@ -345,17 +350,18 @@ std::vector<Cel> CommanderFrames(void)
     std::vector<Cel> frames;
     frames.push_back(Picture(243, 107, 0, 0, CommanderBase));
     // 1-3: the eyes closing.
+    constexpr int eyesX = kHeadX - 17, mouthX = kHeadX - 12;
     for (int f = 1; f <= 3; ++f)
-        frames.push_back(Picture(34, 10, -104, -41, [f](int x, int y, Rgb* c) {
-            CommanderBase(104 + x, 41 + y, c);
+        frames.push_back(Picture(34, 10, -eyesX, -41, [f](int x, int y, Rgb* c) {
+            CommanderBase(eyesX + x, 41 + y, c);
             if (std::abs(y - 5) < f && (std::abs(x - 7) < 5 || std::abs(x - 27) < 5))
                 *c = Rgb{200, 160, 130};
             return true;
         }));
     // 4-9: the mouth opening.
     for (int f = 0; f < 6; ++f)
-        frames.push_back(Picture(24, 12, -109, -60, [f](int x, int y, Rgb* c) {
-            CommanderBase(109 + x, 60 + y, c);
+        frames.push_back(Picture(24, 12, -mouthX, -60, [f](int x, int y, Rgb* c) {
+            CommanderBase(mouthX + x, 60 + y, c);
             if (Ellipse(x, y, 12, 6, 9, 1 + f * 0.9))
                 *c = Rgb{90, 20, 20};
             return true;
