@@ -930,6 +930,15 @@ TEST_F(IpEntry, TheHomeSystemsTexturedWorldsTurnWithTheirOwnDays)
 
 namespace {
 
+// The default content has no nine-column planet strips: the default strips
+// stand in for them under the style's key.
+void DefineNineColumnPlanets()
+{
+    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
+    ASSERT_NE(planets, nullptr);
+    ASSERT_GE(Res_define("graphics.dos.planets", (std::string("GFXRES:") + planets->data).c_str()), 0);
+}
+
 // With planet style 2's nine-column pictures ("graphics.dos.planets", here
 // the default strips under that key), each world shows its own column cut
 // out of its strip, a ninth of the strip's width. The home system's
@@ -940,9 +949,7 @@ TEST_F(IpEntry, PlanetStyleTwoCutsOwnPicturesAndKeepsTheSharedOrbitObjects)
 {
     StarRecord* sol = g_plotMap[1].star;
     ASSERT_NE(sol, nullptr);
-    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
-    ASSERT_NE(planets, nullptr);
-    ASSERT_GE(Res_define("graphics.dos.planets", (std::string("GFXRES:") + planets->data).c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(DefineNineColumnPlanets());
     const int32_t savedStyle = g_optPlanetStyle;
     g_optPlanetStyle = 2;
     g_optTexturedPlanets = 0;
@@ -1007,9 +1014,7 @@ TEST_F(IpEntry, WorldPicturesLiveAsLongAsTheirVisitInEveryPlanetStyle)
 {
     StarRecord* sol = g_plotMap[1].star;
     ASSERT_NE(sol, nullptr);
-    const ResourceDesc* planets = Res_lookup(Res_currentIndex(), "graphics.planets");
-    ASSERT_NE(planets, nullptr);
-    ASSERT_GE(Res_define("graphics.dos.planets", (std::string("GFXRES:") + planets->data).c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(DefineNineColumnPlanets());
     const int32_t savedStyle = g_optPlanetStyle;
     struct Case {
         const char* name;
