@@ -16,6 +16,7 @@
 #include "game/world/ip_geometry.h"
 #include "game/world/system_generation.h"
 #include "game/solarsys/system_view.h"
+#include "game/solarsys/world_picture.h"
 #include "graphics/frames/context.h"
 
 namespace {
@@ -48,8 +49,8 @@ void FlightFrameSixteenWorlds(benchmark::State& state)
         p.angle = uint16_t(i * 23 & 63);
         p.x = int16_t(p.orbitRadius * SineTable[(p.angle + 16) & 63] >> 14);
         p.y = int16_t(p.orbitRadius * SineTable[p.angle & 63] >> 14);
-        p.imageIndex = 255;
     }
+    MarkPlanetPicturesStale();
     SetFlagshipIpPoint(Point{121, 220});
     SetFlagshipIpLocation(ScreenToIp(FlagshipIpPoint(), WIDEST_VIEW));
     ChooseView();

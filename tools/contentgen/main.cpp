@@ -5,6 +5,42 @@
 #include <vector>
 
 #include "content_tree.h"
+#include "placeholder_check.h"
+
+namespace {
+
+// Every part of the default content, in the order the parts build on.
+void AddAllContent(ContentTree* tree)
+{
+    AddTextContent(tree);
+    AddVideoContent(tree);
+    AddInputContent(tree);
+    AddWidgetContent(tree);
+    AddGraphicsContent(tree);
+    AddSoundContent(tree);
+    AddKernelContent(tree);
+    AddFleetContent(tree);
+    AddBattleContent(tree);
+    AddSpeciesBContent(tree);
+    AddMenuContent(tree);
+    AddPanelContent(tree);
+    AddSpeciesAContent(tree);
+    AddHyperspaceContent(tree);
+    AddCommContent(tree);
+    AddStarbaseContent(tree);
+    AddSetupContent(tree);
+    AddPlanetContent(tree);
+    AddDosSphereContent(tree);
+    AddSolarSystemContent(tree);
+    AddCreditsContent(tree);
+    AddSavesContent(tree);
+    AddSpecialSystemsContent(tree);
+    AddArtifactsContent(tree);
+    AddPlatformContent(tree);
+    AddLanderContent(tree);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,36 +51,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "game string %d is given by two tables\n", index);
         return twice.empty() ? 0 : 1;
     }
+    // The check that every conversation line is written words, not a
+    // numbered stand-in.
+    if (argc == 2 && std::string(argv[1]) == "--check-placeholders") {
+        ContentTree tree;
+        AddAllContent(&tree);
+        const std::vector<PlaceholderLine> left = FindPlaceholderLines(tree);
+        for (const PlaceholderLine& l : left)
+            std::fprintf(stderr, "%s %s: \"%s\"\n", l.table.c_str(), l.name.c_str(), l.text.c_str());
+        std::fprintf(stderr, "%zu numbered placeholder line(s)\n", left.size());
+        return left.empty() ? 0 : 1;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: contentgen <content directory>\n");
         return 2;
     }
     ContentTree tree;
-    AddTextContent(&tree);
-    AddVideoContent(&tree);
-    AddInputContent(&tree);
-    AddWidgetContent(&tree);
-    AddGraphicsContent(&tree);
-    AddSoundContent(&tree);
-    AddKernelContent(&tree);
-    AddFleetContent(&tree);
-    AddBattleContent(&tree);
-    AddSpeciesBContent(&tree);
-    AddMenuContent(&tree);
-    AddPanelContent(&tree);
-    AddSpeciesAContent(&tree);
-    AddHyperspaceContent(&tree);
-    AddCommContent(&tree);
-    AddStarbaseContent(&tree);
-    AddSetupContent(&tree);
-    AddPlanetContent(&tree);
-    AddDosSphereContent(&tree);
-    AddSolarSystemContent(&tree);
-    AddCreditsContent(&tree);
-    AddSavesContent(&tree);
-    AddSpecialSystemsContent(&tree);
-    AddArtifactsContent(&tree);
-    AddPlatformContent(&tree);
-    AddLanderContent(&tree);
+    AddAllContent(&tree);
     return WriteContent(tree, argv[1]) ? 0 : 1;
 }
