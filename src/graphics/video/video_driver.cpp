@@ -174,8 +174,17 @@ int FirstConfiguration(uint32_t flags, int width, int height, const char* title)
     KMX_EndAtOnceOnLostDisplay();
     if (flags & (GFX_FULLSCREEN_DESKTOP | GFX_FULLSCREEN_EXCLUSIVE))
         SetScreenMode(flags, width, height);
-    KMX_Renderer = KMX_AvoidSoftwareGl(KMX_Window, SDL_CreateRenderer(KMX_Window, ChooseRenderDriver(), 0),
-                                       KMX_RendererName);
+    const int driver = ChooseRenderDriver();
+    SDL_RendererInfo chosen;
+    if (driver >= 0 && SDL_GetRenderDriverInfo(driver, &chosen) == 0 && (chosen.flags & SDL_RENDERER_SOFTWARE)) {
+        // SDL's software renderer draws into the window's own surface. With
+        // that surface accelerated, SDL would hand it every frame to a second
+        // renderer on OpenGL: on a machine without a graphics processor a
+        // software rasterizer again, with a worker thread per processor.
+        // Its pictures go straight to the window.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    KMX_Renderer = KMX_AvoidSoftwareGl(KMX_Window, SDL_CreateRenderer(KMX_Window, driver, 0), KMX_RendererName);
     if (!KMX_Renderer)
         return -1;
     SDL_RendererInfo info;

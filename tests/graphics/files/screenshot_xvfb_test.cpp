@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sanitizer/lsan_interface.h>
 
+#include <dirent.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +40,18 @@ namespace {
 using gfxtest::At;
 using gfxtest::Str;
 
+// How many threads the process has.
+int ThreadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(dir))
+            n += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
+}
+
 TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
 {
     if (!fakes::VirtualDisplay::installed())
@@ -53,6 +67,7 @@ TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
     const std::string savedDriver = oldDriver ? oldDriver : "";
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    const int threadsBefore = ThreadCount();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
 
@@ -109,6 +124,9 @@ TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
     qiotest::TempDir dir;
     const std::string path = dir / "shot.png";
     ASSERT_TRUE(KMX_CaptureScreenshot(path.c_str()));
+    // SDL's software renderer draws and presents on this thread: no
+    // OpenGL behind the window's surface, no rasterizer threads.
+    EXPECT_EQ(ThreadCount(), threadsBefore);
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     SDL_Surface* shot = KMX_LoadPngFromStream(rw);
     SDL_RWclose(rw);
