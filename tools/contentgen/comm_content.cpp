@@ -116,10 +116,9 @@ std::string TimestampList(const std::vector<int>& pages)
 
 // Writes the phrase table with a clip per phrase (or the shared clip) and
 // its timestamps, and binds the key.
-void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& untagged,
+void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases,
                     double pitch, int* serial, bool clipEach)
 {
-    const std::vector<Phrase> phrases = TagAnswers(species, untagged);
     const std::string dir = "comm/" + species + "/";
     std::string table, stamps;
     for (size_t i = 0; i < phrases.size(); ++i) {

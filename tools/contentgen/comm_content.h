@@ -43,9 +43,6 @@ int TotalMilliseconds(const std::vector<int>& pages);
 std::string TimestampList(const std::vector<int>& pages);
 void AddPhraseTable(ContentTree* tree, const std::string& species, const std::vector<Phrase>& phrases, double pitch,
                     int* serial, bool clipEach);
-// The phrases with the topic of each line the captain is offered and, on
-// each phrase that answers one, the lines it answers.
-std::vector<Phrase> TagAnswers(const std::string& species, std::vector<Phrase> phrases);
 // Phrases "phrase001".. with the texts text(1)..text(count).
 std::vector<Phrase> Phrases(int count, std::string (*text)(int));
 // The colour map the talks' own colour tables set and their paletted

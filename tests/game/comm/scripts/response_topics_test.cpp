@@ -1,10 +1,9 @@
 // In every conversation of the default content (the commander's and the
-// starbase's have tests of their own) the phrase a talk speaks
-// after the captain's line is the answer to that line: each line offered
-// names its topic in the generated text, "(topic 31)", and the first phrase
-// spoken after it is written as an answer to it, "(answer to 31)". Each
-// talk is walked from its opening through three choices, every walk from
-// the same game state.
+// starbase's have tests of their own) the phrase a talk speaks after the
+// captain's line is the answer to that line: answer_table.h lists, for each
+// line a captain may be offered, the phrases that answer it. Each talk is
+// walked from its opening through three choices, every walk from the same
+// game state, with every phrase standing for its own number.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -15,6 +14,7 @@
 
 #include "core/runtime/memory.h"
 #include "game/comm/conversation_harness.h"
+#include "game/comm/scripts/answer_table.h"
 #include "game/comm/generated_phrases.h"
 #include "game/saves/game_state_fields.h"
 #include "game/state/escort_fleet.h"
@@ -63,17 +63,25 @@ const Conversation kConversations[] = {
     {CONV_CORVATH_REBEL, "comm.corvath.rebel.dialogue", {}},
 };
 
-// The numbers a text names after `word`: "(topic 31)" or "(answer to 41, 42)".
-std::set<int> Named(const std::string& text, const char* word)
+// The species' word of a phrase table's key: "comm.corvath.rebel.dialogue"
+// gives "corvath.rebel".
+std::string SpeciesOf(const char* key)
+{
+    std::string k = key;
+    k = k.substr(5);  // "comm."
+    return k.substr(0, k.size() - 9);  // ".dialogue"
+}
+
+// The phrases that answer line r of a talk; empty when the table has none.
+std::set<int> AnswersTo(const char* key, int r)
 {
     std::set<int> out;
-    const std::regex list(std::string("\\(") + word + " ([0-9, ]+)\\)");
-    for (std::sregex_iterator m(text.begin(), text.end(), list), end; m != end; ++m) {
-        const std::string numbers = (*m)[1];
-        const std::regex number("[0-9]+");
-        for (std::sregex_iterator n(numbers.begin(), numbers.end(), number); n != end; ++n)
-            out.insert(std::stoi(n->str()));
-    }
+    const auto found = commtest::AnswerTable().find(SpeciesOf(key));
+    if (found == commtest::AnswerTable().end())
+        return out;
+    for (const commtest::Answer& a : found->second)
+        if (a.response == r)
+            out.insert(a.phrases.begin(), a.phrases.end());
     return out;
 }
 
@@ -81,8 +89,14 @@ class ResponseTopics : public commtest::ConversationTest {
 protected:
     void SetUp() override
     {
-        for (const Conversation& c : kConversations)
-            texts_.push_back(commtest::GeneratedPhrases(c.key));
+        // The talks speak "p1", "p2", ...: the speech log reads back which
+        // phrase was spoken. The generated table gives each talk its size.
+        for (const Conversation& c : kConversations) {
+            std::vector<std::string> numbered;
+            for (size_t n = 1; n <= commtest::GeneratedPhrases(c.key).size(); ++n)
+                numbered.push_back("p" + std::to_string(n));
+            texts_.push_back(std::move(numbered));
+        }
         commtest::ConversationTest::SetUp();
         uint8_t* bytes = nullptr;
         uint32_t size = 0;
@@ -103,7 +117,7 @@ protected:
         for (const auto& [name, value] : states)
             setGameState(name, value);
         g_speech = commtest::SpeechLog{};
-        answer_.clear();
+        answer_ = 0;
         Start(c.id, static_cast<int>(texts.size()), &texts);
         g_commTalkDone = true;
         bool walked = true;
@@ -119,21 +133,18 @@ protected:
             Choose(r);
             if (i + 1 < choices.size() || r < 1 || size_t(r) > texts.size())
                 continue;
-            const std::string& line = texts[size_t(r) - 1];
-            const std::set<int> topic = Named(line, "topic");
             if (c.rambles.count(r)) {
                 ++rambled_;
                 continue;
             }
-            EXPECT_EQ(topic, std::set<int>{r}) << c.key << " offers " << r << ": " << line;
-            if (g_speech.texts.size() <= before) {
-                ADD_FAILURE() << c.key << ": nothing answers " << r << " (" << line << ")";
+            const std::set<int> answers = AnswersTo(c.key, r);
+            EXPECT_FALSE(answers.empty()) << c.key << " offers " << r << ", which no phrase answers";
+            if (g_speech.phrases.size() <= before) {
+                ADD_FAILURE() << c.key << ": nothing answers " << r;
                 continue;
             }
-            const std::string& answer = g_speech.texts[before];
-            answer_ = answer;
-            EXPECT_EQ(Named(answer, "answer to").count(r), 1u)
-                << c.key << ": " << r << " (" << line << ") is answered with: " << answer;
+            answer_ = g_speech.phrases[before];
+            EXPECT_EQ(answers.count(answer_), 1u) << c.key << ": " << r << " is answered with phrase " << answer_;
             ++checked_[c.key];
         }
         const std::vector<int> offered = walked ? Offered() : std::vector<int>{};
@@ -147,7 +158,7 @@ protected:
     std::map<std::string, int> checked_;
     int rambled_ = 0;
     // The first phrase spoken after the last choice of the last walk.
-    std::string answer_;
+    int answer_ = 0;
 };
 
 TEST_F(ResponseTopics, EveryLineOfferedIsAnsweredByItsOwnAnswer)
@@ -515,9 +526,7 @@ TEST_F(ResponseTopics, AnswersPickedByACounterOrTheGameStateNameTheirLine)
             continue;
         }
         // The case reached the answer it meant to.
-        ASSERT_GE(k.answer, 1);
-        ASSERT_LE(size_t(k.answer), texts_[i].size());
-        EXPECT_EQ(answer_, texts_[i][size_t(k.answer) - 1]) << "expected phrase " << k.answer;
+        EXPECT_EQ(answer_, k.answer) << "expected phrase " << k.answer;
         answers.insert({k.key, k.answer});
     }
     // Each case is an answer of its own.

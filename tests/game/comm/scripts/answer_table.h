@@ -1,27 +1,25 @@
-// Which phrases of a talk answer which of the captain's lines: each line the
-// captain is offered names its topic, "(topic 31)", and each phrase its
-// species speaks in answer names the lines it answers, "(answer to 31)", so
-// that a placeholder text still shows a reader (and the tests) that the
-// answer belongs to the question. An answer picked by a counter (the n-th
-// time asked) or by the game's state lists every phrase that can answer.
+// Which phrases of a talk answer which of the captain's lines, for the
+// tests that walk every conversation of the default content: each line the
+// captain is offered, by its phrase number, with the phrases its species may
+// speak in answer. A line answered by a counter (the n-th time asked) or by
+// the game's state lists every phrase that can answer.
+#pragma once
+
 #include <initializer_list>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "comm_content.h"
-
-namespace commart {
-
-namespace {
+namespace commtest {
 
 struct Answer {
     int response;
     std::vector<int> phrases;
 };
 
-std::vector<int> Range(int first, int last)
+namespace answers {
+
+inline std::vector<int> Range(int first, int last)
 {
     std::vector<int> out;
     for (int n = first; n <= last; ++n)
@@ -32,7 +30,7 @@ std::vector<int> Range(int first, int last)
 // Lines first, first + step, ... (count of them), answered in turn by
 // answer, answer + answerStep, ...: a line a counter offers, answered by the
 // phrase of the same count.
-std::vector<Answer> Paired(int first, int step, int answer, int answerStep, int count)
+inline std::vector<Answer> Paired(int first, int step, int answer, int answerStep, int count)
 {
     std::vector<Answer> out;
     for (int i = 0; i < count; ++i)
@@ -41,7 +39,7 @@ std::vector<Answer> Paired(int first, int step, int answer, int answerStep, int 
 }
 
 // Each of the lines answered by any of the phrases.
-std::vector<Answer> Each(const std::vector<int>& lines, const std::vector<int>& phrases)
+inline std::vector<Answer> Each(const std::vector<int>& lines, const std::vector<int>& phrases)
 {
     std::vector<Answer> out;
     for (int r : lines)
@@ -49,7 +47,7 @@ std::vector<Answer> Each(const std::vector<int>& lines, const std::vector<int>& 
     return out;
 }
 
-std::vector<Answer> Join(std::initializer_list<std::vector<Answer>> parts)
+inline std::vector<Answer> Join(std::initializer_list<std::vector<Answer>> parts)
 {
     std::vector<Answer> out;
     for (const std::vector<Answer>& p : parts)
@@ -57,8 +55,12 @@ std::vector<Answer> Join(std::initializer_list<std::vector<Answer>> parts)
     return out;
 }
 
-const std::map<std::string, std::vector<Answer>>& AnswerTable()
+}  // namespace answers
+
+// The table by the species' word ("quendel", "corvath.rebel", ...).
+inline const std::map<std::string, std::vector<Answer>>& AnswerTable()
 {
+    using namespace answers;
     static const std::map<std::string, std::vector<Answer>> table = {
         {"quendel",
          Join({{{2, {3}}, {4, {5}}, {6, {7}}, {22, {23}}, {24, {25}}, {26, {27}}, {34, {35}}, {64, {66, 67}},
@@ -149,34 +151,4 @@ const std::map<std::string, std::vector<Answer>>& AnswerTable()
     return table;
 }
 
-}  // namespace
-
-std::vector<Phrase> TagAnswers(const std::string& species, std::vector<Phrase> phrases)
-{
-    const auto found = AnswerTable().find(species);
-    if (found == AnswerTable().end())
-        return phrases;
-    std::map<int, std::set<int>> answers;  // phrase -> the responses it answers
-    std::set<int> topics;
-    for (const Answer& a : found->second) {
-        topics.insert(a.response);
-        for (int p : a.phrases)
-            answers[p].insert(a.response);
-    }
-    for (size_t i = 0; i < phrases.size(); ++i) {
-        const int n = int(i) + 1;
-        std::string& text = phrases[i].text;
-        if (topics.count(n))
-            text += " (topic " + std::to_string(n) + ")";
-        const auto a = answers.find(n);
-        if (a != answers.end()) {
-            std::string list;
-            for (int r : a->second)
-                list += (list.empty() ? "" : ", ") + std::to_string(r);
-            text += " (answer to " + list + ")";
-        }
-    }
-    return phrases;
-}
-
-}  // namespace commart
+}  // namespace commtest
