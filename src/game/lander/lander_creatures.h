@@ -18,7 +18,7 @@ struct CreatureSurroundings {
   int32_t landerX, landerY;
   int32_t mapWidth;  // scan-map pixels at this factor (a quarter of the surface
                      // width)
-  int32_t viewWidth; // pixels
+  int32_t viewWidth; // the lander style's own view, in pixels
   int factor;
 };
 

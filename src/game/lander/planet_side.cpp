@@ -986,6 +986,10 @@ void RunPlanetSide(Point point)
     rules.mapWidth = rules.width / 4;
     rules.viewWidth = ScreenWidth - (77 << f) - (WindowType == 1 ? 33 << f : 0);
     rules.viewHeight = ScreenHeight - (85 << f) - (WindowType == 1 ? 32 << f : 0);
+    // Creatures notice the lander from as far as the player sees: in the
+    // PC style only the box's width.
+    const Rect view = LanderViewRect(pc);
+    rules.styleViewWidth = pc ? view.extent.width : rules.viewWidth;
     rules.difficulty = GlobData.sis.difficulty;
     rules.godMode = g_optGodModes;
     rules.shields = getGameState("LANDER_SHIELDS");
@@ -1024,7 +1028,6 @@ void RunPlanetSide(Point point)
     g_planetSideState = &w->state;
     g_excursion.running = true;
     ForgetShownView();
-    const Rect view = LanderViewRect(pc);
     g_excursion.viewWidth = view.extent.width > 0 ? view.extent.width : rules.viewWidth;
     g_excursion.viewHeight = view.extent.height > 0 ? view.extent.height : rules.viewHeight;
     if (pc)

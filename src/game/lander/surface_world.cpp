@@ -175,7 +175,9 @@ void AnimateCreature(SurfaceWorld* w, SurfaceObject* o)
         return;
     o->mind.x = o->x;
     o->mind.y = o->y;
-    CreatureSurroundings s{w->lander.x, w->lander.y, w->rules.mapWidth, w->rules.viewWidth, w->rules.factor};
+    const SurfaceRules& r = w->rules;
+    CreatureSurroundings s{w->lander.x, w->lander.y, r.mapWidth, r.styleViewWidth > 0 ? r.styleViewWidth : r.viewWidth,
+                           r.factor};
     const uint32_t aware = GlobalRandom(), wander = GlobalRandom();
     int32_t vx, vy;
     SteerCreature(&o->mind, t, s, aware, wander, &vx, &vy);

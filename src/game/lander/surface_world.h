@@ -57,7 +57,13 @@ struct SurfaceRules {
     int factor = 0;
     bool pcStyle = false;
     int32_t width = 0, height = 0;  // surface units
-    int32_t viewWidth = 0, viewHeight = 0;  // the 3DO-style view in pixels
+    // The 3DO-style view in pixels, in either style: hazards and bolts
+    // start inside it.
+    int32_t viewWidth = 0, viewHeight = 0;
+    // The width of the style's own view in pixels (the PC style's box, or
+    // the 3DO-style view; 0 stands for viewWidth): a creature nearer than
+    // that may notice the lander.
+    int32_t styleViewWidth = 0;
     int32_t mapWidth = 0;  // scan-map pixels at this factor
     int difficulty = 0;
     int godMode = 0;

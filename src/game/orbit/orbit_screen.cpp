@@ -302,13 +302,13 @@ void DrawOrbitScreen(int kind)
         SetGraphicsContext(ScreenContext);
         DrawSpaceBackdrop();
         DrawOrbitPanelFrame();
-        // The extra screen keeps the space behind the world for the
-        // rotation's redraws.
-        const Rect sw = SpaceWindowRect();
-        SaveToExtraScreen(&sw);
         if (kind == 1) {
             DrawOrbitEnterPicture();
         } else {
+            // The extra screen keeps the space behind the world: each turn
+            // of the world restores its square from it.
+            const Rect sw = SpaceWindowRect();
+            SaveToExtraScreen(&sw);
             DrawOrbitingWorldInPlace();
             DrawMenuItems(0, kind == 0 ? ORBIT_ITEM_SCAN : ORBIT_ITEM_STARMAP);
             DrawSurfaceMap(0, Color{0, 0, 0, 255});
@@ -322,9 +322,76 @@ void DrawOrbitScreen(int kind)
     if (kind != 2) {
         const Rect sw = SpaceWindowRect();
         CrossfadeScreen(g_optScrTransition, &sw);
+        // The entry picture, saved last, stays behind the world as it
+        // zooms in and while it turns.
+        if (kind == 1)
+            SaveToExtraScreen(&sw);
     }
     SetGraphicsContext(old);
 }
+
+namespace {
+
+// The world grows from a corner of the view to its place in orbit over
+// what the entry left on the screen. Each picture first puts back, from
+// the extra screen, the square the one before covered.
+void ZoomIntoOrbit(void)
+{
+    const int f = ResolutionFactor;
+    const uint32_t frameTicks = std::max(1, 840 / (35 << f));
+    const int N = int(1008 / frameTicks);
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    const Point p = OrbitPosition();
+    const Rect view = OrbitViewRect();
+    const Rect inView{Point{0, 0}, view.extent};
+    const uint32_t corner = GlobalRandom();
+    const int sx = (corner & 1) ? -1 : 1, sy = (corner & 2) ? -1 : 1;
+    // Frame i has its own slot of the zoom's time, from i to i + 1 frame
+    // times after the start. After each picture the next one is the frame
+    // whose slot the clock has reached: on time that is the next frame, and
+    // a machine running late skips the frames it missed, so the zoom still
+    // ends when it should.
+    const TimeCount zoomStart = TimeCount_now();
+    const uint32_t turnTicks = std::max<uint32_t>(1, RotationInterval(g_orbitWorld->opts.style, f));
+    TimeCount nextTurn = zoomStart + turnTicks;
+    g_lastZoom = OrbitZoomRecord{};
+    g_lastZoom.start = zoomStart;
+    g_lastZoom.frameTicks = frameTicks;
+    g_lastZoom.lastFrame = N;
+    g_lastZoom.turnTicks = turnTicks;
+    Rect covered{};
+    bool shown = false;
+    for (int i = 0; i <= N && !Leaving();) {
+        const double s = OrbitZoomScale(i, N);
+        const int x = p.x + int((1 - s) * 0.6 * view.extent.width) * sx;
+        const int y = p.y + int((1 - s) * 0.6 * view.extent.height) * sy;
+        const int scale = int(s * 256);
+        BeginDrawBatch();
+        if (shown && IntersectRects(&covered, &inView, &covered))
+            RestoreScreenRect(&covered);
+        SetDrawScaleMode(2);
+        const int oldScale = SetDrawScale(scale);
+        DrawOrbitingWorld(x, y, false);
+        SetDrawScale(oldScale);
+        EndDrawBatch();
+        covered = OrbitingWorldRect(x, y, scale);
+        shown = true;
+        const TimeCount drawn = TimeCount_now();
+        g_lastZoom.frames.push_back(OrbitZoomFrame{i, drawn});
+        // The world turns at its own pace, however many pictures show it.
+        if (static_cast<int32_t>(drawn - nextTurn) >= 0) {
+            RenderWorldStep(g_orbitWorld);
+            nextTurn = drawn + turnTicks;
+            ++g_lastZoom.turns;
+        }
+        Thread_sleepUntil(zoomStart + uint32_t(i + 1) * frameTicks);
+        i = std::max(i + 1, int((TimeCount_now() - zoomStart) / frameTicks));
+    }
+    g_lastZoom.end = TimeCount_now();
+    SetGraphicsContext(old);
+}
+
+}  // namespace
 
 void PrepareOrbitScreen(Frame* predefinedSurface)
 {
@@ -367,56 +434,11 @@ void PrepareOrbitScreen(Frame* predefinedSurface)
         DrawOrbitScreen(0);
         return;
     }
-    if (!g_optScrTransition || g_optSphereType == 1) {
-        // Zoom into orbit: the world grows to its full size.
-        const int f = ResolutionFactor;
-        const uint32_t frameTicks = std::max(1, 840 / (35 << f));
-        const int N = int(1008 / frameTicks);
-        GraphicsContext* old = SetGraphicsContext(g_orbitContext);
-        const Point p = OrbitPosition();
-        const Rect view = OrbitViewRect();
-        const uint32_t corner = GlobalRandom();
-        const int sx = (corner & 1) ? -1 : 1, sy = (corner & 2) ? -1 : 1;
-        // Frame i has its own slot of the zoom's time, from i to i + 1 frame
-        // times after the start. After each picture the next one is the
-        // frame whose slot the clock has reached: on time that is the next
-        // frame, and a machine running late skips the frames it missed, so
-        // the zoom still ends when it should.
-        const TimeCount zoomStart = TimeCount_now();
-        const uint32_t turnTicks = std::max<uint32_t>(1, RotationInterval(g_orbitWorld->opts.style, f));
-        TimeCount nextTurn = zoomStart + turnTicks;
-        g_lastZoom = OrbitZoomRecord{};
-        g_lastZoom.start = zoomStart;
-        g_lastZoom.frameTicks = frameTicks;
-        g_lastZoom.lastFrame = N;
-        g_lastZoom.turnTicks = turnTicks;
-        for (int i = 0; i <= N && !Leaving();) {
-            const double s = OrbitZoomScale(i, N);
-            const int x = p.x + int((1 - s) * 0.6 * view.extent.width) * sx;
-            const int y = p.y + int((1 - s) * 0.6 * view.extent.height) * sy;
-            BeginDrawBatch();
-            const Rect all{Point{0, 0}, view.extent};
-            RestoreScreenRect(&all);
-            SetDrawScaleMode(2);
-            const int oldScale = SetDrawScale(int(s * 256));
-            DrawOrbitingWorld(x, y, false);
-            SetDrawScale(oldScale);
-            EndDrawBatch();
-            const TimeCount drawn = TimeCount_now();
-            g_lastZoom.frames.push_back(OrbitZoomFrame{i, drawn});
-            // The world turns at its own pace, however many pictures show it.
-            if (static_cast<int32_t>(drawn - nextTurn) >= 0) {
-                RenderWorldStep(g_orbitWorld);
-                nextTurn = drawn + turnTicks;
-                ++g_lastZoom.turns;
-            }
-            Thread_sleepUntil(zoomStart + uint32_t(i + 1) * frameTicks);
-            i = std::max(i + 1, int((TimeCount_now() - zoomStart) / frameTicks));
-        }
-        g_lastZoom.end = TimeCount_now();
-        SetGraphicsContext(old);
-    }
-    DrawOrbitScreen(0);
+    if (!g_optScrTransition || g_optSphereType == 1)
+        ZoomIntoOrbit();
+    // Only the menu and the surface map are still to come: the world stands
+    // where the zoom left it, or the menu's first turn draws it over the
+    // entry picture.
     DrawOrbitScreen(2);
 }
 

@@ -55,6 +55,7 @@ struct Excursion {
     uint64_t takeOffAt = 0;   // the clock's delays when the lander took off
     uint64_t takeOffMs = 0;   // from then until the excursion ended
     long boxPixels = -1;   // drawn pixels in the PC style's box, 20 passes down
+    int32_t creatureSight = -1;  // how near a creature notices the lander
     int upgradesDown = -1;     // the upgrades painted on the lander once down
     uint64_t landerDown = 0;   // its pictures' fingerprint once down
     CallbackEntry* entry = nullptr;
@@ -124,6 +125,7 @@ void Steer(void* arg)
     if (!x->onSurface) {
         x->onSurface = true;
         x->crewDown = w->crew;
+        x->creatureSight = w->rules.styleViewWidth;
         x->upgradesDown = g_landerResources.upgrades;
         x->landerDown = LanderPictures();
         for (int i = 0; i < x->cargo; ++i) {
@@ -296,7 +298,8 @@ TEST_F(LanderExcursion, ALanderWithoutTheCrewForTheRescueIsLostAndItsCargoSettle
 }
 
 // In the PC lander style the surface shows in the box inside the status
-// panel's radar frame.
+// panel's radar frame, and creatures notice the lander from as far as the
+// box is wide.
 TEST_F(LanderExcursion, InThePcStyleTheSurfaceShowsInTheRadarBox)
 {
     const int32_t savedStyle = g_optLanderStyle;
@@ -310,6 +313,7 @@ TEST_F(LanderExcursion, InThePcStyleTheSurfaceShowsInTheRadarBox)
     DeleteDrawable(screen);
     ASSERT_TRUE(x.onSurface) << x.state;
     EXPECT_GT(x.boxPixels, 56 * 53 / 2) << "the box stayed empty";
+    EXPECT_EQ(x.creatureSight, 56 << ResolutionFactor) << "creatures notice the lander from beyond the box";
 }
 
 // The lander goes down from the orbit's dispatch with the upgrades the

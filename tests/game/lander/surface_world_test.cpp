@@ -491,25 +491,42 @@ TEST_F(Surface, CreaturesApproachOrFleeTheLander)
     EXPECT_GE(Count(rec.crewEvents, -1), 1) << "the one that came close attacked";
 }
 
-// Creatures notice the lander within the width of the 3DO-style view in
-// both lander styles (as hazards and bolts place themselves by it): in the
-// PC style's small box a hunter 100 units away still notices it.
-TEST_F(Surface, InThePcStyleCreaturesNoticeTheLanderAcrossTheWholeView)
+// A creature notices the lander only from nearer than the width of the
+// view the lander style shows: the 3DO-style view (243 at factor 0), or
+// the PC style's box (56). A hunter (kind 13, 15 percent a decision) held
+// at one distance on the lander's row is watched for 400 frames; hazards
+// keep the 3DO-style view in both styles.
+TEST_F(Surface, CreaturesNoticeTheLanderWithinTheViewOfTheirLanderStyle)
 {
-    rules.pcStyle = true;
-    rules.width = SurfaceWidth(true, 0, 0);
-    rules.mapWidth = rules.width / 4;
-    rules.shields = 0x1F;
-    rules.godMode = 2;
-    Land(1);
-    SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + 100, w.lander.y, 13, 68, 0));
-    ASSERT_FALSE(w.objects[0].mind.aware);
-    bool aware = false;
-    for (int i = 0; i < 400 && !aware; ++i) {
-        SurfaceWorld_input(&w, kIdle);
-        aware = w.objects[0].mind.aware;
+    const struct {
+        bool pc;
+        int32_t distance;
+        bool notices;
+    } cases[] = {
+        {false, 100, true}, {false, 230, true}, {false, 250, false},
+        {true, 30, true},   {true, 50, true},   {true, 100, false}, {true, 230, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.pc ? "PC" : "3DO") << " style, " << c.distance << " units away");
+        rules = Rules();
+        rules.pcStyle = c.pc;
+        rules.width = SurfaceWidth(c.pc, 0, 0);
+        rules.mapWidth = rules.width / 4;
+        rules.styleViewWidth = c.pc ? 56 : rules.viewWidth;
+        rules.shields = 0x1F;
+        rules.godMode = 2;
+        Land(1);
+        SurfaceWorld_add(&w, SurfaceNodeObject(SURFACE_LIFE, 0, w.lander.x + c.distance, w.lander.y, 13, 68, 0));
+        ASSERT_FALSE(w.objects[0].mind.aware);
+        bool aware = false;
+        for (int i = 0; i < 400 && !aware; ++i) {
+            w.objects[0].x = w.lander.x + c.distance;
+            w.objects[0].y = w.lander.y;
+            SurfaceWorld_input(&w, kIdle);
+            aware = w.objects[0].mind.aware;
+        }
+        EXPECT_EQ(aware, c.notices);
     }
-    EXPECT_TRUE(aware);
 }
 
 // With shields up and the lander kept alive, a hunter (kind 13) that

@@ -532,9 +532,9 @@ OrbitWatch EnterOrbitAndLeave(StarRecord* star, int planet, uint16_t lastActivit
 
 TEST_F(IpEntry, AGameSavedInOrbitComesBackWithoutTheOrbitEntry)
 {
-    // Without the screen transition the entry shows its picture and zooms
-    // into orbit over about 1008 ticks before the orbit cross-fades in; a
-    // game loaded in orbit only cross-fades to it (434 ticks).
+    // Without the screen transition the entry cross-fades to its picture
+    // and zooms into orbit over about 1008 ticks; a game loaded in orbit
+    // only cross-fades to it (434 ticks).
     g_optScrTransition = 0;
     for (bool loading : {false, true}) {
         fakes::ManualClock clock;

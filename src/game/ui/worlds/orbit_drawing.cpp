@@ -3,6 +3,7 @@
 #include "game/ui/screen_restore.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/runtime/timing.h"
 #include "core/startup/startup_globals.h"
@@ -131,6 +132,26 @@ void DrawOrbitingWorld(int x, int y, bool withBackground)
         }
     }
     EndDrawBatch();
+}
+
+Rect OrbitingWorldRect(int x, int y, int scale)
+{
+    WorldRender* po = g_orbitWorld;
+    if (!po || scale <= 0)
+        return Rect{Point{int16_t(x), int16_t(y)}, Extent{0, 0}};
+    // A picture drawn scaled may start a pixel further out than its scaled
+    // hot spot says and end two further: two pixels more on every side.
+    const auto up = [scale](int v) { return (std::max(v, 0) * scale + 255) / 256 + 2; };
+    int left = x, top = y, right = x, bottom = y;
+    for (const Frame* f : {SphereFrame(po), ShieldFrame(po)}) {
+        if (!f)
+            continue;
+        left = std::min(left, x - up(f->hotSpot.x));
+        top = std::min(top, y - up(f->hotSpot.y));
+        right = std::max(right, x + up(f->extent.width - f->hotSpot.x));
+        bottom = std::max(bottom, y + up(f->extent.height - f->hotSpot.y));
+    }
+    return Rect{Point{int16_t(left), int16_t(top)}, Extent{int16_t(right - left), int16_t(bottom - top)}};
 }
 
 void DrawOrbitingWorldInPlace(void)

@@ -32,6 +32,10 @@ void FreeSurfaceMapContext(void);
 // The sphere and its shield at (x, y) of the orbit context, with the
 // background behind them first when asked.
 void DrawOrbitingWorld(int x, int y, bool withBackground);
+// The part of the orbit context that DrawOrbitingWorld at (x, y) covers
+// when drawn at `scale` (256 the full size), rounded outwards; empty
+// without a world in orbit.
+Rect OrbitingWorldRect(int x, int y, int scale);
 void DrawOrbitingWorldInPlace(void);
 // The surface map: plain (opaque black), or swept in a scan colour down to
 // sweepRow.

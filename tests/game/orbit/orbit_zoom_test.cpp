@@ -1,0 +1,408 @@
+// The zoom into orbit as the screen shows it: a fresh arrival at a world of
+// the real map, drawn through the draw-command queue onto the screens. The
+// orbit-entry picture stays behind the growing world, each picture of the
+// zoom puts back only the square the one before covered, and the zoom ends
+// with the world in place and no second cross-fade.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/options/option_globals.h"
+#include "core/runtime/callbacks.h"
+#include "core/startup/startup_globals.h"
+#include "fakes/manual_clock.h"
+#include "fakes/queued_screens_fixture.h"
+#include "game/hyperspace/hyperspace_harness.h"
+#include "game/orbit/orbit_screen.h"
+#include "game/solarsys/ip_flight.h"
+#include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
+#include "game/state/kernel_globals.h"
+#include "game/state/space_window.h"
+#include "game/state/star_data.h"
+#include "game/state/velocity.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/worlds/orbit_drawing.h"
+#include "game/ui/worlds/world_render.h"
+#include "game/world/ip_geometry.h"
+#include "game/world/system_visit.h"
+#include "graphics/drawing/crossfade.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/text/font.h"
+
+namespace {
+
+// A pixel of a screen without its unused byte.
+using Shot = std::vector<uint32_t>;
+
+// The orbit view's pixels on screen `n` (0 the main screen, 1 the extra
+// screen), row by row.
+Shot ViewPixels(int n)
+{
+    const Rect v = OrbitViewRect();
+    SDL_Surface* s = KMX_ScreenSurfaces[n];
+    Shot px;
+    for (int y = v.corner.y; y < v.corner.y + v.extent.height; ++y)
+        for (int x = v.corner.x; x < v.corner.x + v.extent.width; ++x)
+            px.push_back(static_cast<const uint32_t*>(s->pixels)[y * s->w + x] >> 8);
+    return px;
+}
+
+// The box of the view's pixels where two shots differ, in view coordinates;
+// empty (width 0) when they are the same.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right, bottom past the end
+    int count = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+Box Differences(const Shot& a, const Shot& b, const Rect* leaveOut = nullptr)
+{
+    const Rect v = OrbitViewRect();
+    Box box;
+    for (int y = 0; y < v.extent.height; ++y)
+        for (int x = 0; x < v.extent.width; ++x) {
+            if (leaveOut && x >= leaveOut->corner.x && x < leaveOut->corner.x + leaveOut->extent.width &&
+                y >= leaveOut->corner.y && y < leaveOut->corner.y + leaveOut->extent.height)
+                continue;
+            const size_t i = size_t(y) * size_t(v.extent.width) + size_t(x);
+            if (a[i] == b[i])
+                continue;
+            if (box.count++ == 0) {
+                box = Box{x, y, x + 1, y + 1, 1};
+                continue;
+            }
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    return box;
+}
+
+// The share of the orbit-entry picture's pixels inside the view that a
+// shot shows unchanged, for the frame of the picture that matches best
+// (frame 1 goes under the entry text, frame 0 without one).
+double EntryPictureShown(const Shot& shot)
+{
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource("graphics.orbitenter"));
+    if (!d)
+        return -1;
+    const Rect v = OrbitViewRect();
+    double best = 0;
+    for (int n = 0; n <= d->maxIndex; ++n) {
+        Frame* f = GetFrameAt(GetFirstFrame(d), uint16_t(n));
+        const int w = std::min<int>(f->extent.width, v.extent.width);
+        const int h = std::min<int>(f->extent.height, v.extent.height);
+        int same = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = ReadFramePixel(f, Point{int16_t(x), int16_t(y)});
+                const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+                same += shot[size_t(y) * size_t(v.extent.width) + size_t(x)] == rgb;
+            }
+        best = std::max(best, w > 0 && h > 0 ? double(same) / (w * h) : 0.0);
+    }
+    DeleteDrawable(d);
+    return best;
+}
+
+// What a watch on every pass of the game thread's deferred work saw while
+// the flagship entered orbit.
+struct ZoomWatch {
+    CallbackEntry* entry = nullptr;
+    int calls = 0;
+    bool built = false;        // the orbit menu was reached
+    bool entryShown = false;   // the entry's cross-fade began
+    Shot entryView;               // the view as the entry picture cross-faded in
+    int fades = 0;             // cross-fades begun
+    int fadesAfterZoom = 0;    // of those, begun after the zoom's last picture
+    size_t pictures = 0;       // zoom pictures seen so far
+    bool zoomDone = false;
+    Shot firstPicture;         // the view on the zoom's first picture
+    Shot extraOnFirst;         // the extra screen then
+    Rect marker{};             // a mark put on the screen once the world showed
+    bool markerKept = true;    // the mark was still there after every later picture
+    Box lastWorld;             // where the view differed from the extra screen after the last picture
+    Rect worldInPlace{};       // what the world covers at its place in orbit
+    int lastFade = 255;
+};
+
+constexpr uint32_t kMarker = 0xFF00FF;  // a magenta no content here uses
+
+void PutMarker(const Rect& m)
+{
+    const Rect v = OrbitViewRect();
+    SDL_Surface* s = KMX_ScreenSurfaces[0];
+    for (int y = m.corner.y; y < m.corner.y + m.extent.height; ++y)
+        for (int x = m.corner.x; x < m.corner.x + m.extent.width; ++x)
+            static_cast<uint32_t*>(s->pixels)[(v.corner.y + y) * s->w + v.corner.x + x] = kMarker << 8 | 0xFF;
+}
+
+bool MarkerShown(const Shot& view, const Rect& m)
+{
+    const Rect v = OrbitViewRect();
+    for (int y = m.corner.y; y < m.corner.y + m.extent.height; ++y)
+        for (int x = m.corner.x; x < m.corner.x + m.extent.width; ++x)
+            if (view[size_t(y) * size_t(v.extent.width) + size_t(x)] != kMarker)
+                return false;
+    return true;
+}
+
+void Watch(void* arg)
+{
+    auto* w = static_cast<ZoomWatch*>(arg);
+    w->entry = nullptr;
+    KMX_ProcessDrawQueue();
+    // A cross-fade starts from nothing of the new picture.
+    const int fade = TransitionAmount.load();
+    if (fade == 0 && w->lastFade != 0) {
+        ++w->fades;
+        if (w->zoomDone)
+            ++w->fadesAfterZoom;
+        if (!w->entryShown) {
+            w->entryShown = true;
+            w->entryView = ViewPixels(0);
+        }
+    }
+    w->lastFade = fade;
+    // A new picture of this arrival's zoom (whose first picture starts the
+    // record afresh).
+    const OrbitZoomRecord& z = LastOrbitZoom();
+    const bool zooming = w->pictures > 0 ? z.frames.size() != w->pictures : z.frames.size() == 1;
+    if (w->entryShown && !w->zoomDone && zooming) {
+        w->pictures = z.frames.size();
+        const Shot view = ViewPixels(0);
+        if (w->pictures == 1) {
+            w->firstPicture = view;
+            w->extraOnFirst = ViewPixels(1);
+        }
+        if (w->marker.extent.width == 0) {
+            // Once the world shows, a mark in a corner of the view across
+            // from it, far from its way to the middle.
+            const Box world = Differences(view, w->entryView);
+            if (world.count > 0) {
+                const Rect v = OrbitViewRect();
+                const bool left = world.left + world.right > v.extent.width;
+                const bool top = world.top + world.bottom > v.extent.height;
+                w->marker = Rect{Point{int16_t(left ? 1 : v.extent.width - 5), int16_t(top ? 1 : v.extent.height - 5)},
+                                 Extent{4, 4}};
+                PutMarker(w->marker);
+            }
+        } else if (!MarkerShown(view, w->marker)) {
+            w->markerKept = false;
+        }
+        if (z.frames.back().frame == z.lastFrame) {
+            w->zoomDone = true;
+            w->lastWorld = Differences(view, ViewPixels(1), &w->marker);
+            const Point p = OrbitPosition();
+            w->worldInPlace = OrbitingWorldRect(p.x, p.y, 256);
+        }
+    }
+    // The orbit menu runs with its own loop hook: leave it at once.
+    void (*hook)(void) = SetInputLoopHook(nullptr);
+    SetInputLoopHook(hook);
+    if (g_systemVisit && g_systemVisit->topoFrame && hook == OrbitLoopHook) {
+        w->built = true;
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    if (++w->calls > 20000) {
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    w->entry = Callback_add(Watch, w);
+}
+
+class OrbitZoomOnTheScreen : public fakes::QueuedScreensTest {
+public:
+    OrbitZoomOnTheScreen() : QueuedScreensTest(320, 240) {}
+
+protected:
+    void SetUp() override
+    {
+        // The content's colour maps first, so that the screens' fixture
+        // leaves them to it.
+        const bool content = battletest::OpenBattleContent();
+        fakes::QueuedScreensTest::SetUp();
+        ASSERT_TRUE(content);
+        savedWindowType_ = WindowType;
+        WindowType = 0;
+        savedTransition_ = g_optScrTransition;
+        savedSphere_ = g_optSphereType;
+        savedLander_ = g_optLanderStyle;
+        g_optLanderStyle = 1;
+        ASSERT_TRUE(hypertest::StartGame());
+        started_ = true;
+        savedScreenFrame_ = ScreenFrame;
+        savedScreen_ = ScreenContext;
+        savedStatus_ = StatusContext;
+        savedSpace_ = SpaceContext;
+        savedMicro_ = KernelFonts[FONT_MICRO];
+        int16_t w = 0, h = 0;
+        screen_ = CreateScreenDrawable(0, &w, &h);
+        ScreenFrame = GetFirstFrame(screen_);
+        screenContext_ = CreateGraphicsContext();
+        status_ = CreateGraphicsContext();
+        space_ = CreateGraphicsContext();
+        GraphicsContext* old = SetGraphicsContext(screenContext_);
+        SetForegroundFrame(ScreenFrame);
+        SetGraphicsContext(status_);
+        SetForegroundFrame(ScreenFrame);
+        const Rect panel{{int16_t(ScreenWidth - 64), 0}, {64, int16_t(ScreenHeight)}};
+        SetClipRect(&panel);
+        SetGraphicsContext(old);
+        ScreenContext = screenContext_;
+        StatusContext = status_;
+        SpaceContext = space_;
+        KernelFonts[FONT_MICRO] = static_cast<Font*>(LoadGfxResource("font.micro"));
+        SetGraphicsContext(screenContext_);
+    }
+    void TearDown() override
+    {
+        KMX_DiscardDrawQueue();
+        if (started_) {
+            g_systemVisit = nullptr;
+            g_spaceMusicOn = false;
+            ClearActivityFlags(CHECK_ABORT | CHECK_LOAD);
+            LastActivity = 0;
+            NextActivity = 0;
+            Velocity_clear(&GlobData.ipVelocity);
+            GlobData.ipPlanet = 0;
+            GlobData.inOrbit = 0;
+            GlobData.shipFacing = 0;
+            g_ipShipFacing = 0;
+            SetGraphicsContext(nullptr);
+            ScreenFrame = savedScreenFrame_;
+            ScreenContext = savedScreen_;
+            StatusContext = savedStatus_;
+            SpaceContext = savedSpace_;
+            DestroyGraphicsContext(screenContext_);
+            DestroyGraphicsContext(status_);
+            DestroyGraphicsContext(space_);
+            DeleteDrawable(screen_);
+            if (KernelFonts[FONT_MICRO] && KernelFonts[FONT_MICRO] != savedMicro_)
+                DeleteFont(KernelFonts[FONT_MICRO]);
+            KernelFonts[FONT_MICRO] = savedMicro_;
+            hypertest::EndGame();
+        }
+        g_optScrTransition = savedTransition_;
+        g_optSphereType = savedSphere_;
+        g_optLanderStyle = savedLander_;
+        WindowType = savedWindowType_;
+        fakes::QueuedScreensTest::TearDown();
+    }
+
+    // A fresh arrival in the orbit of the second world of a star of the
+    // real map that no special system claims, watched until the orbit
+    // menu runs.
+    ZoomWatch EnterOrbit(void)
+    {
+        StarRecord* star = nullptr;
+        for (int i = 0; i < NUM_HYPER_STARS && !star; i += 7)
+            if (g_starArray[i].plotId == 0)
+                star = &g_starArray[i];
+        ZoomWatch watch;
+        if (!star)
+            return watch;
+        g_currentStar = star;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        GlobData.shipFacing = 1;
+        GlobData.ipPlanet = 1;
+        GlobData.inOrbit = 1;
+        LastActivity = 0;
+        NextActivity = 0;
+        watch.entry = Callback_add(Watch, &watch);
+        ExploreSolarSys();
+        if (watch.entry)
+            Callback_remove(watch.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        return watch;
+    }
+
+    bool started_ = false;
+    int savedWindowType_ = 0;
+    int32_t savedTransition_ = 0, savedSphere_ = 0, savedLander_ = 0;
+    Drawable* screen_ = nullptr;
+    GraphicsContext* screenContext_ = nullptr;
+    GraphicsContext* status_ = nullptr;
+    GraphicsContext* space_ = nullptr;
+    Frame* savedScreenFrame_ = nullptr;
+    GraphicsContext* savedScreen_ = nullptr;
+    GraphicsContext* savedStatus_ = nullptr;
+    GraphicsContext* savedSpace_ = nullptr;
+    Font* savedMicro_ = nullptr;
+};
+
+// Without the screen transition the world zooms in over the orbit-entry
+// picture: on its first picture the entry picture still fills the view
+// but for the small world, and the extra screen holds the picture too.
+TEST_F(OrbitZoomOnTheScreen, TheEntryPictureStaysBehindTheWorldAsItZoomsIn)
+{
+    g_optScrTransition = 0;
+    g_optSphereType = 2;
+    fakes::ManualClock clock;
+    const ZoomWatch w = EnterOrbit();
+    ASSERT_TRUE(w.built);
+    ASSERT_TRUE(w.entryShown);
+    ASSERT_GE(w.pictures, 1u) << "no zoom";
+    EXPECT_GT(EntryPictureShown(w.entryView), 0.7) << "the entry picture was not drawn";
+    EXPECT_GT(EntryPictureShown(w.firstPicture), 0.7) << "the entry picture went as the zoom began";
+    const Box changed = Differences(w.firstPicture, w.entryView);
+    EXPECT_LT(changed.count, 600) << "the first picture changed more than the small world";
+    EXPECT_GT(EntryPictureShown(w.extraOnFirst), 0.7) << "the extra screen lacks the entry picture";
+}
+
+// Each picture of the zoom puts back only the square the picture before
+// covered: a mark put on the screen far from the world's way once it shows
+// stays to the end, and after the last one the view differs
+// from the extra screen only where the world stands, in the middle.
+TEST_F(OrbitZoomOnTheScreen, EachZoomPicturePutsBackOnlyTheSquareBeforeIt)
+{
+    g_optScrTransition = 0;
+    g_optSphereType = 2;
+    fakes::ManualClock clock;
+    const ZoomWatch w = EnterOrbit();
+    ASSERT_TRUE(w.built);
+    ASSERT_GT(w.pictures, 10u) << "no zoom";
+    ASSERT_TRUE(w.zoomDone);
+    ASSERT_GT(w.marker.extent.width, 0) << "the world never showed";
+    EXPECT_TRUE(w.markerKept) << "a picture of the zoom put back more than the square before it";
+    // The world in place: its sphere, with the shield when it has one.
+    const Rect& full = w.worldInPlace;
+    const Box& b = w.lastWorld;
+    ASSERT_GT(b.count, 0) << "no world at the end of the zoom";
+    EXPECT_GE(b.left, full.corner.x) << "a trail of the zoom was left on the screen";
+    EXPECT_GE(b.top, full.corner.y) << "a trail of the zoom was left on the screen";
+    EXPECT_LE(b.right, full.corner.x + full.extent.width) << "a trail of the zoom was left on the screen";
+    EXPECT_LE(b.bottom, full.corner.y + full.extent.height) << "a trail of the zoom was left on the screen";
+}
+
+// The orbit comes in with the entry's one cross-fade: after the zoom (with
+// the 3DO sphere, or without the transition) or after the entry picture's
+// pause no second cross-fade follows.
+TEST_F(OrbitZoomOnTheScreen, NoSecondCrossFadeFollowsTheEntry)
+{
+    const struct {
+        int32_t transition, sphere;
+        bool zoom;
+    } cases[] = {{0, 2, true}, {1, 1, true}, {1, 2, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transition " << c.transition << ", sphere style " << c.sphere);
+        g_optScrTransition = c.transition;
+        g_optSphereType = c.sphere;
+        fakes::ManualClock clock;
+        const ZoomWatch w = EnterOrbit();
+        ASSERT_TRUE(w.built);
+        EXPECT_EQ(w.zoomDone, c.zoom);
+        EXPECT_EQ(w.fades, 1);
+        EXPECT_EQ(w.fadesAfterZoom, 0);
+    }
+}
+
+}  // namespace
