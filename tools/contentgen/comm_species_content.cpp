@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm_content.h"
+#include "lines/quendel_lines.h"
 
 namespace {
 
@@ -77,6 +78,12 @@ std::vector<Cel> Portrait(const Look& l, int total, int talkFirst, int talkCount
     return f;
 }
 
+// A written line with its speaker: the captain's answers are marked as his.
+std::string Spoken(const char* species, const std::set<int>& responses, int n, const char* words)
+{
+    return (responses.count(n) ? std::string("(You) ") : std::string(species) + ": ") + (words ? words : "");
+}
+
 std::string Line(const char* species, const std::set<int>& responses, int n)
 {
     if (responses.count(n))
@@ -95,12 +102,7 @@ const std::set<int> kPlimResponses = {2,  4,  14, 19, 24, 26, 28, 30, 32, 34, 44
                                       60, 62, 68, 71, 73, 74, 75, 76, 77, 78, 79, 80, 85, 91, 94, 97, 100,
                                       103, 105, 107, 108};
 
-std::string QuendelText(int n)
-{
-    if (n == 1) return "QUENDEL: Greetings, strangers. We are the Quendel, travellers of the in-between.";
-    if (n == 97) return "QUENDEL outtake: Was that our line?";
-    return Line("QUENDEL", kQuendelResponses, n);
-}
+std::string QuendelText(int n) { return Spoken("QUENDEL", kQuendelResponses, n, QuendelLine(n)); }
 
 std::string HarnaskText(int n)
 {
@@ -138,7 +140,7 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
     std::vector<std::pair<int, int>> qa = {{4, 9},   {13, 9},   {22, 9},  {31, 9},   {40, 10},  {50, 9},   {59, 8},
                                            {67, 9},  {76, 9},   {85, 9},  {94, 9},   {103, 9},  {112, 9},  {121, 8},
                                            {129, 9}, {138, 8},  {146, 9}, {155, 2},  {157, 2},  {159, 4}};
-    AddConversation(tree, "quendel", Portrait(quendel, 163, 1, 3, qa), Phrases(97, QuendelText), 180.0, 220.0,
+    AddConversation(tree, "quendel", Portrait(quendel, 163, 1, 3, qa), Phrases(kQuendelPhraseCount, QuendelText), 180.0, 220.0,
                     serial);
 
     const Look harnask{{30, 10, 30}, {150, 80, 170}, {255, 200, 40}, {255, 160, 255}, 2};
