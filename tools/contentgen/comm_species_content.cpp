@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm_content.h"
+#include "lines/harnask_lines.h"
 #include "lines/quendel_lines.h"
 
 namespace {
@@ -104,25 +105,7 @@ const std::set<int> kPlimResponses = {2,  4,  14, 19, 24, 26, 28, 30, 32, 34, 44
 
 std::string QuendelText(int n) { return Spoken("QUENDEL", kQuendelResponses, n, QuendelLine(n)); }
 
-std::string HarnaskText(int n)
-{
-    switch (n) {
-    case 32: return "HARNASK: A fine ship, for a hundred of your crew. It is yours.";
-    case 33: return "HARNASK: Ten crew for a tank of fuel. Done.";
-    case 38: return "HARNASK: Greetings! We are the Harnask, traders. Visit our world.";
-    case 50: case 51: case 52: case 53: case 54:
-        return "HARNASK: Welcome to our trading world, customer (visit " + std::to_string(n - 49) + ").";
-    case 66: return "HARNASK: We sell ships, fuel and wonders. We take crew.";
-    case 69: return "HARNASK: You have too little crew to pay for that.";
-    case 73: return "(You) Goodbye.";
-    case 74: return "(You) We have something to sell.";
-    case 75: return "(You) We want to buy.";
-    case 76: return "(You) A ship, for 100 crew.";
-    case 77: return "(You) Fuel, for 10 crew.";
-    case 81: case 82: return "(You) Back to the other business.";
-    default: return Line("HARNASK", kHarnaskResponses, n);
-    }
-}
+std::string HarnaskText(int n) { return Spoken("HARNASK", kHarnaskResponses, n, HarnaskLine(n)); }
 
 std::string WezzetText(int n) { return Line("WEZZET", kWezzetResponses, n); }
 
@@ -146,7 +129,7 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
     const Look harnask{{30, 10, 30}, {150, 80, 170}, {255, 200, 40}, {255, 160, 255}, 2};
     std::vector<std::pair<int, int>> ha = {{5, 4},  {9, 4},  {13, 6}, {19, 3}, {22, 3}, {25, 3},
                                            {28, 3}, {31, 2}, {33, 7}, {40, 4}, {44, 4}};
-    AddConversation(tree, "harnask", Portrait(harnask, 48, 1, 4, ha), Phrases(105, HarnaskText), 140.0, 174.6,
+    AddConversation(tree, "harnask", Portrait(harnask, 48, 1, 4, ha), Phrases(kHarnaskPhraseCount, HarnaskText), 140.0, 174.6,
                     serial);
 
     const Look wezzet{{30, 30, 5}, {220, 200, 60}, {40, 40, 200}, {255, 255, 100}, 1};
