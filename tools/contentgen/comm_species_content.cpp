@@ -11,6 +11,7 @@
 #include "comm_content.h"
 #include "lines/harnask_lines.h"
 #include "lines/quendel_lines.h"
+#include "lines/wezzet_lines.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ std::string QuendelText(int n) { return Spoken("QUENDEL", kQuendelResponses, n, 
 
 std::string HarnaskText(int n) { return Spoken("HARNASK", kHarnaskResponses, n, HarnaskLine(n)); }
 
-std::string WezzetText(int n) { return Line("WEZZET", kWezzetResponses, n); }
+std::string WezzetText(int n) { return Spoken("WEZZET", kWezzetResponses, n, WezzetLine(n)); }
 
 std::string PlimText(int n)
 {
@@ -134,7 +135,7 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
 
     const Look wezzet{{30, 30, 5}, {220, 200, 60}, {40, 40, 200}, {255, 255, 100}, 1};
     std::vector<std::pair<int, int>> wa = {{12, 10}, {22, 6}, {28, 5}, {33, 4}};
-    AddConversation(tree, "wezzet", Portrait(wezzet, 37, 1, 11, wa), Phrases(109, WezzetText), 260.0, 246.9,
+    AddConversation(tree, "wezzet", Portrait(wezzet, 37, 1, 11, wa), Phrases(kWezzetPhraseCount, WezzetText), 260.0, 246.9,
                     serial);
 
     const Look plim{{5, 10, 35}, {90, 140, 230}, {200, 255, 255}, {120, 200, 255}, 3};
