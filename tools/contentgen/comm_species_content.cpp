@@ -1,8 +1,8 @@
 // The default content of the QUENDEL, HARNASK, WEZZET and PLIM
 // conversations: a portrait per species in its own shape and colours, whose
 // talking mouth and ambient lights animate on the frames their scripts
-// name, and a voiced phrase table whose texts say who speaks and which
-// phrase it is (the lines the trading and greetings use read as such).
+// name, and a voiced phrase table of their written lines (lines/), each
+// marked with who speaks it.
 #include <cmath>
 #include <set>
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "comm_content.h"
 #include "lines/harnask_lines.h"
+#include "lines/plim_lines.h"
 #include "lines/quendel_lines.h"
 #include "lines/wezzet_lines.h"
 
@@ -86,13 +87,6 @@ std::string Spoken(const char* species, const std::set<int>& responses, int n, c
     return (responses.count(n) ? std::string("(You) ") : std::string(species) + ": ") + (words ? words : "");
 }
 
-std::string Line(const char* species, const std::set<int>& responses, int n)
-{
-    if (responses.count(n))
-        return "(You) " + std::string(species) + " question " + std::to_string(n) + ".";
-    return std::string(species) + " phrase " + std::to_string(n) + ".";
-}
-
 const std::set<int> kQuendelResponses = {2,  4,  6,  16, 17, 22, 24, 26, 28, 30, 34, 39, 41, 43, 45, 47, 49, 51,
                                          53, 55, 57, 59, 61, 63, 64, 68, 70, 72, 74, 76, 78, 80, 83, 91, 93, 95};
 const std::set<int> kHarnaskResponses = {4,  6,  8,  13, 15, 17, 20, 22, 24, 26, 40, 55, 73,
@@ -110,11 +104,8 @@ std::string HarnaskText(int n) { return Spoken("HARNASK", kHarnaskResponses, n, 
 
 std::string WezzetText(int n) { return Spoken("WEZZET", kWezzetResponses, n, WezzetLine(n)); }
 
-std::string PlimText(int n)
-{
-    if (n == 1) return "PLIM COMPUTER: Contact. Identify yourselves.";
-    return Line("PLIM", kPlimResponses, n);
-}
+// The first contact is spoken by the ship's computer, in its own font.
+std::string PlimText(int n) { return Spoken(n == 1 ? "PLIM COMPUTER" : "PLIM", kPlimResponses, n, PlimLine(n)); }
 
 }  // namespace
 
@@ -124,25 +115,25 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
     std::vector<std::pair<int, int>> qa = {{4, 9},   {13, 9},   {22, 9},  {31, 9},   {40, 10},  {50, 9},   {59, 8},
                                            {67, 9},  {76, 9},   {85, 9},  {94, 9},   {103, 9},  {112, 9},  {121, 8},
                                            {129, 9}, {138, 8},  {146, 9}, {155, 2},  {157, 2},  {159, 4}};
-    AddConversation(tree, "quendel", Portrait(quendel, 163, 1, 3, qa), Phrases(kQuendelPhraseCount, QuendelText), 180.0, 220.0,
-                    serial);
+    AddConversation(tree, "quendel", Portrait(quendel, 163, 1, 3, qa), Phrases(kQuendelPhraseCount, QuendelText),
+                    180.0, 220.0, serial);
 
     const Look harnask{{30, 10, 30}, {150, 80, 170}, {255, 200, 40}, {255, 160, 255}, 2};
     std::vector<std::pair<int, int>> ha = {{5, 4},  {9, 4},  {13, 6}, {19, 3}, {22, 3}, {25, 3},
                                            {28, 3}, {31, 2}, {33, 7}, {40, 4}, {44, 4}};
-    AddConversation(tree, "harnask", Portrait(harnask, 48, 1, 4, ha), Phrases(kHarnaskPhraseCount, HarnaskText), 140.0, 174.6,
-                    serial);
+    AddConversation(tree, "harnask", Portrait(harnask, 48, 1, 4, ha), Phrases(kHarnaskPhraseCount, HarnaskText),
+                    140.0, 174.6, serial);
 
     const Look wezzet{{30, 30, 5}, {220, 200, 60}, {40, 40, 200}, {255, 255, 100}, 1};
     std::vector<std::pair<int, int>> wa = {{12, 10}, {22, 6}, {28, 5}, {33, 4}};
-    AddConversation(tree, "wezzet", Portrait(wezzet, 37, 1, 11, wa), Phrases(kWezzetPhraseCount, WezzetText), 260.0, 246.9,
-                    serial);
+    AddConversation(tree, "wezzet", Portrait(wezzet, 37, 1, 11, wa), Phrases(kWezzetPhraseCount, WezzetText),
+                    260.0, 246.9, serial);
 
     const Look plim{{5, 10, 35}, {90, 140, 230}, {200, 255, 255}, {120, 200, 255}, 3};
     std::vector<std::pair<int, int>> pa = {{4, 6},   {10, 5},  {15, 2},  {17, 3},  {20, 2},  {22, 8}, {30, 3},
                                            {33, 3},  {36, 25}, {61, 15}, {76, 17}, {93, 25}, {118, 11}};
     const std::vector<Cel> plimFrames = Portrait(plim, 129, 1, 3, pa);
-    AddConversation(tree, "plim", plimFrames, Phrases(114, PlimText), 330.0, 293.7, serial);
+    AddConversation(tree, "plim", plimFrames, Phrases(kPlimPhraseCount, PlimText), 330.0, 293.7, serial);
     // The angry colours below the high resolution: the colour table's second
     // map, on a portrait drawn through it.
     AddPalettedAnimation(tree, "comm.plim.graphics", "comm/plim", "plim", plimFrames);
