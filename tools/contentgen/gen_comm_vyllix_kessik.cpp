@@ -3,7 +3,8 @@
 // portrait per speaker whose mouth and lights animate on the frames the
 // scripts name, colour tables with the second map the VYLLIX prison and the
 // council's welcome switch to, their music and alternate music, and voiced
-// phrase tables whose texts say who speaks and which phrase it is.
+// phrase tables of their written lines (lines/), each marked with who
+// speaks it.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/vyllix_lines.h"
 #include "sound_synth.h"
 
 namespace {
@@ -66,6 +68,12 @@ std::vector<Cel> Frames(const Look& l, int total, const Painter& base, int mouth
     return f;
 }
 
+// A written line with its speaker: the captain's answers are marked as his.
+std::string Spoken(const char* who, const std::set<int>& responses, int n, const char* words)
+{
+    return (responses.count(n) ? std::string("(You) ") : std::string(who) + ": ") + (words ? words : "");
+}
+
 std::string Text(const char* who, const std::set<int>& responses, int n)
 {
     if (responses.count(n))
@@ -78,20 +86,7 @@ std::string Text(const char* who, const std::set<int>& responses, int n)
 const std::set<int> kVyllixResponses = {5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 31, 32, 33, 35,
                                         36, 37, 47, 49, 51, 53, 55, 58, 60, 62, 64, 68, 71, 73, 75, 77};
 
-std::string VyllixText(int n)
-{
-    switch (n) {
-    case 1: return "VYLLIX: You have found us, behind the shield that holds us. We are the Vyllix.";
-    case 29: return "VYLLIX: The shield is gone! We are free, and we emerge.";
-    case 45: return "VYLLIX: Allies, bring us what we need and we will remake your ship.";
-    case 56: return "VYLLIX: You bring both the pet and the bomb. We can rebuild your ship now.";
-    case 64: return "(You) Rebuild our ship.";
-    case 65: return "VYLLIX: It is done. Your ship is remade, at our star.";
-    case 66: return "VYLLIX: Welcome back, friends. How does the new ship fly?";
-    case 27: case 73: case 75: case 77: return "(You) Farewell.";
-    default: return Text("VYLLIX", kVyllixResponses, n);
-    }
-}
+std::string VyllixText(int n) { return Spoken("VYLLIX", kVyllixResponses, n, VyllixLine(n)); }
 
 bool VyllixBase(int x, int y, Rgb* c)
 {
@@ -188,7 +183,7 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     const Look vyllix{{30, 5, 50}, {60, 200, 190}, {250, 250, 120}, {120, 255, 230}};
     const std::vector<Cel> vyllixFrames =
         Frames(vyllix, 85, VyllixBase, 121, 78, {1, 11}, {{12, 5}, {17, 5}, {22, 5}, {27, 20}, {47, 14}, {61, 24}});
-    AddConversation(tree, "vyllix", vyllixFrames, Phrases(78, VyllixText), 300.0, 261.6, &serial);
+    AddConversation(tree, "vyllix", vyllixFrames, Phrases(kVyllixPhraseCount, VyllixText), 300.0, 261.6, &serial);
     // The portrait is drawn through the talk's colour map, so that the
     // prison's tinted map shows on it.
     AddPalettedAnimation(tree, "comm.vyllix.graphics", "comm/vyllix", "vyllix", vyllixFrames);
