@@ -13,6 +13,7 @@
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/kessik_lines.h"
 #include "lines/vyllix_lines.h"
 #include "sound_synth.h"
 
@@ -108,16 +109,7 @@ const std::set<int> kKessikResponses = {2,  4,  6,  7,  8,  10, 12, 13, 15, 18, 
                                         69, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 102, 104, 106, 108,
                                         110, 112, 114, 116, 118, 120, 122, 124, 126, 128, 130, 132, 135};
 
-std::string KessikText(int n)
-{
-    switch (n) {
-    case 1: return "KESSIK castaway: A ship! At last! I have been stranded here so long.";
-    case 74: return "KESSIK: Greetings, strangers. We are the Kessik. Speak.";
-    case 78: return "KESSIK: Welcome, allies of the Kessik!";
-    case 62: return "KESSIK: We join your fleet.";
-    default: return Text("KESSIK", kKessikResponses, n);
-    }
-}
+std::string KessikText(int n) { return Spoken("KESSIK", kKessikResponses, n, KessikLine(n)); }
 
 bool KessikBase(int x, int y, Rgb* c)
 {
@@ -195,7 +187,7 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     AddConversation(tree, "kessik",
                     Frames(kessik, 44, KessikBase, 121, 82, {0, 0},
                            {{1, 6}, {7, 9}, {16, 4}, {20, 4}, {24, 5}, {34, 4}, {38, 3}, {41, 3}}),
-                    Phrases(135, KessikText), 240.0, 185.0, &serial);
+                    Phrases(kKessikPhraseCount, KessikText), 240.0, 185.0, &serial);
     AddMusic(tree, "comm.bimble.music", "comm/kessik/bimble.ogg", 138.6, 2, &serial);
 
     const Look council{{10, 5, 20}, {80, 100, 200}, {255, 230, 80}, {255, 120, 60}};
