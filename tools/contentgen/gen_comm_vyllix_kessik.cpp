@@ -13,6 +13,7 @@
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/hushward_lines.h"
 #include "lines/kessik_lines.h"
 #include "lines/vyllix_lines.h"
 #include "sound_synth.h"
@@ -75,13 +76,6 @@ std::string Spoken(const char* who, const std::set<int>& responses, int n, const
     return (responses.count(n) ? std::string("(You) ") : std::string(who) + ": ") + (words ? words : "");
 }
 
-std::string Text(const char* who, const std::set<int>& responses, int n)
-{
-    if (responses.count(n))
-        return "(You) " + std::string(who) + " question " + std::to_string(n) + ".";
-    return std::string(who) + " phrase " + std::to_string(n) + ".";
-}
-
 // --- the VYLLIX: a glowing, many-eyed jelly behind a shimmering shield ---
 
 const std::set<int> kVyllixResponses = {5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 31, 32, 33, 35,
@@ -130,18 +124,7 @@ const std::set<int> kHushwardResponses = {1,  3,  5,  7,  9,  11, 14, 20, 21, 22
                                           69, 71, 73, 75, 77, 79, 82, 84, 87, 89, 90, 92, 93, 97, 100, 101,
                                           104, 112, 113, 114, 119, 121, 123, 125, 127, 129, 131, 136, 142};
 
-std::string HushwardText(int n)
-{
-    switch (n) {
-    case 16: return "KESSIK COUNCIL: You know the word. Speak, and be heard by the council.";
-    case 18: return "KESSIK COUNCIL: Strangers at our world. Give the word, or go.";
-    case 26: return "(You) The password is ... (the word we learned).";
-    case 31: return "KESSIK COUNCIL: The word is right. Be welcome.";
-    case 131: return "(You) Will the Kessik join us?";
-    case 132: return "KESSIK COUNCIL: The Kessik stand with you. We raise our shield.";
-    default: return Text("KESSIK COUNCIL", kHushwardResponses, n);
-    }
-}
+std::string HushwardText(int n) { return Spoken("KESSIK COUNCIL", kHushwardResponses, n, HushwardLine(n)); }
 
 bool HushwardBase(int x, int y, Rgb* c)
 {
@@ -202,5 +185,5 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     tree->addPackageFile("comm/hushward/hushward.ct", TwoMapTable(Rgb{255, 150, 60}));
     tree->define("comm.hushward.colortable", "BINTAB:comm/hushward/hushward.ct");
     AddMusic(tree, "comm.hushward.music", "comm/hushward/hushwardmusic.ogg", 110.0, 1, &serial);
-    AddPhraseTable(tree, "hushward", Phrases(143, HushwardText), 200.0, &serial, true);
+    AddPhraseTable(tree, "hushward", Phrases(kHushwardPhraseCount, HushwardText), 200.0, &serial, true);
 }
