@@ -76,7 +76,7 @@ const char* VyllixLine(int n)
     case 62: return "Will the Vyllix be our allies?";
     case 63: return "Gladly. The Vyllix stand with you.";
     case 64: return "Rebuild our ship.";
-    case 65: return "It is done. Your ship is remade, here at our star.";
+    case 65: return "It is done. Your ship is remade, and we have carried it home to your own sun. Fly well.";
     // After the rebuilding.
     case 66: return "Welcome back, friends. How does the new ship fly?";
     case 67: return "Our friends return. The ship we built flies well, we see.";
