@@ -1,14 +1,18 @@
 // The default content of the QUENDEL, HARNASK, WEZZET and PLIM
 // conversations: a portrait per species in its own shape and colours, whose
 // talking mouth and ambient lights animate on the frames their scripts
-// name, and a voiced phrase table whose texts say who speaks and which
-// phrase it is (the lines the trading and greetings use read as such).
+// name, and a voiced phrase table of their written lines (lines/), each
+// marked with who speaks it.
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "comm_content.h"
+#include "lines/harnask_lines.h"
+#include "lines/plim_lines.h"
+#include "lines/quendel_lines.h"
+#include "lines/wezzet_lines.h"
 
 namespace {
 
@@ -77,11 +81,10 @@ std::vector<Cel> Portrait(const Look& l, int total, int talkFirst, int talkCount
     return f;
 }
 
-std::string Line(const char* species, const std::set<int>& responses, int n)
+// A written line with its speaker: the captain's answers are marked as his.
+std::string Spoken(const char* species, const std::set<int>& responses, int n, const char* words)
 {
-    if (responses.count(n))
-        return "(You) " + std::string(species) + " question " + std::to_string(n) + ".";
-    return std::string(species) + " phrase " + std::to_string(n) + ".";
+    return (responses.count(n) ? std::string("(You) ") : std::string(species) + ": ") + (words ? words : "");
 }
 
 const std::set<int> kQuendelResponses = {2,  4,  6,  16, 17, 22, 24, 26, 28, 30, 34, 39, 41, 43, 45, 47, 49, 51,
@@ -95,40 +98,14 @@ const std::set<int> kPlimResponses = {2,  4,  14, 19, 24, 26, 28, 30, 32, 34, 44
                                       60, 62, 68, 71, 73, 74, 75, 76, 77, 78, 79, 80, 85, 91, 94, 97, 100,
                                       103, 105, 107, 108};
 
-std::string QuendelText(int n)
-{
-    if (n == 1) return "QUENDEL: Greetings, strangers. We are the Quendel, travellers of the in-between.";
-    if (n == 97) return "QUENDEL outtake: Was that our line?";
-    return Line("QUENDEL", kQuendelResponses, n);
-}
+std::string QuendelText(int n) { return Spoken("QUENDEL", kQuendelResponses, n, QuendelLine(n)); }
 
-std::string HarnaskText(int n)
-{
-    switch (n) {
-    case 32: return "HARNASK: A fine ship, for a hundred of your crew. It is yours.";
-    case 33: return "HARNASK: Ten crew for a tank of fuel. Done.";
-    case 38: return "HARNASK: Greetings! We are the Harnask, traders. Visit our world.";
-    case 50: case 51: case 52: case 53: case 54:
-        return "HARNASK: Welcome to our trading world, customer (visit " + std::to_string(n - 49) + ").";
-    case 66: return "HARNASK: We sell ships, fuel and wonders. We take crew.";
-    case 69: return "HARNASK: You have too little crew to pay for that.";
-    case 73: return "(You) Goodbye.";
-    case 74: return "(You) We have something to sell.";
-    case 75: return "(You) We want to buy.";
-    case 76: return "(You) A ship, for 100 crew.";
-    case 77: return "(You) Fuel, for 10 crew.";
-    case 81: case 82: return "(You) Back to the other business.";
-    default: return Line("HARNASK", kHarnaskResponses, n);
-    }
-}
+std::string HarnaskText(int n) { return Spoken("HARNASK", kHarnaskResponses, n, HarnaskLine(n)); }
 
-std::string WezzetText(int n) { return Line("WEZZET", kWezzetResponses, n); }
+std::string WezzetText(int n) { return Spoken("WEZZET", kWezzetResponses, n, WezzetLine(n)); }
 
-std::string PlimText(int n)
-{
-    if (n == 1) return "PLIM COMPUTER: Contact. Identify yourselves.";
-    return Line("PLIM", kPlimResponses, n);
-}
+// The first contact is spoken by the ship's computer, in its own font.
+std::string PlimText(int n) { return Spoken(n == 1 ? "PLIM COMPUTER" : "PLIM", kPlimResponses, n, PlimLine(n)); }
 
 }  // namespace
 
@@ -138,25 +115,25 @@ void AddSpeciesCommContent(ContentTree* tree, int* serial)
     std::vector<std::pair<int, int>> qa = {{4, 9},   {13, 9},   {22, 9},  {31, 9},   {40, 10},  {50, 9},   {59, 8},
                                            {67, 9},  {76, 9},   {85, 9},  {94, 9},   {103, 9},  {112, 9},  {121, 8},
                                            {129, 9}, {138, 8},  {146, 9}, {155, 2},  {157, 2},  {159, 4}};
-    AddConversation(tree, "quendel", Portrait(quendel, 163, 1, 3, qa), Phrases(97, QuendelText), 180.0, 220.0,
-                    serial);
+    AddConversation(tree, "quendel", Portrait(quendel, 163, 1, 3, qa), Phrases(kQuendelPhraseCount, QuendelText),
+                    180.0, 220.0, serial);
 
     const Look harnask{{30, 10, 30}, {150, 80, 170}, {255, 200, 40}, {255, 160, 255}, 2};
     std::vector<std::pair<int, int>> ha = {{5, 4},  {9, 4},  {13, 6}, {19, 3}, {22, 3}, {25, 3},
                                            {28, 3}, {31, 2}, {33, 7}, {40, 4}, {44, 4}};
-    AddConversation(tree, "harnask", Portrait(harnask, 48, 1, 4, ha), Phrases(105, HarnaskText), 140.0, 174.6,
-                    serial);
+    AddConversation(tree, "harnask", Portrait(harnask, 48, 1, 4, ha), Phrases(kHarnaskPhraseCount, HarnaskText),
+                    140.0, 174.6, serial);
 
     const Look wezzet{{30, 30, 5}, {220, 200, 60}, {40, 40, 200}, {255, 255, 100}, 1};
     std::vector<std::pair<int, int>> wa = {{12, 10}, {22, 6}, {28, 5}, {33, 4}};
-    AddConversation(tree, "wezzet", Portrait(wezzet, 37, 1, 11, wa), Phrases(109, WezzetText), 260.0, 246.9,
-                    serial);
+    AddConversation(tree, "wezzet", Portrait(wezzet, 37, 1, 11, wa), Phrases(kWezzetPhraseCount, WezzetText),
+                    260.0, 246.9, serial);
 
     const Look plim{{5, 10, 35}, {90, 140, 230}, {200, 255, 255}, {120, 200, 255}, 3};
     std::vector<std::pair<int, int>> pa = {{4, 6},   {10, 5},  {15, 2},  {17, 3},  {20, 2},  {22, 8}, {30, 3},
                                            {33, 3},  {36, 25}, {61, 15}, {76, 17}, {93, 25}, {118, 11}};
     const std::vector<Cel> plimFrames = Portrait(plim, 129, 1, 3, pa);
-    AddConversation(tree, "plim", plimFrames, Phrases(114, PlimText), 330.0, 293.7, serial);
+    AddConversation(tree, "plim", plimFrames, Phrases(kPlimPhraseCount, PlimText), 330.0, 293.7, serial);
     // The angry colours below the high resolution: the colour table's second
     // map, on a portrait drawn through it.
     AddPalettedAnimation(tree, "comm.plim.graphics", "comm/plim", "plim", plimFrames);

@@ -1,14 +1,15 @@
 // The default content of the HOLLEK conversation: a broad-jawed golden
 // portrait whose mouth opens on the talking frames and whose ambient lights
 // pulse on the frames the script names, its colour table, its music and the
-// one it plays once they hold the QUARREX, and a voiced phrase table whose
-// texts say who speaks and which phrase it is.
+// one it plays once they hold the QUARREX, and a voiced phrase table of its
+// written lines (lines/), each marked with who speaks it.
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "comm_content.h"
+#include "lines/hollek_lines.h"
 #include "sound_synth.h"
 
 namespace {
@@ -73,21 +74,11 @@ std::vector<Cel> HollekFrames(const Look& l)
 const std::set<int> kHollekResponses = {15, 17, 19, 21, 23, 25, 27, 30, 32, 36, 38, 40, 42, 44, 46, 48,
                                         50, 52, 54, 56, 60, 69, 72, 74, 76, 79, 81, 83, 85, 89, 92, 94, 96, 109};
 
+// A written line with its speaker: the captain's answers are marked as his.
 std::string HollekText(int n)
 {
-    switch (n) {
-    case 1: return "HOLLEK: Strangers! We are the Hollek. Speak, and speak well.";
-    case 9: return "HOLLEK: You stand before our homeworld. State your purpose.";
-    case 56: return "(You) We have found a device you may know: the Quarrex.";
-    case 60: return "(You) Farewell.";
-    case 67: return "HOLLEK: The Quarrex, whole again! Our mission can go on.";
-    case 68: return "HOLLEK: From this day the Hollek and the Nuvari stand with you.";
-    case 114: return "HOLLEK outtake: Was that our cue?";
-    default: break;
-    }
-    if (kHollekResponses.count(n))
-        return "(You) HOLLEK question " + std::to_string(n) + ".";
-    return "HOLLEK phrase " + std::to_string(n) + ".";
+    const char* words = HollekLine(n);
+    return (kHollekResponses.count(n) ? "(You) " : "HOLLEK: ") + std::string(words ? words : "");
 }
 
 }  // namespace
@@ -95,7 +86,8 @@ std::string HollekText(int n)
 void AddHomeworldCommContent(ContentTree* tree, int* serial)
 {
     const Look hollek{{25, 20, 5}, {210, 180, 40}, {120, 20, 20}, {255, 230, 60}};
-    AddConversation(tree, "hollek", HollekFrames(hollek), Phrases(114, HollekText), 120.0, 164.8, serial);
+    AddConversation(tree, "hollek", HollekFrames(hollek), Phrases(kHollekPhraseCount, HollekText), 120.0, 164.8,
+                    serial);
     const std::string alt = "comm/hollek/hollekquarrex.ogg";
     tree->addPackageFile(alt, synth::EncodeOgg(synth::MusicLoop(196.0, 2.0, 1, 4.0), synth::kMusicRate, (*serial)++));
     tree->define("comm.hollek.quarrex.music", "MUSICRES:" + alt);

@@ -3,7 +3,8 @@
 // portrait per speaker whose mouth and lights animate on the frames the
 // scripts name, colour tables with the second map the VYLLIX prison and the
 // council's welcome switch to, their music and alternate music, and voiced
-// phrase tables whose texts say who speaks and which phrase it is.
+// phrase tables of their written lines (lines/), each marked with who
+// speaks it.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -12,6 +13,9 @@
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/hushward_lines.h"
+#include "lines/kessik_lines.h"
+#include "lines/vyllix_lines.h"
 #include "sound_synth.h"
 
 namespace {
@@ -66,11 +70,10 @@ std::vector<Cel> Frames(const Look& l, int total, const Painter& base, int mouth
     return f;
 }
 
-std::string Text(const char* who, const std::set<int>& responses, int n)
+// A written line with its speaker: the captain's answers are marked as his.
+std::string Spoken(const char* who, const std::set<int>& responses, int n, const char* words)
 {
-    if (responses.count(n))
-        return "(You) " + std::string(who) + " question " + std::to_string(n) + ".";
-    return std::string(who) + " phrase " + std::to_string(n) + ".";
+    return (responses.count(n) ? std::string("(You) ") : std::string(who) + ": ") + (words ? words : "");
 }
 
 // --- the VYLLIX: a glowing, many-eyed jelly behind a shimmering shield ---
@@ -78,20 +81,7 @@ std::string Text(const char* who, const std::set<int>& responses, int n)
 const std::set<int> kVyllixResponses = {5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 31, 32, 33, 35,
                                         36, 37, 47, 49, 51, 53, 55, 58, 60, 62, 64, 68, 71, 73, 75, 77};
 
-std::string VyllixText(int n)
-{
-    switch (n) {
-    case 1: return "VYLLIX: You have found us, behind the shield that holds us. We are the Vyllix.";
-    case 29: return "VYLLIX: The shield is gone! We are free, and we emerge.";
-    case 45: return "VYLLIX: Allies, bring us what we need and we will remake your ship.";
-    case 56: return "VYLLIX: You bring both the pet and the bomb. We can rebuild your ship now.";
-    case 64: return "(You) Rebuild our ship.";
-    case 65: return "VYLLIX: It is done. Your ship is remade, at our star.";
-    case 66: return "VYLLIX: Welcome back, friends. How does the new ship fly?";
-    case 27: case 73: case 75: case 77: return "(You) Farewell.";
-    default: return Text("VYLLIX", kVyllixResponses, n);
-    }
-}
+std::string VyllixText(int n) { return Spoken("VYLLIX", kVyllixResponses, n, VyllixLine(n)); }
 
 bool VyllixBase(int x, int y, Rgb* c)
 {
@@ -113,16 +103,7 @@ const std::set<int> kKessikResponses = {2,  4,  6,  7,  8,  10, 12, 13, 15, 18, 
                                         69, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 102, 104, 106, 108,
                                         110, 112, 114, 116, 118, 120, 122, 124, 126, 128, 130, 132, 135};
 
-std::string KessikText(int n)
-{
-    switch (n) {
-    case 1: return "KESSIK castaway: A ship! At last! I have been stranded here so long.";
-    case 74: return "KESSIK: Greetings, strangers. We are the Kessik. Speak.";
-    case 78: return "KESSIK: Welcome, allies of the Kessik!";
-    case 62: return "KESSIK: We join your fleet.";
-    default: return Text("KESSIK", kKessikResponses, n);
-    }
-}
+std::string KessikText(int n) { return Spoken("KESSIK", kKessikResponses, n, KessikLine(n)); }
 
 bool KessikBase(int x, int y, Rgb* c)
 {
@@ -143,18 +124,7 @@ const std::set<int> kHushwardResponses = {1,  3,  5,  7,  9,  11, 14, 20, 21, 22
                                           69, 71, 73, 75, 77, 79, 82, 84, 87, 89, 90, 92, 93, 97, 100, 101,
                                           104, 112, 113, 114, 119, 121, 123, 125, 127, 129, 131, 136, 142};
 
-std::string HushwardText(int n)
-{
-    switch (n) {
-    case 16: return "KESSIK COUNCIL: You know the word. Speak, and be heard by the council.";
-    case 18: return "KESSIK COUNCIL: Strangers at our world. Give the word, or go.";
-    case 26: return "(You) The password is ... (the word we learned).";
-    case 31: return "KESSIK COUNCIL: The word is right. Be welcome.";
-    case 131: return "(You) Will the Kessik join us?";
-    case 132: return "KESSIK COUNCIL: The Kessik stand with you. We raise our shield.";
-    default: return Text("KESSIK COUNCIL", kHushwardResponses, n);
-    }
-}
+std::string HushwardText(int n) { return Spoken("KESSIK COUNCIL", kHushwardResponses, n, HushwardLine(n)); }
 
 bool HushwardBase(int x, int y, Rgb* c)
 {
@@ -188,7 +158,7 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     const Look vyllix{{30, 5, 50}, {60, 200, 190}, {250, 250, 120}, {120, 255, 230}};
     const std::vector<Cel> vyllixFrames =
         Frames(vyllix, 85, VyllixBase, 121, 78, {1, 11}, {{12, 5}, {17, 5}, {22, 5}, {27, 20}, {47, 14}, {61, 24}});
-    AddConversation(tree, "vyllix", vyllixFrames, Phrases(78, VyllixText), 300.0, 261.6, &serial);
+    AddConversation(tree, "vyllix", vyllixFrames, Phrases(kVyllixPhraseCount, VyllixText), 300.0, 261.6, &serial);
     // The portrait is drawn through the talk's colour map, so that the
     // prison's tinted map shows on it.
     AddPalettedAnimation(tree, "comm.vyllix.graphics", "comm/vyllix", "vyllix", vyllixFrames);
@@ -200,7 +170,7 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     AddConversation(tree, "kessik",
                     Frames(kessik, 44, KessikBase, 121, 82, {0, 0},
                            {{1, 6}, {7, 9}, {16, 4}, {20, 4}, {24, 5}, {34, 4}, {38, 3}, {41, 3}}),
-                    Phrases(135, KessikText), 240.0, 185.0, &serial);
+                    Phrases(kKessikPhraseCount, KessikText), 240.0, 185.0, &serial);
     AddMusic(tree, "comm.bimble.music", "comm/kessik/bimble.ogg", 138.6, 2, &serial);
 
     const Look council{{10, 5, 20}, {80, 100, 200}, {255, 230, 80}, {255, 120, 60}};
@@ -215,5 +185,5 @@ void AddVyllixKessikCommContent(ContentTree* tree)
     tree->addPackageFile("comm/hushward/hushward.ct", TwoMapTable(Rgb{255, 150, 60}));
     tree->define("comm.hushward.colortable", "BINTAB:comm/hushward/hushward.ct");
     AddMusic(tree, "comm.hushward.music", "comm/hushward/hushwardmusic.ogg", 110.0, 1, &serial);
-    AddPhraseTable(tree, "hushward", Phrases(143, HushwardText), 200.0, &serial, true);
+    AddPhraseTable(tree, "hushward", Phrases(kHushwardPhraseCount, HushwardText), 200.0, &serial, true);
 }
