@@ -22,6 +22,7 @@
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/sorvane_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
 
@@ -247,6 +248,17 @@ std::vector<Phrase> PhraseList(const Lines& lines, int count)
     return out;
 }
 
+// The lines of a species written in its lines file, for its `count`
+// phrases.
+Lines WrittenLines(const char* speaker, const char* (*text)(int), int count)
+{
+    Lines l{speaker, {}, {}};
+    for (int n = 1; n <= count; ++n)
+        if (const char* t = text(n))
+            l.own[n] = t;
+    return l;
+}
+
 // The portrait (its skin in the first tint), colour table, music and
 // voiced phrase table of a species.
 void AddSpecies(ContentTree* tree, const std::string& species, const Look& look, const std::vector<PortraitCel>& frames,
@@ -267,47 +279,7 @@ void AddSpecies(ContentTree* tree, const std::string& species, const Look& look,
 
 Lines SorvaneLines()
 {
-    Lines l{"SORVANE",
-            {5,   7,   9,   11,  13,  15,  17,  18,  20,  36,  38,  40,  42,  44,  46,  48,  53,  54,  64,  65,  67,
-             68,  72,  73,  81,  83,  85,  89,  91,  93,  95,  97,  99,  101, 103, 105, 109, 110, 111, 112, 117, 121,
-             128, 133, 134, 135, 137, 139, 140, 141, 142, 150, 151, 152, 153, 154, 155, 195, 196, 198, 233},
-            {}};
-    static const char* const kOnes[10] = {"zero", "one", "two",   "three", "four",
-                                          "five", "six", "seven", "eight", "nine"};
-    static const char* const kTeens[10] = {"ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const char* const kTens[8] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-    l.own[268] = kOnes[0];
-    for (int i = 1; i <= 9; ++i)
-        l.own[250 + i] = kOnes[i];
-    static const int kTeenPhrases[10] = {260, 261, 262, 263, 264, 265, 266, 269, 270, 271};
-    for (int i = 0; i < 10; ++i)
-        l.own[kTeenPhrases[i]] = kTeens[i];
-    for (int i = 0; i < 8; ++i)
-        l.own[272 + i] = kTens[i];
-    l.own[280] = "hundred";
-    l.own[281] = "thousand";
-    l.own[1] = "SORVANE: Greetings, customer! We are the Sorvane, traders between the stars.";
-    l.own[2] = "SORVANE: Welcome back, customer. The Sorvane are always open for business.";
-    l.own[3] = "SORVANE: Ah, our favourite customer again.";
-    l.own[17] = "(You) Let us do some business.";
-    l.own[20] = "(You) Goodbye.";
-    l.own[21] = "SORVANE: Come back soon, customer!";
-    l.own[33] = "SORVANE (miffed): You again. We have not forgotten your manners.";
-    l.own[44] = "(You) We are sorry. Let us be friends again.";
-    l.own[45] = "SORVANE: Apology accepted. Business is business.";
-    l.own[50] = "SORVANE (hostile): You! We trade with you no more.";
-    l.own[78] = "SORVANE (angry): You dare to hail us?";
-    l.own[85] = "(You) Take our equipment as an apology.";
-    l.own[107] = "SORVANE: Welcome to the Sorvane trading post.";
-    l.own[108] = "SORVANE: What would you like: buy, or sell?";
-    l.own[109] = "(You) Goodbye.";
-    l.own[111] = "(You) We want to buy.";
-    l.own[112] = "(You) We have something to sell.";
-    l.own[143] = "SORVANE: Thank you for your business!";
-    l.own[146] = "SORVANE: You are short by";
-    l.own[147] = "credits.";
-    return l;
+    return WrittenLines("SORVANE", SorvaneLine, 281);
 }
 
 void AddSorvane(ContentTree* tree, int* serial)
