@@ -22,6 +22,7 @@
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/brogmash_lines.h"
 #include "lines/sorvane_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
@@ -327,25 +328,7 @@ void AddNuvari(ContentTree* tree, int* serial)
 
 Lines BrogmashLines()
 {
-    Lines l{"BROGMASH",
-            {9,  10, 15, 17, 19, 21, 23, 33, 35, 37,  39,  41,  43,  45,  47,  49,  51,  53,  55,
-             57, 59, 88, 90, 92, 94, 100, 102, 104, 107, 109, 118, 123, 125, 127, 129, 135, 137, 139},
-            {}};
-    l.own[1] = "BROGMASH: Puny ship! Prepare to be crushed by the Brogmash!";
-    l.own[31] = "BROGMASH: This post is guarded. Turn back or die.";
-    l.own[45] = "(You) Goodbye.";
-    l.own[61] = "BROGMASH: Thieves! You took the helix!";
-    l.own[63] = "BROGMASH: Enough! You fight well. The Brogmash will follow you.";
-    l.own[66] = "BROGMASH: Hail, mighty captain!";
-    l.own[99] = "BROGMASH: And how shall we behave towards others?";
-    l.own[106] = "BROGMASH: It shall be so.";
-    l.own[118] = "(You) Farewell.";
-    l.own[141] = "BROGMASH: We crush our enemies, as is our way.";
-    l.own[142] = "BROGMASH: We sing the great songs, as is our way.";
-    l.own[143] = "BROGMASH: We serve our captain, as is our way.";
-    l.own[150] = "BROGMASH: We are at war with the Gostrane. Out of our way!";
-    l.own[152] = "BROGMASH outtake: Can we crush the camera now?";
-    return l;
+    return WrittenLines("BROGMASH", BrogmashLine, 152);
 }
 
 void AddBrogmash(ContentTree* tree, int* serial)
