@@ -23,6 +23,7 @@
 #include "binary_table.h"
 #include "comm_content.h"
 #include "lines/brogmash_lines.h"
+#include "lines/nuvari_lines.h"
 #include "lines/sorvane_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
@@ -297,22 +298,7 @@ void AddSorvane(ContentTree* tree, int* serial)
 
 Lines NuvariLines()
 {
-    Lines l{"NUVARI",
-            {11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41,
-             43, 45, 54, 57, 59, 61, 64, 66, 68, 69, 73, 76, 79, 83, 85, 87},
-            {}};
-    l.own[1] = "NUVARI: Hail, strangers. We are the Nuvari. Speak your business.";
-    l.own[3] = "NUVARI: You have found our homeworld. Tread softly here.";
-    l.own[5] = "NUVARI: You insulted us. We have nothing to say to you.";
-    l.own[7] = "NUVARI: Welcome to our homeworld, friends!";
-    l.own[31] = "(You) We have found a strange device. Is it the Quarrex?";
-    l.own[35] = "(You) Your Quarrex is junk, and so are you.";
-    l.own[45] = "(You) Farewell.";
-    l.own[79] = "(You) Could you spare some ships for our fleet?";
-    l.own[82] = "NUVARI: Take these ships, friends, and use them well.";
-    l.own[87] = "(You) Farewell, friends.";
-    l.own[93] = "NUVARI outtake: Are we still recording?";
-    return l;
+    return WrittenLines("NUVARI", NuvariLine, 93);
 }
 
 void AddNuvari(ContentTree* tree, int* serial)
