@@ -3,9 +3,8 @@
 // mouth opens on the talking frames and whose ambient lights pulse on the
 // frames its script names, a colour table with one colour map for each map
 // the script fades to (the face is drawn through them, so that a mood
-// shows in the skin's colour), music, and a voiced phrase table whose texts say who
-// speaks and which phrase it is (numbers, greetings and the main lines read
-// as such).
+// shows in the skin's colour), music, and a voiced phrase table of the
+// species' written lines (lines/).
 #include <png.h>
 
 #include <algorithm>
@@ -14,14 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "binary_table.h"
 #include "comm_content.h"
+#include "lines/brogmash_lines.h"
+#include "lines/corvath_lines.h"
+#include "lines/corvath_rebel_lines.h"
+#include "lines/nuvari_lines.h"
+#include "lines/sorvane_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
 
@@ -221,12 +223,12 @@ Bytes ColourTable(const Look& l, const std::vector<Rgb>& tints)
     return file;
 }
 
-// The phrase texts of a species: its own lines, the player's responses and
-// the rest named by number.
+// The phrase texts of a species: its written lines (lines/), and any
+// phrase without one named by number, so that the placeholder check finds
+// it.
 struct Lines {
     const char* speaker;
-    std::set<int> responses;
-    std::map<int, std::string> own;
+    const char* (*text)(int phrase);
 };
 
 std::vector<Phrase> PhraseList(const Lines& lines, int count)
@@ -235,13 +237,9 @@ std::vector<Phrase> PhraseList(const Lines& lines, int count)
     for (int n = 1; n <= count; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "phrase%03d", n);
-        std::string text;
-        if (auto it = lines.own.find(n); it != lines.own.end())
-            text = it->second;
-        else if (lines.responses.count(n))
-            text = "(You) " + std::string(lines.speaker) + " question " + std::to_string(n) + ".";
-        else
-            text = std::string(lines.speaker) + " phrase " + std::to_string(n) + ".";
+        const char* written = lines.text(n);
+        const std::string text =
+            written ? std::string(written) : std::string(lines.speaker) + " phrase " + std::to_string(n) + ".";
         out.push_back(Phrase{name, text});
     }
     return out;
@@ -265,155 +263,40 @@ void AddSpecies(ContentTree* tree, const std::string& species, const Look& look,
 
 // --- SORVANE ---
 
-Lines SorvaneLines()
-{
-    Lines l{"SORVANE",
-            {5,   7,   9,   11,  13,  15,  17,  18,  20,  36,  38,  40,  42,  44,  46,  48,  53,  54,  64,  65,  67,
-             68,  72,  73,  81,  83,  85,  89,  91,  93,  95,  97,  99,  101, 103, 105, 109, 110, 111, 112, 117, 121,
-             128, 133, 134, 135, 137, 139, 140, 141, 142, 150, 151, 152, 153, 154, 155, 195, 196, 198, 233},
-            {}};
-    static const char* const kOnes[10] = {"zero", "one", "two",   "three", "four",
-                                          "five", "six", "seven", "eight", "nine"};
-    static const char* const kTeens[10] = {"ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                           "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const char* const kTens[8] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-    l.own[268] = kOnes[0];
-    for (int i = 1; i <= 9; ++i)
-        l.own[250 + i] = kOnes[i];
-    static const int kTeenPhrases[10] = {260, 261, 262, 263, 264, 265, 266, 269, 270, 271};
-    for (int i = 0; i < 10; ++i)
-        l.own[kTeenPhrases[i]] = kTeens[i];
-    for (int i = 0; i < 8; ++i)
-        l.own[272 + i] = kTens[i];
-    l.own[280] = "hundred";
-    l.own[281] = "thousand";
-    l.own[1] = "SORVANE: Greetings, customer! We are the Sorvane, traders between the stars.";
-    l.own[2] = "SORVANE: Welcome back, customer. The Sorvane are always open for business.";
-    l.own[3] = "SORVANE: Ah, our favourite customer again.";
-    l.own[17] = "(You) Let us do some business.";
-    l.own[20] = "(You) Goodbye.";
-    l.own[21] = "SORVANE: Come back soon, customer!";
-    l.own[33] = "SORVANE (miffed): You again. We have not forgotten your manners.";
-    l.own[44] = "(You) We are sorry. Let us be friends again.";
-    l.own[45] = "SORVANE: Apology accepted. Business is business.";
-    l.own[50] = "SORVANE (hostile): You! We trade with you no more.";
-    l.own[78] = "SORVANE (angry): You dare to hail us?";
-    l.own[85] = "(You) Take our equipment as an apology.";
-    l.own[107] = "SORVANE: Welcome to the Sorvane trading post.";
-    l.own[108] = "SORVANE: What would you like: buy, or sell?";
-    l.own[109] = "(You) Goodbye.";
-    l.own[111] = "(You) We want to buy.";
-    l.own[112] = "(You) We have something to sell.";
-    l.own[143] = "SORVANE: Thank you for your business!";
-    l.own[146] = "SORVANE: You are short by";
-    l.own[147] = "credits.";
-    return l;
-}
-
 void AddSorvane(ContentTree* tree, int* serial)
 {
     const Look look{{10, 10, 40}, {60, 90, 220}, {250, 230, 120}, {200, 160, 255}, Shape::Dome};
     const std::vector<std::pair<int, int>> ambient = {{6, 10}, {11, 19}, {20, 21}, {22, 23}, {24, 24}};
     // The colour maps: the traders' blue, the purple of trade, the red of anger.
-    AddSpecies(tree, "sorvane", look, Portrait(look, 25, 1, 5, ambient), SorvaneLines(), 281,
+    AddSpecies(tree, "sorvane", look, Portrait(look, 25, 1, 5, ambient), Lines{"SORVANE", SorvaneLine}, 281,
                {look.skin, {160, 70, 210}, {220, 50, 40}}, 200.0, 207.7, serial);
 }
 
 
 // --- NUVARI ---
 
-Lines NuvariLines()
-{
-    Lines l{"NUVARI",
-            {11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41,
-             43, 45, 54, 57, 59, 61, 64, 66, 68, 69, 73, 76, 79, 83, 85, 87},
-            {}};
-    l.own[1] = "NUVARI: Hail, strangers. We are the Nuvari. Speak your business.";
-    l.own[3] = "NUVARI: You have found our homeworld. Tread softly here.";
-    l.own[5] = "NUVARI: You insulted us. We have nothing to say to you.";
-    l.own[7] = "NUVARI: Welcome to our homeworld, friends!";
-    l.own[31] = "(You) We have found a strange device. Is it the Quarrex?";
-    l.own[35] = "(You) Your Quarrex is junk, and so are you.";
-    l.own[45] = "(You) Farewell.";
-    l.own[79] = "(You) Could you spare some ships for our fleet?";
-    l.own[82] = "NUVARI: Take these ships, friends, and use them well.";
-    l.own[87] = "(You) Farewell, friends.";
-    l.own[93] = "NUVARI outtake: Are we still recording?";
-    return l;
-}
-
 void AddNuvari(ContentTree* tree, int* serial)
 {
     const Look look{{5, 30, 30}, {80, 200, 180}, {255, 120, 60}, {120, 255, 220}, Shape::Snout};
     const std::vector<std::pair<int, int>> ambient = {{4, 8}, {9, 18}, {19, 28}, {29, 41}};
-    AddSpecies(tree, "nuvari", look, Portrait(look, 42, 1, 3, ambient), NuvariLines(), 93, {look.skin}, 160.0, 185.0,
-               serial);
+    AddSpecies(tree, "nuvari", look, Portrait(look, 42, 1, 3, ambient), Lines{"NUVARI", NuvariLine}, 93, {look.skin},
+               160.0, 185.0, serial);
 }
 
 
 // --- BROGMASH ---
-
-Lines BrogmashLines()
-{
-    Lines l{"BROGMASH",
-            {9,  10, 15, 17, 19, 21, 23, 33, 35, 37,  39,  41,  43,  45,  47,  49,  51,  53,  55,
-             57, 59, 88, 90, 92, 94, 100, 102, 104, 107, 109, 118, 123, 125, 127, 129, 135, 137, 139},
-            {}};
-    l.own[1] = "BROGMASH: Puny ship! Prepare to be crushed by the Brogmash!";
-    l.own[31] = "BROGMASH: This post is guarded. Turn back or die.";
-    l.own[45] = "(You) Goodbye.";
-    l.own[61] = "BROGMASH: Thieves! You took the helix!";
-    l.own[63] = "BROGMASH: Enough! You fight well. The Brogmash will follow you.";
-    l.own[66] = "BROGMASH: Hail, mighty captain!";
-    l.own[99] = "BROGMASH: And how shall we behave towards others?";
-    l.own[106] = "BROGMASH: It shall be so.";
-    l.own[118] = "(You) Farewell.";
-    l.own[141] = "BROGMASH: We crush our enemies, as is our way.";
-    l.own[142] = "BROGMASH: We sing the great songs, as is our way.";
-    l.own[143] = "BROGMASH: We serve our captain, as is our way.";
-    l.own[150] = "BROGMASH: We are at war with the Gostrane. Out of our way!";
-    l.own[152] = "BROGMASH outtake: Can we crush the camera now?";
-    return l;
-}
 
 void AddBrogmash(ContentTree* tree, int* serial)
 {
     const Look look{{35, 15, 5}, {170, 110, 60}, {255, 40, 20}, {255, 180, 80}, Shape::Horned};
     const std::vector<std::pair<int, int>> ambient = {{8, 11},  {12, 20}, {21, 26}, {27, 29},
                                                       {30, 41}, {42, 46}, {47, 51}, {52, 55}};
-    AddSpecies(tree, "brogmash", look, Portrait(look, 56, 1, 7, ambient), BrogmashLines(), 152, {look.skin}, 95.0,
-               130.8, serial);
+    AddSpecies(tree, "brogmash", look, Portrait(look, 56, 1, 7, ambient), Lines{"BROGMASH", BrogmashLine}, 152,
+               {look.skin}, 95.0, 130.8, serial);
 }
 
 
 // --- CORVATH royalists and rebels ---
-
-Lines CorvathLines()
-{
-    Lines l{"CORVATH",
-            {3, 6, 8, 10, 12, 15, 21, 23, 25, 27, 29, 31, 33, 35, 40, 43, 44, 47, 48, 51, 57, 60, 62}, {}};
-    l.own[1] = "CORVATH: You approach the throne world of the Corvath. State your business.";
-    l.own[17] = "CORVATH: Alien vessel, you are in Corvath space. Explain yourselves.";
-    l.own[40] = "(You) Goodbye.";
-    l.own[51] = "(You) The Rindak captain with us says your rebels are ready. Rise up!";
-    l.own[52] = "CORVATH: Then the civil war begins today!";
-    l.own[53] = "CORVATH: The war against the pretenders goes on. What do you want?";
-    l.own[68] = "CORVATH outtake: Long live the... what was the line?";
-    return l;
-}
-
-Lines CorvathRebelLines()
-{
-    Lines l{"CORVATH REBEL", {5, 10, 15, 17, 19, 21, 23, 25, 27, 29, 32}, {}};
-    l.own[1] = "CORVATH REBEL: Friends! The rebellion greets you.";
-    l.own[10] = "(You) Could you spare some ships?";
-    l.own[12] = "CORVATH REBEL: Take these ships, friends.";
-    l.own[13] = "CORVATH REBEL: This is all your fleet has room for.";
-    l.own[14] = "CORVATH REBEL: We have no ships to spare yet. Come back later.";
-    l.own[29] = "(You) Goodbye.";
-    l.own[31] = "CORVATH REBEL: We join the final battle! Rebels and Dravvi, to the flagship!";
-    return l;
-}
 
 void AddCorvath(ContentTree* tree, int* serial)
 {
@@ -421,11 +304,12 @@ void AddCorvath(ContentTree* tree, int* serial)
     const std::vector<std::pair<int, int>> ambient = {{4, 6},   {7, 9},   {10, 12}, {13, 15}, {16, 20},
                                                       {21, 25}, {26, 27}, {28, 29}, {30, 32}, {33, 35},
                                                       {36, 38}, {39, 41}, {42, 44}, {45, 47}, {48, 51}};
-    AddSpecies(tree, "corvath", look, Portrait(look, 52, 1, 3, ambient), CorvathLines(), 68, {look.skin}, 130.0,
-               155.6, serial);
+    AddSpecies(tree, "corvath", look, Portrait(look, 52, 1, 3, ambient), Lines{"CORVATH", CorvathLine}, 68,
+               {look.skin}, 130.0, 155.6, serial);
     // The rebels speak through the same portrait with their own voice and
     // music.
-    AddPhraseTable(tree, "corvath.rebel", PhraseList(CorvathRebelLines(), 34), 150.0, serial, true);
+    AddPhraseTable(tree, "corvath.rebel", PhraseList(Lines{"CORVATH REBEL", CorvathRebelLine}, 34), 150.0, serial,
+                   true);
     const std::string music = "comm/corvath/rebelmusic.ogg";
     tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(174.6, 1.5, 3, 4.0), synth::kMusicRate, (*serial)++));
     tree->define("comm.corvath.rebel.music", "MUSICRES:" + music);

@@ -1,0 +1,72 @@
+#include "corvath_rebel_lines.h"
+
+namespace {
+
+struct Line {
+    int phrase;
+    const char* text;
+};
+
+// The rebels are plain-spoken comrades, warm towards the player who helped
+// them rise, and call the player "friend".
+constexpr Line kLines[] = {
+    // Greetings: the first, second, third and later.
+    {1, "CORVATH REBEL: Friends! The rebellion greets you. Without you we would still be kneeling to the Throne."},
+    {2, "CORVATH REBEL: Welcome back, friends. The rebellion remembers who helped it."},
+    {3, "CORVATH REBEL: Good to see you again, friends."},
+    {4, "CORVATH REBEL: Hail, friends of the rebellion."},
+    // The war against the Throne, one piece of news a talk.
+    {5, "(You) How goes the rebellion?"},
+    {6, "CORVATH REBEL: Half the old fleet turned with us. The Throne's captains fight hard, but we fight for something."},
+    {7, "CORVATH REBEL: The Throne's ships are falling back from the outer worlds. Slowly, but they fall back."},
+    {8, "CORVATH REBEL: They say even the Throne's own guards have begun to doubt. Good."},
+    {9, "CORVATH REBEL: The war goes on. We have nothing new to tell, friend."},
+    // Ships, once a year.
+    {10, "(You) Could you spare some ships?"},
+    {11, "CORVATH REBEL: Gladly, but your fleet has no room for more ships."},
+    {12, "CORVATH REBEL: Take these ships, friends. Their crews asked to fly with you."},
+    {13, "CORVATH REBEL: Your fleet has room for only a few. Take these, with our thanks."},
+    {14, "CORVATH REBEL: We gave you ships not long ago. Come back in a year, and we will have more."},
+    // Questions.
+    {15, "(You) We have some questions."},
+    {16, "CORVATH REBEL: Ask, friend. We have no secrets from you."},
+    {17, "(You) Why did you rise against the Throne?"},
+    {18, "CORVATH REBEL: The Throne took and took: our ships, our children, whole peoples. Someone had to say enough."},
+    {19, "(You) Where can we find the Rindak?"},
+    {20, "CORVATH REBEL: The Rindak helped us; we owe them much. We have marked their homeworld on your star map."},
+    {21, "(You) Who leads the rebellion?"},
+    {22, "CORVATH REBEL: A council of captains. No throne, no crown. We argue a lot, but we decide together."},
+    {23, "(You) Can the Throne still win?"},
+    {24, "CORVATH REBEL: It can, if we grow careless. So we stay careful."},
+    {25, "(You) What will you do when the war is over?"},
+    {26, "CORVATH REBEL: Melt down the throne and build ships for trade instead of war. That is the plan, anyway."},
+    {27, "(You) That is all for now."},
+    {28, "CORVATH REBEL: Then what else can we do for you?"},
+    {29, "(You) Goodbye."},
+    {30, "CORVATH REBEL: Fly safely, friends. Long live the rebellion!"},
+    // The final battle.
+    {31, "CORVATH REBEL: The final battle! Rebel and Dravvi ships, form up around the flagship!"},
+    // The Dravvi, by whether the Throne has taken them.
+    {32, "(You) We have met the Dravvi. What do you know of them?"},
+    {33, "CORVATH REBEL: The Throne swallowed the Dravvi whole. Many of them fly with us now, to win their freedom back."},
+    {34, "CORVATH REBEL: The Dravvi are free, for now. The Throne wants them; warn them to keep out of its space."},
+};
+
+constexpr bool Ascending(const Line* lines, int count)
+{
+    for (int i = 1; i < count; ++i)
+        if (lines[i].phrase <= lines[i - 1].phrase)
+            return false;
+    return true;
+}
+static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+
+}  // namespace
+
+const char* CorvathRebelLine(int phrase)
+{
+    for (const Line& l : kLines)
+        if (l.phrase == phrase)
+            return l.text;
+    return nullptr;
+}
