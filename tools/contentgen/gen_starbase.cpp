@@ -911,13 +911,13 @@ const char* StarbaseGameString(int index)
         "Flagship crew",  // 477: the crew place of the shipyard
         "Ships",  // 478: the shipyard list
         "Parts",  // 479: the parts list
-        "Lander", "Thruster", "Turning Jet", "Crew Pod", "Storage Bay", "Fuel Tank", "Hi-Eff Fuel Tank",
-        "Dynamo Unit", "Shiva Furnace", "Ion Bolt Gun", "Fusion Blaster", "Hellbore Cannon", "Tracking System",
-        "Point Defense",  // 480-493: part names
+        "Lander", "Thruster", "Turning Jet", "Crew Pod", "Storage Bay", "Fuel Tank", "Dense Fuel Tank",
+        "Power Coil", "Star Furnace", "Pulse Gun", "Plasma Lance", "Siege Cannon", "Target Tracker",
+        "Shot Screen",  // 480-493: part names
         "Lander\nfor\nplanets", "Thruster\nfor\nspeed", "Jet\nfor\nturning", "Pod\nfor\n50 crew",
-        "Bay\nfor\n500 cargo", "Tank\nfor\n50 fuel", "Tank\nfor\n100 fuel", "Dynamo\nfor\nenergy",
-        "Furnace\nfor\nenergy", "Gun\nfor\nbattle", "Blaster\nfor\nbattle", "Cannon\nfor\nbattle",
-        "Tracking\nfor\naiming", "Defense\nfor\nshots",  // 494-507: descriptions
+        "Bay\nfor\n500 cargo", "Tank\nfor\n50 fuel", "Tank\nfor\n100 fuel", "Coil\nfor\nenergy",
+        "Furnace\nfor\nenergy", "Gun\nfor\nbattle", "Lance\nfor\nbattle", "Cannon\nfor\nbattle",
+        "Tracker\nfor\naiming", "Screen\nfor\nshots",  // 494-507: descriptions
         "THE BOMB", "IS ABOARD",  // 508-509: the bomb caption
     };
     static_assert(sizeof kStrings / sizeof *kStrings == 509 - 469 + 1);

@@ -81,7 +81,7 @@ const char* PanelGameString(int index)
     static const char* const kStats[] = {
         "Front:", "Left:", "Right:", "Rear:",                     // 607-610
         "Thrust:", "Turn:", "Energy:", "Fuel:",                   // 611-614
-        "Ion Bolt Gun", "Fusion Blaster", "Hellbore Cannon", "Bomb Part", "None",  // 615-619
+        "Pulse Gun", "Plasma Lance", "Siege Cannon", "Bomb Part", "None",  // 615-619
     };
     static_assert(sizeof kStats / sizeof *kStats == 619 - 607 + 1);
     if (index >= 607 && index <= 619)

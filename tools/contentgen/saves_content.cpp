@@ -11,7 +11,7 @@ const char* SavesGameString(int index)
 {
     switch (index) {
     case 527: return "Type a name";  // the status strip under the menu, while a name is typed
-    case 529: return "Vindicator";  // the flagship's name when none was typed
+    case 529: return "Dawnrunner";  // the flagship's name when none was typed
     case 530: return "Tallis";      // the captain's name when none was typed
     case 531: return "Captain";  // the settings menu's line of the captain's name
     case 532: return "Ship";     // and of the flagship's name

@@ -72,7 +72,7 @@ const char* SharedEntry(int index)
         return kRanks[index - 391];
     }
     case 533:
-        return "Vindicator";  // the flagship's and captain's name at a new game
+        return "Dawnrunner";  // the flagship's and captain's name at a new game
     case 676:
         return "page %d/%d";  // control-entry widgets: page number and page count
     case 460: return "You said:";  // the dialogue's line over the player's words

@@ -141,7 +141,7 @@ TEST_F(PickShipWindow, FlagshipNameIsWholeAndClearOfTheInfoBoxesAndThePlaces)
     KernelFonts[FONT_KELVAST] = static_cast<Font*>(LoadGfxResource("font.kelvast"));
     ASSERT_NE(KernelFonts[FONT_KELVAST], nullptr);
     g_optTextGradients = 1;  // the name in plain grey
-    std::snprintf(GlobData.sis.shipName, sizeof GlobData.sis.shipName, "%s", "Intrepid Vindicator");
+    std::snprintf(GlobData.sis.shipName, sizeof GlobData.sis.shipName, "%s", "Intrepid Dawnrunner");
 
     Rect pic{};
     DrawPickShipWindow(0, &pic);

@@ -971,7 +971,7 @@ TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndLightsLoad)
         SetGraphicsContext(old);
     }
     ASSERT_EQ(ScreenPixelsOf(screen_, title), ScreenWidth * ScreenHeight);
-    std::strcpy(GlobData.sis.shipName, "Vindicator");
+    std::strcpy(GlobData.sis.shipName, "Dawnrunner");
     DrawMenuItems(13, 4);  // the menu's last lit line is another than "Load"
     DrawLoadFromMainMenuBackdrop();
     EXPECT_EQ(ScreenPixelsOf(screen_, title), 0) << "the main menu shows through";

@@ -70,8 +70,8 @@ protected:
         GlobData.sis.logX = UniverseToLogX(kKessikX + dx);
         GlobData.sis.logY = UniverseToLogY(kKessikY + dy);
         GlobData.sis.fuel = 10000;
-        std::snprintf(GlobData.sis.shipName, sizeof GlobData.sis.shipName, "%s", "Vindicator");
-        std::snprintf(GlobData.sis.captainName, sizeof GlobData.sis.captainName, "%s", "Zelnick");
+        std::snprintf(GlobData.sis.shipName, sizeof GlobData.sis.shipName, "%s", "Dawnrunner");
+        std::snprintf(GlobData.sis.captainName, sizeof GlobData.sis.captainName, "%s", "Maren");
         GlobData.autopilotTargetX = kKessikX;
         GlobData.autopilotTargetY = kKessikY;
         GameActivity = ACTIVITY_HYPERSPACE;
