@@ -93,7 +93,8 @@ protected:
         // phrase was spoken. The generated table gives each talk its size.
         for (const Conversation& c : kConversations) {
             std::vector<std::string> numbered;
-            for (size_t n = 1; n <= commtest::GeneratedPhrases(c.key).size(); ++n)
+            const size_t count = commtest::GeneratedPhrases(c.key).size();
+            for (size_t n = 1; n <= count; ++n)
                 numbered.push_back("p" + std::to_string(n));
             texts_.push_back(std::move(numbered));
         }
