@@ -1,0 +1,3 @@
+#include "fenlimbop_lines.h"
+
+const char* FenlimbopLine(int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "ganz_lines.h"
+
+const char* GanzLine(int) { return nullptr; }

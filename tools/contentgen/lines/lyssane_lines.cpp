@@ -1,0 +1,3 @@
+#include "lyssane_lines.h"
+
+const char* LyssaneLine(int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "talkingpet_lines.h"
+
+const char* TalkingPetLine(int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "xandrel_lines.h"
+
+const char* XandrelLine(int) { return nullptr; }
