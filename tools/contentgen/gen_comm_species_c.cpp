@@ -89,8 +89,9 @@ std::vector<Cel> Portrait(const Look& l, int talkFirst, int talkLast, const std:
 }
 
 // Phrase n's text: the captain's lines marked as his, the others headed
-// with the name of the one who speaks them; a number whose words are
-// missing gets a numbered stand-in, which the placeholder check reports.
+// with the name of the one who speaks them (none where `speaker` gives
+// none: a line told rather than spoken); a number whose words are missing
+// gets a numbered stand-in, which the placeholder check reports.
 std::vector<Phrase> Texts(int count, const std::vector<int>& responses, const char* (*line)(int),
                           const std::function<const char*(int)>& speaker)
 {
@@ -101,12 +102,12 @@ std::vector<Phrase> Texts(int count, const std::vector<int>& responses, const ch
         const bool mine = std::find(responses.begin(), responses.end(), n) != responses.end();
         const char* words = line(n);
         std::string text;
+        const char* who = speaker(n);
+        const std::string head = mine ? "(You) " : who ? std::string(who) + ": " : "";
         if (words)
-            text = (mine ? std::string("(You) ") : std::string(speaker(n)) + ": ") + words;
-        else if (mine)
-            text = std::string("(You) ") + speaker(n) + " question " + std::to_string(n) + ".";
+            text = head + words;
         else
-            text = std::string(speaker(n)) + " phrase " + std::to_string(n) + ".";
+            text = head + (who ? who : "") + (mine ? " question " : " phrase ") + std::to_string(n) + ".";
         out.push_back(Phrase{name, text});
     }
     return out;
@@ -139,7 +140,8 @@ void AddLyssane(ContentTree* tree, int* serial)
                                   46, 48, 50, 53, 55, 57, 60, 61, 62, 67, 69, 75, 77, 79, 84, 88, 91, 93, 95,
                                   98, 100, 102, 105, 107, 109, 111, 113, 115, 117, 119, 121, 123};
     AddConversation(tree, "lyssane", Portrait(l, 1, 4, ambient, 51),
-                    Texts(127, responses, LyssaneLine, Named("LYSSANE")), 300.0, 246.9, serial);
+                    Texts(127, responses, LyssaneLine,
+                          [](int n) { return n == 125 ? nullptr : "LYSSANE"; }), 300.0, 246.9, serial);
     AddColorTable(tree, "comm.lyssane.colortable", "comm/lyssane/lyssane.ct", 2, Rgb{80, 120, 255});
 }
 
@@ -207,7 +209,8 @@ void AddGanz(ContentTree* tree, int* serial)
     for (int r = 64; r <= 82; r += 2)
         responses.push_back(r);
     AddConversation(tree, "ganz", GanzFrames(ganz),
-                    Texts(102, responses, GanzLine, [](int n) { return n <= 41 ? "NORK" : "GANZ"; }), 85.0, 98.0, serial);
+                    Texts(102, responses, GanzLine, [](int n) { return n <= 41 ? "NORK" : "GANZ"; }), 85.0, 98.0,
+                    serial);
     shipart::AddAnimation(tree, "comm.ganz.nork.graphics", "comm/ganz-nork", "ganznork", GanzFrames(nork));
     AddColorTable(tree, "comm.ganz.colortable", "comm/ganz/ganz.ct", 2, Rgb{120, 120, 120});
     const std::string music = "comm/ganz/norkmusic.ogg";
@@ -271,7 +274,8 @@ void AddFenlimbop(ContentTree* tree, int* serial)
 {
     std::vector<int> responses = {17, 26, 33, 42, 57, 64, 77, 84, 89, 94, 99, 106, 117, 124, 175, 178, 209,
                                   254, 265, 268, 270, 285, 294, 307, 314};
-    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(334, responses, FenlimbopLine, Named("FENLIMBOP")), 240.0, 293.7, serial);
+    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(334, responses, FenlimbopLine, Named("FENLIMBOP")),
+                    240.0, 293.7, serial);
 }
 
 }  // namespace
