@@ -102,7 +102,7 @@ constexpr Line kLines[] = {
     {80, "Your admiral hides on a rock with his toys."},
     {81, "Leave old Nork out of this! For Nork!"},
     {82, "I've run out of insults. You win."},
-    {83, "No more insults? Then we beat you with words. Now we beat you with guns!"},
+    {83, "Out of insults? Then the Ganz won the war of words. Now we win the war of guns!"},
     {84, "Tell me something about the Ganz."},
     {85, "We are the Ganz! Greatest warriors, loudest voices, thickest skulls."},
     {86, "Our admiral Nork won a hundred battles. Now he sits on a colony world and sulks, because nothing is left "
