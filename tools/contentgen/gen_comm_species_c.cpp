@@ -2,14 +2,21 @@
 // FENLIMBOP conversations: for each a portrait whose mouth opens on the
 // talking frames and whose lights pulse on the frames of each ambient
 // animation its script names, a colour table, music, and a voiced phrase
-// table whose texts say who speaks and which phrase it is.
+// table whose words are in lines/, one file for each speaker.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "comm_content.h"
+#include "lines/fenlimbop_lines.h"
+#include "lines/ganz_lines.h"
+#include "lines/lyssane_lines.h"
+#include "lines/talkingpet_lines.h"
+#include "lines/xandrel_lines.h"
+#include "lines/zibbit_lines.h"
 #include "sound_synth.h"
 
 namespace {
@@ -17,7 +24,7 @@ namespace {
 using namespace commart;
 
 struct Look {
-    const char* name;  // shown in the phrase texts
+    const char* name;
     Rgb back, skin, eye, light;
     double headRx, headRy;
 };
@@ -81,28 +88,34 @@ std::vector<Cel> Portrait(const Look& l, int talkFirst, int talkLast, const std:
     return f;
 }
 
-// Phrase n's text: the player's responses say so, the rest name the
-// speaker; special texts where given.
-std::vector<Phrase> Texts(const Look& l, int count, const std::vector<int>& responses,
-                          const std::vector<std::pair<int, std::string>>& special)
+// Phrase n's text: the captain's lines marked as his, the others headed
+// with the name of the one who speaks them (none where `speaker` gives
+// none: a line told rather than spoken); a number whose words are missing
+// gets a numbered stand-in, which the placeholder check reports.
+std::vector<Phrase> Texts(int count, const std::vector<int>& responses, const char* (*line)(int),
+                          const std::function<const char*(int)>& speaker)
 {
     std::vector<Phrase> out;
     for (int n = 1; n <= count; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "phrase%03d", n);
+        const bool mine = std::find(responses.begin(), responses.end(), n) != responses.end();
+        const char* words = line(n);
         std::string text;
-        for (const auto& [k, t] : special)
-            if (k == n)
-                text = t;
-        if (text.empty()) {
-            if (std::find(responses.begin(), responses.end(), n) != responses.end())
-                text = std::string("(You) ") + l.name + " question " + std::to_string(n) + ".";
-            else
-                text = std::string(l.name) + " phrase " + std::to_string(n) + ".";
-        }
+        const char* who = speaker(n);
+        const std::string head = mine ? "(You) " : who ? std::string(who) + ": " : "";
+        if (words)
+            text = head + words;
+        else
+            text = head + (who ? who : "") + (mine ? " question " : " phrase ") + std::to_string(n) + ".";
         out.push_back(Phrase{name, text});
     }
     return out;
+}
+
+std::function<const char*(int)> Named(const char* name)
+{
+    return [name](int) { return name; };
 }
 
 void AddZibbit(ContentTree* tree, int* serial)
@@ -114,12 +127,7 @@ void AddZibbit(ContentTree* tree, int* serial)
     const std::vector<int> responses = {28, 29, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60,
                                         62, 64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 83, 84};
     AddConversation(tree, "zibbit", Portrait(l, 1, 4, ambient, 50),
-                    Texts(l, 86, responses,
-                          {{5, "ZIBBIT: Hello, hello! Strangers! We are the Zibbit, and we love visitors."},
-                           {9, "ZIBBIT (blank-eyed): We... obey. We... do not talk. Leave, or be eaten."},
-                           {42, "(You) Goodbye, friends. May your ships fly with ours."},
-                           {86, "ZIBBIT farewell: Bye-bye, captain! Come back and play!"}}),
-                    330.0, 261.6, serial);
+                    Texts(86, responses, ZibbitLine, Named("ZIBBIT")), 330.0, 261.6, serial);
 }
 
 void AddLyssane(ContentTree* tree, int* serial)
@@ -132,14 +140,8 @@ void AddLyssane(ContentTree* tree, int* serial)
                                   46, 48, 50, 53, 55, 57, 60, 61, 62, 67, 69, 75, 77, 79, 84, 88, 91, 93, 95,
                                   98, 100, 102, 105, 107, 109, 111, 113, 115, 117, 119, 121, 123};
     AddConversation(tree, "lyssane", Portrait(l, 1, 4, ambient, 51),
-                    Texts(l, 127, responses,
-                          {{1, "LYSSANE: A visitor at our world! We are the Lyssane. Welcome, captain."},
-                           {30, "(You) The Wezzet are your enemies: they mean to trick you."},
-                           {104, "LYSSANE (softly): Come closer. The lights dim for us now."},
-                           {125, "LYSSANE: ...and the night passes."},
-                           {126, "LYSSANE: Morning. Your crew is calling, captain."},
-                           {127, "LYSSANE farewell: Fly well, dear captain. We will remember you."}}),
-                    300.0, 246.9, serial);
+                    Texts(127, responses, LyssaneLine,
+                          [](int n) { return n == 125 ? nullptr : "LYSSANE"; }), 300.0, 246.9, serial);
     AddColorTable(tree, "comm.lyssane.colortable", "comm/lyssane/lyssane.ct", 2, Rgb{80, 120, 255});
 }
 
@@ -153,12 +155,7 @@ void AddTalkingPet(ContentTree* tree, int* serial)
                                         42, 43, 45, 71, 73, 75, 77, 79, 88, 90, 92, 94, 96, 98, 100, 102, 104,
                                         106, 108};
     AddConversation(tree, "talkingpet", Portrait(l, 1, 6, ambient, 54),
-                    Texts(l, 112, responses,
-                          {{1, "Talking pet: Look into my eyes, little captain. Deeper. Deeper still."},
-                           {22, "Talking pet (in its cage): The Zibbit are gone? Let me out, friend."},
-                           {40, "Talking pet: Feel my power! You will take me with you."},
-                           {112, "Talking pet farewell: Goodbye, captain. Your mind was delicious."}}),
-                    140.0, 130.8, serial);
+                    Texts(112, responses, TalkingPetLine, Named("TALKING PET")), 140.0, 130.8, serial);
     // Maps 1-20: the pet's power pulsing through the portrait's colours.
     AddColorTable(tree, "comm.talkingpet.colortable", "comm/talkingpet/talkingpet.ct", 21, Rgb{255, 60, 255});
 }
@@ -173,12 +170,7 @@ void AddXandrel(ContentTree* tree, int* serial)
     // The transition frame 1 and the talking frames 2-6 open the mouth. The
     // probe's nine lamps stand at the bottom, clear of its subtitles.
     AddConversation(tree, "xandrel", Portrait(l, 1, 6, ambient, 50, 98),
-                    Texts(l, 76, responses,
-                          {{50, "XANDREL probe: This is a recorded message of the Xandrel. Turn back."},
-                           {51, "XANDREL: You are in Xandrel space. State your business before you die."},
-                           {62, "(You) We surrender. Do with us what you will."},
-                           {76, "XANDREL farewell: Go, then. The Xandrel will not forget you."}}),
-                    95.0, 110.0, serial);
+                    Texts(76, responses, XandrelLine, Named("XANDREL")), 95.0, 110.0, serial);
     // The extended game's colours: a second, darker and red map.
     AddColorTable(tree, "comm.xandrel.alt.colortable", "comm/xandrel/xandrelalt.ct", 2, Rgb{255, 60, 60});
     const std::string probe = "comm/xandrel/xandrelprobe.ogg";
@@ -217,12 +209,8 @@ void AddGanz(ContentTree* tree, int* serial)
     for (int r = 64; r <= 82; r += 2)
         responses.push_back(r);
     AddConversation(tree, "ganz", GanzFrames(ganz),
-                    Texts(ganz, 102, responses,
-                          {{1, "NORK: So, a visitor at my colony. Bring me a monster, and we shall talk."},
-                           {46, "GANZ: Another soft little alien! Fight us, or be laughed at!"},
-                           {18, "NORK: The beast! At last, a worthy... wait. Why is it looking at me like that?"},
-                           {102, "GANZ farewell: Ha! You were almost a worthy foe. Almost."}}),
-                    85.0, 98.0, serial);
+                    Texts(102, responses, GanzLine, [](int n) { return n <= 41 ? "NORK" : "GANZ"; }), 85.0, 98.0,
+                    serial);
     shipart::AddAnimation(tree, "comm.ganz.nork.graphics", "comm/ganz-nork", "ganznork", GanzFrames(nork));
     AddColorTable(tree, "comm.ganz.colortable", "comm/ganz/ganz.ct", 2, Rgb{120, 120, 120});
     const std::string music = "comm/ganz/norkmusic.ogg";
@@ -284,15 +272,10 @@ std::vector<Cel> FenlimbopFrames(void)
 
 void AddFenlimbop(ContentTree* tree, int* serial)
 {
-    const Look l{"FENLIMBOP", {}, {}, {}, {}, 0, 0};
     std::vector<int> responses = {17, 26, 33, 42, 57, 64, 77, 84, 89, 94, 99, 106, 117, 124, 175, 178, 209,
                                   254, 265, 268, 270, 285, 294, 307, 314};
-    std::vector<std::pair<int, std::string>> special = {
-        {1, "FENLIMBOP (first): Hello! Hello! We are the Fenlimbop!"},
-        {2, "FENLIMBOP (second): And we are very glad to see you!"},
-        {321, "FENLIMBOP (first) farewell: Goodbye, goodbye, dear captain!"},
-        {322, "FENLIMBOP (second) farewell: Come and visit us again!"}};
-    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(l, 334, responses, special), 240.0, 293.7, serial);
+    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(334, responses, FenlimbopLine, Named("FENLIMBOP")),
+                    240.0, 293.7, serial);
 }
 
 }  // namespace

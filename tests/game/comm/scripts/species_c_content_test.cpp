@@ -1,8 +1,9 @@
 // The default content of the ZIBBIT, LYSSANE, talking pet, XANDREL, GANZ and
 // FENLIMBOP conversations holds every frame, phrase, colour map and music
-// their scripts name.
+// their scripts name, and every phrase in words.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "core/resources/resource_index.h"
@@ -93,6 +94,33 @@ TEST_F(SpeciesCContent, EveryConversationHasItsSet)
     for (const char* key : {"comm.xandrel.alt.colortable", "comm.xandrel.probe.music", "comm.ganz.nork.music"})
         EXPECT_NE(Res_typeName(key), nullptr) << key;
     EXPECT_GE(FrameCount("comm.ganz.nork.graphics"), 127);
+}
+
+// Each phrase says something: none is empty (an empty phrase is a disabled
+// one to the scripts) or a numbered stand-in such as "GANZ phrase 12." or
+// "(You) XANDREL question 4.", and each of the captain's lines, without the
+// topic tags the generator adds, is short enough for the response menu.
+TEST_F(SpeciesCContent, EveryPhraseIsWrittenInWords)
+{
+    const std::regex numbered(R"(\b(phrase|question|line|answer|response) ?#?\d+\b)", std::regex::icase);
+    const std::regex tags(R"( \((topic|answer to) [0-9, ]+\))");
+    for (const Want& w : kWants) {
+        SCOPED_TRACE(w.species);
+        StringTable* t = LoadStringTableResource((std::string("comm.") + w.species + ".dialogue").c_str());
+        ASSERT_NE(t, nullptr);
+        StringEntry* first = StringTable_firstEntry(t);
+        const int count = static_cast<int>(StrEntry_tableCount(first));
+        for (int i = 0; i < count; ++i) {
+            const char* raw = StrEntry_text(StrEntry_atIndex(first, i));
+            const std::string text = std::regex_replace(raw ? raw : "", tags, "");
+            EXPECT_FALSE(text.empty()) << "phrase " << i + 1;
+            EXPECT_FALSE(std::regex_search(text, numbered)) << "phrase " << i + 1 << ": " << text;
+            if (text.rfind("(You) ", 0) == 0) {
+                EXPECT_LE(text.size() - 6, 70u) << "phrase " << i + 1 << ": " << text;
+            }
+        }
+        StringTable_destroy(t);
+    }
 }
 
 }  // namespace
