@@ -14,6 +14,7 @@
 #include "binary_table.h"
 #include "comm_content.h"
 #include "content_tree.h"
+#include "lines/gostrane_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
 #include "species_art.h"
@@ -434,12 +435,6 @@ std::vector<Cel> GostraneFrames()
     return f;
 }
 
-std::string GostraneText(int n)
-{
-    if (n >= 68 && n <= 109)
-        return "Player to the Gostrane (" + std::to_string(n) + ").";
-    return "GOSTRANE phrase " + std::to_string(n) + ".";
-}
 
 // --- the DRAVVI: a wide purple face with a trunk and three eye stalks ---
 bool DravviBase(int x, int y, Rgb* c)
@@ -672,7 +667,7 @@ void AddCommContent(ContentTree* tree)
     AddConversation(tree, "dravvi", DravviFrames(), Phrases(180, DravviText), 150.0, 174.6, &serial);
     AddConversation(tree, "rindak", RindakFrames(false), Phrases(91, RindakText), 180.0, 196.0, &serial);
     shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
-    AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
+    AddConversation(tree, "gostrane", GostraneFrames(), Phrases(kGostraneLineCount, GostraneLine), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
     AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
     AddSpeciesCommContent(tree, &serial);
