@@ -14,6 +14,7 @@
 #include "binary_table.h"
 #include "comm_content.h"
 #include "content_tree.h"
+#include "lines/dravvi_lines.h"
 #include "lines/gostrane_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
@@ -467,23 +468,6 @@ std::vector<Cel> DravviFrames()
     return f;
 }
 
-// The captain's lines of the DRAVVI talk (the responses its script offers).
-bool DravviResponse(int n)
-{
-    static const int kResponses[] = {31,  36,  38,  40,  42,  61,  63,  67,  68,  70,  74,  76,  78,  80,  82,
-                                     84,  86,  88,  90,  92,  94,  96,  98,  100, 102, 107, 109, 111, 113, 115,
-                                     117, 119, 121, 124, 125, 126, 132, 133, 134, 138, 140, 142, 144, 146, 150,
-                                     152, 157, 159, 161, 171};
-    return std::find(std::begin(kResponses), std::end(kResponses), n) != std::end(kResponses);
-}
-
-std::string DravviText(int n)
-{
-    if (DravviResponse(n))
-        return "(You) DRAVVI question " + std::to_string(n) + ".";
-    return "DRAVVI phrase " + std::to_string(n) + ".";
-}
-
 // --- the RINDAK captain: a grey helmeted face in a cockpit of blinking
 // panels (the alternate portrait in amber for the extended game) ---
 std::vector<Cel> RindakFrames(bool alternate)
@@ -664,7 +648,7 @@ void AddCommContent(ContentTree* tree)
     int serial = 5000;
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
-    AddConversation(tree, "dravvi", DravviFrames(), Phrases(180, DravviText), 150.0, 174.6, &serial);
+    AddConversation(tree, "dravvi", DravviFrames(), Phrases(kDravviLineCount, DravviLine), 150.0, 174.6, &serial);
     AddConversation(tree, "rindak", RindakFrames(false), Phrases(91, RindakText), 180.0, 196.0, &serial);
     shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
     AddConversation(tree, "gostrane", GostraneFrames(), Phrases(kGostraneLineCount, GostraneLine), 260.0, 220.0, &serial);

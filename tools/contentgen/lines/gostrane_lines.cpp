@@ -6,7 +6,7 @@ namespace {
 const char* const kLines[] = {
     // 1-5: answers to the questions of their "gods"
     "As the gods wish. Your servants wait. What more do you command?",
-    "The Vyllix and their Hierarchy, O gods. But we would serve only you, if you asked it of us.",
+    "The Xandrel and their Hierarchy, O gods. But we would serve only you, if you asked it of us.",
     "They gave us ships and prey to hunt, O gods, while you were silent.",
     "Everywhere, O gods! Our ships hunt among the stars for our masters, and the rest guard our holy world.",
     "The Brogmash, O gods! They laugh at your holy names and spit on our shrines. We hate them most of all.",
@@ -29,7 +29,7 @@ const char* const kLines[] = {
     "We worship until we fall, O gods! Is the pain enough? It is never enough!",
     // 19-20: guarding the Vyllix
     "You again! You crawled away last time, Earthling. Not today.",
-    "Stop, Earthling! The Vyllix left this place in our keeping. No one comes near it and lives.",
+    "Stop, Earthling! Our masters set us to guard the Vyllix in their prison. No one comes near them and lives.",
     // 21-22: back at the holy world's talk
     "Speak, then, quickly, before our patience burns out.",
     "Something else? Say it, while your tongue is still your own.",
@@ -41,7 +41,7 @@ const char* const kLines[] = {
     "Brave words from soft prey. Come, then! Come and burn!",
     // 28-33
     "The Earthling returns to our holy world. Your death was put off, not forgotten.",
-    "What we guard is for our masters to know, and for you to wonder about while you die.",
+    "The Vyllix rot in their prison, and we see that they stay there. Ask no more, Earthling. Soon you will rot too!",
     "Through us? Ha! Come, then, and feel our flames!",
     "Wait... the gods' voice comes from that small ship! After it! We must see our gods with our own eyes!",
     "A lie? We will carve the truth into your hull with fire!",
@@ -58,7 +58,7 @@ const char* const kLines[] = {
     "Earthling! We have waited for you. Your screams will please the gods.",
     // 42-46: what they tell before the fight
     "Because the gods love pain, and we love the gods. Now hold still.",
-    "The Vyllix of the Hierarchy hold our leash. They point, and we burn.",
+    "The Xandrel of the Hierarchy hold our leash. They point, and we burn.",
     "Our holy world? It lies far from your little sun, deep in the dark. Come and visit it. Our whole fleet waits there!",
     "Your screams, Earthling. Only your screams.",
     "Fear? We fear only the silence of our gods. Nothing you could ever do.",
@@ -78,7 +78,7 @@ const char* const kLines[] = {
     "Mercy? Mercy is a sin. The gods punish it with boils and madness. Hisss.",
     // 58-65: their mission
     "Our mission is whatever our masters command: to guard, to hunt, and to kill all who are free.",
-    "The Vyllix let us kill whom we please. What better masters could there be?",
+    "The Xandrel let us kill whom we please. What better masters could there be?",
     "Ships, and prey, and the right to strike from the shadows. What more could the faithful want?",
     "The victim who never sees the blow screams the loudest. The gods love it so.",
     "Our other enemies? Too many to count, and all of them will burn.",
@@ -132,7 +132,7 @@ const char* const kLines[] = {
     "Do your gods never show mercy?",
     // 102-108: their mission
     "What is your mission here?",
-    "Why do you serve the Vyllix?",
+    "Why do you serve the Xandrel?",
     "What did the Hierarchy give you?",
     "Why do you hide your ships in cloaks?",
     "Who are your enemies?",
