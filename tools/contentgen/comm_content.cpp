@@ -16,6 +16,7 @@
 #include "content_tree.h"
 #include "lines/dravvi_lines.h"
 #include "lines/gostrane_lines.h"
+#include "lines/rindak_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
 #include "species_art.h"
@@ -498,23 +499,6 @@ std::vector<Cel> RindakFrames(bool alternate)
     return f;
 }
 
-// The captain's lines of the RINDAK talk (the responses its script offers).
-bool RindakResponse(int n)
-{
-    static const int kResponses[] = {19, 21, 23, 25, 30, 32, 37, 39, 41, 43, 44, 45, 50, 51, 52,
-                                     54, 56, 58, 60, 62, 63, 64, 66, 67, 68, 77, 79, 81, 83};
-    return std::find(std::begin(kResponses), std::end(kResponses), n) != std::end(kResponses);
-}
-
-std::string RindakText(int n)
-{
-    if (n == 5 || n == 6)
-        return n == 5 ? "Captain" : "Fallen Captain";
-    if (RindakResponse(n))
-        return "(You) RINDAK question " + std::to_string(n) + ".";
-    return "RINDAK phrase " + std::to_string(n) + ".";
-}
-
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
@@ -649,7 +633,7 @@ void AddCommContent(ContentTree* tree)
     AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
     AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
     AddConversation(tree, "dravvi", DravviFrames(), Phrases(kDravviLineCount, DravviLine), 150.0, 174.6, &serial);
-    AddConversation(tree, "rindak", RindakFrames(false), Phrases(91, RindakText), 180.0, 196.0, &serial);
+    AddConversation(tree, "rindak", RindakFrames(false), Phrases(kRindakLineCount, RindakLine), 180.0, 196.0, &serial);
     shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
     AddConversation(tree, "gostrane", GostraneFrames(), Phrases(kGostraneLineCount, GostraneLine), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
