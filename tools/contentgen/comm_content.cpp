@@ -16,6 +16,7 @@
 #include "content_tree.h"
 #include "lines/dravvi_lines.h"
 #include "lines/gostrane_lines.h"
+#include "lines/omberlux_lines.h"
 #include "lines/rindak_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
@@ -637,7 +638,7 @@ void AddCommContent(ContentTree* tree)
     shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
     AddConversation(tree, "gostrane", GostraneFrames(), Phrases(kGostraneLineCount, GostraneLine), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
-    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
+    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(kOmberluxLineCount, OmberluxPhraseText), 180.0, 220.0, &serial);
     AddSpeciesCommContent(tree, &serial);
     AddHomeworldCommContent(tree, &serial);
     AddVyllixKessikCommContent(tree);
