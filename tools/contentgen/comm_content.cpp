@@ -18,6 +18,7 @@
 #include "lines/gostrane_lines.h"
 #include "lines/omberlux_lines.h"
 #include "lines/rindak_lines.h"
+#include "lines/robot_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
 #include "species_art.h"
@@ -592,35 +593,22 @@ std::string ProbeText(int n)
     return "PROBE phrase " + std::to_string(n);
 }
 
-// The robot voice: digits, point and separator spoken; colours, prefixes and
-// constellation names share one clip.
+// The robot voice: digits, point and separator spoken each with a clip of
+// its own; colours, prefixes and constellation names share one clip.
 void AddRobotVoice(ContentTree* tree, int* serial)
 {
-    static const char* const words[12] = {"zero", "one", "two", "three", "four", "five",
-                                          "six",  "seven", "eight", "nine", "point", "by"};
-    static const char* const colours[6] = {"red", "orange", "yellow", "green", "blue", "white"};
-    static const char* const prefixes[8] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
     const std::string dir = "comm/robot/";
     std::string table;
     tree->addPackageFile(dir + "word.ogg", synth::EncodeOgg(Voice(300, 0.5, 99), synth::kMusicRate, (*serial)++));
-    for (int n = 1; n <= 40 + 255; ++n) {
-        std::string text, clip = "word.ogg";
+    for (int n = 1; n <= kRobotWordCount; ++n) {
+        std::string clip = "word.ogg";
         if (n <= 12) {
-            text = words[n - 1];
             clip = std::string("robot") + std::to_string(n) + ".ogg";
             tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(260 + n * 12, 0.4, n), synth::kMusicRate, (*serial)++));
-        } else if (n <= 24) {
-            text = colours[(n - 13) % 6];
-        } else if (n >= 26 && n <= 33) {
-            text = prefixes[n - 26];
-        } else if (n >= 40) {
-            text = "constellation " + std::to_string(n - 40);
-        } else {
-            text = "robot " + std::to_string(n);
         }
         char name[32];
         std::snprintf(name, sizeof name, "robot%03d", n);
-        table += std::string("#(") + name + ") " + clip + "\n" + text + "\n";
+        table += std::string("#(") + name + ") " + clip + "\n" + RobotWord(n) + "\n";
     }
     tree->addPackageFile(dir + "robot.txt", table);
     tree->define("comm.robot.dialogue", "CONVERSATION:" + dir + "robot.txt:" + dir);
