@@ -94,7 +94,7 @@ const char* const kLines[] = {
     // 74-84: talk as friends
     "What happened to your people, ",
     "?",
-    "The Hierarchy came with more ships than we had warriors. We fought, and we lost. See our world on your charts, and what they left of it.",
+    "The Hierarchy came with more ships than we had warriors. We fought, and we lost. What they left of our world circles this very star.",
     "Where is the Rindak home world?",
     "Here, at this very star. Mark it well, commander; one day my people will fill it again.",
     "What is your ship like?",
