@@ -14,6 +14,13 @@
 #include "binary_table.h"
 #include "comm_content.h"
 #include "content_tree.h"
+#include "lines/dravvi_lines.h"
+#include "lines/gostrane_lines.h"
+#include "lines/omberlux_lines.h"
+#include "lines/probe_lines.h"
+#include "lines/rindak_lines.h"
+#include "lines/robot_lines.h"
+#include "lines/temurak_lines.h"
 #include "png_writer.h"
 #include "sound_synth.h"
 #include "species_art.h"
@@ -433,12 +440,6 @@ std::vector<Cel> GostraneFrames()
     return f;
 }
 
-std::string GostraneText(int n)
-{
-    if (n >= 68 && n <= 109)
-        return "Player to the Gostrane (" + std::to_string(n) + ").";
-    return "GOSTRANE phrase " + std::to_string(n) + ".";
-}
 
 // --- the DRAVVI: a wide purple face with a trunk and three eye stalks ---
 bool DravviBase(int x, int y, Rgb* c)
@@ -471,23 +472,6 @@ std::vector<Cel> DravviFrames()
     return f;
 }
 
-// The captain's lines of the DRAVVI talk (the responses its script offers).
-bool DravviResponse(int n)
-{
-    static const int kResponses[] = {31,  36,  38,  40,  42,  61,  63,  67,  68,  70,  74,  76,  78,  80,  82,
-                                     84,  86,  88,  90,  92,  94,  96,  98,  100, 102, 107, 109, 111, 113, 115,
-                                     117, 119, 121, 124, 125, 126, 132, 133, 134, 138, 140, 142, 144, 146, 150,
-                                     152, 157, 159, 161, 171};
-    return std::find(std::begin(kResponses), std::end(kResponses), n) != std::end(kResponses);
-}
-
-std::string DravviText(int n)
-{
-    if (DravviResponse(n))
-        return "(You) DRAVVI question " + std::to_string(n) + ".";
-    return "DRAVVI phrase " + std::to_string(n) + ".";
-}
-
 // --- the RINDAK captain: a grey helmeted face in a cockpit of blinking
 // panels (the alternate portrait in amber for the extended game) ---
 std::vector<Cel> RindakFrames(bool alternate)
@@ -518,23 +502,6 @@ std::vector<Cel> RindakFrames(bool alternate)
     return f;
 }
 
-// The captain's lines of the RINDAK talk (the responses its script offers).
-bool RindakResponse(int n)
-{
-    static const int kResponses[] = {19, 21, 23, 25, 30, 32, 37, 39, 41, 43, 44, 45, 50, 51, 52,
-                                     54, 56, 58, 60, 62, 63, 64, 66, 67, 68, 77, 79, 81, 83};
-    return std::find(std::begin(kResponses), std::end(kResponses), n) != std::end(kResponses);
-}
-
-std::string RindakText(int n)
-{
-    if (n == 5 || n == 6)
-        return n == 5 ? "Captain" : "Fallen Captain";
-    if (RindakResponse(n))
-        return "(You) RINDAK question " + std::to_string(n) + ".";
-    return "RINDAK phrase " + std::to_string(n) + ".";
-}
-
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
@@ -556,106 +523,22 @@ std::vector<float> Voice(double pitch, double seconds, int seed)
     return out;
 }
 
-std::string TemurakText(int n)
-{
-    switch (n) {
-    case 1: return "TEMU-RAK: We sense an evil presence aboard your ship.";
-    case 2: case 3: case 4: case 5:
-        return "TEMU-RAK greeting, visit " + std::to_string(n - 1) + ": We are the Temu-Rak. Your kind must be cleansed.";
-    case 10: return "TEMU-RAK: You guard the Valdecor. You die now.";
-    case 11: case 12: case 13: case 14:
-        return "TEMU-RAK frenzy greeting " + std::to_string(n - 10) + ": Kill! Kill all!";
-    case 15: case 16: case 17: case 18: return "Why do you attack us? (ask " + std::to_string(n - 14) + ")";
-    case 19: case 20: case 21: case 22: return "TEMU-RAK reason " + std::to_string(n - 18) + ": All others must die.";
-    case 23: case 25: case 27: case 29: return "Please, spare us! (plea " + std::to_string((n - 21) / 2) + ")";
-    case 24: case 26: case 28: case 30: return "TEMU-RAK answer to plea " + std::to_string((n - 22) / 2) + ": No mercy.";
-    case 31: case 32: case 33: case 34: return "Tell us about yourselves. (ask " + std::to_string(n - 30) + ")";
-    case 35: case 36: case 37: case 38: return "TEMU-RAK about themselves " + std::to_string(n - 34) + ".";
-    case 39: case 41: case 43: case 45: return "Why are you hostile? (ask " + std::to_string((n - 37) / 2) + ")";
-    case 40: case 42: case 44: case 46: return "TEMU-RAK hostility reason " + std::to_string((n - 38) / 2) + ".";
-    case 47: return "Tell us your story.";
-    case 48: return "TEMU-RAK story: long ago we were many.";
-    case 49: case 51: case 53: case 55: return "Story question " + std::to_string((n - 47) / 2) + ".";
-    case 50: case 52: case 54: case 56: return "TEMU-RAK story answer " + std::to_string((n - 48) / 2) + ".";
-    case 57: return "Enough of the story.";
-    case 58: return "TEMU-RAK: Then the story ends, and so do you.";
-    case 59: case 61: case 63: return "What are you? (ask " + std::to_string((n - 57) / 2) + ")";
-    case 60: case 62: case 64: return "TEMU-RAK information " + std::to_string((n - 58) / 2) + ".";
-    case 65: case 67: case 69: case 71: return "We come in peace! (plea " + std::to_string((n - 63) / 2) + ")";
-    case 66: case 68: case 70: case 72: return "TEMU-RAK reply to peace " + std::to_string((n - 64) / 2) + ": Lies.";
-    case 73: return "Goodbye.";
-    case 74: return "TEMU-RAK farewell: Fight now.";
-    case 75: return "TEMU-RAK: All are dead. You are the last.";
-    case 76: return "TEMU-RAK outtake: That was a good take.";
-    default: return "TEMU-RAK phrase " + std::to_string(n) + " (unused).";
-    }
-}
-
-std::string ProbeText(int n)
-{
-    static const char* const ones[10] = {"zero", "one", "two", "three", "four",
-                                         "five", "six", "seven", "eight", "nine"};
-    static const char* const teens[10] = {"ten", "eleven", "twelve", "thirteen", "fourteen",
-                                          "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const char* const tens[8] = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-    if (n >= 1 && n <= 8)
-        return "PROBE greeting " + std::to_string(n) + ": This is an Omberlux probe. State your business.";
-    if (n >= 9 && n <= 12) return "Are you a threat? (ask " + std::to_string(n - 8) + ")";
-    if (n >= 13 && n <= 16) return "PROBE threat answer " + std::to_string(n - 12) + ".";
-    if (n >= 17 && n <= 20) return "What is wrong with you? (ask " + std::to_string(n - 16) + ")";
-    if (n >= 21 && n <= 24) return "PROBE answer on what is wrong " + std::to_string(n - 20) + ".";
-    if (n >= 25 && n <= 28) return "Who are you? (ask " + std::to_string(n - 24) + ")";
-    if (n >= 29 && n <= 31) return "PROBE identity " + std::to_string(n - 28) + ".";
-    if (n == 32) return "PROBE position report: vertical";
-    if (n == 33) return "horizontal";
-    if (n == 34) return "End of report.";
-    if (n >= 35 && n <= 38) return "Give us information. (ask " + std::to_string(n - 34) + ")";
-    if (n >= 39 && n <= 42) return "PROBE information " + std::to_string(n - 38) + ".";
-    if (n >= 43 && n <= 46) return "Goodbye, probe. (ask " + std::to_string(n - 42) + ")";
-    if (n >= 47 && n <= 50) return "PROBE farewell " + std::to_string(n - 46) + ".";
-    if (n == 51) return "PROBE: Hostile mode engaged. Attacking.";
-    if (n == 52) return "PROBE: Code accepted. Self-destruct.";
-    if (n == 53) return "Transmit the self-destruct code.";
-    if (n == 54) return "plus";
-    if (n == 55) return "minus";
-    if (n == 56) return "point";
-    if (n == 57) return "hundred";
-    if (n == 58) return "thousand";
-    if (n >= 59 && n <= 68) return ones[n - 59];
-    if (n >= 69 && n <= 78) return teens[n - 69];
-    if (n >= 79 && n <= 86) return tens[n - 79];
-    return "PROBE phrase " + std::to_string(n);
-}
-
-// The robot voice: digits, point and separator spoken; colours, prefixes and
-// constellation names share one clip.
+// The robot voice: digits, point and separator spoken each with a clip of
+// its own; colours, prefixes and constellation names share one clip.
 void AddRobotVoice(ContentTree* tree, int* serial)
 {
-    static const char* const words[12] = {"zero", "one", "two", "three", "four", "five",
-                                          "six",  "seven", "eight", "nine", "point", "by"};
-    static const char* const colours[6] = {"red", "orange", "yellow", "green", "blue", "white"};
-    static const char* const prefixes[8] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
     const std::string dir = "comm/robot/";
     std::string table;
     tree->addPackageFile(dir + "word.ogg", synth::EncodeOgg(Voice(300, 0.5, 99), synth::kMusicRate, (*serial)++));
-    for (int n = 1; n <= 40 + 255; ++n) {
-        std::string text, clip = "word.ogg";
+    for (int n = 1; n <= kRobotWordCount; ++n) {
+        std::string clip = "word.ogg";
         if (n <= 12) {
-            text = words[n - 1];
             clip = std::string("robot") + std::to_string(n) + ".ogg";
             tree->addPackageFile(dir + clip, synth::EncodeOgg(Voice(260 + n * 12, 0.4, n), synth::kMusicRate, (*serial)++));
-        } else if (n <= 24) {
-            text = colours[(n - 13) % 6];
-        } else if (n >= 26 && n <= 33) {
-            text = prefixes[n - 26];
-        } else if (n >= 40) {
-            text = "constellation " + std::to_string(n - 40);
-        } else {
-            text = "robot " + std::to_string(n);
         }
         char name[32];
         std::snprintf(name, sizeof name, "robot%03d", n);
-        table += std::string("#(") + name + ") " + clip + "\n" + text + "\n";
+        table += std::string("#(") + name + ") " + clip + "\n" + RobotWord(n) + "\n";
     }
     tree->addPackageFile(dir + "robot.txt", table);
     tree->define("comm.robot.dialogue", "CONVERSATION:" + dir + "robot.txt:" + dir);
@@ -666,14 +549,14 @@ void AddRobotVoice(ContentTree* tree, int* serial)
 void AddCommContent(ContentTree* tree)
 {
     int serial = 5000;
-    AddConversation(tree, "temurak", TemurakFrames(), Phrases(76, TemurakText), 110.0, 146.8, &serial);
-    AddConversation(tree, "probe", ProbeFrames(), Phrases(86, ProbeText), 420.0, 392.0, &serial);
-    AddConversation(tree, "dravvi", DravviFrames(), Phrases(180, DravviText), 150.0, 174.6, &serial);
-    AddConversation(tree, "rindak", RindakFrames(false), Phrases(91, RindakText), 180.0, 196.0, &serial);
+    AddConversation(tree, "temurak", TemurakFrames(), Phrases(kTemurakLineCount, TemurakLine), 110.0, 146.8, &serial);
+    AddConversation(tree, "probe", ProbeFrames(), Phrases(kProbeLineCount, ProbeLine), 420.0, 392.0, &serial);
+    AddConversation(tree, "dravvi", DravviFrames(), Phrases(kDravviLineCount, DravviLine), 150.0, 174.6, &serial);
+    AddConversation(tree, "rindak", RindakFrames(false), Phrases(kRindakLineCount, RindakLine), 180.0, 196.0, &serial);
     shipart::AddAnimation(tree, "comm.rindak.alt.graphics", "comm/rindak-alt", "rindakalt", RindakFrames(true));
-    AddConversation(tree, "gostrane", GostraneFrames(), Phrases(109, GostraneText), 260.0, 220.0, &serial);
+    AddConversation(tree, "gostrane", GostraneFrames(), Phrases(kGostraneLineCount, GostraneLine), 260.0, 220.0, &serial);
     AddRobotVoice(tree, &serial);
-    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(114, OmberluxPhraseText), 180.0, 220.0, &serial);
+    AddConversation(tree, "omberlux", OmberluxPortraitFrames(), Phrases(kOmberluxLineCount, OmberluxPhraseText), 180.0, 220.0, &serial);
     AddSpeciesCommContent(tree, &serial);
     AddHomeworldCommContent(tree, &serial);
     AddVyllixKessikCommContent(tree);

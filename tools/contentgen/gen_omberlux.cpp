@@ -1,12 +1,13 @@
 // The OMBERLUX at home: a pale blue many-eyed face over a lab console, its
 // 75 portrait frames (the base picture, then small pieces that blink, turn
 // and glow for the ambient animations), and the texts of the 114 phrases of
-// their conversation, each naming its role.
+// their conversation (written in lines/omberlux_lines.cpp).
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "content_tree.h"
+#include "lines/omberlux_lines.h"
 #include "species_art.h"
 
 namespace {
@@ -73,21 +74,4 @@ std::vector<Cel> OmberluxPortraitFrames(void)
     return frames;
 }
 
-std::string OmberluxPhraseText(int n)
-{
-    if (n >= 1 && n <= 4)
-        return "OMBERLUX greeting " + std::to_string(n) + ": Welcome to our home, visitor.";
-    if (n == 5)
-        return "OMBERLUX: Our probes have come home. We thank you.";
-    if (n == 56)
-        return "Goodbye.";
-    if (n == 57 || n == 58)
-        return "OMBERLUX farewell " + std::to_string(n - 56) + ".";
-    if (n == 113)
-        return "Here is what your probes do wrong. Give us the self-destruct code.";
-    if (n == 114)
-        return "OMBERLUX: The code is yours. The probes will be called back.";
-    // Responses are even below 56 and odd from 59 on; the answers follow.
-    const bool response = n < 56 ? n % 2 == 0 : n % 2 == 1;
-    return std::string(response ? "Question " : "OMBERLUX answer ") + std::to_string(n) + ".";
-}
+std::string OmberluxPhraseText(int n) { return OmberluxLine(n); }
