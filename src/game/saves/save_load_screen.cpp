@@ -534,7 +534,8 @@ int SaveLoadInput(MenuLoopState* base)
     if (ActivityFlagsSet(CHECK_ABORT) || pulsed(KEY_MENU_CANCEL)) {
         result = 0;
     } else if (pulsed(KEY_MENU_SELECT)) {
-        if (!s->save && s->summaries[s->cursor].year == 0 && s->cursor != QUICK_SAVE_SLOT) {
+        // Nothing to load: the quick-save slot too, when it holds no game.
+        if (!s->save && s->summaries[s->cursor].year == 0) {
             PlayMenuEffect(2);
         } else {
             if (g_optInfiniteRU)
@@ -862,12 +863,17 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
         }
         if (result)
             break;
-        if (save)
-            ShowSaveFailedBox();
-        else
-            ShowLoadFailedBox();  // the running game goes on as it was
         ReadSummaries(s);
-        DrawSaveSlot(s);
+        if (save) {
+            ShowSaveFailedBox();
+            DrawSaveSlot(s);
+        } else {
+            // The list first, over the loading notice, so that the refusal
+            // (centred elsewhere) stands alone; the running game goes on as
+            // it was.
+            DrawSaveSlot(s);
+            ShowLoadFailedBox();
+        }
     }
     SetMenuSounds(15, 16);
 

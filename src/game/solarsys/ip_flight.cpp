@@ -544,7 +544,9 @@ void DoIpMenu(void)
         return 1;
     };
     DrawMenuItems(1, menu.item);
-    DrawSisStatusText("");
+    // The strip drops what it showed and shows its own text (the date):
+    // nothing else puts it back when the menu is left for flight.
+    DrawSisStatusText(nullptr);
     SetSisFlashMenuBox(-1, 0);
     SetMenuSounds(15, 16);
     RunInputLoop(&menu.base, false);

@@ -26,6 +26,7 @@
 #include "game/saves/save_fixture.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/draw_image.h"
@@ -947,6 +948,153 @@ TEST_F(SaveScreenLayout, TheSaveNameStopsAtTheEditorsWidth)
     }
 }
 
+std::vector<int> g_menuEffects;
+void RecordMenuEffect(int index) { g_menuEffects.push_back(index); }
+
+// With no saved game at all, the quick-save slot ("QS", Up from the first
+// slot) is as empty as any other: choosing it sounds the refusal and the
+// list stays, with no load tried and no damaged game told of.
+TEST_F(LoadScreenRunTest, AnEmptyQuickSaveSlotIsRefusedLikeAnyEmptySlot)
+{
+    g_lastSaveSlot = 0;
+    const uint64_t running = GameDigest();
+    ResetInputSnapshots();
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    // Up to "QS", choose it, leave the list; the second leave is there only
+    // for a box that would take the first.
+    input.add({{2000, MenuCell(KEY_MENU_UP), true},
+               {2100, MenuCell(KEY_MENU_UP), false},
+               {3000, MenuCell(KEY_MENU_SELECT), true},
+               {3100, MenuCell(KEY_MENU_SELECT), false},
+               {5000, MenuCell(KEY_MENU_CANCEL), true},
+               {5100, MenuCell(KEY_MENU_CANCEL), false},
+               {9000, MenuCell(KEY_MENU_CANCEL), true},
+               {9100, MenuCell(KEY_MENU_CANCEL), false}});
+    g_menuEffects.clear();
+    SetMenuEffectObserver(RecordMenuEffect);
+    LogCapture log;
+    const int result = RunSaveLoadScreen(false, false);
+    SetMenuEffectObserver(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(clock.nowMs(), 9000u) << "a box waited for a key after the empty slot was chosen\n" << log.text();
+    EXPECT_EQ(std::count(g_menuEffects.begin(), g_menuEffects.end(), 2), 1) << "the refusal sound";
+    EXPECT_EQ(std::count(g_menuEffects.begin(), g_menuEffects.end(), 1), 0) << "no choice was taken";
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
+    EXPECT_EQ(GameDigest(), running);
+    EXPECT_EQ(g_lastSaveSlot, 0);
+}
+
+// The screen while the refusal of a load is up, taken at `atMs`.
+struct ScreenAt {
+    Drawable* screen;
+    std::vector<Color> pixels;
+    static void Take(void* arg)
+    {
+        auto* self = static_cast<ScreenAt*>(arg);
+        SDL_Surface* s = self->screen->frames[0].image->normal;
+        self->pixels.clear();
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                self->pixels.push_back(gfxtest::At(s, x, y));
+    }
+};
+
+// The refusal of a load stands alone over the list: the loading notice
+// shown before it (at another place) leaves nothing beside it. What changed
+// on the screen from the list to the refusal is one box: every pixel in the
+// changed area's bounds has changed or has a colour of the box.
+// The default content (and its silent sound set-up) opened before a
+// fixture's recording sound driver is put in.
+struct DefaultContentFirst {
+    bool contentOpen = battletest::OpenBattleContent();
+};
+
+// The load screen with the notices' lettering of the default content, read
+// before the fixture puts its own save directory in the content's place.
+class LetteredLoadScreenTest : protected DefaultContentFirst, public LoadScreenRunTest {
+protected:
+    void SetUp() override
+    {
+        if (!contentOpen)
+            GTEST_SKIP() << "no default content";
+        font_ = static_cast<Font*>(LoadGfxResource("font.kelvast"));
+        strings_ = LoadStringTableResource("text.kelvast");
+        ASSERT_NE(font_, nullptr);
+        ASSERT_NE(strings_, nullptr);
+        LoadScreenRunTest::SetUp();
+        up_ = true;
+        savedFont_ = KernelFonts[FONT_KELVAST];
+        savedStrings_ = GameStrings;
+        KernelFonts[FONT_KELVAST] = font_;
+        GameStrings = StringTable_firstEntry(strings_);
+    }
+    void TearDown() override
+    {
+        if (up_) {
+            KernelFonts[FONT_KELVAST] = savedFont_;
+            GameStrings = savedStrings_;
+            LoadScreenRunTest::TearDown();
+        }
+        if (font_)
+            DeleteFont(font_);
+        if (strings_)
+            StringTable_destroy(strings_);
+    }
+    bool up_ = false;
+    Font* font_ = nullptr;
+    Font* savedFont_ = nullptr;
+    StringTable* strings_ = nullptr;
+    StringEntry* savedStrings_ = nullptr;
+};
+
+TEST_F(LetteredLoadScreenTest, TheRefusalOfALoadLeavesNoPartOfTheLoadingNoticeBesideIt)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    const std::string whole = SlotBytes(QUICK_SAVE_SLOT);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32At(whole, 8) - SUMMARY_SIZE_BASE);
+    WriteSlot(0, whole.substr(0, bodyStarts));  // its summary reads, its game does not
+    g_lastSaveSlot = 0;
+    ResetInputSnapshots();
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    input.add({{3000, MenuCell(KEY_MENU_SELECT), true},
+               {3100, MenuCell(KEY_MENU_SELECT), false},
+               {5000, MenuCell(KEY_MENU_CANCEL), true},
+               {5100, MenuCell(KEY_MENU_CANCEL), false},
+               {7000, MenuCell(KEY_MENU_CANCEL), true},
+               {7100, MenuCell(KEY_MENU_CANCEL), false}});
+    ScreenAt list{screen_, {}}, refusal{screen_, {}};
+    Alarm_addAt(2500, ScreenAt::Take, &list);
+    Alarm_addAt(4000, ScreenAt::Take, &refusal);
+    EXPECT_EQ(RunSaveLoadScreen(false, false), 0);
+    ASSERT_FALSE(list.pixels.empty());
+    ASSERT_EQ(refusal.pixels.size(), list.pixels.size());
+    const int w = screen_->frames[0].image->normal->w, h = screen_->frames[0].image->normal->h;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!Same(list.pixels[size_t(y * w + x)], refusal.pixels[size_t(y * w + x)])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no refusal was shown";
+    const Color boxColours[] = {{132, 132, 132, 255}, {66, 66, 66, 255}, {82, 82, 82, 255},
+                                {80, 80, 80, 255},    {165, 165, 165, 255}, {255, 255, 255, 255}};
+    int strays = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const Color p = refusal.pixels[size_t(y * w + x)];
+            const bool changed = !Same(p, list.pixels[size_t(y * w + x)]);
+            const bool ofTheBox = std::any_of(std::begin(boxColours), std::end(boxColours),
+                                              [p](Color c) { return Same(p, c); });
+            strays += !changed && !ofTheBox;
+        }
+    EXPECT_EQ(strays, 0) << "the changed area (" << left << ", " << top << ")-(" << right << ", " << bottom
+                         << ") is more than the refusal's box";
+}
 }  // namespace
 // The load screen opened from the main menu stands on the game's own screen:
 // nothing of the main menu shows through the bars and frames around it, and

@@ -1446,6 +1446,7 @@ TEST_F(IpFlight, ATenPictureSunSetHasItsThreeSunPicturesComposedFromItsLayers)
 }  // namespace
 
 #include "fakes/queued_screens_fixture.h"
+#include "fakes/scripted_input.h"
 #include "game/ui/sis_status_text.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
@@ -1547,27 +1548,40 @@ protected:
     Font* savedFonts_[NUM_KERNEL_FONTS] = {};
 };
 
-// Opening the flagship menu empties the status strip of whatever it showed
-// (a world's name, a message): the strip shows its plain ground alone.
-TEST_F(IpMenuOnTheScreen, OpeningTheFlagshipMenuClearsTheStatusStrip)
+void AbortTheMenu(void*) { SetActivityFlags(CHECK_ABORT); }
+
+// The status strip shows the date, its text at rest, under the flagship
+// menu and after it: opening the menu takes away whatever the strip showed
+// (a world's name, a message), and Navigate back to flight leaves no blank
+// strip behind.
+TEST_F(IpMenuOnTheScreen, TheFlagshipMenuLeavesTheDateInTheStatusStrip)
 {
+    const int oldMode = SetSisStatusMode(SIS_STATUS_DATE);
     DrawSisStatusText("");
-    const std::vector<uint32_t> clear = Strip();
+    const std::vector<uint32_t> blank = Strip();
+    DrawSisStatusText(nullptr);
+    const std::vector<uint32_t> date = Strip();
+    ASSERT_NE(date, blank) << "the date does not show in the strip";
     fakes::ManualClock clock;
-    for (const char* shown : {"X", "JUPITER"}) {
+    for (const char* shown : {"", "JUPITER"}) {
         DrawSisStatusText(shown);
-        ASSERT_NE(Strip(), clear) << "\"" << shown << "\" does not show in the strip";
-        // The menu is left at once.
-        KeyScript script;
-        script.entry = Callback_add(PlayKeyScript, &script);
+        ASSERT_NE(Strip(), date) << "\"" << shown << "\" shows as the date";
+        // Up from the star map to Navigate, and choose it; should the menu
+        // not go, it is aborted later.
+        const uint32_t t = clock.nowMs();
+        fakes::ScriptedInput input;
+        input.add({{t + 100, MenuCell(KEY_MENU_UP), true},
+                   {t + 200, MenuCell(KEY_MENU_UP), false},
+                   {t + 300, MenuCell(KEY_MENU_SELECT), true},
+                   {t + 400, MenuCell(KEY_MENU_SELECT), false}});
+        Alarm_addAt(t + 5000, AbortTheMenu, nullptr);
         DoIpMenu();
-        if (script.entry)
-            Callback_remove(script.entry);
+        EXPECT_LT(clock.nowMs(), t + 5000) << "the menu was not left by Navigate";
         ClearActivityFlags(CHECK_ABORT);
         ResetInputSnapshots();
-        EXPECT_TRUE(script.finished);
-        EXPECT_EQ(Strip(), clear) << "\"" << shown << "\" stays in the strip under the menu";
+        EXPECT_EQ(Strip(), date) << "the strip does not show the date after the menu over \"" << shown << "\"";
     }
+    SetSisStatusMode(oldMode);
 }
 
 }  // namespace
