@@ -21,3 +21,7 @@ add_test(NAME program.content_package_hash
 # Every game string of the default content is given by one of the
 # generator's tables: of two, only the first would be seen.
 add_test(NAME program.content_game_strings_given_once COMMAND contentgen --check-game-strings)
+
+# Every line of the default content's conversations is written words: none
+# is a numbered stand-in ("XYZ phrase 12.", "Player to the XYZ (78).").
+add_test(NAME program.content_conversations_are_written COMMAND contentgen --check-placeholders)

@@ -535,9 +535,9 @@ const char* StarbaseQuestionTreeText(int n)
     case 233: return "Enough about the old allies.";
     case 85: return "COMMANDER: Enough about the old allies, then.";
     case 234: return "Tell me of the CORVATH.";
-    case 86: return "COMMANDER: The CORVATH are the Hierarchy's masters.";
+    case 86: return "COMMANDER: The CORVATH rule an empire of their own, loyal to their Throne. Proud and quick to anger.";
     case 235: return "Tell me of the DRAVVI.";
-    case 87: return "COMMANDER: The DRAVVI are the Hierarchy's soldiers.";
+    case 87: return "COMMANDER: The DRAVVI are gentle dreamers, they say. The CORVATH covet their worlds.";
     case 236: return "Tell me of the RINDAK.";
     case 88: return "COMMANDER: The RINDAK serve as they are told.";
     case 237: return "Tell me of the SORVANE.";

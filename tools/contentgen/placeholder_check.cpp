@@ -10,7 +10,7 @@ bool IsPlaceholderText(const std::string& text)
     // Gostrane (78).", "... (unused)": a word and a number standing in for
     // what would be said.
     static const std::regex numbered(
-        R"((\b(phrase|line|answer|response|question|robot|constellation|text|string) ?#?\d+\b)|(\(\d+\)\.?\s*$)|(\(unused\)))",
+        R"((\b(phrase|line|answer|response|question|robot|constellation|text|string|ask|plea|greeting|reason|topic) ?#?\d+\b)|(\(\d+\)\.?\s*$)|(\(unused\)))",
         std::regex::icase);
     return std::regex_search(text, numbered);
 }
