@@ -391,6 +391,10 @@ void UpdateCommGraphics(void)
     GraphicsContext* old = SetGraphicsContext(g_commPortraitContext);
     BeginDrawBatch();
     const bool redraw = g_subtitle.redraw;
+    // A running colour-map change (the commander's low-power flicker) moves
+    // the colours first; the refresh then draws the whole portrait in them,
+    // so no frame stamped later shows other colours than the face under it.
+    ProcessCommAnimations(false, true);
     bool changed = ProcessCommAnimations(redraw, false);
     if ((changed || redraw) && g_optSubtitles && g_subtitle.shown) {
         TextRun run{};

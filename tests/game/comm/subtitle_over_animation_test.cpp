@@ -190,6 +190,56 @@ protected:
     StringTable* colours_ = nullptr;
 };
 
+// Under the commander's low-power flicker the colours change while his eyes
+// and mouth move: what the refresh leaves on the screen is the portrait as a
+// whole redraw in the current colours shows it, never a face in the earlier
+// colours with the moving parts in the new ones.
+TEST_F(SubtitleOverAnimation, TheCommandersFlickerRecoloursTheWholeFace)
+{
+    fakes::ManualClock clock;
+    ConversationData data = *CommanderComm_init();
+    if (data.uninit)
+        data.uninit();
+    data.talking.flags |= TALK_ACTIVE;
+    bool flicker = false;
+    for (int i = 0; i < data.ambientCount; ++i)
+        if (data.ambient[i].flags & ANIM_COLORXFORM) {
+            data.ambient[i].flags &= static_cast<uint16_t>(~ANIM_DISABLED);
+            flicker = true;
+        }
+    ASSERT_TRUE(flicker) << "the commander has no colour-map animation";
+    g_optSubtitles = 0;
+    Begin(data, "COMMANDER: Welcome.");
+    if (HasFatalFailure())
+        return;
+    const CommGeometry g = GetCommGeometry();
+    int mismatched = 0, checks = 0;
+    for (int round = 0; round < 12; ++round) {
+        Run(clock, 40);
+        std::vector<uint32_t> shown;
+        for (int y = 0; y < g.portraitHeight; ++y)
+            for (int x = 0; x < g.A; ++x)
+                shown.push_back(Pixel(0, x, y));
+        GraphicsContext* old = SetGraphicsContext(g_commPortraitContext);
+        BeginDrawBatch();
+        DrawCommAnimations(g_commSequences, g_commSequenceCount, true);
+        EndDrawBatch();
+        SetGraphicsContext(old);
+        KMX_ProcessDrawQueue();
+        size_t k = 0;
+        int differ = 0;
+        for (int y = 0; y < g.portraitHeight; ++y)
+            for (int x = 0; x < g.A; ++x)
+                if (Pixel(0, x, y) != shown[k++])
+                    ++differ;
+        ++checks;
+        if (differ > 0)
+            ++mismatched;
+    }
+    Save("commander_flicker.png");
+    EXPECT_EQ(mismatched, 0) << "of " << checks << " looks at the portrait";
+}
+
 TEST_F(SubtitleOverAnimation, TheProbesLightsLeaveTheTextWhole)
 {
     Check(XandrelComm_init, "XANDREL probe: This is a recorded message of the Xandrel. Turn back.",
