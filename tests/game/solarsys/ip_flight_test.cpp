@@ -18,6 +18,7 @@
 #include "game/solarsys/system_view.h"
 #include "media/sound/sound_resources.h"
 #include "game/solarsys/world_picture.h"
+#include "game/starmap/starmap_drawing.h"
 #include "game/state/game_activity.h"
 #include "game/world/star_flags.h"
 #include "game/state/game_globals.h"
@@ -59,6 +60,9 @@ protected:
         GlobData.inOrbit = 0;
         GlobData.shipFacing = 0;
         g_ipShipFacing = 0;
+        // The flagship menu's star map pulses the flagship's marker on this
+        // test's clock: the next test starts from a still marker.
+        ResetShipMarker();
         hypertest::EndGame();
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);

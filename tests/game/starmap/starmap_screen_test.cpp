@@ -54,9 +54,13 @@ protected:
         g_mapTitleText[0] = 0;
         g_currentStar = nullptr;
         GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+        // The flagship's marker pulses on a clock of its own: from its first
+        // step, whatever map ran before.
+        ResetShipMarker();
     }
     void TearDown() override
     {
+        ResetShipMarker();
         StringTable_destroy(StrEntry_table(GameStrings));
         GameStrings = savedStrings_;
         hypertest::EndGame();
