@@ -890,6 +890,55 @@ TEST_F(IpEntry, HomeSystemWorldsTakeTheirOwnColoursWithTheSolTexturesPack)
     EXPECT_EQ(NamedWorldColorTable(5, false, 0), "");
 }
 
+// In the 3DO sphere style the home system's worlds show no relief with the
+// Sol textures pack, the shielded Earth too, which has no table of its own:
+// built as the orbit builds them, on the real home system.
+TEST_F(IpEntry, WithTheSolTexturesPackTheShieldedEarthShowsNoReliefIn3do)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    const bool savedPack = g_solTexturesLoaded;
+    const int32_t savedSphere = g_optSphereType;
+    g_optSphereType = 1;
+    g_currentStar = sol;
+    std::memset(&visit_, 0, sizeof visit_);
+    g_systemVisit = &visit_;
+    visit_.generators = GetSystemGeneratorSet(sol->plotId);
+    LoadSystemGraphics();
+    Enter(Point{5, 5});
+    struct Case {
+        int planet;
+        bool shielded;
+    } cases[] = {{2, true}, {3, false}};  // Earth; Mars, which has a table of its own
+    for (const Case& c : cases) {
+        ASSERT_LT(c.planet, visit_.sun.moonCount);
+        WorldDesc* w = &visit_.planets[c.planet];
+        for (bool pack : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "planet " << c.planet << (pack ? " with" : " without") << " the pack");
+            g_solTexturesLoaded = pack;
+            visit_.generators->makeWorldData(&visit_, w);
+            WorldLook look = WorldLookOf(&visit_, w);
+            EXPECT_EQ(look.shielded, c.shielded);
+            if (visit_.orbitImages[0])
+                look.predefined = GetOwningDrawable(visit_.orbitImages[0]);
+            WorldRender po;
+            BuildWorldSurface(&po, look, 0, 0, CurrentOrbitViewOptions());
+            bool flat = true;
+            for (int8_t e : po.elevation)
+                flat = flat && e == 0;
+            EXPECT_FALSE(po.elevation.empty());
+            EXPECT_EQ(flat, pack) << (pack ? "the relief stays" : "the relief is gone without the pack");
+            FreeWorldRender(&po);
+            FreeSpecialWorldResources(&visit_);
+        }
+    }
+    LeaveIpView();
+    FreeSolarSysGraphics();
+    g_solTexturesLoaded = savedPack;
+    g_optSphereType = savedSphere;
+    g_systemVisit = nullptr;
+}
+
 }  // namespace
 
 namespace {
