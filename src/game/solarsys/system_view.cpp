@@ -218,7 +218,11 @@ void PositionWorld(WorldDesc* w)
         d += ViewRadius() == 2048 ? 1 : ViewRadius() == 1024 ? 2 : 0;
     else if (inner)
         d += 3;
-    const WorldDesc& lit = isPlanet ? *w : *w->parent;
+    // The lighting column follows where the world stands. A moon takes its
+    // planet's, except a small or medium moon of the inner system: its own
+    // place around the planet turns its lit side as it circles.
+    const bool ownPlace = isPlanet || (inner && PlanetSizeClassOf(*type) < GAS_GIANT);
+    const WorldDesc& lit = ownPlace ? *w : *w->parent;
     const int alpha = AngleFromDelta(lit.x, lit.y) & 63;
     const int c = ((4 * alpha + 8) >> 4) & 15;
     const int e = 16 * d + c;

@@ -717,18 +717,16 @@ void PaintStarMap(uint16_t flags, const Rect* area)
     Grid(m);
     if (fuelShown && (g_optFuelRange == 1 || g_optFuelRange == 3) && DestinationSet())
         DestinationCircle();
-    // The spheres lie in hyperspace: over the quasispace map they would sit
-    // on stars they have nothing to do with.
-    if (g_mapDisplayMode != 2 && !quasi)
+    // The spheres and the views' overlays are drawn on either side of the
+    // portal; only the fuel ranges above belong to normal space alone.
+    if (g_mapDisplayMode != 2)
         Spheres(flags, part, m);
-    if (!quasi) {
-        if (g_mapDisplayMode == 2)
-            Constellations();
-        else if (g_mapDisplayMode == 3)
-            Homeworlds();
-        else if (g_mapDisplayMode == 4)
-            RainbowWorlds();
-    }
+    if (g_mapDisplayMode == 2)
+        Constellations();
+    else if (g_mapDisplayMode == 3)
+        Homeworlds();
+    else if (g_mapDisplayMode == 4)
+        RainbowWorlds();
     Stars();
     if (getGameState("QUENDEL_SPACE") != 0)
         Stamp1(UniverseToPixel(quasi ? Point{5000, 5000} : Point{g_plotMap[0].x, g_plotMap[0].y}), MiscDataFrame(57));

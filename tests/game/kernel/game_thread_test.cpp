@@ -101,6 +101,10 @@ protected:
         ActivityServices_install(DefaultActivityServices());
         GameActivity = 0;
         NextActivity = 0;
+        // The loop's record of the last activity and the surrender's slides
+        // would otherwise reach the next game a test starts.
+        LastActivity = 0;
+        g_showSurrenderSlides = false;
         gametest::GameTest::TearDown();
     }
 };

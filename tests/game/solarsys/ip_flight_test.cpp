@@ -18,6 +18,7 @@
 #include "game/solarsys/system_view.h"
 #include "media/sound/sound_resources.h"
 #include "game/solarsys/world_picture.h"
+#include "game/starmap/starmap_drawing.h"
 #include "game/state/game_activity.h"
 #include "game/world/star_flags.h"
 #include "game/state/game_globals.h"
@@ -59,6 +60,9 @@ protected:
         GlobData.inOrbit = 0;
         GlobData.shipFacing = 0;
         g_ipShipFacing = 0;
+        // The flagship menu's star map pulses the flagship's marker on this
+        // test's clock: the next test starts from a still marker.
+        ResetShipMarker();
         hypertest::EndGame();
         SetGraphicsContext(oldContext_);
         DestroyGraphicsContext(context_);
@@ -886,6 +890,55 @@ TEST_F(IpEntry, HomeSystemWorldsTakeTheirOwnColoursWithTheSolTexturesPack)
     EXPECT_EQ(NamedWorldColorTable(5, false, 0), "");
 }
 
+// In the 3DO sphere style the home system's worlds show no relief with the
+// Sol textures pack, the shielded Earth too, which has no table of its own:
+// built as the orbit builds them, on the real home system.
+TEST_F(IpEntry, WithTheSolTexturesPackTheShieldedEarthShowsNoReliefIn3do)
+{
+    StarRecord* sol = g_plotMap[1].star;
+    ASSERT_NE(sol, nullptr);
+    const bool savedPack = g_solTexturesLoaded;
+    const int32_t savedSphere = g_optSphereType;
+    g_optSphereType = 1;
+    g_currentStar = sol;
+    std::memset(&visit_, 0, sizeof visit_);
+    g_systemVisit = &visit_;
+    visit_.generators = GetSystemGeneratorSet(sol->plotId);
+    LoadSystemGraphics();
+    Enter(Point{5, 5});
+    struct Case {
+        int planet;
+        bool shielded;
+    } cases[] = {{2, true}, {3, false}};  // Earth; Mars, which has a table of its own
+    for (const Case& c : cases) {
+        ASSERT_LT(c.planet, visit_.sun.moonCount);
+        WorldDesc* w = &visit_.planets[c.planet];
+        for (bool pack : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "planet " << c.planet << (pack ? " with" : " without") << " the pack");
+            g_solTexturesLoaded = pack;
+            visit_.generators->makeWorldData(&visit_, w);
+            WorldLook look = WorldLookOf(&visit_, w);
+            EXPECT_EQ(look.shielded, c.shielded);
+            if (visit_.orbitImages[0])
+                look.predefined = GetOwningDrawable(visit_.orbitImages[0]);
+            WorldRender po;
+            BuildWorldSurface(&po, look, 0, 0, CurrentOrbitViewOptions());
+            bool flat = true;
+            for (int8_t e : po.elevation)
+                flat = flat && e == 0;
+            EXPECT_FALSE(po.elevation.empty());
+            EXPECT_EQ(flat, pack) << (pack ? "the relief stays" : "the relief is gone without the pack");
+            FreeWorldRender(&po);
+            FreeSpecialWorldResources(&visit_);
+        }
+    }
+    LeaveIpView();
+    FreeSolarSysGraphics();
+    g_solTexturesLoaded = savedPack;
+    g_optSphereType = savedSphere;
+    g_systemVisit = nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -1344,6 +1397,91 @@ TEST_F(IpEntry, AnEncounterIsNamedAfterTheNearestPlanet)
         }
     }
     EXPECT_GE(checked, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Ends a flight that has not left the system after many passes.
+struct ExitWatch {
+    int calls = 0;
+    CallbackEntry* entry = nullptr;
+};
+
+void StopAFlightThatStays(void* arg)
+{
+    auto* w = static_cast<ExitWatch*>(arg);
+    w->entry = nullptr;
+    if (++w->calls > 3000) {
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    w->entry = Callback_add(StopAFlightThatStays, w);
+}
+
+// The flagship flies out of a real system one way and appears in hyperspace
+// pointing the same way; it does not turn back to face up.
+TEST_F(IpEntry, TheFlagshipAppearsInHyperspaceFacingTheWayItLeftTheSystem)
+{
+    StarRecord* star = PlainStars(1)[0];
+    const int16_t w = SpaceWindowWidth(), h = SpaceWindowHeight();
+    const Point c = SpaceWindowCentre();
+    struct Case {
+        int facing;
+        Point from;  // just inside the edge it flies out of
+        int16_t vx, vy;
+    } cases[] = {
+        {4, {int16_t(w - 3), int16_t(c.y - 20)}, 300, 0},   // right
+        {12, {2, int16_t(c.y + 20)}, -300, 0},              // left
+        {8, {int16_t(c.x + 30), int16_t(h - 3)}, 0, 300},   // down
+        {6, {int16_t(w - 3), int16_t(h - 3)}, 200, 200},    // down and right
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "facing " << k.facing);
+        // In the outer system at its widest view, drifting out of the window.
+        g_currentStar = star;
+        GlobData.shipFacing = uint16_t(k.facing + 1);
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+        SetFlagshipIpLocation(ScreenToIp(k.from, WIDEST_VIEW));
+        Velocity_setComponents(&GlobData.ipVelocity, k.vx, k.vy);
+        g_ipFullSpeed = true;
+        LastActivity = 0;
+        NextActivity = 0;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        {
+            fakes::ManualClock clock;
+            LogCapture log;
+            ExitWatch watch;
+            watch.entry = Callback_add(StopAFlightThatStays, &watch);
+            ExploreSolarSys();
+            if (watch.entry)
+                Callback_remove(watch.entry);
+            ASSERT_FALSE(ActivityFlagsSet(CHECK_ABORT)) << "the flagship never left the system";
+            ASSERT_TRUE(log.contains("Leaving the system for hyperspace."));
+        }
+        EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
+        EXPECT_EQ(GlobData.shipFacing, k.facing + 1) << "the facing kept for hyperspace";
+
+        // Hyperspace: the flagship materialises at the star and, once it
+        // can be flown, shows the facing it left with.
+        LastActivity = 0;
+        int shown = -1, owned = -1;
+        hypertest::Fly([](int) { return uint8_t(0); }, 200, [&](int) {
+            const Element* ship = FlagshipElement();
+            if (!ship || !ship->currentFrame || (ship->stateFlags & EF_NO_COLLIDE))
+                return true;
+            shown = ship->currentFrame->index;
+            owned = ship->owner ? ship->owner->facing : -1;
+            return false;
+        });
+        EXPECT_EQ(shown, k.facing);
+        EXPECT_EQ(owned, k.facing);
+        g_ipFullSpeed = false;
+        Velocity_clear(&GlobData.ipVelocity);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
@@ -31,6 +32,13 @@
 #include "game/ui/input_loop.h"
 #include "core/runtime/timing.h"
 #include "game/hyperspace/hyperspace_harness.h"
+#include "core/startup/startup_globals.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/frames/drawable.h"
+#include "graphics/test_support.h"
+#include "graphics/text/font.h"
 
 namespace {
 
@@ -54,9 +62,13 @@ protected:
         g_mapTitleText[0] = 0;
         g_currentStar = nullptr;
         GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+        // The flagship's marker pulses on a clock of its own: from its first
+        // step, whatever map ran before.
+        ResetShipMarker();
     }
     void TearDown() override
     {
+        ResetShipMarker();
         StringTable_destroy(StrEntry_table(GameStrings));
         GameStrings = savedStrings_;
         hypertest::EndGame();
@@ -688,6 +700,225 @@ TEST_F(StarMap, TheOpeningAnimationEndsOnTheRealPositionsAndStrengths)
     EXPECT_EQ(moving->knownLocationY, 2980);
     EXPECT_EQ(moving->known, 44);
     EXPECT_EQ(vanishing->known, 0);
+}
+
+
+// The map painted into a screen of its own, with the real fonts.
+class StarMapPainting : public StarMap {
+protected:
+    void SetUp() override
+    {
+        StarMap::SetUp();
+        savedSpace_ = SpaceContext;
+        savedScreen_ = ScreenFrame;
+        savedFont_ = KernelFonts[FONT_TINY];
+        savedBold_ = KernelFonts[FONT_TINY_BOLD];
+        savedSide_ = getGameState("QUENDEL_SPACE_SIDE");
+        savedFuel_ = GlobData.sis.fuel;
+        font_ = static_cast<Font*>(LoadGfxResource("font.tiny"));
+        ASSERT_NE(font_, nullptr);
+        KernelFonts[FONT_TINY] = font_;
+        bold_ = static_cast<Font*>(LoadGfxResource("font.tiny.bold"));
+        ASSERT_NE(bold_, nullptr);
+        KernelFonts[FONT_TINY_BOLD] = bold_;
+        screen_ = NewDrawable(0, ScreenWidth, ScreenHeight, 1);
+        ScreenFrame = &screen_->frames[0];
+        space_ = CreateGraphicsContext();
+        GraphicsContext* old = SetGraphicsContext(space_);
+        SetForegroundFrame(ScreenFrame);
+        const MapWindow m = GetMapWindow();
+        const Rect window{{0, 0}, {int16_t(m.wpx), int16_t(m.hpx)}};
+        SetClipRect(&window);
+        SetGraphicsContext(old);
+        SpaceContext = space_;
+        g_mapTransitionPending = 0;
+    }
+    void TearDown() override
+    {
+        SpaceContext = savedSpace_;
+        ScreenFrame = savedScreen_;
+        if (space_)
+            DestroyGraphicsContext(space_);
+        if (screen_)
+            DeleteDrawable(screen_);
+        KernelFonts[FONT_TINY] = savedFont_;
+        if (font_)
+            DeleteFont(font_);
+        KernelFonts[FONT_TINY_BOLD] = savedBold_;
+        if (bold_)
+            DeleteFont(bold_);
+        setGameState("QUENDEL_SPACE_SIDE", savedSide_);
+        GlobData.sis.fuel = savedFuel_;
+        StarMap::TearDown();
+    }
+    bool Is(int x, int y, Color c) const
+    {
+        const Color p = gfxtest::At(ScreenFrame->image->normal, x, y);
+        return p.r == c.r && p.g == c.g && p.b == c.b;
+    }
+    // Pixels of the colour in the map window.
+    int Count(Color c) const
+    {
+        const MapWindow m = GetMapWindow();
+        int n = 0;
+        for (int y = 0; y < m.hpx; ++y)
+            for (int x = 0; x < m.wpx; ++x)
+                n += Is(x, y, c);
+        return n;
+    }
+    // The colour within a pixel of (x, y).
+    bool Near(int x, int y, Color c) const
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Is(x + dx, y + dy, c))
+                    return true;
+        return false;
+    }
+
+    Drawable* screen_ = nullptr;
+    GraphicsContext* space_ = nullptr;
+    Font* font_ = nullptr;
+    Font* bold_ = nullptr;
+
+private:
+    GraphicsContext* savedSpace_ = nullptr;
+    Frame* savedScreen_ = nullptr;
+    Font* savedFont_ = nullptr;
+    Font* savedBold_ = nullptr;
+    uint32_t savedSide_ = 0;
+    uint32_t savedFuel_ = 0;
+};
+
+// Beyond the portal the map still shows the spheres the player knows (every
+// view but the constellations), where they lie; what belongs to normal space
+// alone, the fuel ranges, stays away.
+TEST_F(StarMapPainting, QuasispaceShowsTheKnownSpheresButNoFuelRange)
+{
+    // One tracked fleet of the new game, its whole sphere inside the window
+    // at its real place and strength; the others untracked.
+    const MapWindow m = GetMapWindow();
+    const RaceFleet* shown = nullptr;
+    int shownIndex = -1;
+    Rect sphere{};
+    int k = 0;
+    for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ, ++k) {
+        RaceFleet* r = LinkAs<RaceFleet>(l);
+        r->known = 0;
+        if (shown || r->strength == 0 || r->strength == INFINITE_FLEET)
+            continue;
+        const Color c = GetSphereColor(k);
+        if (c == Color{0, 0x42, 0, 0xFF} || c == Color{0, 0x5A, 0, 0xFF})
+            continue;  // the quasispace backdrop's own greens
+        r->known = r->strength;
+        r->knownLocationX = r->locationX;
+        r->knownLocationY = r->locationY;
+        Rect whole{};
+        MeasureSphereArea(r, &sphere, &whole);
+        if (sphere.extent.width >= 8 && sphere.corner.x > 2 && sphere.corner.y > 2 &&
+            sphere.corner.x + sphere.extent.width < m.wpx - 2 && sphere.corner.y + sphere.extent.height < m.hpx - 2) {
+            shown = r;
+            shownIndex = k;
+        } else {
+            r->known = 0;
+        }
+    }
+    ASSERT_NE(shown, nullptr) << "no fleet of the new game fits the window";
+    const Color colour = GetSphereColor(shownIndex);
+    const Color fuelDisc{0x21, 0x21, 0x21, 0xFF};
+    // The flagship's marker, drawn over every painting, pulses through the
+    // disc's grey too: the clock stands still, so it keeps its first step.
+    fakes::ManualClock clock;
+    GlobData.sis.fuel = 2000;
+    const int cx = sphere.corner.x + sphere.extent.width / 2, cy = sphere.corner.y + sphere.extent.height / 2;
+    const int left = sphere.corner.x, top = sphere.corner.y;
+    const int right = sphere.corner.x + sphere.extent.width - 1, bottom = sphere.corner.y + sphere.extent.height - 1;
+
+    struct Case {
+        uint32_t side;  // QUENDEL_SPACE_SIDE
+        int view;
+        bool sphere, fuel;
+    };
+    const Case cases[] = {
+        {2, 0, true, false},   // quasispace: the sphere, no fuel range
+        {2, 3, true, false},   // the homeworld view keeps its spheres too
+        {2, 2, false, false},  // the constellation view draws no spheres
+        {0, 0, true, true},    // normal space: both
+    };
+    for (const Case& c : cases) {
+        setGameState("QUENDEL_SPACE_SIDE", c.side);
+        g_mapDisplayMode = c.view;
+        PaintStarMap(0, nullptr);
+        const std::string what = "side " + std::to_string(c.side) + " view " + std::to_string(c.view);
+        if (c.sphere) {
+            EXPECT_TRUE(Near(cx, top, colour)) << what;
+            EXPECT_TRUE(Near(cx, bottom, colour)) << what;
+            EXPECT_TRUE(Near(left, cy, colour)) << what;
+            EXPECT_TRUE(Near(right, cy, colour)) << what;
+            EXPECT_FALSE(Near(cx, cy, colour)) << what << ": an outline, not a disc";
+        } else {
+            EXPECT_EQ(Count(colour), 0) << what;
+        }
+        EXPECT_EQ(Count(fuelDisc) > 0, c.fuel) << what;
+    }
+    g_mapDisplayMode = 0;
+}
+
+// Every view but the plain one adds its overlay on either side of the
+// portal: the constellation lines, the homeworld markers with the portals'
+// letters, the rainbow worlds' markers. A rainbow view with none known turns
+// back into the plain view there too.
+TEST_F(StarMapPainting, EachViewAddsItsOverlayInQuasispaceToo)
+{
+    for (QueueLink* l = GlobData.raceQueue.head; l; l = l->succ)
+        LinkAs<RaceFleet>(l)->known = 0;  // no spheres: the overlays alone
+    setGameState("KNOW_QS_PORTAL", 0x7FFF);
+    const MapWindow m = GetMapWindow();
+    auto window = [&] {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < m.hpx; ++y)
+            for (int x = 0; x < m.wpx; ++x) {
+                const Color p = gfxtest::At(ScreenFrame->image->normal, x, y);
+                out.push_back(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+            }
+        return out;
+    };
+    fakes::ManualClock clock;  // the flagship's marker keeps one brightness
+    const Color lines{0x3F, 0x3F, 0x3F, 0xFF}, letters{0x00, 0xD6, 0x00, 0xFF};
+    for (uint32_t side : {2u, 0u}) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        setGameState("QUENDEL_SPACE_SIDE", side);
+        setGameState("RAINBOW_WORLD0", 0);
+        setGameState("RAINBOW_WORLD1", 0);
+        g_mapDisplayMode = 0;
+        PaintStarMap(0, nullptr);
+        const std::vector<uint32_t> plain = window();
+        EXPECT_EQ(Count(lines), 0);
+        EXPECT_EQ(Count(letters), 0);
+
+        g_mapDisplayMode = 2;
+        PaintStarMap(0, nullptr);
+        EXPECT_GT(Count(lines), 0) << "the constellations";
+
+        g_mapDisplayMode = 3;
+        PaintStarMap(0, nullptr);
+        EXPECT_GT(Count(letters), 0) << "the portals' letters";
+        setGameState("KNOW_QS_PORTAL", 0);
+        PaintStarMap(0, nullptr);
+        EXPECT_NE(window(), plain) << "the homeworld markers";
+        setGameState("KNOW_QS_PORTAL", 0x7FFF);
+
+        g_mapDisplayMode = 4;
+        PaintStarMap(0, nullptr);
+        EXPECT_EQ(g_mapDisplayMode, 0) << "no rainbow world known: the plain view";
+        EXPECT_EQ(window(), plain);
+        setGameState("RAINBOW_WORLD0", 1);
+        g_mapDisplayMode = 4;
+        PaintStarMap(0, nullptr);
+        EXPECT_EQ(g_mapDisplayMode, 4);
+        EXPECT_NE(window(), plain) << "the rainbow world's marker";
+    }
+    g_mapDisplayMode = 0;
 }
 
 }  // namespace
