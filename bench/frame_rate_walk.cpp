@@ -9,8 +9,12 @@
 //   - hyperspace with the flagship still, then under thrust (turning as it
 //     thrusts, so that it flies in a circle and meets no star). The game
 //     runs with the option that keeps the alien fleets at home
-//     ("--nohqencounters"): at the start of a game a group comes at the
-//     flagship wherever it flies, and its meeting would end the flight;
+//     ("--nohqencounters"). Without it, until the starbase is open, the
+//     probes' fleet (whose reach is the whole map) sends a group at the
+//     flagship once a day of flight has passed, wherever it is; the group is
+//     faster than the flagship, and its meeting ends the flight in a fight. Should a group
+//     come all the same, the row says that the frames stopped (the red
+//     alert's music is the log's last words);
 //   - a fleet battle of two computer pilots (the fleet battle mode, both
 //     control buttons set to the computer). A ship change (the next ship
 //     picked, with the computer's pause before it picks, and loaded) runs
