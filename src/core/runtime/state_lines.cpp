@@ -1,5 +1,6 @@
 #include "core/runtime/state_lines.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -52,5 +53,11 @@ void LogStateLine(StateTopic topic, uint32_t frame, uint32_t every, const char* 
         last.frame = frame;
         last.printed = true;
     }
-    LogMessage(log_Info, "State: %s frame=%u %s", kTopicNames[topic], unsigned(frame), text);
+    // The time on the machine's monotonic clock, in milliseconds: a walk
+    // times the frames by the program's own lines, however late it reads
+    // them.
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    LogMessage(log_Info, "State: %s frame=%u ms=%lld %s", kTopicNames[topic], unsigned(frame), ms, text);
 }

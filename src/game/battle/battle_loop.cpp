@@ -38,6 +38,9 @@ BattleServices g_battleServices{};
 
 namespace {
 
+// The ship changes of this battle, for the state lines.
+uint32_t g_shipChanges = 0;
+
 struct BattleLoopRecord {
     MenuLoopState base;
     uint32_t crossfade;
@@ -223,14 +226,23 @@ int CountFrame(void)
     if (ActivityFlagsSet(IN_BATTLE)) {
         ++g_battleFrameCount;
         if (StateLinesOn())
-            LogStateLine(STATE_BATTLE, g_battleFrameCount, 24, "ships=%d,%d", int(BattleShipsLeft[0]),
-                         int(BattleShipsLeft[1]));
+            LogStateLine(STATE_BATTLE, g_battleFrameCount, 24, "ships=%d,%d changes=%u", int(BattleShipsLeft[0]),
+                         int(BattleShipsLeft[1]), unsigned(g_shipChanges));
         return 1;
     }
     return 0;
 }
 
 }  // namespace
+
+void BeginShipChange(void)
+{
+    if (StateLinesOn())
+        LogStateLine(STATE_BATTLE, g_battleFrameCount, 0, "ships=%d,%d changes=%u picking=1", int(BattleShipsLeft[0]),
+                     int(BattleShipsLeft[1]), unsigned(g_shipChanges));
+}
+
+void EndShipChange(void) { ++g_shipChanges; }
 
 int BattleFrame(MenuLoopState* state)
 {
@@ -290,6 +302,7 @@ int StartBattle(void (*frameCallback)(void))
     SetupBattleInputBuffers();
     CreateChecksumRings();
     g_battleFrameCount = 0;
+    g_shipChanges = 0;
     ClearVictoryShip();
     BattlePeers_attach(&g_loopRecord);
     bool ok;

@@ -42,6 +42,12 @@ int BattleFrame(MenuLoopState* record);
 // yield): for headless battles and measurements.
 int BattleFrameUnpaced(MenuLoopState* record);
 int MayFleeBattle(void);
+// A ship change: the dead ship's next one is picked and brought in inside
+// one frame, while no frame runs. With state lines on, the battle's line
+// marks where a change begins ("picking=1"); the lines after it count the
+// changes done ("changes=<n>").
+void BeginShipChange(void);
+void EndShipChange(void);
 void PlayBattleMusic(int start);
 void ReleaseBattleMusic(void);
 int PlayerOrderIndex(int i);

@@ -278,6 +278,7 @@ void NextShipDeath(Element* e)
         return;
     }
     g_victoryShip = nullptr;
+    BeginShipChange();
     SilenceBattleMusic();
     StopAllEffectChannels();
     e->owner = nullptr;
@@ -312,6 +313,7 @@ void NextShipDeath(Element* e)
     } else if (!otherDead) {
         PlayBattleMusic(1);
     }
+    EndShipChange();
     BeginDrawBatch();
 }
 
