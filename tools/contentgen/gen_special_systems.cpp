@@ -1,6 +1,7 @@
 // The special systems of the story: the discovery reports (one string table
 // each, one string a page), the pictures in which ruins and artifacts lie
 // on a surface, and the lander font's effect picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -176,7 +177,13 @@ const Mask kMasks[] = {
     {"charon", MaskLook::Rock, {100, 95, 95, 255}, {160, 150, 150, 255}},
 };
 
-// A smooth, repeatable value noise in 0..1 over the map.
+// The masks' size: the map of a world seen in orbit.
+constexpr int kMaskWidth = 210, kMaskHeight = 67;
+
+// A smooth, repeatable value noise in 0..1 over the map, in cells of about
+// `cell` pixels. It wraps round the map's width, as the world it covers
+// does: a whole number of cells goes round, and the last cell blends into
+// the first.
 double MaskNoise(int x, int y, uint32_t seed, int cell)
 {
     auto at = [&](int cx, int cy) {
@@ -186,10 +193,13 @@ double MaskNoise(int x, int y, uint32_t seed, int cell)
         h ^= h >> 15;
         return double(h & 0xFFFF) / 65535.0;
     };
-    const int cx = x / cell, cy = y / cell;
-    const double fx = double(x % cell) / cell, fy = double(y % cell) / cell;
-    const double top = at(cx, cy) * (1 - fx) + at(cx + 1, cy) * fx;
-    const double bottom = at(cx, cy + 1) * (1 - fx) + at(cx + 1, cy + 1) * fx;
+    const int round = std::max(1, (kMaskWidth + cell / 2) / cell);
+    const double u = double(x) * round / kMaskWidth;
+    const int cx = int(u), cy = y / cell;
+    const double fx = u - cx, fy = double(y % cell) / cell;
+    const int nx = (cx + 1) % round;
+    const double top = at(cx, cy) * (1 - fx) + at(nx, cy) * fx;
+    const double bottom = at(cx, cy + 1) * (1 - fx) + at(nx, cy + 1) * fx;
     return top * (1 - fy) + bottom * fy;
 }
 
@@ -209,7 +219,7 @@ Colour Mix(Colour a, Colour b, double t)
 
 std::vector<Cel> MaskFrames(const Mask& m)
 {
-    constexpr int W = 210, H = 67;
+    constexpr int W = kMaskWidth, H = kMaskHeight;
     Cel surface{RgbaPicture(W, H), 0, 0};
     Cel heights{RgbaPicture(W, H), 0, 0};
     uint32_t seed = 2166136261u;
@@ -238,7 +248,9 @@ std::vector<Cel> MaskFrames(const Mask& m)
                 h = 0.5;
                 break;
             case MaskLook::Clouds:
-                c = Mix(m.a, m.b, Wave(x * 2 + int(n * 60), 100));
+                // Five whole periods of the streaks go round the world,
+                // so that they join where the picture wraps.
+                c = Mix(m.a, m.b, Wave(x * 2 + int(n * 60), 2 * W / 5));
                 h = 0.5;
                 break;
             case MaskLook::Ice:

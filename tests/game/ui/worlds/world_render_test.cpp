@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/resources/resource_index.h"
 #include "game/battle/battle_harness.h"
 #include "game/ui/worlds/dos_sphere.h"
+#include "graphics/files/gfx_resources.h"
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/palette_transform.h"
@@ -322,6 +325,63 @@ TEST_F(WorldRenderTest, HomeWorldsWithTheSolPackTakeTheirTableAndLoseTheirRelief
         FreeWorldRender(&po);
     }
     Res_remove("planet.mars.colortable");
+}
+
+// How far apart neighbouring columns of a picture are: for each column x,
+// the mean over the rows of the difference to column x + 1 (the last
+// column to the first, where the picture wraps round the world).
+template <typename Diff>
+std::vector<double> ColumnSteps(int W, int H, const Diff& diff)
+{
+    std::vector<double> steps(size_t(W), 0.0);
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y)
+            steps[size_t(x)] += diff(x, (x + 1) % W, y);
+        steps[size_t(x)] /= H;
+    }
+    return steps;
+}
+
+// The hardest join of two neighbouring columns inside a picture, with a
+// quarter more for the unevenness of a picture stretched to the wider map.
+double Hardest(const std::vector<double>& steps)
+{
+    return 1.25 * *std::max_element(steps.begin(), steps.end() - 1);
+}
+
+// The home system's own surface pictures wrap round their worlds: the
+// turning sphere reads past the right edge into the left one, and the two
+// join no harder than neighbouring columns inside the picture do, in colour
+// and in relief, at both map widths.
+TEST_F(WorldRenderTest, HomeSystemSurfacesJoinWhereTheyWrap)
+{
+    static const char* const kWorlds[] = {"mercury", "venus",  "earth", "mars",   "jupiter",  "saturn",
+                                          "uranus",  "neptune", "pluto", "luna",   "io",       "europa",
+                                          "ganymede", "callisto", "titan", "triton", "charon"};
+    for (bool landerPc : {true, false}) {
+        for (const char* world : kWorlds) {
+            SCOPED_TRACE(std::string(world) + (landerPc ? ", 210 wide" : ", 243 wide"));
+            auto* mask = static_cast<Drawable*>(LoadGfxResource((std::string("graphics.") + world + "mask").c_str()));
+            ASSERT_NE(mask, nullptr);
+            WorldLook w = Look("water", 4);
+            w.predefined = mask;
+            OrbitViewOptions o = Options(SPHERE_OWN);
+            o.landerPc = landerPc;
+            ASSERT_TRUE(BuildWorldSurface(&po, w, 0, 0, o));
+            const int W = po.W, H = po.H, stride = W + H;
+            const std::vector<double> colour = ColumnSteps(W, H, [&](int a, int b, int y) {
+                const Color p = po.texture[size_t(y) * stride + a], q = po.texture[size_t(y) * stride + b];
+                return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            });
+            const std::vector<double> relief = ColumnSteps(W, H, [&](int a, int b, int y) {
+                return std::abs(po.elevation[size_t(y) * W + a] - po.elevation[size_t(y) * W + b]);
+            });
+            EXPECT_LE(colour.back(), Hardest(colour));
+            EXPECT_LE(relief.back(), Hardest(relief));
+            FreeWorldRender(&po);
+            DeleteDrawable(mask);
+        }
+    }
 }
 
 }  // namespace
