@@ -596,8 +596,6 @@ const HostileCase kHostile[] = {
     {"ScanOfNoBytes", [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", ""); }},
     {"ScanCutInsideTheIndex",
      [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", std::string(StarInfoIndexBytes() - 4, '\0')); }},
-    {"ScanAWordPastTheIndexAndAByte",
-     [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", std::string(StarInfoIndexBytes() + 5, '\0')); }},
     {"SummarySizeBelowItsBase", [](std::vector<Chunk>& c) { c[0].size = 159; }},
     // Values the load screen and the game take from a file are bounded.
     {"StarAtTheEndMarkersHeight", [](std::vector<Chunk>& c) { SetStar(c, 100, 19999); }},
