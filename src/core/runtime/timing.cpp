@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "core/runtime/alarms.h"
 
@@ -42,15 +43,21 @@ static const ClockSource kDefaultClock = {SteadyTicks, SdlDelay, SemaphoreWait};
 static std::atomic<const ClockSource*> g_clock{&kDefaultClock};
 // Counted per thread: only the thread's own sleeps say that its work slept.
 static thread_local uint32_t g_delays = 0;
+// The waits the thread really served (a sleep to a time already passed
+// counts in g_delays alone).
+static thread_local uint32_t g_waits = 0;
+static thread_local uint32_t g_yields = 0;
 
 void Clock_setSource(const ClockSource* source) { g_clock.store(source ? source : &kDefaultClock); }
 uint32_t Clock_getTicksMs(void) { return g_clock.load()->getTicksMs(); }
 void Clock_delayMs(uint32_t ms)
 {
     ++g_delays;
+    ++g_waits;
     g_clock.load()->delayMs(ms);
 }
 uint32_t Clock_delayCount(void) { return g_delays; }
+uint32_t Clock_waitCount(void) { return g_waits; }
 
 void InputWake_post(void)
 {
@@ -69,6 +76,8 @@ static bool TakeInputWake(void)
             }
     return posted;
 }
+
+bool InputWake_take(void) { return TakeInputWake(); }
 
 void InitTimeSystem(void) { (void)Clock_getTicksMs(); }
 void UninitTimeSystem(void) {}
@@ -103,6 +112,14 @@ void Thread_pauseUntil(TimeCount wakeTime)
 
 void Thread_yield(void) { Clock_delayMs(1); }
 
+void Thread_yieldNow(void)
+{
+    ++g_yields;
+    std::this_thread::yield();
+}
+
+uint32_t Clock_yieldCount(void) { return g_yields; }
+
 static uint32_t TicksToMsUp(TimeCount ticks)
 {
     return static_cast<uint32_t>((static_cast<uint64_t>(ticks) * 1000 + ONE_SECOND - 1) / ONE_SECOND);
@@ -124,6 +141,7 @@ bool Thread_sleepUntilInput(TimeCount wakeTime)
         const TimeCount until = alarmFirst ? due : wakeTime;
         const uint32_t ms = until > now ? TicksToMsUp(until - now) : 1;
         ++g_delays;
+        ++g_waits;
         const ClockSource* clock = g_clock.load();
         if (clock->waitForWakeMs)
             clock->waitForWakeMs(ms);

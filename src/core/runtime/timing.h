@@ -44,6 +44,13 @@ constexpr TimeCount NextFrameDue(TimeCount due, TimeCount now, TimeCount period)
 void Thread_pause(TimeCount ticks);
 void Thread_pauseUntil(TimeCount wakeTime);
 void Thread_yield(void);
+// Gives the processor to any other thread ready to run, and returns at once
+// when there is none: for a loop whose frames run late, which must let the
+// renderer and the mixer in without falling further behind. Not a delay
+// (neither count below moves): it takes no time on any clock.
+void Thread_yieldNow(void);
+// How many times the calling thread has called Thread_yieldNow.
+uint32_t Clock_yieldCount(void);
 // The sleeps run deferred work (queued callbacks and due alarms, through
 // Async_process) before every wait, never wait past the next alarm, and wait
 // single milliseconds while callbacks are queued. They return the TimeCount
@@ -56,6 +63,11 @@ TimeCount Thread_sleepUntil(TimeCount wakeTime);
 // and kept no pace of its own. Thread_sleep and Thread_sleepUntil count one
 // even when their time had already passed: their caller keeps its own pace.
 uint32_t Clock_delayCount(void);
+// How many times the calling thread really waited: Clock_delayCount less
+// the sleeps whose time had already passed. A count unchanged across work
+// whose delay count moved tells a late frame, which never gave up the
+// processor.
+uint32_t Clock_waitCount(void);
 
 // Any thread: input arrived for the game (a key, a button, typed text, a
 // window event). Wakes a thread in Thread_sleepUntilInput.
@@ -64,3 +76,6 @@ void InputWake_post(void);
 // a wake posted since the last call makes it return at once. Returns
 // whether input woke it.
 bool Thread_sleepUntilInput(TimeCount wakeTime);
+// Takes an input wake posted since the last wait: true when there was one.
+// For a wait of another kind (a socket poll), which input cannot end.
+bool InputWake_take(void);

@@ -56,7 +56,8 @@ void BackToList(DuelvaneMenuState* state, TimeCount now)
 
 // The line editor's callbacks while a team name is edited: the field is
 // redrawn at the editor's cursor (a block while a character is being
-// chosen with the grid keys), and the network is served on every pass.
+// chosen with the grid keys), and the network is served on every pass; with
+// a peer, the editor rests in the socket poll until the cursor's next blink.
 bool g_blockCursor = false;
 
 int RedrawNameEntry(TextEntryState* entry)
@@ -72,8 +73,7 @@ int RedrawNameEntry(TextEntryState* entry)
 
 int PollDuringTextEntry(TextEntryState* entry)
 {
-    PollNetwork();
-    FlushAllPeerQueues();
+    PollNetworkRestingOnIt();
     DuelvaneMenuState* state = g_duelvaneMenu;
     // Cursor moves are no change of the text: they are drawn here.
     if (state && (state->nameCursor != entry->cursorIndex || g_blockCursor != (entry->joystickActive != 0)))

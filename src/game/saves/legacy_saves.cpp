@@ -395,10 +395,13 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
         image->encounters.push_back(e);
     }
 
-    if (!ReadLegacyStateFile(in, &image->starInfo) || !ReadLegacyStateFile(in, &image->defGroups) ||
-        !ReadLegacyStateFile(in, &image->randGroups))
+    if (!ReadLegacyStateFile(in, &image->starInfo))
         return false;
+    if (image->starInfo.size() % 4 != 0)
+        return Corrupt("the scan records are not whole words");
     image->hasStarInfo = true;
+    if (!ReadLegacyStateFile(in, &image->defGroups) || !ReadLegacyStateFile(in, &image->randGroups))
+        return false;
     image->star.x = in->s16();
     image->star.y = in->s16();
     in->skip(4);

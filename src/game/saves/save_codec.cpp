@@ -293,7 +293,7 @@ bool SystemSaveHasItsStar(const SaveImage& image)
 int MakeSaveImageMap(const SaveImage& image, bool keep)
 {
     if (!g_saveLoadServices.generateStarmap)
-        return SystemSaveHasItsStar(image);
+        return SystemSaveHasItsStar(image) && StarInfoFitsTheMap(image);
     auto kept = std::make_unique<MapKeep>();
     std::memcpy(kept->stars, g_starArray, sizeof kept->stars);
     std::memcpy(kept->plots, g_plotMap, sizeof kept->plots);
@@ -312,6 +312,10 @@ int MakeSaveImageMap(const SaveImage& image, bool keep)
         LogMessage(log_Error, "Warning: Savegame is corrupt: it was saved in a solar system but names no star there");
         made = 0;
     }
+    // The scan records are kept by the stars' index of the map just made: a
+    // shorter file would leave no world's records readable or writable.
+    if (made && !StarInfoFitsTheMap(image))
+        made = 0;
     if (!made || !keep) {
         std::memcpy(g_starArray, kept->stars, sizeof kept->stars);
         std::memcpy(g_plotMap, kept->plots, sizeof kept->plots);

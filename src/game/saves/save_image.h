@@ -202,7 +202,8 @@ void SortEventsByDate(std::vector<SavedEvent>* events);
 // enough the map that the flight's arithmetic on it cannot overflow.
 bool EncounterPlaceInBounds(int64_t logX, int64_t logY);
 // An activity word a game is saved with: no request to load, restart or end
-// the game, and a known activity.
+// the game, a known activity, and no talk or system to enter at the end of
+// the game.
 bool IsSavedActivity(uint16_t activity);
 bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
 bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
@@ -212,6 +213,10 @@ bool ReadStarChunk(SaveReader* in, SaveImage* image);
 // Applying a checked image to the running game.
 void ApplyGlobals(const SavedGlobals& g);
 void ApplyQueues(const SaveImage& image);
+// The scan records hold at least the index of the stars of the running map
+// (the loaded game's); a file without them fits any map.
+bool StarInfoFitsTheMap(const SaveImage& image);
+// The scan records of the image, or an empty index when it has none.
 void ApplyStarInfo(const SaveImage& image);
 // Rebuilds both group files from the image (empty ones when it has none),
 // the "_GRPOFFS" properties of the records and the battle group the

@@ -499,8 +499,12 @@ bool EncounterPlaceInBounds(int64_t logX, int64_t logY)
 
 bool IsSavedActivity(uint16_t activity)
 {
-    return (activity & (CHECK_LOAD | CHECK_RESTART | CHECK_ABORT | 0x8000)) == 0 &&
-           (activity & 0xFF) <= ACTIVITY_GAME_END;
+    if ((activity & (CHECK_LOAD | CHECK_RESTART | CHECK_ABORT | 0x8000)) != 0 || (activity & 0xFF) > ACTIVITY_GAME_END)
+        return false;
+    // No game is saved at its end with a talk or a system to enter: the
+    // end with a talk would hold the encounter's talk, then end the game
+    // and play the ending and the credits.
+    return (activity & 0xFF) != ACTIVITY_GAME_END || (activity & (START_ENCOUNTER | START_INTERPLANETARY)) == 0;
 }
 
 bool IsCleansedEvent(const SavedEvent& e)
@@ -586,6 +590,11 @@ void CaptureStarInfo(SaveImage* image)
     const uint32_t n = StateFile_length(f);
     if (n % 4 != 0) {
         LogMessage(log_Warning, "Unexpected Star Info length! Expected an integral number of DWORDS.\n");
+    } else if (n < StarInfoIndexBytes()) {
+        // A load refuses scan records without their whole index: the save
+        // leaves them out, and its load starts an empty index.
+        LogMessage(log_Warning, "Unexpected Star Info length! The index of the stars is cut short (%u of %u bytes).",
+                   n, StarInfoIndexBytes());
     } else {
         image->starInfo.resize(n);
         uint32_t done = 0;
@@ -644,7 +653,26 @@ void WriteStateFile(unsigned index, const std::vector<uint8_t>& bytes)
     StateFile_close(f);
 }
 
-void ApplyStarInfo(const SaveImage& image) { WriteStateFile(STARINFO_FILE, image.starInfo); }
+bool StarInfoFitsTheMap(const SaveImage& image)
+{
+    if (!image.hasStarInfo || image.starInfo.size() >= StarInfoIndexBytes())
+        return true;
+    LogMessage(log_Error, "Warning: Savegame is corrupt: its scan records are shorter than the index of the stars "
+               "(%zu of %u bytes).", image.starInfo.size(), StarInfoIndexBytes());
+    return false;
+}
+
+void ApplyStarInfo(const SaveImage& image)
+{
+    if (image.hasStarInfo) {
+        WriteStateFile(STARINFO_FILE, image.starInfo);
+        return;
+    }
+    // A save made while the scan records were damaged holds none: the game
+    // goes on with an empty index and keeps what is scanned from now on.
+    LogMessage(log_Warning, "The saved game holds no scan records; no world counts as scanned.");
+    InitStarInfo();
+}
 
 // ---- The current star ("Star") ----
 

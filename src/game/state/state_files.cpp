@@ -180,6 +180,8 @@ void InitStarInfo(void)
 
 void UninitStarInfo(void) { StateFile_delete(STARINFO_FILE); }
 
+uint32_t StarInfoIndexBytes(void) { return CountHyperStars() * 4; }
+
 bool LoadWorldScanInfo(const WorldScanPlace& place, WorldScanData* out)
 {
     *out = WorldScanData{};

@@ -48,6 +48,9 @@ struct WorldScanData {
 
 void InitStarInfo(void);
 void UninitStarInfo(void);
+// The length of STARINFO's index of the stars: a word for each hyperspace
+// star of the running map. The records of the systems follow it.
+uint32_t StarInfoIndexBytes(void);
 // False when the star's index entry or the world's record lies outside the
 // file: a crafted offset is refused and the scan data stays cleared.
 bool LoadWorldScanInfo(const WorldScanPlace& place, WorldScanData* out);

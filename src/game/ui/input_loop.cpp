@@ -342,6 +342,8 @@ TimeCount g_wakeBy = 0;
 bool g_wakeByAsked = false;
 // The screen asked for all it waits for in this pass: no idle limit.
 bool g_onlyAsAsked = false;
+// Where this pass rests; null: the loop's own wait for input.
+void (*g_restIn)(TimeCount until) = nullptr;
 
 bool AnyCellHeld(void)
 {
@@ -371,7 +373,10 @@ void WaitForNextPass(void)
         Thread_yield();
         return;
     }
-    Thread_sleepUntilInput(until);
+    if (!g_restIn)
+        Thread_sleepUntilInput(until);
+    else if (!InputWake_take())
+        g_restIn(until);
 }
 
 }  // namespace
@@ -384,6 +389,8 @@ void InputLoop_wakeBy(TimeCount when)
 }
 
 void InputLoop_wakeOnlyAsAsked(void) { g_onlyAsAsked = true; }
+
+void InputLoop_restIn(void (*rest)(TimeCount until)) { g_restIn = rest; }
 
 void InputLoop_restUntilInput(void)
 {
@@ -404,8 +411,10 @@ void RunInputLoop(MenuLoopState* state, bool flush)
             Thread_yield();
         firstPass = false;
         const uint32_t delaysBefore = Clock_delayCount();
+        const uint32_t waitsBefore = Clock_waitCount();
         g_wakeByAsked = false;
         g_onlyAsAsked = false;
+        g_restIn = nullptr;
         PollInputState();
         uint16_t bits = MenuKeyBits(RepeatedInputState);
         if (MenuSounds && (bits & (MenuRepeat.moveSoundMask | MenuRepeat.selectSoundMask)))
@@ -416,6 +425,8 @@ void RunInputLoop(MenuLoopState* state, bool flush)
             break;
         if (Clock_delayCount() == delaysBefore)
             WaitForNextPass();
+        else if (Clock_waitCount() == waitsBefore)
+            Thread_yieldNow();  // a late frame: the other threads get their turn, the frame loses no time
     }
     g_loopRunning = outer;
     if (flush)

@@ -84,6 +84,12 @@ void InputLoop_wakeOnlyAsAsked(void);
 // clock (its flashes run on alarms): the pass waits for input or an alarm,
 // and wakes on its own once a second at most.
 void InputLoop_restUntilInput(void);
+// Called by an input function (or a loop hook) that waits for something the
+// loop cannot see (a packet): when this pass would rest, it rests in `rest`
+// instead, which waits until `until` at most and ends sooner when what it
+// waits for comes, or an alarm falls due. Input posted before the rest
+// skips it; input that comes during it is read when it ends.
+void InputLoop_restIn(void (*rest)(TimeCount until));
 
 struct KeyTimer {
     TimeCount lastTime;

@@ -5,7 +5,10 @@
 #include "core/content/content_dirs.h"
 #include "core/content/content_fixture.h"
 #include "core/runtime/alarms.h"
+#include "core/options/netplay_settings.h"
+#include "core/runtime/callbacks.h"
 #include "fakes/manual_clock.h"
+#include "fakes/net_test_support.h"
 #include "fakes/scripted_input.h"
 #include "game/fleetbattle/netplay/netplay_hooks.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
@@ -264,6 +267,41 @@ TEST_F(FleetEditScreenTest, CancelKeepsTheName)
     Edit(" Guard", KEY_MENU_EDIT_CANCEL);
     EXPECT_STREQ(DuelvaneSetup_name(state.setup, 1), "Old");
     EXPECT_EQ(DuelvaneSetup_outstandingName(state.setup, 1), nullptr) << "nothing is sent";
+}
+
+// With a peer registered the name editor serves the network on every pass
+// and rests in the socket poll until its cursor's next blink: about 32
+// passes a second, not one a millisecond. On the real clock, with a peer
+// listening for the other player for half a second of editing.
+int g_editPasses = 0;
+
+TEST_F(FleetEditScreenTest, WithAPeerTheNameEditorRestsUntilTheCursorBlinks)
+{
+    Callback_init();
+    NetManager_setup();
+    const std::string port = nettest::FreeLoopbackPort();
+    g_netplaySettings[1] = NetplaySettings{1, "127.0.0.1", port.c_str()};
+    ASSERT_NE(StartPlayerPeer(1, &state), nullptr);
+    Callback_process();
+    ASSERT_EQ(NetManager_count(), 1u) << "the peer listens";
+    g_editPasses = 0;
+    auto* const oldHook = SetInputLoopHook([] { ++g_editPasses; });
+    {
+        fakes::ScriptedInput input;
+        input.add({{Clock_getTicksMs() + 500, MenuCell(KEY_MENU_EDIT_CANCEL), true}});
+        RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+        EXPECT_EQ(FleetEditInput(&state.loop), 1);
+    }
+    SetInputLoopHook(oldHook);
+    EXPECT_EQ(state.nameCursor, 0xFFFF) << "the edit ended";
+    EXPECT_GE(g_editPasses, 5);
+    EXPECT_LE(g_editPasses, 40) << "the editor passed without resting";
+    DropAllPeers();
+    Callback_process();
+    EXPECT_EQ(NetManager_count(), 0u);
+    NetManager_teardown();
+    Callback_uninit();
+    ResetNetplaySettings();
 }
 
 namespace {

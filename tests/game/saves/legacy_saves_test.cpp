@@ -53,7 +53,24 @@ struct LegacyGame {
     int32_t encounterX = 4992, encounterY = 800;
     uint8_t arrivalEvent = 255;
     uint8_t escortBay = 0;  // the first escort's; the others follow it
+    // The scan records' length; -1: the index of the stars and one world's
+    // record, which the index gives to star 5. Cut from those bytes, or
+    // with zero bytes added.
+    int64_t starInfoBytes = -1;
 };
+
+std::string LegacyStarInfo(const LegacyGame& g)
+{
+    Bytes s;
+    const uint32_t index = StarInfoIndexBytes();
+    for (uint32_t i = 0; i < index / 4; ++i)
+        s.u32(i == 5 ? index : 0);
+    s.u32(7);  // the record's first mask, then its other bytes
+    s.zeros(WORLD_SCAN_RECORD_SIZE - 4);
+    if (g.starInfoBytes >= 0)
+        s.b.resize(size_t(g.starInfoBytes), '\0');
+    return s.b;
+}
 
 std::string Compress(const std::string& raw)
 {
@@ -122,8 +139,8 @@ std::string WriteLegacy(const LegacyGame& g)
     z.u16(1);  // one race fleet
     z.u16(3), z.u16(1), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u16(77), z.u16(88);
     z.u16(300), z.u16(0), z.u16(0), z.u16(0), z.u8(0), z.u8(g.arrivalEvent), z.u16(0), z.u16(0), z.zeros(2);
-    if (!(g.activity & (START_INTERPLANETARY | START_ENCOUNTER)))
-        z.u16(0);  // no NPC ships
+    if (!(g.activity & START_INTERPLANETARY))
+        z.u16(0);  // no NPC ships (or interplanetary groups)
     z.u16(g.escortCount);
     for (unsigned i = 0; i < g.escortCount; ++i) {
         z.u16(g.escortRace), z.zeros(2), z.u8(6), z.zeros(3), z.u8(g.escortRace), z.u8(uint8_t(g.escortBay + i)), z.u8(9),
@@ -140,7 +157,9 @@ std::string WriteLegacy(const LegacyGame& g)
     for (int s = 0; s < 7; ++s)
         z.zeros(2), z.u8(6), z.zeros(1), z.u8(10), z.u8(12), z.zeros(1), z.u8(8), z.zeros(16);
     z.u32(uint32_t(g.encounterX)), z.u32(uint32_t(g.encounterY));
-    z.u32(8), z.u32(0xAABBCCDD), z.u32(7);  // STARINFO
+    const std::string starInfo = LegacyStarInfo(g);
+    z.u32(uint32_t(starInfo.size()));
+    z.b += starInfo;
     z.u32(0);  // DEFGRPINFO
     z.u32(0);  // RANDGRPINFO
     z.u16(uint16_t(g_starArray[5].x)), z.u16(uint16_t(g_starArray[5].y)), z.zeros(4);
@@ -190,7 +209,7 @@ TEST_F(LegacySaveTest, NamedSaveLoadsWithItsPositionNameStateAndQueues)
     EXPECT_EQ(e->encounterFlags, 4);
     EXPECT_EQ(e->logX, 4992);  // first layout: logical units kept
     EXPECT_EQ(GetRaceFleet(3)->strength, 300);
-    EXPECT_EQ(StateFile_get(STARINFO_FILE)->length, 8u);
+    EXPECT_EQ(StateFile_get(STARINFO_FILE)->length, StarInfoIndexBytes() + WORLD_SCAN_RECORD_SIZE);
     EXPECT_EQ(g_currentStar, &g_starArray[5]);
     EXPECT_EQ(NextActivity.load(), ACTIVITY_HYPERSPACE);
 }
@@ -340,7 +359,8 @@ TEST_F(LegacySaveTest, SlotWithoutAChunkedFileFallsBackToTheFixedLayout)
 // What the fixed-layout reader takes in, the game saves and loads again: the
 // reader refuses what the chunked reader would (a clock or an event on no
 // day of the game, an encounter far off the map, an activity asking to end
-// the game, the lost game's crew), and a list out of date order is sorted.
+// the game or to talk at its end, the lost game's crew, scan records
+// without their index), and a list out of date order is sorted.
 TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
 {
     struct Case {
@@ -367,6 +387,19 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
         {"activity asking to end the game", [](LegacyGame& g) { g.activity = ACTIVITY_HYPERSPACE | CHECK_ABORT; },
          false},
         {"activity word 0xFFFF", [](LegacyGame& g) { g.activity = 0xFFFF; }, false},
+        {"an encounter's talk in hyperspace", [](LegacyGame& g) { g.activity = ACTIVITY_HYPERSPACE | START_ENCOUNTER; },
+         true},
+        {"the game's end with a talk", [](LegacyGame& g) { g.activity = ACTIVITY_GAME_END | START_ENCOUNTER; },
+         false},
+        {"the game's end with a system to enter",
+         [](LegacyGame& g) { g.activity = ACTIVITY_GAME_END | START_INTERPLANETARY; }, false},
+        // The scan records start with the index of the stars, in words: a
+        // game taken with less could keep no world's records.
+        {"scan records of the index alone", [](LegacyGame& g) { g.starInfoBytes = StarInfoIndexBytes(); }, true},
+        {"scan records a byte past whole words",
+         [](LegacyGame& g) { g.starInfoBytes = StarInfoIndexBytes() + WORLD_SCAN_RECORD_SIZE + 1; }, false},
+        {"scan records cut inside the index", [](LegacyGame& g) { g.starInfoBytes = StarInfoIndexBytes() - 4; }, false},
+        {"no scan records", [](LegacyGame& g) { g.starInfoBytes = 0; }, false},
         {"the lost game's crew", [](LegacyGame& g) { g.crew = CREW_GAME_LOST; }, false},
         {"race fleet's arrival event unknown", [](LegacyGame& g) { g.arrivalEvent = 40; }, false},
         {"escort in a bay past the fleet", [](LegacyGame& g) { g.escortBay = 199; }, false},

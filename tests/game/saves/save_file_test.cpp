@@ -139,8 +139,9 @@ void FillGame(Place place, bool full, uint32_t seed = 7)
         e->logX = -400 * int32_t(i), e->logY = 800 * int32_t(i);
         AppendLink(&GlobData.encounterQueue, l);
     }
+    // The scan records: as many words as the index of the stars and more.
     StateFile* f = StateFile_open(STARINFO_FILE, "wb");
-    for (uint32_t i = 0; i < (full ? 4000u : 40u); ++i) {
+    for (uint32_t i = 0; i < StarInfoIndexBytes() / 4 + (full ? 4000u : 40u); ++i) {
         const uint32_t w = i * 2654435761u;
         StateFile_write(&w, 4, 1, f);
     }
@@ -590,6 +591,11 @@ const HostileCase kHostile[] = {
     {"GameStateOf312Bytes", [](std::vector<Chunk>& c) { Find(c, "GmSt")->payload.resize(312); }},
     {"NoGlobalRecord", [](std::vector<Chunk>& c) { c.erase(c.begin() + 1); }},
     {"ScanNotWholeWords", [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", "123456"); }},
+    // Scan records without the whole index of the stars: no world's records
+    // could be read or kept for the rest of the game.
+    {"ScanOfNoBytes", [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", ""); }},
+    {"ScanCutInsideTheIndex",
+     [](std::vector<Chunk>& c) { SetOrAdd(c, "Scan", std::string(StarInfoIndexBytes() - 4, '\0')); }},
     {"SummarySizeBelowItsBase", [](std::vector<Chunk>& c) { c[0].size = 159; }},
     // Values the load screen and the game take from a file are bounded.
     {"StarAtTheEndMarkersHeight", [](std::vector<Chunk>& c) { SetStar(c, 100, 19999); }},
@@ -639,6 +645,12 @@ const HostileCase kHostile[] = {
     {"ActivityAskingToEndTheGame",
      [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_HYPERSPACE | CHECK_ABORT); }},
     {"ActivityWordFFFF", [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 31, 0xFFFF); }},
+    // The end of the game with an encounter's talk asked for: the talk, then
+    // the ending and the credits. No game is saved there.
+    {"TheGamesEndWithATalk",
+     [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_GAME_END | START_ENCOUNTER); }},
+    {"TheGamesEndWithASystemToEnter",
+     [](std::vector<Chunk>& c) { SetWord(Find(c, "GlSt")->payload, 31, ACTIVITY_GAME_END | START_INTERPLANETARY); }},
     {"TheLostGamesCrew", [](std::vector<Chunk>& c) { SetWord(c[0].payload, 16, CREW_GAME_LOST); }},
     {"BattleGroupOfRace27",
      [](std::vector<Chunk>& c) {
@@ -683,6 +695,50 @@ TEST_F(SaveTest, ChunksLargerThanSixteenBitsStayInStep)
     ASSERT_EQ(f->length, 70000u);
     EXPECT_EQ(std::memcmp(f->data, scan.data(), scan.size()), 0);
     EXPECT_EQ(g_currentStar, &g_starArray[5]);  // the star chunk after them was read
+}
+
+// Scan records the game cannot use (not whole words, or without the whole
+// index of the stars) are left out of a save, and the loaded game starts an
+// empty index: what the player takes from a world afterwards is kept, saved
+// and loaded again.
+TEST_F(SaveTest, AGameSavedWithDamagedScanRecordsKeepsTheScansTakenAfterItsLoad)
+{
+    const struct {
+        const char* name;
+        uint32_t bytes;
+    } cases[] = {
+        {"a word and two bytes past the index", StarInfoIndexBytes() + 6},
+        {"cut inside the index", StarInfoIndexBytes() - 8},
+        {"empty", 0},
+    };
+    static const uint8_t moons[2] = {1, 0};
+    const WorldScanPlace moon{40, 0, 0, 2, moons};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillGame(Place::Hyperspace, false);
+        StateFile* f = StateFile_get(STARINFO_FILE);
+        WriteStateFile(STARINFO_FILE, std::vector<uint8_t>(f->data, f->data + c.bytes));
+        LogCapture log;
+        ASSERT_EQ(SaveGame(13, nullptr, "damaged scans"), 1);
+        std::vector<Chunk> chunks = Split(SlotBytes(13));
+        EXPECT_EQ(Find(chunks, "Scan"), nullptr);
+        EXPECT_TRUE(log.contains("Unexpected Star Info length!"));
+
+        ScrambleGame();
+        ASSERT_EQ(LoadGame(13, nullptr), 1);
+        ASSERT_EQ(StateFile_get(STARINFO_FILE)->length, StarInfoIndexBytes());
+        WorldScanData taken{};
+        taken.retrievedMasks[1] = 0x15;
+        taken.nodes[1][4] = 9;
+        ASSERT_TRUE(SaveWorldScanInfo(moon, taken));
+        ASSERT_EQ(SaveGame(13, nullptr, "scans kept"), 1);
+        ScrambleGame();
+        ASSERT_EQ(LoadGame(13, nullptr), 1);
+        WorldScanData back{};
+        ASSERT_TRUE(LoadWorldScanInfo(moon, &back));
+        EXPECT_EQ(back.retrievedMasks[1], 0x15u);
+        EXPECT_EQ(back.nodes[1][4], 9);
+    }
 }
 
 TEST_F(SaveTest, OlderRevisionsLoadWithTheirFixUps)

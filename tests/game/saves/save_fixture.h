@@ -157,7 +157,9 @@ protected:
         NextActivity = 0;
         g_currentStar = nullptr;
         g_saveFileIo = DefaultSaveFileIo();
+        // A running game keeps its scan records' index from its start.
         StateFile_delete(STARINFO_FILE);
+        InitStarInfo();
     }
     void TearDown() override
     {

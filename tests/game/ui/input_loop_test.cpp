@@ -338,6 +338,27 @@ TEST_F(InputLoop, AScreenThatPacesItselfKeepsItsPaceWhateverItsWork)
     }
 }
 
+// A frame whose work outlasts its period finds its frame time passed and
+// does not sleep: the loop still gives up the processor after it, so that
+// on a machine too slow for the game the renderer and the mixer get their
+// turn each frame, and with no time to wait, so that the frames fall no
+// further behind (a busy machine's millisecond sleep lasts longer).
+TEST_F(InputLoop, AFrameLongerThanItsPeriodStillGivesUpTheProcessorEveryPass)
+{
+    for (const bool landerStyle : {false, true}) {
+        SCOPED_TRACE(landerStyle ? "lander" : "battle");
+        const uint32_t workMs = landerStyle ? 30 : 60;  // periods of 24 and 42 a second
+        fakes::ManualClock clock(5000);
+        clock.setOversleepMs(3);
+        SelfPacedScreen screen{{SelfPacedInput}, 15000, workMs, landerStyle, &clock};
+        const uint32_t yieldsBefore = Clock_yieldCount();
+        RunInputLoop(&screen.base, false);
+        EXPECT_GE(Clock_yieldCount() - yieldsBefore, uint32_t(screen.frames)) << "a late frame passed without a yield";
+        EXPECT_LE(clock.delayedMs(), 1u) << "only the first pass waits";
+        EXPECT_NEAR(screen.frames, 10000 / int(workMs), 1);
+    }
+}
+
 // A screen where nothing changes by the clock rests: over ten game seconds
 // it passes about once a second, and an alarm (a menu's flash) still wakes
 // it when due.

@@ -131,18 +131,57 @@ void FlushAllPeerQueues(void)
     }
 }
 
-void PollNetwork(void)
+namespace {
+
+void ServeNetworkNow(void)
 {
     int timeout = 0;
     NetManager_process(&timeout);
     Async_process();
     FlushAllPeerQueues();
     Callback_process();
+}
+
+// The input loop's rest in the socket poll, until `until` or the next
+// alarm at most. With no socket to wait on (the poll returns at once and
+// leaves its time-out), the loop's own rest.
+void RestOnTheNetwork(TimeCount until)
+{
+    Async_process();
+    const TimeCount due = MsToTimeCount(Async_nextDueTime());
+    const TimeCount end = due < until ? due : until;
+    const uint32_t nowMs = Clock_getTicksMs();
+    const uint32_t endMs = TimeCountToFirstMs(end);
+    const int ms = Callback_havePending() || endMs <= nowMs ? 1 : static_cast<int>(endMs - nowMs);
+    int timeout = ms;
+    NetManager_process(&timeout);
+    const bool polled = timeout != ms;
+    Async_process();
+    FlushAllPeerQueues();
+    Callback_process();
+    if (!polled)
+        Thread_sleepUntilInput(until);
+    else if (TimeCount_now() < end)
+        Thread_yield();  // what ended the rest is served; a socket that stays ready cannot spin the pass
+}
+
+}  // namespace
+
+void PollNetwork(void)
+{
+    ServeNetworkNow();
     // A screen that polls the network for a peer must answer a packet when
     // it arrives: no rest in its input loop beyond the yield while a peer
     // is there.
     if (g_netplayPeers[0] || g_netplayPeers[1])
         InputLoop_wakeBy(TimeCount_now());
+}
+
+void PollNetworkRestingOnIt(void)
+{
+    ServeNetworkNow();
+    if (g_netplayPeers[0] || g_netplayPeers[1])
+        InputLoop_restIn(RestOnTheNetwork);
 }
 
 // Dispatches network events waiting at most `waitMs` (1 while callbacks are

@@ -31,6 +31,11 @@ void AttachBattleToPeers(void* battle);
 uint32_t UpdateNetplayInputDelay(uint32_t local);
 
 void PollNetwork(void);
+// PollNetwork for a screen with no pace of its own (the line editor): while
+// a peer is registered its pass rests in the socket poll until the time the
+// screen asked for (the cursor's next blink), so a packet ends the rest at
+// once and no pass runs for nothing in between.
+void PollNetworkRestingOnIt(void);
 void FlushAllPeerQueues(void);
 // Keeps every connected peer's link alive while this side's game is paused
 // (the pause screen, a confirmation box): once a ping interval it sends a

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/random.h"
@@ -379,6 +380,71 @@ TEST_F(PeerPairTest, AScreenPollingTheNetworkRestsBetweenPassesOnlyWithoutAPeer)
     }
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(BothInState(PEER_IN_SETUP)) << "the link stayed up";
+}
+
+// A screen that rests in the socket poll (the line editor, to its cursor's
+// next blink) sleeps there while nothing comes, and a packet of the peer
+// ends the rest at once. On the real clock: the rest here is two seconds
+// long, the packet comes after a third of one, from a player's program
+// played by hand.
+struct RestingOnTheNetwork {
+    MenuLoopState base;
+    NetplayPeer* peer;
+    uint32_t pingsBefore;
+    std::chrono::steady_clock::time_point limit;
+    int passes = 0;
+    std::chrono::steady_clock::time_point pingSeen{};
+};
+
+int RestUntilAPing(MenuLoopState* s)
+{
+    auto* me = reinterpret_cast<RestingOnTheNetwork*>(s);
+    const auto now = std::chrono::steady_clock::now();
+    if (NetplayPeer_getReceivedCount(me->peer, PACKET_PING) != me->pingsBefore) {
+        me->pingSeen = now;
+        return 0;
+    }
+    if (now > me->limit)
+        return 0;
+    ++me->passes;
+    InputLoop_wakeBy(TimeCount_now() + 2 * ONE_SECOND);
+    InputLoop_wakeOnlyAsAsked();
+    PollNetworkRestingOnIt();
+    return 1;
+}
+
+TEST_F(PeerPairTest, AScreenRestingOnTheNetworkWakesAtOnceForAPacket)
+{
+    g_netplaySettings[1] = NetplaySettings{1, "127.0.0.1", port_.c_str()};
+    NetplayPeer* peer = StartPlayerPeer(1, AsMenu(menuA));
+    Callback_process();
+    nettest::RawClient client;
+    ASSERT_TRUE(client.connectTo(port_));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return peer->state == PEER_INIT; }));
+    Packet* init = MakeInitPacket(0, TheRecord().contentIdentity);
+    ASSERT_TRUE(client.sendAll(WireOf(init)));
+    Packet_delete(init);
+    ASSERT_TRUE(Pump([&] { return peer->state == PEER_IN_SETUP; }));
+    client.drain();
+
+    RestingOnTheNetwork screen{{RestUntilAPing}, peer, NetplayPeer_getReceivedCount(peer, PACKET_PING),
+                               std::chrono::steady_clock::now() + std::chrono::seconds(5)};
+    Packet* ping = MakePingPacket(7);
+    const std::vector<uint8_t> pingBytes = WireOf(ping);
+    Packet_delete(ping);
+    std::chrono::steady_clock::time_point sent;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sent = std::chrono::steady_clock::now();
+        client.sendAll(pingBytes);
+    });
+    RunInputLoop(&screen.base, false);
+    other.join();
+    ASSERT_NE(screen.pingSeen, std::chrono::steady_clock::time_point{}) << "the ping was never read";
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(screen.pingSeen - sent).count();
+    EXPECT_LT(late, 250) << "the rest ran on past the packet";
+    EXPECT_LE(screen.passes, 3) << "the screen passed while nothing came";
+    EXPECT_EQ(peer->state, PEER_IN_SETUP);
 }
 
 TEST_F(PeerPairTest, ALostPeerEndsTheWaitAndIsNotedOnce)
