@@ -82,6 +82,11 @@ class ThreadCheck : public testing::EmptyTestEventListener {
 // Installed before main runs, after gtest's own printer, so that the
 // printer (called last at a test's end) reports the failure with the test.
 const bool g_installed = [] {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer starts a thread of its own with the process's
+    // first other thread, and keeps it: started here, before any test.
+    std::thread([] {}).join();
+#endif
     testing::UnitTest::GetInstance()->listeners().Append(new ThreadCheck);
     return true;
 }();

@@ -22,9 +22,10 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
       set_tests_properties("${t}" PROPERTIES TIMEOUT 720)
     endif()
     # The end of the game: a talk, the final battle or the ending slides,
-    # and fifteen farewells before the credits; or the menu's idle wait.
+    # and fifteen farewells (each a spoken line of its own) before the
+    # credits; or the menu's idle wait.
     if(t MATCHES "EndingOnXvfb")
-      set_tests_properties("${t}" PROPERTIES TIMEOUT 300)
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 540)
     endif()
     # The homeworld walks load a saved game, fly, talk and trade.
     if(t MATCHES "HomeworldOnXvfb\\.")

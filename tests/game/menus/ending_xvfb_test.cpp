@@ -210,7 +210,7 @@ TEST_F(EndingOnXvfb, TheWonGameEndsWithTheSlidesAndTheFarewells)
     ASSERT_NE(farewell, nullptr) << p.logTail();
     SDL_FreeSurface(farewell);
     // The last farewell, the QUENDEL's, then the credits roll on alone.
-    ASSERT_TRUE(p.waitForLog("Conversation 0: the dialogue screen is up.", 150s)) << p.logTail();
+    ASSERT_TRUE(p.waitForLog("Conversation 0: the dialogue screen is up.", 300s)) << p.logTail();
     ASSERT_TRUE(p.waitForLog("Conversation 0 ended", 60s)) << p.logTail();
     p.waitPolls(24);
     SDL_Surface* credits = Shot(p, "credits_after_farewells");
