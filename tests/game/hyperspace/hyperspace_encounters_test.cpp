@@ -648,6 +648,8 @@ TEST_F(Encounters, AnEncounterBattleSoundsItsHitsFromTheSharedBank)
     g_playerControl[1] = CONTROL_COMPUTER_FLIES;
     PlayerInput[1] = NewComputerInputContext(1);
     ASSERT_EQ(BattleSounds, nullptr);
+    // The battle first waits for every sound to end, and no mixer ends one here.
+    ASSERT_FALSE(IsAnySoundPlaying()) << "an earlier test left a sound playing";
     battlesound::g_sharedBankSounds = 0;
     SetBattleSoundObserver(battlesound::Observe);
     RunEncounterBattle();

@@ -20,6 +20,7 @@
 #include "game/hyperspace/starmap_services.h"
 #include "game/state/star_data.h"
 #include "game/ui/input_loop.h"
+#include "media/sound/sound_effects.h"
 
 namespace hypertest {
 
@@ -63,6 +64,10 @@ inline bool StartGame(int factor = 0)
 
 inline void EndGame(void)
 {
+    // No mixer runs under the tests: an effect the game started stays
+    // playing until it is stopped, and the next wait for quiet would wait
+    // for ever.
+    StopAllEffectChannels();
     UninitGameStructures();
     ReplaceActivityWord(ACTIVITY_NONE);
     LastActivity = 0;

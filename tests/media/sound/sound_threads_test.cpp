@@ -182,6 +182,21 @@ TEST_F(SoundThreadsTest, SpeechTrackPlaysOutUnderTheSilentDriver)
     DiscardTrack();
 }
 
+// Waits until the stream decoder has made no pass for 100 ms (at most
+// ten seconds).
+bool DecoderFallsAsleep()
+{
+    uint32_t seen = StreamDecoder_passCount();
+    for (int i = 0; i < 100; ++i) {
+        SDL_Delay(100);
+        const uint32_t now = StreamDecoder_passCount();
+        if (now == seen)
+            return true;
+        seen = now;
+    }
+    return false;
+}
+
 // While nothing streams and no fade runs, the stream decoder task sleeps
 // until something wakes it: resuming a paused stream, seeking in it, and a
 // fade each do, and the stream plays to its end, the fade to its volume.
@@ -202,7 +217,10 @@ TEST_F(SoundThreadsTest, TheSleepingDecoderWakesForAResumeASeekAndAFade)
         auto* handle = new MusicHandle(sample);
         StartMusicStream(handle, false, 1);
         SuspendMusicStream(handle);
-        // The decoder finds nothing streaming and goes to sleep.
+        // The decoder finds nothing streaming and goes to sleep: the passes
+        // the start and the pause asked for end (on a busy machine they may
+        // come late), and then it stays asleep.
+        EXPECT_TRUE(DecoderFallsAsleep());
         const uint32_t passes = StreamDecoder_passCount();
         SDL_Delay(150);
         EXPECT_LE(StreamDecoder_passCount(), passes + 1);
@@ -221,7 +239,7 @@ TEST_F(SoundThreadsTest, TheSleepingDecoderWakesForAResumeASeekAndAFade)
     const uint8_t savedVolume = GetMusicVolume();
     ApplyMusicVolume(200);
     // The decoder goes to sleep again.
-    SDL_Delay(200);
+    EXPECT_TRUE(DecoderFallsAsleep());
     const uint32_t asleep = StreamDecoder_passCount();
     SDL_Delay(100);
     EXPECT_EQ(StreamDecoder_passCount(), asleep);
