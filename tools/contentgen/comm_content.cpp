@@ -69,6 +69,8 @@ Cel Lamp(int cx, int cy, int r, Rgb on, double level, Rgb back)
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
+    if (synth::TextOnly())
+        return {};
     const int rate = synth::kMusicRate;
     const int n = static_cast<int>(seconds * rate);
     std::vector<float> out(static_cast<size_t>(n));
@@ -505,6 +507,8 @@ std::vector<Cel> RindakFrames(bool alternate)
 // A voiced phrase: a buzzing tone at the species' pitch, cut into syllables.
 std::vector<float> Voice(double pitch, double seconds, int seed)
 {
+    if (synth::TextOnly())
+        return {};
     const int rate = synth::kMusicRate;
     const int n = static_cast<int>(seconds * rate);
     std::vector<float> out(static_cast<size_t>(n));

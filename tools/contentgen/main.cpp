@@ -6,6 +6,7 @@
 
 #include "content_tree.h"
 #include "placeholder_check.h"
+#include "sound_synth.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     // The check that every conversation line is written words, not a
     // numbered stand-in.
     if (argc == 2 && std::string(argv[1]) == "--check-placeholders") {
+        synth::SetTextOnly(true);
         ContentTree tree;
         AddAllContent(&tree);
         const std::vector<PlaceholderLine> left = FindPlaceholderLines(tree);

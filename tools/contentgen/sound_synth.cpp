@@ -126,9 +126,15 @@ std::vector<int16_t> Synthesize(const Effect& e)
     return out;
 }
 
+static bool g_textOnly = false;
+void SetTextOnly(bool on) { g_textOnly = on; }
+bool TextOnly(void) { return g_textOnly; }
+
 // Ogg Vorbis of mono 16-bit samples through libvorbisenc.
 std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int rate, int serial)
 {
+    if (g_textOnly)
+        return {};
     std::vector<uint8_t> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -266,6 +272,8 @@ uint32_t Mix32(uint32_t h)
 // without a click.
 std::vector<float> MusicLoop(double root, double beatsPerSecond, int pattern, double seconds)
 {
+    if (g_textOnly)
+        return {};
     // The piece's identity: its root, tempo and pattern.
     uint32_t seed = Mix32(static_cast<uint32_t>(root * 16.0) * 2654435761u ^ static_cast<uint32_t>(pattern) * 40503u ^
                           static_cast<uint32_t>(beatsPerSecond * 64.0) * 97u);

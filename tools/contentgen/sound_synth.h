@@ -35,6 +35,11 @@ struct Effect {
 
 std::vector<uint8_t> Wav(const std::vector<int16_t>& samples, int rate);
 std::vector<int16_t> Synthesize(const Effect& e);
+// With text only on, no sound is made: the voices and music pieces are
+// empty and their encodings too (for the checks that read only the texts,
+// which then skip most of the generator's work).
+void SetTextOnly(bool on);
+bool TextOnly(void);
 // Ogg Vorbis of mono samples through libvorbisenc.
 std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int rate, int serial);
 // A loop of whole bars, about `seconds` long (two bars at least): a bass,

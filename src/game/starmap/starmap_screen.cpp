@@ -445,6 +445,9 @@ bool RunStarMapScreen(void)
     RunInputLoop(&state.base, false);
     SetMenuSounds(15, 16);
     ResetMenuRepeatDelay();
+    // The cursor is the screen's own: a map drawn after it (or after the
+    // game's pictures are freed) has none.
+    g_mapCursorFrame = nullptr;
     const Point after = StarMapFlagshipPosition();
     DrawHyperspaceCoordinates(PackUniversePoint(after.x, after.y));
     if (MapDestinationSet())

@@ -921,4 +921,17 @@ TEST_F(StarMapPainting, EachViewAddsItsOverlayInQuasispaceToo)
     g_mapDisplayMode = 0;
 }
 
+// The cursor's picture belongs to the screen: once the screen is left, a
+// map painted later (after the game's pictures are freed, say) has none
+// to draw.
+TEST_F(StarMapPainting, LeavingTheScreenTakesItsCursorAlong)
+{
+    ASSERT_NE(MiscDataFrame(48), nullptr);
+    fakes::ManualClock clock(3000);
+    SetActivityFlags(CHECK_ABORT);
+    RunStarMapScreen();
+    ClearActivityFlags(CHECK_ABORT);
+    EXPECT_EQ(g_mapCursorFrame, nullptr);
+}
+
 }  // namespace
