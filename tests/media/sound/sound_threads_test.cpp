@@ -182,13 +182,13 @@ TEST_F(SoundThreadsTest, SpeechTrackPlaysOutUnderTheSilentDriver)
     DiscardTrack();
 }
 
-// Waits until the stream decoder has made no pass for 100 ms (at most
-// ten seconds).
+// Waits until the stream decoder has made no pass for 150 ms (at most
+// fifteen seconds).
 bool DecoderFallsAsleep()
 {
     uint32_t seen = StreamDecoder_passCount();
     for (int i = 0; i < 100; ++i) {
-        SDL_Delay(100);
+        SDL_Delay(150);
         const uint32_t now = StreamDecoder_passCount();
         if (now == seen)
             return true;
@@ -222,8 +222,8 @@ TEST_F(SoundThreadsTest, TheSleepingDecoderWakesForAResumeASeekAndAFade)
         // come late), and then it stays asleep.
         EXPECT_TRUE(DecoderFallsAsleep());
         const uint32_t passes = StreamDecoder_passCount();
-        SDL_Delay(150);
-        EXPECT_LE(StreamDecoder_passCount(), passes + 1);
+        SDL_Delay(500);
+        EXPECT_LE(StreamDecoder_passCount(), passes + 1) << "the decoder polls";
         if (wake == RESUME)
             ResumeMusicStream(handle);
         else
@@ -240,9 +240,11 @@ TEST_F(SoundThreadsTest, TheSleepingDecoderWakesForAResumeASeekAndAFade)
     ApplyMusicVolume(200);
     // The decoder goes to sleep again.
     EXPECT_TRUE(DecoderFallsAsleep());
+    // Polling at its idle pause, it would make five passes in half a second;
+    // a buffer the driver finishes late may still wake it once.
     const uint32_t asleep = StreamDecoder_passCount();
-    SDL_Delay(100);
-    EXPECT_EQ(StreamDecoder_passCount(), asleep);
+    SDL_Delay(500);
+    EXPECT_LE(StreamDecoder_passCount(), asleep + 1) << "the decoder polls";
     ASSERT_TRUE(SetMusicStreamFade(84, 10));
     EXPECT_TRUE(fakes::WaitFor([] { return GetMusicVolume() == 10; })) << "the fade runs to its end";
     ApplyMusicVolume(savedVolume);
