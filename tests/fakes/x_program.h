@@ -470,33 +470,34 @@ public:
     }
 
     // Turns the flagship until it heads `facing` (held keys, watched frame
-    // by frame, an overshoot turned back). False, with why(), when it did
-    // not within its frames.
-    bool turnTo(int facing)
+    // by frame, an overshoot turned back), by the state lines of `topic`:
+    // "ip" in a solar system, "hyper" in hyperspace or quasispace (there
+    // the turn waits until the flagship is steered, its arrival over).
+    // False, with why(), when it did not within its frames.
+    bool turnTo(int facing, const std::string& topic = "ip")
     {
         facing &= 15;
         for (int attempt = 0; attempt < 6; ++attempt) {
-            const State s = state("ip");
-            if (!s.seen && !waitState("ip", "the flagship in flight", 400, std::chrono::seconds(60),
-                                      [](const State&) { return true; }))
+            if (!waitState(topic, "the flagship steered in flight", 400, std::chrono::seconds(60),
+                           [](const State& l) { return l.num("facing") >= 0; }))
                 return false;
-            const int now = state("ip").num("facing");
+            const int now = state(topic).num("facing");
             if (now == facing)
                 return true;
             const int right = (facing - now) & 15;
             const std::string key = right <= 8 ? "Right" : "Left";
             const int steps = right <= 8 ? right : 16 - right;
             xdotool(keyArgs("keydown", key));
-            const bool turned = waitState("ip", "heading " + std::to_string(facing), 24 * uint32_t(steps) + 48,
+            const bool turned = waitState(topic, "heading " + std::to_string(facing), 24 * uint32_t(steps) + 48,
                                           std::chrono::seconds(60),
                                           [&](const State& l) { return l.num("facing") == facing; });
             xdotool(keyArgs("keyup", key));
             if (!turned)
                 return false;
             // Let the release be read before looking again.
-            waitState("ip", "a frame after the turn", 4, std::chrono::seconds(5), [](const State&) { return false; });
+            waitState(topic, "a frame after the turn", 4, std::chrono::seconds(5), [](const State&) { return false; });
         }
-        return state("ip").num("facing") == facing;
+        return state(topic).num("facing") == facing;
     }
 
     // Flies the flagship at the shown world `world` ("3" the third planet
@@ -639,12 +640,32 @@ public:
     // A new game begins in the Sol system, asking for the captain's and the
     // flagship's names: the offered names are taken; then from the flagship
     // menu, turn the flagship around and fly out through the bottom of the
-    // window until hyperspace shows. False when hyperspace did not come.
+    // window until hyperspace shows and the flagship, its arrival over, is
+    // steered there (it keeps the heading it left with: down). False, with
+    // why(), when hyperspace did not come.
     bool flyOutOfSol()
     {
         using namespace std::chrono_literals;
         std::string at;
-        return startFlightInSol(&at) && turnTo(8) && thrustUntil("flagship/hyperspace.ani");
+        return startFlightInSol(&at) && turnTo(8) && thrustUntil("flagship/hyperspace.ani") &&
+               waitSteeredAfter("Leaving the system for hyperspace.");
+    }
+
+    // Waits until the flagship, in the hyperspace or quasispace flight that
+    // began after the log's last `text`, is steered: its arrival is over
+    // and the "hyper" state line shows its heading (the keys of its flight
+    // and its menu are read from then on). False, with why(), when it did
+    // not come.
+    bool waitSteeredAfter(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        return waitState("hyper", "the flagship steered after \"" + text + "\"", 100000, limit,
+                         [&](const State& s) {
+                             if (s.num("facing") < 0)
+                                 return false;
+                             const std::string& all = rawLog();
+                             const size_t mark = all.rfind(text);
+                             return mark != std::string::npos && all.rfind(s.line) > mark;
+                         });
     }
 
     // From the same start as flyOutOfSol: take the offered names, fly up

@@ -289,13 +289,17 @@ void ProcessHyperspaceFrame(void)
     const Point f = FlagshipUniversePosition();
     if (StateLinesOn()) {
         // The state line of the walks under X: the flagship's place in the
-        // universe and the autopilot's target ("none" without one).
+        // universe, its heading (-1 while it is not steered: arriving or
+        // leaving) and the autopilot's target ("none" without one).
         static uint32_t frame = 0;
+        const Element* ship = FlagshipElement();
+        const int facing =
+            ship && ship->owner && !(ship->stateFlags & EF_NO_COLLIDE) ? int(ship->owner->facing & 15) : -1;
         if (GlobData.autopilotTargetX != -1 && GlobData.autopilotTargetY != -1)
-            LogStateLine(STATE_HYPER, ++frame, 8, "at=%d,%d autopilot=%d,%d", f.x, f.y,
+            LogStateLine(STATE_HYPER, ++frame, 8, "at=%d,%d facing=%d autopilot=%d,%d", f.x, f.y, facing,
                          int(GlobData.autopilotTargetX), int(GlobData.autopilotTargetY));
         else
-            LogStateLine(STATE_HYPER, ++frame, 8, "at=%d,%d autopilot=none", f.x, f.y);
+            LogStateLine(STATE_HYPER, ++frame, 8, "at=%d,%d facing=%d autopilot=none", f.x, f.y, facing);
     }
     const int32_t ax = ElementAreaHalfWidth(), ay = ElementAreaHalfHeight();
     const bool quasi = InQuasispace();

@@ -764,9 +764,8 @@ void ExploreSolarSys(void)
             v->generators->saveGroups(v);
             setGameState("USED_BROADCASTER", 0);
         }
-        GlobData.shipFacing = 0;
-        GlobData.ipPlanet = 0;
-        GlobData.inOrbit = 0;
+        // The place stored on the way out stays: hyperspace starts the
+        // flagship with its facing, and the arrival at the next star clears it.
     } else if (ActivityFlagsSet(START_ENCOUNTER) && g_encounterGroup) {
         // The group met: its ships make the encounter.
         LoadSystemGroups(int32_t(GlobData.battleGroupRef), g_encounterGroup);

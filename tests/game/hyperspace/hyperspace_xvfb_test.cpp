@@ -69,8 +69,11 @@ TEST(HyperspaceOnXvfb, NewGameFliesFromSolBurningFuel)
 
     SDL_Surface* before = Shot(*program, "before");
     ASSERT_NE(before, nullptr) << program->logTail();
-    // Sol lies straight ahead: turn off its way first.
-    ASSERT_TRUE(program->holdFrames("Right", "hyper", 48)) << program->why();
+    // The flagship came out of Sol heading down, and heads down in
+    // hyperspace: it is turned east, by the heading the game shows, and
+    // flown that way, clear of other stars.
+    EXPECT_EQ(program->state("hyper").num("facing"), 8) << "not the heading it left Sol with";
+    ASSERT_TRUE(program->turnTo(4, "hyper")) << program->why() << program->logTail();
     ASSERT_TRUE(program->holdFrames("Up", "hyper", 240)) << program->why();
     SDL_Surface* after = Shot(*program, "after");
     ASSERT_NE(after, nullptr) << program->logTail();
@@ -182,10 +185,11 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
 
 // The natural portal opens on the 17th of each month at the place of the
 // quendel's plot. The warp cheat puts the flagship just south of it (the
-// star map's search takes coordinates); when the portal opens, thrust flies
-// the flagship through it into quasispace, where it appears on the centre
-// exit. The warp puts it a step south of the exit, and thrust flies it
-// back out into hyperspace at the portal's place.
+// star map's search takes coordinates); when the portal opens, the flagship
+// is turned north (it came out of Sol heading south) and thrust flies it
+// through the portal into quasispace, where it appears on the centre exit.
+// The warp puts it a step south of the exit, and, turned north again,
+// thrust flies it back out into hyperspace at the portal's place.
 TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
@@ -199,7 +203,7 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
 
     // The hyperspace menu's first item is the star map; the search takes
     // "043.81:636.21", ten units south of the portal's place; select warps
-    // there. The flagship still faces north, as it left Sol.
+    // there.
     // (The map drops the keys that come while it opens: its polls are let
     // run a while.)
     ASSERT_TRUE(p.press("Return") && p.waitPolls(8) && p.press("Return") && p.waitPolls(48)) << p.why();
@@ -218,8 +222,9 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
 
     // A month of game time: five seconds a day at the frame rate.
     ASSERT_TRUE(p.waitForLog("The natural portal to quasispace opens.", 400s)) << p.logTail();
-    // Once it is open (24 frames of hyperspace), thrust flies the flagship
-    // north into it.
+    // Once it is open (24 frames of hyperspace), the flagship is turned
+    // north, by the heading the game shows, and thrust flies it into the
+    // portal.
     {
         uint32_t first = 0;
         ASSERT_TRUE(p.waitState("hyper", "24 frames of the opening portal", 100000, 60s,
@@ -233,6 +238,7 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     SDL_Surface* open = Shot(p, "portal_open");
     ASSERT_NE(open, nullptr) << p.logTail();
     SDL_FreeSurface(open);
+    ASSERT_TRUE(p.turnTo(0, "hyper")) << p.why() << p.logTail();
     const bool in = p.holdWhile("Up", 60s, [&] { return p.count("hyperspace/quasistars.ani") > 0; });
     if (!in)
         SDL_FreeSurface(Shot(p, "portal_missed"));
@@ -243,7 +249,7 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
 
     // Back out before the portal closes (three days, fifteen seconds of
     // flight): the map (the flight waits while it is open; it shows
-    // quasispace), a step south of the exit, warp, and thrust north.
+    // quasispace), a step south of the exit, warp, turn north and thrust.
     const int hyperBefore = p.count("hyperspace/hyperstars.ani");
     // (The map drops the keys that come while it opens: its polls are let
     // run a while. The menu and the map each run an input loop of their
@@ -256,8 +262,12 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
     SDL_Surface* quasi = Shot(p, "quasispace_map");
     ASSERT_NE(quasi, nullptr) << p.logTail();
     SDL_FreeSurface(quasi);
+    const uint32_t mapped = p.state("hyper").frame;
     p.keys({"Down", "Return"});
-    p.waitPolls(8);
+    ASSERT_TRUE(p.waitState("hyper", "flight after the map", 100000, 60s,
+                            [&](const fakes::XProgram::State& l) { return l.frame > mapped + 2; }))
+        << p.why();
+    ASSERT_TRUE(p.turnTo(0, "hyper")) << p.why() << p.logTail();
     const bool out = p.holdWhile("Up", 60s, [&] { return p.count("hyperspace/hyperstars.ani") > hyperBefore; });
     ASSERT_TRUE(out) << p.logTail();
     ASSERT_TRUE(p.waitState("hyper", "the arrival back in hyperspace", 100000, 60s,

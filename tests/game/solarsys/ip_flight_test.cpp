@@ -1401,6 +1401,91 @@ TEST_F(IpEntry, AnEncounterIsNamedAfterTheNearestPlanet)
 
 }  // namespace
 
+namespace {
+
+// Ends a flight that has not left the system after many passes.
+struct ExitWatch {
+    int calls = 0;
+    CallbackEntry* entry = nullptr;
+};
+
+void StopAFlightThatStays(void* arg)
+{
+    auto* w = static_cast<ExitWatch*>(arg);
+    w->entry = nullptr;
+    if (++w->calls > 3000) {
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    w->entry = Callback_add(StopAFlightThatStays, w);
+}
+
+// The flagship flies out of a real system one way and appears in hyperspace
+// pointing the same way; it does not turn back to face up.
+TEST_F(IpEntry, TheFlagshipAppearsInHyperspaceFacingTheWayItLeftTheSystem)
+{
+    StarRecord* star = PlainStars(1)[0];
+    const int16_t w = SpaceWindowWidth(), h = SpaceWindowHeight();
+    const Point c = SpaceWindowCentre();
+    struct Case {
+        int facing;
+        Point from;  // just inside the edge it flies out of
+        int16_t vx, vy;
+    } cases[] = {
+        {4, {int16_t(w - 3), int16_t(c.y - 20)}, 300, 0},   // right
+        {12, {2, int16_t(c.y + 20)}, -300, 0},              // left
+        {8, {int16_t(c.x + 30), int16_t(h - 3)}, 0, 300},   // down
+        {6, {int16_t(w - 3), int16_t(h - 3)}, 200, 200},    // down and right
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "facing " << k.facing);
+        // In the outer system at its widest view, drifting out of the window.
+        g_currentStar = star;
+        GlobData.shipFacing = uint16_t(k.facing + 1);
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+        SetFlagshipIpLocation(ScreenToIp(k.from, WIDEST_VIEW));
+        Velocity_setComponents(&GlobData.ipVelocity, k.vx, k.vy);
+        g_ipFullSpeed = true;
+        LastActivity = 0;
+        NextActivity = 0;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        {
+            fakes::ManualClock clock;
+            LogCapture log;
+            ExitWatch watch;
+            watch.entry = Callback_add(StopAFlightThatStays, &watch);
+            ExploreSolarSys();
+            if (watch.entry)
+                Callback_remove(watch.entry);
+            ASSERT_FALSE(ActivityFlagsSet(CHECK_ABORT)) << "the flagship never left the system";
+            ASSERT_TRUE(log.contains("Leaving the system for hyperspace."));
+        }
+        EXPECT_FALSE(ActivityFlagsSet(START_INTERPLANETARY));
+        EXPECT_EQ(GlobData.shipFacing, k.facing + 1) << "the facing kept for hyperspace";
+
+        // Hyperspace: the flagship materialises at the star and, once it
+        // can be flown, shows the facing it left with.
+        LastActivity = 0;
+        int shown = -1, owned = -1;
+        hypertest::Fly([](int) { return uint8_t(0); }, 200, [&](int) {
+            const Element* ship = FlagshipElement();
+            if (!ship || !ship->currentFrame || (ship->stateFlags & EF_NO_COLLIDE))
+                return true;
+            shown = ship->currentFrame->index;
+            owned = ship->owner ? ship->owner->facing : -1;
+            return false;
+        });
+        EXPECT_EQ(shown, k.facing);
+        EXPECT_EQ(owned, k.facing);
+        g_ipFullSpeed = false;
+        Velocity_clear(&GlobData.ipVelocity);
+    }
+}
+
+}  // namespace
+
 #include "graphics/test_support.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/frames/color_map.h"

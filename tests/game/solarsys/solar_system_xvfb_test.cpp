@@ -151,8 +151,10 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     // again while no autopilot flight began.
     auto autopilotToUlmo = [&](int visit) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            // The flagship's arrival in hyperspace: 24 of its frames there.
-            if (!program.waitFrames("hyper", 24, 60s))
+            // The flagship's arrival in hyperspace: it is steered, and 24
+            // of its frames there.
+            if (!program.waitSteeredAfter("Leaving the system for hyperspace.") ||
+                !program.waitFrames("hyper", 24, 60s))
                 return false;
             // The hyperspace menu, the star map (it drops the keys that
             // come while it opens: its polls are let run a while), its
@@ -200,19 +202,21 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
 
     // Turn around and fly out again, on in hyperspace clear of the star
     // (one that the flagship has not left takes it in no more: 32 frames of
-    // hyperspace flight), then back in with the autopilot.
+    // hyperspace flight once it is steered there, heading as it left), then
+    // back in with the autopilot.
     ASSERT_TRUE(program.turnTo(program.state("ip").num("facing") + 8)) << program.why();
     ASSERT_TRUE(program.thrustUntil("Leaving the system for hyperspace.", 2)) << program.why() << program.logTail();
     {
         const std::string up = " --window " + window + " Up";
         program.xdotool("keydown" + up);
         uint32_t first = 0;
-        const bool clear = program.waitState("hyper", "32 frames of hyperspace flight", 100000, 60s,
-                                             [&](const State& s) {
-                                                 if (!first)
-                                                     first = s.frame;
-                                                 return s.frame >= first + 32;
-                                             });
+        const bool clear =
+            program.waitSteeredAfter("Leaving the system for hyperspace.") &&
+            program.waitState("hyper", "32 frames of hyperspace flight", 100000, 60s, [&](const State& s) {
+                if (!first)
+                    first = s.frame;
+                return s.frame >= first + 32;
+            });
         program.xdotool("keyup" + up);
         ASSERT_TRUE(clear) << program.why();
     }
