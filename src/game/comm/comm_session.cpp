@@ -317,7 +317,11 @@ void ChooseResponse(CommSession* s)
 {
     const int i = s->selected;
     CopyStringBounded(s->chosenText, CHOSEN_TEXT_SIZE, s->responses[i].run.text ? s->responses[i].run.text : "");
-    if (IsSpeechAvailable() || g_optSmoothScroll != 2) {
+    // Speech switched on in the settings (a voice pack or not) or smooth
+    // scrolling: the chosen line goes to the top under "You said". Only with
+    // speech off and page-by-page reading do the others go and the chosen
+    // one stays lit in its place for a moment.
+    if (g_optSpeech || g_optSmoothScroll != 2) {
         ShowPlayerFeedback(s->chosenText);
     } else {
         BeginDrawBatch();
