@@ -648,8 +648,10 @@ TEST_F(Encounters, AnEncounterBattleSoundsItsHitsFromTheSharedBank)
     g_playerControl[1] = CONTROL_COMPUTER_FLIES;
     PlayerInput[1] = NewComputerInputContext(1);
     ASSERT_EQ(BattleSounds, nullptr);
-    // The battle first waits for every sound to end, and no mixer ends one here.
-    ASSERT_FALSE(IsAnySoundPlaying()) << "an earlier test left a sound playing";
+    // The battle first waits for every sound to end, and no mixer runs here
+    // to end the effects an earlier test may have started.
+    StopAllEffectChannels();
+    ASSERT_FALSE(IsAnySoundPlaying()) << "a stream is left playing";
     battlesound::g_sharedBankSounds = 0;
     SetBattleSoundObserver(battlesound::Observe);
     RunEncounterBattle();
