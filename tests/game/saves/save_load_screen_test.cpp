@@ -1124,6 +1124,7 @@ TEST_F(LetteredLoadScreenTest, BackFromTheSaveScreenTheGameMenuKeepsItsBarOnSave
         {
             g_optTextMenu = textMenu;
             g_gameHooks = hooks;
+            ResetInputSnapshots();  // no key of the walk is left pressed
         }
     } restore{savedTextMenu, savedHooks};
     // The menu drawn afresh with "Save" lit (after another item, whatever
