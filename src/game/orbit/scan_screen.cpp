@@ -108,22 +108,26 @@ void RedrawPlainMap(void)
     DrawShownNodes();
 }
 
-void Wait(uint32_t ticks, bool keyEnds)
+// A key the player presses while a scan runs: any of the menu keys (the
+// directions, select, cancel, the special key, the page keys) serves the
+// scan (it ends the sweep, a flash or a wait), so that no press goes
+// unanswered; the screenshot, pause and other global keys do not.
+bool AnyKey(void)
+{
+    PollInputState();
+    return MenuKeyBits(RepeatedInputState) != 0;
+}
+
+// Waits `ticks` with the world turning; a key ends the wait sooner.
+void WaitOrKey(uint32_t ticks)
 {
     const uint32_t end = TimeCount_now() + ticks;
     while (static_cast<int32_t>(TimeCount_now() - end) < 0 && !Leaving()) {
-        PollInputState();
-        if (keyEnds && (Pressed(KEY_MENU_SELECT) || Pressed(KEY_MENU_CANCEL) || Pressed(KEY_MENU_SPECIAL)))
+        if (AnyKey())
             break;
         TickOrbitAnimation(true, nullptr);
         Thread_sleep(ONE_SECOND / 120);
     }
-}
-
-bool AnyKey(void)
-{
-    PollInputState();
-    return Pressed(KEY_MENU_SELECT) || Pressed(KEY_MENU_CANCEL) || Pressed(KEY_MENU_SPECIAL);
 }
 
 // The scan title's baseline: just above the surface map (higher in the 3DO
@@ -253,7 +257,7 @@ void RunOneScan(int kind, bool all)
     }
     SetGraphicsContext(old);
     if (all)
-        Wait(840, true);
+        WaitOrKey(840);
     else
         while (!Leaving() && !AnyKey()) {
             TickOrbitAnimation(true, nullptr);

@@ -46,6 +46,9 @@ uint16_t g_lastSaveSlot = 0;
 namespace {
 // The music's volume while the screen is up (it plays again at it).
 constexpr int kNormalMusicVolume = 160;
+// The game menu of the status panel, and its items that open this screen.
+constexpr int kGameMenu = 13;
+constexpr int kGameMenuSave = 0, kGameMenuLoad = 1;
 }  // namespace
 
 namespace {
@@ -827,6 +830,9 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
         const Rect whole = MakeRect(0, 0, ScreenWidth, ScreenHeight);
         captured = CaptureScreenRect(&whole);
     }
+    // The game menu stays in the status panel with the item that opened the
+    // screen lit.
+    DrawMenuItems(kGameMenu, save ? kGameMenuSave : kGameMenuLoad);
     // From the game the screen cross-fades in over the space window; from
     // the main menu it fades in from black.
     if (!fromMainMenu && ScreenContext)

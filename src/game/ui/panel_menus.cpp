@@ -31,7 +31,6 @@ constexpr int kHelpOffsets[27] = {10, 17, 18, 5, 19, 20, 5, 10, 21, 5, 10, 22, 2
                                   25, 26, 26, 26, 26, 27, 27, 27, 27, 27, 28, 29, 10};
 constexpr int kReverse[15] = {0, 1, 128, 5, 6, 3, 2, 4, 129, 0, 1, 2, 4, 5, 3};  // positions 44..58
 
-uint16_t g_rememberedHighlight = 0;
 bool g_panelCovered = false;
 
 bool TextLayout(void) { return g_optTextMenu == 2; }
@@ -384,18 +383,15 @@ void DrawMenuItems(int m, int i)
                 const int lineItem = m + k;
                 const int baseline = innerY + 7 * u + k * 8 * u;
                 const bool current = highlight && k == e;
+                // The current item has its bar on every drawing of the
+                // box: a redraw of the same state (back from a sub-screen,
+                // after a scan) shows the same picture.
                 if (current) {
-                    if (g_rememberedHighlight != lineItem) {
-                        if (g_optCustomBorder)
-                            StampAt(KernelFrames[FRAME_CUST_BEVEL] ? GetFirstFrame(KernelFrames[FRAME_CUST_BEVEL])
-                                                                   : nullptr,
-                                    innerX + u, baseline - 6 * u);
-                        else
-                            FillRectIn(Rgb(0x52, 0x52, 0xFF), innerX + u, baseline - 6 * u, innerW - 2 * u, 7 * u);
-                        g_rememberedHighlight = uint16_t(lineItem);
-                    } else {
-                        g_rememberedHighlight = 0;
-                    }
+                    Drawable* bevel = KernelFrames[FRAME_CUST_BEVEL];
+                    if (g_optCustomBorder)
+                        StampAt(bevel ? GetFirstFrame(bevel) : nullptr, innerX + u, baseline - 6 * u);
+                    else
+                        FillRectIn(Rgb(0x52, 0x52, 0xFF), innerX + u, baseline - 6 * u, innerW - 2 * u, 7 * u);
                 }
                 char line[256];
                 // The settings menu shows one line a setting, in its

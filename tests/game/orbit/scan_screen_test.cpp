@@ -302,3 +302,128 @@ TEST(ScanLander, TheCaptiveFoundOnTheExcursionTalksAtOnce)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The scan menu in the status panel (text menus) while a scan runs and after
+// it, and the keys a player presses during the scan.
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/options/option_globals.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "game/battle/panel_surface.h"
+#include "game/ui/panel_menus.h"
+
+namespace {
+
+class ScanMenuOnThePanel : public paneltest::PanelSurface {
+protected:
+    void SetUp() override
+    {
+        PanelSurface::SetUp();
+        ASSERT_TRUE(battletest::OpenBattleContent());
+        ASSERT_TRUE(InitDisplayList());
+        saved_ = {g_optTextMenu, g_optScanStyle, g_optCustomBorder, g_optSubmenu, ScreenHeight, WindowType};
+        g_optTextMenu = 2;
+        g_optScanStyle = 1;  // the sweep
+        g_optCustomBorder = g_optSubmenu = 0;
+        ScreenHeight = kHeight;
+        WindowType = 0;
+        g_scanWorld = ScanWorld{};
+        g_scanWorld.generateNode = FakeNodes;
+        PlaceWorldNodes();
+    }
+    void TearDown() override
+    {
+        ResetInputSnapshots();
+        ResetDisplayList();
+        FreeScanScreen();
+        g_scanWorld = ScanWorld{};
+        g_optTextMenu = saved_[0];
+        g_optScanStyle = saved_[1];
+        g_optCustomBorder = saved_[2];
+        g_optSubmenu = saved_[3];
+        ScreenHeight = saved_[4];
+        WindowType = saved_[5];
+        PanelSurface::TearDown();
+    }
+
+public:
+    // The panel's menu box (its foot).
+    std::vector<Color> MenuRows()
+    {
+        std::vector<Color> out;
+        for (int y = kHeight - 60; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(Pixel(x, y));
+        return out;
+    }
+
+protected:
+    std::array<int32_t, 6> saved_{};
+};
+
+// The mineral scan, twice in each scan style: while the scan runs and once
+// it is done, the menu shows "Mineral" with its bar, as it did when it was
+// chosen. A menu key pressed during the scan serves it (in the sweep it
+// ends the sweep) and one pressed once the scan is shown ends the scan;
+// neither moves the menu.
+TEST_F(ScanMenuOnThePanel, TheChosenScanKeepsItsBarAndKeysServeTheScan)
+{
+    // The menu as the player leaves it on "Mineral": opened on the scan of
+    // all three, then moved up.
+    DrawMenuItems(7, SCAN_ITEM_ALL);
+    DrawMenuItems(7, SCAN_ITEM_MINERALS);
+    const std::vector<Color> mineralLit = MenuRows();
+    const std::string bar = "(82,82,255,255)";
+    ASSERT_NE(std::count_if(mineralLit.begin(), mineralLit.end(), [&](Color c) { return gfxtest::Str(c) == bar; }),
+              0)
+        << "no bar on the menu";
+
+    struct RowsAt {
+        ScanMenuOnThePanel* self;
+        std::vector<Color> rows;
+        static void Take(void* arg)
+        {
+            auto* at = static_cast<RowsAt*>(arg);
+            at->rows = at->self->MenuRows();
+        }
+    };
+    // The sweep (1) takes about two seconds, the nodes flashing in one by
+    // one (2) under one.
+    for (int style : {1, 2}) {
+        g_optScanStyle = style;
+        for (int round = 1; round <= 2; ++round) {
+            const std::string what = "style " + std::to_string(style) + ", round " + std::to_string(round);
+            ResetInputSnapshots();
+            fakes::ManualClock clock(1000);
+            fakes::ScriptedInput input;
+            // Down while the scan runs, Down again once it is shown; select
+            // much later only for a scan that took neither.
+            input.add({{1700, MenuCell(KEY_MENU_DOWN), true},
+                       {1750, MenuCell(KEY_MENU_DOWN), false},
+                       {2500, MenuCell(KEY_MENU_DOWN), true},
+                       {2550, MenuCell(KEY_MENU_DOWN), false},
+                       {20000, MenuCell(KEY_MENU_SELECT), true},
+                       {20050, MenuCell(KEY_MENU_SELECT), false}});
+            RowsAt during{this, {}};
+            Alarm_addAt(1500, RowsAt::Take, &during);
+            ScanMenu menu{};
+            menu.base.inputFunc = HandleScanMenu;
+            menu.item = SCAN_ITEM_MINERALS;
+            RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
+            EXPECT_EQ(HandleScanMenu(&menu.base), 1) << what;
+            RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 0;
+            EXPECT_LT(clock.nowMs(), 3000u) << what << ": the keys pressed during the scan were lost";
+            EXPECT_EQ(menu.item, SCAN_ITEM_MINERALS) << what;
+            ASSERT_FALSE(during.rows.empty()) << what;
+            EXPECT_TRUE(during.rows == mineralLit) << what << ": no bar on \"Mineral\" during the scan";
+            EXPECT_TRUE(MenuRows() == mineralLit) << what << ": no bar on \"Mineral\" after the scan";
+        }
+    }
+}
+
+}  // namespace

@@ -1095,6 +1095,84 @@ TEST_F(LetteredLoadScreenTest, TheRefusalOfALoadLeavesNoPartOfTheLoadingNoticeBe
     EXPECT_EQ(strays, 0) << "the changed area (" << left << ", " << top << ")-(" << right << ", " << bottom
                          << ") is more than the refusal's box";
 }
+
+// The game menu's list (text menus) in the status panel: the rows of its
+// box at the panel's foot.
+std::vector<Color> MenuRows(Drawable* panel)
+{
+    SDL_Surface* s = panel->frames[0].image->normal;
+    std::vector<Color> out;
+    for (int y = s->h - 60; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            out.push_back(gfxtest::At(s, x, y));
+    return out;
+}
+
+// Back from the save screen (left without saving), the game menu is up
+// again with its bar on "Save", as it was before the screen was opened:
+// the picture is that of the menu drawn afresh with "Save" lit.
+TEST_F(LetteredLoadScreenTest, BackFromTheSaveScreenTheGameMenuKeepsItsBarOnSave)
+{
+    const int32_t savedTextMenu = g_optTextMenu;
+    const GameHooks savedHooks = g_gameHooks;
+    g_optTextMenu = 2;
+    g_gameHooks.runSaveLoadScreen = RunSaveLoadScreen;
+    struct Restore {
+        int32_t textMenu;
+        GameHooks hooks;
+        ~Restore()
+        {
+            g_optTextMenu = textMenu;
+            g_gameHooks = hooks;
+            ResetInputSnapshots();  // no key of the walk is left pressed
+        }
+    } restore{savedTextMenu, savedHooks};
+    // The menu drawn afresh with "Save" lit (after another item, whatever
+    // was lit before).
+    DrawMenuItems(13, 4);
+    DrawMenuItems(13, 0);
+    const std::vector<Color> saveLit = MenuRows(panel_);
+    const Color bar{0x52, 0x52, 0xFF, 0xFF};
+    ASSERT_TRUE(std::any_of(saveLit.begin(), saveLit.end(), [&](Color c) { return Same(c, bar); }))
+        << "no bar in the menu drawn afresh";
+    // The menu opens from a screen whose menu had another item lit.
+    DrawMenuItems(13, 4);
+
+    ResetInputSnapshots();
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    // "Save"; leave the list unsaved; leave the menu (twice, for a box that
+    // would take the first).
+    input.add({{2000, MenuCell(KEY_MENU_SELECT), true},
+               {2100, MenuCell(KEY_MENU_SELECT), false},
+               {4000, MenuCell(KEY_MENU_CANCEL), true},
+               {4100, MenuCell(KEY_MENU_CANCEL), false},
+               {6000, MenuCell(KEY_MENU_CANCEL), true},
+               {6100, MenuCell(KEY_MENU_CANCEL), false},
+               {8000, MenuCell(KEY_MENU_CANCEL), true},
+               {8100, MenuCell(KEY_MENU_CANCEL), false}});
+    struct PanelAt {
+        Drawable* panel;
+        std::vector<Color> rows;
+        static void Take(void* arg)
+        {
+            auto* self = static_cast<PanelAt*>(arg);
+            self->rows = MenuRows(self->panel);
+        }
+    } opened{panel_, {}}, during{panel_, {}}, back{panel_, {}};
+    Alarm_addAt(1500, PanelAt::Take, &opened);
+    Alarm_addAt(3000, PanelAt::Take, &during);
+    Alarm_addAt(5000, PanelAt::Take, &back);
+    LogCapture log;
+    EXPECT_EQ(RunGameOptionsMenu(), 1);
+    EXPECT_LT(clock.nowMs(), 8000u) << "the menu took more keys than it was given\n" << log.text();
+    ASSERT_FALSE(opened.rows.empty());
+    ASSERT_FALSE(during.rows.empty());
+    ASSERT_FALSE(back.rows.empty());
+    ASSERT_TRUE(opened.rows == saveLit) << "the menu did not open with \"Save\" lit";
+    EXPECT_TRUE(during.rows == saveLit) << "the bar left \"Save\" while the save screen was up";
+    EXPECT_TRUE(back.rows == saveLit) << "the bar left \"Save\" back from the save screen";
+}
 }  // namespace
 // The load screen opened from the main menu stands on the game's own screen:
 // nothing of the main menu shows through the bars and frames around it, and

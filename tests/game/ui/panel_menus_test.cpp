@@ -229,6 +229,20 @@ TEST_F(PanelMenuDrawing, TheTextLayoutListsTheRedAlertMenuWithTheCurrentItemBarr
     EXPECT_EQ(PixelStr(30, 190), "(82,82,82,255)") << "the menu area around the box";
 }
 
+// Drawing the box again in the same state (a screen puts its menu back
+// after a sub-screen or a scan) keeps the bar on the current item.
+TEST_F(PanelMenuDrawing, TheBarStaysWhenTheSameStateIsDrawnAgain)
+{
+    g_optTextMenu = 2;
+    const std::string bar = "(82,82,255,255)";
+    DrawMenuItems(18, 0);
+    for (int drawing = 1; drawing <= 3; ++drawing) {
+        DrawMenuItems(18, 1);
+        EXPECT_EQ(PixelStr(57, 208), bar) << "drawing " << drawing << " of the same state";
+        EXPECT_NE(PixelStr(57, 200), bar) << "drawing " << drawing << ", line 0";
+    }
+}
+
 // The outfit (21: fuel, modules, options, exit) and shipyard (25: ships,
 // options, exit) menus have no lines of their own in the text layout; they
 // step there as in the picture layout, wrapping at both ends.
