@@ -9,6 +9,8 @@
 #include "core/resources/resource_types.h"
 #include "fakes/log_capture.h"
 
+namespace resource_index_test {
+
 namespace {
 
 // A heap type whose objects count their loads and frees.
@@ -306,3 +308,5 @@ TEST_F(ResourceIndexTest, HigherSubsystemsRegisterTheirTypesInTheirPlace)
     Res_initTypes();
     EXPECT_EQ(g_installOrder, "GA+VS");
 }
+
+}  // namespace resource_index_test

@@ -13,6 +13,8 @@
 #include "game/state/game_activity.h"
 #include "graphics/widgets/widget.h"
 
+namespace connect_dialog_test {
+
 namespace {
 
 class ConnectDialogTest : public ::testing::Test {
@@ -181,3 +183,5 @@ TEST_F(ConnectEntryEditTest, TypingStopsAtTheEntrySize)
     EXPECT_EQ(int(std::strlen(host->value)), host->maxlen);
     EXPECT_EQ(std::strncmp(host->value, "localhostabc", 12), 0);
 }
+
+}  // namespace connect_dialog_test

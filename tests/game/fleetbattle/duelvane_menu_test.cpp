@@ -23,6 +23,8 @@
 #include "game/ui/input_loop.h"
 #include "team_fixture.h"
 
+namespace duelvane_menu_test {
+
 namespace {
 
 // Game strings "s<n>" for n = 0..819.
@@ -270,3 +272,5 @@ TEST_F(MeleeMenuTest, ABattleBeginsOnceTheSoundsHaveEnded)
     // earlier test left the sound effects loaded.)
     EXPECT_EQ(driver.source(2).playsFor, -1) << "the battle began before the sound ended";
 }
+
+}  // namespace duelvane_menu_test

@@ -11,6 +11,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
+namespace fleet_content_test {
+
 namespace {
 
 class FleetContentTest : public testing::Test {
@@ -61,3 +63,5 @@ TEST_F(FleetContentTest, FleetStringsAreWritten)
     }
     StringTable_destroy(table);
 }
+
+}  // namespace fleet_content_test

@@ -30,6 +30,8 @@
 #include "game/fleetbattle/fleet_edit.h"
 #include "team_fixture.h"
 
+namespace fleet_edit_test {
+
 using fleettest::TeamBytes;
 
 namespace {
@@ -397,3 +399,5 @@ TEST_F(FleetEditScreenTest, AShipPickedFromTheGridFillsTheCellAndTheCursorMovesO
     EXPECT_EQ(state.menuItem, MELEE_ITEM_EDIT);
     EXPECT_EQ(state.loop.inputFunc, FleetEditInput);
 }
+
+}  // namespace fleet_edit_test

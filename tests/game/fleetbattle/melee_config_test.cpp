@@ -7,6 +7,8 @@
 #include "game/fleetbattle/preset_teams.h"
 #include "team_fixture.h"
 
+namespace melee_config_test {
+
 using fleettest::TeamBytes;
 using fleettest::TeamDirTest;
 
@@ -107,3 +109,5 @@ TEST_F(MeleeConfigTest, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(WriteMeleeConfig(dir, controls, setup));
     EXPECT_EQ(Read("melee.cfg"), kRecord0 + kRecord1);
 }
+
+}  // namespace melee_config_test

@@ -12,6 +12,8 @@
 #include "team_fixture.h"
 #include "game/state/link_queue.h"
 
+namespace ship_picker_test {
+
 namespace {
 
 class ShipPickerTest : public ::testing::Test {
@@ -253,3 +255,5 @@ TEST_F(ShipPickerTest, TheSelectionSoundPlaysOutBeforeTheBattleGoesOn)
 }
 
 }  // namespace
+
+}  // namespace ship_picker_test

@@ -43,6 +43,8 @@
 #include "fakes/net_test_support.h"
 #include "team_fixture.h"
 
+namespace two_programs_xvfb_test {
+
 extern char** environ;
 
 namespace {
@@ -389,3 +391,5 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
 }
 
 }  // namespace
+
+}  // namespace two_programs_xvfb_test

@@ -8,6 +8,8 @@
 
 #include "game/hyperspace/encounter_fight.h"
 
+namespace encounter_fight_test {
+
 namespace fighttest {
 void PrintTo(const ShipEntry& e, std::ostream* os)
 {
@@ -103,3 +105,5 @@ TEST_F(EncounterFight, TheComputerWinsMostProbeFightsForANewGame)
 }
 
 }  // namespace
+
+}  // namespace encounter_fight_test

@@ -24,6 +24,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
 
+namespace lander_status_test {
+
 namespace {
 
 TEST(LanderGauge, CoverHeightFollowsTheFreeRoom)
@@ -371,3 +373,5 @@ TEST_F(LanderStatusPicture, TheLanderHidesTheShipBayAndItsCaptionStaysClear)
     EXPECT_GT(plain, 10) << "the caption is drawn";
     EXPECT_EQ(withOverlays, plain) << "the overlays cover the caption";
 }
+
+}  // namespace lander_status_test

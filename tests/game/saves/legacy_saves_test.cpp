@@ -13,6 +13,8 @@
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 
+namespace legacy_saves_test {
+
 namespace savetest {
 namespace {
 
@@ -445,3 +447,5 @@ TEST_F(LegacySaveTest, EventsAreQueuedByDateAndAnOverdueOneFires)
 
 }  // namespace
 }  // namespace savetest
+
+}  // namespace legacy_saves_test

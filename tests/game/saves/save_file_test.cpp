@@ -18,6 +18,8 @@
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 
+namespace save_file_test {
+
 namespace savetest {
 namespace {
 
@@ -1184,3 +1186,5 @@ TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)
 
 }  // namespace
 }  // namespace savetest
+
+}  // namespace save_file_test

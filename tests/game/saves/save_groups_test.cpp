@@ -16,6 +16,8 @@
 #include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 
+namespace save_groups_test {
+
 namespace savetest {
 namespace {
 
@@ -280,3 +282,5 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveHostileGroups, testing::ValuesIn(kHostileGro
 
 }  // namespace
 }  // namespace savetest
+
+}  // namespace save_groups_test

@@ -42,6 +42,8 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
+namespace save_load_screen_test {
+
 namespace savetest {
 namespace {
 
@@ -1228,3 +1230,5 @@ TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndLightsLoad)
 }
 
 }  // namespace savetest
+
+}  // namespace save_load_screen_test

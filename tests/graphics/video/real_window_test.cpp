@@ -24,6 +24,8 @@
 #include "graphics/video/software_gl.h"
 #include "graphics/video/video_driver.h"
 
+namespace real_window_test {
+
 namespace {
 
 using gfxtest::Str;
@@ -367,3 +369,5 @@ TEST_F(RealWindow, FullScreenRefusedIsToldOnceAndTheNextToggleAsksForTheWindow)
     EXPECT_EQ(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN, 0u);
     CloseTheWindow();
 }
+
+}  // namespace real_window_test

@@ -13,6 +13,8 @@
 #include "input_events_support.h"
 #include "key_config_fixture.h"
 
+namespace keyboard_xvfb_test {
+
 // SDL's x11 driver opens the session bus, whose library keeps a buffer to
 // process exit; that is not ours to free.
 extern "C" const char* __lsan_default_suppressions()
@@ -122,3 +124,5 @@ TEST_F(KeyboardUnderXvfb, RealKeyPressesReachTheCells)
 }
 
 }  // namespace
+
+}  // namespace keyboard_xvfb_test
