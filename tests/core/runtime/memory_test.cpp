@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace memory_test {
-
 // Under the address sanitizer an impossible allocation must come back as
 // null (as it does from the C runtime) so that the fatal path can be tested.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace memory_test {
 
 namespace {
 

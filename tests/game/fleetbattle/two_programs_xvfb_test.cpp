@@ -43,9 +43,9 @@
 #include "fakes/net_test_support.h"
 #include "team_fixture.h"
 
-namespace two_programs_xvfb_test {
-
 extern char** environ;
+
+namespace two_programs_xvfb_test {
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 #include "game/hyperspace/encounter_fight.h"
 
-namespace encounter_fight_test {
-
 namespace fighttest {
 void PrintTo(const ShipEntry& e, std::ostream* os)
 {
@@ -17,6 +15,8 @@ void PrintTo(const ShipEntry& e, std::ostream* os)
         << int(e.energy) << "/" << int(e.maxEnergy) << "}";
 }
 }  // namespace fighttest
+
+namespace encounter_fight_test {
 
 namespace {
 

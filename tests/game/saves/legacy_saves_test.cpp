@@ -15,7 +15,8 @@
 
 namespace legacy_saves_test {
 
-namespace savetest {
+using namespace savetest;
+
 namespace {
 
 // A test-only writer of the fixed-layout saves, over the project's LZH
@@ -446,6 +447,5 @@ TEST_F(LegacySaveTest, EventsAreQueuedByDateAndAnOverdueOneFires)
 }
 
 }  // namespace
-}  // namespace savetest
 
 }  // namespace legacy_saves_test

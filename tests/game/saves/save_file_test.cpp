@@ -20,7 +20,8 @@
 
 namespace save_file_test {
 
-namespace savetest {
+using namespace savetest;
+
 namespace {
 
 enum class Place { Hyperspace, Quasispace, SystemFlight, PlanetOrbit, MoonOrbit, Starbase, PendingEncounter };
@@ -1185,6 +1186,5 @@ TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)
 }
 
 }  // namespace
-}  // namespace savetest
 
 }  // namespace save_file_test

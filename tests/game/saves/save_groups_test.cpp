@@ -18,7 +18,8 @@
 
 namespace save_groups_test {
 
-namespace savetest {
+using namespace savetest;
+
 namespace {
 
 unsigned ThreePlanets(void) { return 3; }
@@ -281,6 +282,5 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveHostileGroups, testing::ValuesIn(kHostileGro
                          [](const testing::TestParamInfo<HostileGroupCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
-}  // namespace savetest
 
 }  // namespace save_groups_test

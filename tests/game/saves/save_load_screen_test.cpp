@@ -44,7 +44,8 @@
 
 namespace save_load_screen_test {
 
-namespace savetest {
+using namespace savetest;
+
 namespace {
 
 TEST(SaveSlotCursorTest, MovesWrapAndPageAsTheListShowsThem)
@@ -1228,7 +1229,5 @@ TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndLightsLoad)
     ASSERT_NE(loadLit, saveLit);
     EXPECT_TRUE(shown == loadLit) << "the panel is not the options menu with Load lit";
 }
-
-}  // namespace savetest
 
 }  // namespace save_load_screen_test

@@ -28,14 +28,14 @@
 #include "graphics/text/text_run.h"
 #include "graphics/video/video_driver.h"
 
-namespace screenshot_xvfb_test {
-
 // SDL's X11 driver opens a D-Bus connection that the D-Bus library keeps
 // for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";
 }
+
+namespace screenshot_xvfb_test {
 
 namespace {
 

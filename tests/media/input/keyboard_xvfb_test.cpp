@@ -13,14 +13,14 @@
 #include "input_events_support.h"
 #include "key_config_fixture.h"
 
-namespace keyboard_xvfb_test {
-
 // SDL's x11 driver opens the session bus, whose library keeps a buffer to
 // process exit; that is not ours to free.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";
 }
+
+namespace keyboard_xvfb_test {
 
 using namespace inputtest;
 
