@@ -277,9 +277,6 @@ TEST_F(ResourceIndexTest, SortedKeysByPrefix)
     Res_freeKeyList(&list);
 }
 
-}  // namespace
-
-namespace {
 std::string g_installOrder;
 bool InstallGraphicsTypes()
 {
@@ -294,7 +291,6 @@ bool InstallAudioTypes()
 }
 bool InstallVideoType() { return g_installOrder += "V", true; }
 bool InstallShipType() { return g_installOrder += "S", true; }
-}  // namespace
 
 TEST_F(ResourceIndexTest, HigherSubsystemsRegisterTheirTypesInTheirPlace)
 {
@@ -308,5 +304,7 @@ TEST_F(ResourceIndexTest, HigherSubsystemsRegisterTheirTypesInTheirPlace)
     Res_initTypes();
     EXPECT_EQ(g_installOrder, "GA+VS");
 }
+
+}  // namespace
 
 }  // namespace resource_index_test

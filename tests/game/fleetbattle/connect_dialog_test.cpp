@@ -46,8 +46,6 @@ protected:
     ConnectDialogState state{};
 };
 
-}  // namespace
-
 TEST_F(ConnectDialogTest, ConnectTakesHostPortAndDelay)
 {
     Open(1);
@@ -121,7 +119,6 @@ TEST_F(ConnectDialogTest, LongTextsAreCutToTheEntrySize)
 
 // Editing an entry runs the common line editor: typed text is added at the
 // cursor, select keeps it, cancel gives back the text the entry had.
-namespace {
 
 class ConnectEntryEditTest : public contenttest::ContentTest {
 protected:
@@ -161,8 +158,6 @@ protected:
     ConnectDialogState state{};
 };
 
-}  // namespace
-
 TEST_F(ConnectEntryEditTest, TypedTextIsKeptOnSelect)
 {
     Edit(ConnectDialogHostEntry(), ".lan", KEY_MENU_SELECT);
@@ -183,5 +178,7 @@ TEST_F(ConnectEntryEditTest, TypingStopsAtTheEntrySize)
     EXPECT_EQ(int(std::strlen(host->value)), host->maxlen);
     EXPECT_EQ(std::strncmp(host->value, "localhostabc", 12), 0);
 }
+
+}  // namespace
 
 }  // namespace connect_dialog_test

@@ -88,8 +88,6 @@ protected:
     StringEntry* savedStrings = nullptr;
 };
 
-}  // namespace
-
 TEST(ControlTypeTest, ControlButtonsCycleThroughTheTypes)
 {
     struct Case {
@@ -235,11 +233,7 @@ TEST_F(ConnectBoxTest, TheBoxGivesWayWhenTheConnectionGoesAtOnce)
     EXPECT_EQ(NetplayPeer_getState(g_netplayPeers[1]), PEER_CONNECTING);
 }
 
-namespace {
-
 void AbortOnNextPass(void) { SetActivityFlags(CHECK_ABORT); }
-
-}  // namespace
 
 // Leaving the fleet battle mode lets the sounds still playing end first.
 TEST(FleetModeSounds, LeavingTheModeWaitsForIdleChannels)
@@ -272,5 +266,7 @@ TEST_F(MeleeMenuTest, ABattleBeginsOnceTheSoundsHaveEnded)
     // earlier test left the sound effects loaded.)
     EXPECT_EQ(driver.source(2).playsFor, -1) << "the battle began before the sound ended";
 }
+
+}  // namespace
 
 }  // namespace duelvane_menu_test

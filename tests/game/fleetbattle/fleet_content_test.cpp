@@ -21,8 +21,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
 };
 
-}  // namespace
-
 TEST_F(FleetContentTest, MenuAndPickerPicturesHaveTheirFrames)
 {
     struct Want {
@@ -63,5 +61,7 @@ TEST_F(FleetContentTest, FleetStringsAreWritten)
     }
     StringTable_destroy(table);
 }
+
+}  // namespace
 
 }  // namespace fleet_content_test

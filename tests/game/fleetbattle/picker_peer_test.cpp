@@ -33,8 +33,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PickerPeerTest, ASilentPeerEndsThePickWithANotice)
 {
     nptest::FakeMenu* menu = NewMenu("A");
@@ -72,5 +70,7 @@ TEST_F(PickerPeerTest, ASilentPeerEndsThePickWithANotice)
     EXPECT_TRUE(nettest::PumpUntil([&] { return peer->disconnected != 0; }, 1000));
     EXPECT_TRUE(TheRecord().saw("disconnected 1"));
 }
+
+}  // namespace
 
 }  // namespace picker_peer_test

@@ -40,8 +40,6 @@ protected:
     ShipPickState state{};
 };
 
-}  // namespace
-
 TEST_F(ShipPickerTest, RandomCellTakesTheNthAvailableShip)
 {
     struct Case {
@@ -229,8 +227,6 @@ TEST_F(ShipPickerTest, AFleetBattleDropsAnInstantVictoryLeftByAConversation)
     DuelvaneSetup_destroy(setup);
     UninitQueue(&g_masterShipList);
 }
-
-namespace {
 
 // The picker's selection sound plays out (on channel 0) before the battle
 // goes on.
