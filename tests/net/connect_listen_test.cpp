@@ -20,6 +20,8 @@
 #include "net/net_manager.h"
 #include "net/socket.h"
 
+namespace connect_listen_test {
+
 namespace {
 
 struct Outcome {
@@ -294,3 +296,5 @@ TEST_F(ConnectListenTest, AListenerClosedInsideItsCallbackTakesNoSecondConnectio
 }
 
 }  // namespace
+
+}  // namespace connect_listen_test

@@ -17,6 +17,8 @@
 #include "net/net_descriptor.h"
 #include "net/socket.h"
 
+namespace net_manager_test {
+
 namespace {
 
 std::vector<std::string> g_trace;
@@ -288,3 +290,5 @@ TEST(SocketLayer, SendingToAClosedPeerFailsWithoutASignal)
 }
 
 }  // namespace
+
+}  // namespace net_manager_test

@@ -15,6 +15,8 @@
 #include "core/runtime/utils.h"
 #include "fakes/log_capture.h"
 
+namespace content_dirs_test {
+
 namespace {
 
 using contenttest::TempDir;
@@ -255,3 +257,5 @@ TEST_F(ContentMountTest, ContentDirHandleIsHeldOnceAcrossReloads)
 }
 
 }  // namespace
+
+}  // namespace content_dirs_test

@@ -15,6 +15,8 @@
 
 #include "fakes/log_capture.h"
 
+namespace content_path_test {
+
 namespace {
 
 std::string Cwd()
@@ -195,3 +197,5 @@ TEST(MakeDirs, RacingCreatorsAllSucceed)
 }
 
 }  // namespace
+
+}  // namespace content_path_test

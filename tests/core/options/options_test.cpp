@@ -14,6 +14,8 @@
 #include "core/runtime/random.h"
 #include "fakes/map_config_source.h"
 
+namespace options_test {
+
 namespace {
 
 using fakes::ConfigFile;
@@ -586,3 +588,8 @@ TEST(LongOptions, TableHas113RowsEndedByZeroRow)
 }
 
 }  // namespace
+
+}  // namespace options_test
+
+#undef G
+#undef SL

@@ -5,6 +5,8 @@
 #include "core/content/content_fixture.h"
 #include "core/options/config_source.h"
 
+namespace resource_config_source_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -29,3 +31,5 @@ TEST_F(ContentTest, ConfigurationReadsThroughTheResourceIndex)
 }
 
 }  // namespace
+
+}  // namespace resource_config_source_test

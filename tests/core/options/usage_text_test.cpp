@@ -6,6 +6,8 @@
 
 #include "core/options/usage_text.h"
 
+namespace usage_text_test {
+
 namespace {
 
 TEST(UsageText, Has106LinesInOrderWithTheirDefaults)
@@ -39,3 +41,5 @@ TEST(UsageText, Has106LinesInOrderWithTheirDefaults)
 }
 
 }  // namespace
+
+}  // namespace usage_text_test

@@ -7,6 +7,8 @@
 
 #include "qio_fixtures.h"
 
+namespace debug_shell_test {
+
 namespace {
 
 using qiotest::NativeExists;
@@ -142,3 +144,5 @@ TEST_F(DebugShellTest, ExecShowsNativePathsAndRefuses)
 }
 
 }  // namespace
+
+}  // namespace debug_shell_test

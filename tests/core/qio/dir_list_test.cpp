@@ -6,6 +6,8 @@
 #include "core/qio/matcher.h"
 #include "qio_fixtures.h"
 
+namespace dir_list_test {
+
 namespace {
 
 using qiotest::TempDir;
@@ -82,3 +84,5 @@ TEST(Matcher, ErrorTexts)
 }
 
 }  // namespace
+
+}  // namespace dir_list_test

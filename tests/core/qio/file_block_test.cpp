@@ -5,6 +5,8 @@
 #include "core/qio/handler.h"
 #include "qio_fixtures.h"
 
+namespace file_block_test {
+
 namespace {
 
 // Counts the reads that reach the file system under a block.
@@ -119,3 +121,5 @@ TEST_F(FileBlockTest, CopyTakesTheBufferedPartAndReadsTheRest)
 }
 
 }  // namespace
+
+}  // namespace file_block_test

@@ -6,6 +6,8 @@
 
 #include "qio_fixtures.h"
 
+namespace file_ops_test {
+
 namespace {
 
 using qiotest::NativeExists;
@@ -241,3 +243,5 @@ TEST_F(OverlayTest, SeekAndStatusOfAnOpenFile)
 }
 
 }  // namespace
+
+}  // namespace file_ops_test

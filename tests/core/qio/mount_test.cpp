@@ -7,6 +7,8 @@
 #include "core/qio/repository.h"
 #include "qio_fixtures.h"
 
+namespace mount_test {
+
 namespace {
 
 using qiotest::ReadQio;
@@ -289,3 +291,5 @@ TEST_F(MountTest, PrintsTheMountList)
 }
 
 }  // namespace
+
+}  // namespace mount_test

@@ -11,6 +11,8 @@
 
 #include "qio_fixtures.h"
 
+namespace qio_concurrency_test {
+
 namespace {
 
 using qiotest::Pattern;
@@ -114,3 +116,5 @@ TEST_F(QioConcurrencyTest, MountingAndUnmountingWhileOthersOpen)
 }
 
 }  // namespace
+
+}  // namespace qio_concurrency_test

@@ -8,6 +8,8 @@
 #include "core/qio/qio.h"
 #include "core/qio/stdio_handler.h"
 
+namespace registry_test {
+
 namespace {
 
 class RegistryTest : public ::testing::Test {
@@ -111,3 +113,5 @@ TEST(DirEntryPacking, NamesFromTheBackPointersFromTheFront)
 }
 
 }  // namespace
+
+}  // namespace registry_test

@@ -7,6 +7,8 @@
 #include "core/qio/repository.h"
 #include "qio_fixtures.h"
 
+namespace stdio_handler_test {
+
 namespace {
 
 using qiotest::ReadQio;
@@ -107,3 +109,5 @@ TEST_F(StdioHandlerTest, NativePathsLongerThanTheSystemLimitAreRefused)
 }
 
 }  // namespace
+
+}  // namespace stdio_handler_test

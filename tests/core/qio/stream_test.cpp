@@ -6,6 +6,8 @@
 #include "core/qio/handler.h"
 #include "qio_fixtures.h"
 
+namespace stream_test {
+
 namespace {
 
 using qiotest::NativeExists;
@@ -153,3 +155,5 @@ TEST_F(StreamTest, FormatsLongText)
 }
 
 }  // namespace
+
+}  // namespace stream_test

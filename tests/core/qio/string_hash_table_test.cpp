@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace string_hash_table_test {
+
 TEST(StringHashTable, AddingAKeyTwiceKeepsTheFirstValue)
 {
     StringHashTable* t = StringHashTable_new(0.85, 0.9, 0);
@@ -121,3 +123,5 @@ TEST(StringHashTable, CollidingKeysCostLogarithmicComparisons)
         EXPECT_EQ(StringHashTable_find(t, CollidingName(i).c_str()), &values[i]);
     StringHashTable_delete(t);
 }
+
+}  // namespace string_hash_table_test

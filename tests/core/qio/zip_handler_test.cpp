@@ -9,6 +9,8 @@
 #include "core/qio/zip_handler.h"
 #include "qio_fixtures.h"
 
+namespace zip_handler_test {
+
 namespace {
 
 using qiotest::Pattern;
@@ -740,3 +742,5 @@ TEST_F(ZipTest, FailedStdioAccessLeavesNoTemporaryDirectory)
 }
 
 }  // namespace
+
+}  // namespace zip_handler_test

@@ -6,6 +6,8 @@
 
 #include "qio_fixtures.h"
 
+namespace zip_infozip_test {
+
 namespace {
 
 using qiotest::Pattern;
@@ -94,3 +96,5 @@ TEST_F(InfoZipTest, SeeksInsideALargeDeflatedMember)
 }
 
 }  // namespace
+
+}  // namespace zip_infozip_test

@@ -6,6 +6,8 @@
 
 #include "qio_fixtures.h"
 
+namespace zip_threads_test {
+
 namespace {
 
 using qiotest::Pattern;
@@ -59,3 +61,5 @@ TEST_F(ZipThreadsTest, ConcurrentMemberReadsGetTheirOwnData)
 }
 
 }  // namespace
+
+}  // namespace zip_threads_test

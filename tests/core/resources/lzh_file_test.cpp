@@ -8,6 +8,8 @@
 #include "core/content/content_fixture.h"
 #include "core/resources/resource_file.h"
 
+namespace lzh_file_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -56,3 +58,5 @@ TEST_F(ContentTest, LzhStreamsOverFiles)
 }
 
 }  // namespace
+
+}  // namespace lzh_file_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace lzh_test {
+
 namespace {
 
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& input, size_t piece = 4096)
@@ -191,3 +193,5 @@ TEST(Lzh, WriteThatDoesNotFitReportsFailure)
 }
 
 }  // namespace
+
+}  // namespace lzh_test

@@ -11,6 +11,8 @@
 #include "core/text/string_bank.h"
 #include "fakes/log_capture.h"
 
+namespace property_file_test {
+
 namespace {
 
 std::vector<std::pair<std::string, std::string>> g_pairs;
@@ -146,3 +148,5 @@ TEST(StringBank, RemoveSubstrings)
 }
 
 }  // namespace
+
+}  // namespace property_file_test

@@ -15,6 +15,8 @@
 #include "core/text/string_table.h"
 #include "fakes/log_capture.h"
 
+namespace resource_file_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -159,3 +161,5 @@ TEST_F(ContentTest, ReadBinaryNeedsTheMarker)
 }
 
 }  // namespace
+
+}  // namespace resource_file_test

@@ -9,6 +9,8 @@
 #include "core/resources/resource_types.h"
 #include "fakes/log_capture.h"
 
+namespace resource_index_test {
+
 namespace {
 
 // A heap type whose objects count their loads and frees.
@@ -275,9 +277,6 @@ TEST_F(ResourceIndexTest, SortedKeysByPrefix)
     Res_freeKeyList(&list);
 }
 
-}  // namespace
-
-namespace {
 std::string g_installOrder;
 bool InstallGraphicsTypes()
 {
@@ -292,7 +291,6 @@ bool InstallAudioTypes()
 }
 bool InstallVideoType() { return g_installOrder += "V", true; }
 bool InstallShipType() { return g_installOrder += "S", true; }
-}  // namespace
 
 TEST_F(ResourceIndexTest, HigherSubsystemsRegisterTheirTypesInTheirPlace)
 {
@@ -306,3 +304,7 @@ TEST_F(ResourceIndexTest, HigherSubsystemsRegisterTheirTypesInTheirPlace)
     Res_initTypes();
     EXPECT_EQ(g_installOrder, "GA+VS");
 }
+
+}  // namespace
+
+}  // namespace resource_index_test

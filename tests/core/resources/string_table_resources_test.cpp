@@ -10,6 +10,8 @@
 #include "core/text/string_table.h"
 #include "fakes/log_capture.h"
 
+namespace string_table_resources_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -237,3 +239,5 @@ TEST_F(ContentTest, FreeStringTableResource)
 }
 
 }  // namespace
+
+}  // namespace string_table_resources_test

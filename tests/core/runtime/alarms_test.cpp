@@ -10,6 +10,8 @@
 #include "core/runtime/timing.h"
 #include "fakes/manual_clock.h"
 
+namespace alarms_test {
+
 namespace {
 
 class DeferredWork : public ::testing::Test {
@@ -247,3 +249,5 @@ TEST_F(DeferredWork, UninitFreesQueuedEntries)
 }
 
 }  // namespace
+
+}  // namespace alarms_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace heap_test {
+
 namespace {
 
 struct Item {
@@ -111,3 +113,5 @@ TEST(Heap, CapacityGrowsAndShrinks)
 }
 
 }  // namespace
+
+}  // namespace heap_test

@@ -11,6 +11,8 @@
 
 #include "fakes/log_capture.h"
 
+namespace log_test {
+
 namespace {
 
 const std::string kPreamble = "Vantorix Brimhold encountered a fatal error.\n\nPart of the log follows:\n\n";
@@ -218,3 +220,5 @@ TEST_F(LogTest, ConcurrentLoggingKeepsWholeLines)
 }
 
 }  // namespace
+
+}  // namespace log_test

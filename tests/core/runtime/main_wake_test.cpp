@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace main_wake_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -73,3 +75,5 @@ TEST_F(MainWakeTest, ManyPostsBetweenTwoWaitsWakeTheWaiterOnce)
 }
 
 }  // namespace
+
+}  // namespace main_wake_test

@@ -9,6 +9,8 @@
 // null (as it does from the C runtime) so that the fatal path can be tested.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
+namespace memory_test {
+
 namespace {
 
 TEST(Memory, CallocZeroFillsAndReallocKeepsContents)
@@ -47,3 +49,5 @@ TEST_F(MemoryDeathTest, ExhaustionIsFatal)
 }
 
 }  // namespace
+
+}  // namespace memory_test

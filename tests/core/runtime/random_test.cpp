@@ -7,6 +7,8 @@
 
 #include "core/options/option_globals.h"
 
+namespace random_test {
+
 namespace {
 
 // Saves and restores the generator globals around each test.
@@ -135,3 +137,5 @@ TEST(RandomInRange, Cases)
 }
 
 }  // namespace
+
+}  // namespace random_test

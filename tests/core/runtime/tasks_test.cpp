@@ -12,6 +12,8 @@
 #include "core/runtime/timing.h"
 #include "fakes/thread_system_fixture.h"
 
+namespace tasks_test {
+
 namespace {
 
 using fakes::WaitFor;
@@ -166,3 +168,5 @@ TEST_F(TaskTest, StopTaskAfterTheTaskLeftOnItsOwnStillWaitsForItsLock)
 }
 
 }  // namespace
+
+}  // namespace tasks_test

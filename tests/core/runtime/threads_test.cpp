@@ -13,6 +13,8 @@
 #include "core/runtime/sync.h"
 #include "fakes/thread_system_fixture.h"
 
+namespace threads_test {
+
 namespace {
 
 using fakes::WaitFor;
@@ -361,3 +363,5 @@ TEST_F(CondVarTest, PlainWaitWakesOnALaterBroadcast)
 }
 
 }  // namespace
+
+}  // namespace threads_test

@@ -10,6 +10,8 @@
 
 #include "fakes/manual_clock.h"
 
+namespace timing_test {
+
 TEST(TimeCount, ConvertsMillisecondsToTicks)
 {
     struct Case { uint32_t ms; TimeCount ticks; };
@@ -59,3 +61,5 @@ TEST(ProgramClock, FirstReadingsFromManyThreadsAtOnceShareOneStart)
     }
     EXPECT_EQ(bad, 0) << "of " << kProcesses << " starts, " << bad << " had a reading from another clock";
 }
+
+}  // namespace timing_test

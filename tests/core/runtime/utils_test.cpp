@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace utils_test {
+
 namespace {
 
 TEST(IntSqrt, Cases)
@@ -85,3 +87,5 @@ TEST(PrintBits, LastByteFirstHighBitFirst)
 }
 
 }  // namespace
+
+}  // namespace utils_test

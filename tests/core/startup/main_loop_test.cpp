@@ -22,6 +22,8 @@
 #include "fakes/manual_clock.h"
 #include "fakes/map_config_source.h"
 
+namespace main_loop_test {
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -357,3 +359,5 @@ TEST(MainLoopExitDeathTest, AnExitFromAnotherThreadStopsTheDrawingFirst)
 }
 
 }  // namespace
+
+}  // namespace main_loop_test

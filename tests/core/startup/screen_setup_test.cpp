@@ -7,6 +7,8 @@
 
 #include "core/startup/screen_setup.h"
 
+namespace screen_setup_test {
+
 namespace {
 
 std::set<std::string> g_packs;
@@ -128,3 +130,5 @@ TEST(Gamma, OnlyAGivenValueTouchesTheDisplay)
 }
 
 }  // namespace
+
+}  // namespace screen_setup_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace string_table_test {
+
 namespace {
 
 // A table whose sections are filled from lists of texts ("" = empty slot).
@@ -111,3 +113,5 @@ TEST(StringTable, FindByNameGivesTheFirstOfEqualNames)
 }
 
 }  // namespace
+
+}  // namespace string_table_test

@@ -9,6 +9,8 @@
 #include "core/startup/startup_globals.h"
 #include "fakes/log_capture.h"
 
+namespace utf8_test {
+
 namespace {
 
 struct DecodeCase {
@@ -229,3 +231,5 @@ TEST(TextOffsets, Markers)
 }
 
 }  // namespace
+
+}  // namespace utf8_test

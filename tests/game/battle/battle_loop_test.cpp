@@ -8,6 +8,8 @@
 #include "game/battle/crew_pods.h"
 #include "game/battle/ship_gauges.h"
 
+namespace battle_loop_test {
+
 namespace {
 
 using battletest::BattleTest;
@@ -148,3 +150,5 @@ TEST(PacedBattle, ABattleKeeps24FramesASecondWhateverTheWork)
 }
 
 }  // namespace
+
+}  // namespace battle_loop_test

@@ -14,6 +14,8 @@
 #include "game/battle/status_panels.h"
 #include "game/state/kernel_globals.h"
 
+namespace battle_panel_hooks_test {
+
 namespace {
 
 struct FrameState {
@@ -104,3 +106,5 @@ TEST_F(CaptainState, StepsAlikeWithAndWithoutAPanel)
 }
 
 }  // namespace
+
+}  // namespace battle_panel_hooks_test

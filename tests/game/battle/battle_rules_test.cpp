@@ -11,6 +11,8 @@
 #include "game/battle/weapon.h"
 #include "graphics/frames/context.h"
 
+namespace battle_rules_test {
+
 namespace {
 
 using battletest::BattleTest;
@@ -495,3 +497,5 @@ TEST_F(BattleTest, TrackNearestEnemyDropsADeadTargetOnceThenFindsANewOne)
 }
 
 }  // namespace
+
+}  // namespace battle_rules_test

@@ -8,6 +8,8 @@
 #include "game/battle/weapon.h"
 #include "game/state/game_globals.h"
 
+namespace battle_scenarios_test {
+
 namespace {
 
 using battletest::BattleRun;
@@ -179,3 +181,5 @@ TEST_F(BattleTest, StarScrollWithoutAVerticalStepKeepsTheRing)
 }
 
 }  // namespace
+
+}  // namespace battle_scenarios_test

@@ -9,6 +9,13 @@
 
 #include "battle_harness.h"
 #include "graphics/frames/drawable.h"
+#include "core/options/option_globals.h"
+#include "game/battle/battle_loop.h"
+#include "game/state/game_sound.h"
+#include "media/sound/music_speech.h"
+#include "media/sound/sound_resources.h"
+
+namespace determinism_test {
 
 namespace {
 
@@ -161,12 +168,6 @@ TEST_F(BattleDeterminism, SecondProcessGivesTheSameHashes)
 
 }  // namespace
 
-#include "core/options/option_globals.h"
-#include "game/battle/battle_loop.h"
-#include "game/state/game_sound.h"
-#include "media/sound/music_speech.h"
-#include "media/sound/sound_resources.h"
-
 namespace {
 
 // What an earlier screen or conversation of the same process may leave
@@ -228,3 +229,5 @@ INSTANTIATE_TEST_SUITE_P(Battle, BattleAfterLeftovers, testing::ValuesIn(kLeftov
                          [](const testing::TestParamInfo<Leftover>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+}  // namespace determinism_test

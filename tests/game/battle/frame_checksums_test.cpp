@@ -10,6 +10,8 @@
 #include "game/battle/element.h"
 #include "game/battle/battle_input_buffers.h"
 
+namespace frame_checksums_test {
+
 namespace {
 
 TEST(BattleInputBuffers, DelayTwoHoldsSixEntriesAndStartsWithTwoZeros)
@@ -142,3 +144,5 @@ TEST(BattleEndFrame, APeerCannotPushTheEndBeyondTheLockstep)
 }
 
 }  // namespace
+
+}  // namespace frame_checksums_test

@@ -13,6 +13,8 @@
 #include "game/state/link_queue.h"
 #include "game/ui/sis_flashes.h"
 
+namespace pick_ship_test {
+
 namespace {
 
 // The player's side: escorts in fleet order, the flagship last.
@@ -211,3 +213,5 @@ TEST_F(NextShip, FleetBattleModeNeedsShipsOnBothSides)
 }
 
 }  // namespace
+
+}  // namespace pick_ship_test

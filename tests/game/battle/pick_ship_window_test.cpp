@@ -21,6 +21,8 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
+namespace pick_ship_window_test {
+
 namespace {
 
 class PickShipWindow : public ::testing::Test {
@@ -181,3 +183,5 @@ TEST_F(PickShipWindow, FlagshipNameIsWholeAndClearOfTheInfoBoxesAndThePlaces)
 }
 
 }  // namespace
+
+}  // namespace pick_ship_window_test

@@ -6,6 +6,8 @@
 #include "game/battle/battle_harness.h"
 #include "game/fleetbattle/netplay/peer_registry.h"
 
+namespace pilot_netplay_test {
+
 namespace {
 
 int g_framesSeen = 0;
@@ -80,3 +82,5 @@ TEST(PilotInNetplay, ABattleAfterAnotherPlaysAsItDidFirst)
 }
 
 }  // namespace
+
+}  // namespace pilot_netplay_test

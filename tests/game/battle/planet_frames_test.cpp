@@ -5,6 +5,8 @@
 #include "game/battle/battle_harness.h"
 #include "game/battle/space_bodies.h"
 
+namespace planet_frames_test {
+
 namespace {
 
 TEST(BattlePlanets, EveryPlanetTypeHasItsThreeSizes)
@@ -33,3 +35,5 @@ TEST(BattlePlanets, AShieldedWorldHasItsThreeSizes)
 }
 
 }  // namespace
+
+}  // namespace planet_frames_test

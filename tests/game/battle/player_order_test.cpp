@@ -8,6 +8,8 @@
 #include "game/fleetbattle/netplay/peer_registry.h"
 #include "game/battle/player_input.h"
 
+namespace player_order_test {
+
 namespace {
 
 struct End {
@@ -60,3 +62,5 @@ TEST(PlayerOrder, BothEndsOfAConnectionAgree)
 }
 
 }  // namespace
+
+}  // namespace player_order_test

@@ -13,6 +13,8 @@
 #include "fakes/log_capture.h"
 #include "game/state/game_globals.h"
 
+namespace ship_loading_test {
+
 namespace {
 
 class ShipLoading : public testing::Test {
@@ -164,3 +166,5 @@ TEST_F(ShipLoading, MasterListHoldsTheBuiltSpeciesSortedByName)
 }
 
 }  // namespace
+
+}  // namespace ship_loading_test

@@ -11,6 +11,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_sound.h"
 
+namespace sound_positions_test {
+
 namespace {
 
 class SoundPositionsTest : public ::testing::Test {
@@ -117,3 +119,5 @@ TEST_F(SoundPositionsTest, WithoutThePositionalSettingSoundsPlayStraightAhead)
 }
 
 }  // namespace
+
+}  // namespace sound_positions_test

@@ -18,6 +18,8 @@
 #include "game/ui/panel_draw.h"
 #include "game/battle/player_input.h"
 
+namespace status_panels_test {
+
 namespace {
 
 using gfxtest::Str;
@@ -324,3 +326,5 @@ TEST_F(ShipBars, FinalBattlePlatformKeepsItsCrew)
 }
 
 }  // namespace
+
+}  // namespace status_panels_test

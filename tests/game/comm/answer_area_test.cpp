@@ -32,6 +32,8 @@
 #include "graphics/frames/context.h"
 #include "graphics/text/font.h"
 
+namespace answer_area_test {
+
 namespace {
 
 void NoSplice(const char*, const char*, const char*, void (*)(int)) {}
@@ -270,3 +272,5 @@ TEST_F(AnswerArea, TheChosenLineMovesToTheTopUnlessSpeechIsOffPageByPage)
 }
 
 }  // namespace
+
+}  // namespace answer_area_test

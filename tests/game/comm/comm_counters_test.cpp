@@ -5,6 +5,8 @@
 #include "game/game_fixture.h"
 #include "game/state/game_state.h"
 
+namespace comm_counters_test {
+
 namespace {
 
 class CommCounters : public gametest::GameTest {
@@ -84,3 +86,5 @@ TEST_F(GreetingCounters, EachGreetingSpeaksItsValuesPhraseAndCountsTheVisit)
 }
 
 }  // namespace
+
+}  // namespace comm_counters_test

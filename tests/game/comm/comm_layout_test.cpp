@@ -17,6 +17,8 @@
 #include "graphics/text/font_fixtures.h"
 #include "graphics/text/text_run.h"
 
+namespace comm_layout_test {
+
 namespace {
 
 // Every glyph 4 pixels wide with 1 pixel of spacing.
@@ -245,3 +247,5 @@ TEST(CommDarkMode, TheTextFadesStepByStep)
 }
 
 }  // namespace
+
+}  // namespace comm_layout_test

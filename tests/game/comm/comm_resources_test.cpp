@@ -28,6 +28,8 @@
 #include "media/sound/sound_resources.h"
 #include "media/sound/sound_test_support.h"
 
+namespace comm_resources_test {
+
 namespace {
 
 struct State {
@@ -533,3 +535,5 @@ TEST_F(CommResources, AtTextSpeedZeroAPageWaitsForTheReader)
 }
 
 }  // namespace
+
+}  // namespace comm_resources_test

@@ -16,6 +16,8 @@
 #include "core/runtime/sync.h"
 #include "media/sound/stream_decoder_task.h"
 
+namespace comm_session_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -327,3 +329,5 @@ TEST_F(CommSessionTest, ThePlimSummaryDropsDollarMarks)
 }
 
 }  // namespace
+
+}  // namespace comm_session_test

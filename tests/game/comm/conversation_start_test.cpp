@@ -16,6 +16,8 @@
 #include "game/state/kernel_globals.h"
 #include "game/state/star_data.h"
 
+namespace conversation_start_test {
+
 namespace {
 
 struct Calls {
@@ -453,3 +455,5 @@ TEST_F(MoonLetterTest, OnlyAMoonWithoutANameTakesItsLetter)
 }
 
 }  // namespace
+
+}  // namespace conversation_start_test

@@ -27,6 +27,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace conversation_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,3 +233,5 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
 }
 
 }  // namespace
+
+}  // namespace conversation_xvfb_test

@@ -11,6 +11,8 @@
 #include "game/state/kernel_globals.h"
 #include "graphics/queue/renderer.h"
 
+namespace dark_response_area_test {
+
 namespace {
 
 class DarkResponseArea : public fakes::QueuedScreensTest {
@@ -76,3 +78,5 @@ TEST_F(DarkResponseArea, TheResponseAreaDarkensOnlyWhenAsked)
 }
 
 }  // namespace
+
+}  // namespace dark_response_area_test

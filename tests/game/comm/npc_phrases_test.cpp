@@ -11,6 +11,8 @@
 #include "game/comm/lua_comm_module.h"
 #include "game/comm/comm_scripts.h"
 
+namespace npc_phrases_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -208,3 +210,5 @@ TEST(RobotVoice, PiecesOfTheSplitter)
 }
 
 }  // namespace
+
+}  // namespace npc_phrases_test

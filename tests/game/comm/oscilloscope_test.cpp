@@ -9,6 +9,8 @@
 #include "graphics/frames/drawable.h"
 #include "media/sound/music_speech.h"
 
+namespace oscilloscope_test {
+
 namespace {
 
 // Samples of range 0..height-1 drawn from the music are scaled about the
@@ -54,3 +56,5 @@ TEST(CommOscilloscope, RefreshInterval)
 }
 
 }  // namespace
+
+}  // namespace oscilloscope_test

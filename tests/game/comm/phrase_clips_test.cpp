@@ -11,6 +11,8 @@
 #include "game/battle/battle_harness.h"
 #include "media/sound/sound_decoder.h"
 
+namespace phrase_clips_test {
+
 namespace {
 
 // A reader's time for a phrase: 80 ms a character of each line (a page),
@@ -82,3 +84,5 @@ TEST(PhraseClips, EveryPhraseOfTheConversationsHasTimeToBeRead)
 }
 
 }  // namespace
+
+}  // namespace phrase_clips_test

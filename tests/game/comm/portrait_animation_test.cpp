@@ -9,6 +9,8 @@
 #include "game/comm/portrait_animation.h"
 #include "game/ui/popup_window.h"
 
+namespace portrait_animation_test {
+
 namespace {
 
 class PortraitAnimationTest : public ::testing::Test {
@@ -169,3 +171,5 @@ TEST_F(PortraitAnimationTest, OneShotsEndAfterOneRun)
 }
 
 }  // namespace
+
+}  // namespace portrait_animation_test

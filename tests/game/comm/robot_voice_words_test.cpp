@@ -9,6 +9,8 @@
 #include "game/comm/generated_phrases.h"
 #include "game/state/star_data.h"
 
+namespace robot_voice_words_test {
+
 namespace {
 
 class RobotVoiceWords : public ::testing::Test {
@@ -65,3 +67,5 @@ TEST_F(RobotVoiceWords, EveryStarOfTheMapIsSpokenAsTheMapNamesIt)
 }
 
 }  // namespace
+
+}  // namespace robot_voice_words_test

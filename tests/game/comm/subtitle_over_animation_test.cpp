@@ -32,6 +32,8 @@
 #include "graphics/frames/palette_transform.h"
 #include "graphics/text/font.h"
 
+namespace subtitle_over_animation_test {
+
 namespace {
 
 class SubtitleOverAnimation : public fakes::QueuedScreensTest {
@@ -253,3 +255,5 @@ TEST_F(SubtitleOverAnimation, TheCommandersAnimationsLeaveTheTextWhole)
 }
 
 }  // namespace
+
+}  // namespace subtitle_over_animation_test

@@ -19,6 +19,8 @@
 #include "graphics/video/render_backend.h"
 #include "graphics/video/video_driver.h"
 
+namespace talk_screen_test {
+
 namespace {
 
 using TalkScreen = fakes::QueuedScreensTest;
@@ -37,3 +39,5 @@ TEST_F(TalkScreen, TheCrossfadeStartsFromTheScreenAsTheTalkBegan)
 }
 
 }  // namespace
+
+}  // namespace talk_screen_test

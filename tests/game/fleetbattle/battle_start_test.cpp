@@ -4,6 +4,8 @@
 #include "game/fleetbattle/battle_start.h"
 #include "game/fleetbattle/ship_picker.h"
 
+namespace battle_start_test {
+
 namespace {
 
 bool NeverEndless(int) { return false; }
@@ -52,3 +54,5 @@ TEST(FleetBattleScopeTest, PutsBackWhatTheAdventureHadInstalled)
 }
 
 }  // namespace
+
+}  // namespace battle_start_test

@@ -13,6 +13,8 @@
 #include "game/state/game_activity.h"
 #include "graphics/widgets/widget.h"
 
+namespace connect_dialog_test {
+
 namespace {
 
 class ConnectDialogTest : public ::testing::Test {
@@ -43,8 +45,6 @@ protected:
     void Type(WidgetTextEntry* entry, const char* text) { std::snprintf(entry->value, sizeof entry->value, "%s", text); }
     ConnectDialogState state{};
 };
-
-}  // namespace
 
 TEST_F(ConnectDialogTest, ConnectTakesHostPortAndDelay)
 {
@@ -119,7 +119,6 @@ TEST_F(ConnectDialogTest, LongTextsAreCutToTheEntrySize)
 
 // Editing an entry runs the common line editor: typed text is added at the
 // cursor, select keeps it, cancel gives back the text the entry had.
-namespace {
 
 class ConnectEntryEditTest : public contenttest::ContentTest {
 protected:
@@ -159,8 +158,6 @@ protected:
     ConnectDialogState state{};
 };
 
-}  // namespace
-
 TEST_F(ConnectEntryEditTest, TypedTextIsKeptOnSelect)
 {
     Edit(ConnectDialogHostEntry(), ".lan", KEY_MENU_SELECT);
@@ -181,3 +178,7 @@ TEST_F(ConnectEntryEditTest, TypingStopsAtTheEntrySize)
     EXPECT_EQ(int(std::strlen(host->value)), host->maxlen);
     EXPECT_EQ(std::strncmp(host->value, "localhostabc", 12), 0);
 }
+
+}  // namespace
+
+}  // namespace connect_dialog_test

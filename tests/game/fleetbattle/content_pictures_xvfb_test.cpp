@@ -25,6 +25,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace content_pictures_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +277,5 @@ TEST(ContentOnXvfb, PickerCellsAndStatusLabelsShowTheContentsPictures)
 }
 
 }  // namespace
+
+}  // namespace content_pictures_xvfb_test

@@ -23,6 +23,8 @@
 #include "game/ui/input_loop.h"
 #include "team_fixture.h"
 
+namespace duelvane_menu_test {
+
 namespace {
 
 // Game strings "s<n>" for n = 0..819.
@@ -85,8 +87,6 @@ protected:
     NetplayHooks savedHooks;
     StringEntry* savedStrings = nullptr;
 };
-
-}  // namespace
 
 TEST(ControlTypeTest, ControlButtonsCycleThroughTheTypes)
 {
@@ -233,11 +233,7 @@ TEST_F(ConnectBoxTest, TheBoxGivesWayWhenTheConnectionGoesAtOnce)
     EXPECT_EQ(NetplayPeer_getState(g_netplayPeers[1]), PEER_CONNECTING);
 }
 
-namespace {
-
 void AbortOnNextPass(void) { SetActivityFlags(CHECK_ABORT); }
-
-}  // namespace
 
 // Leaving the fleet battle mode lets the sounds still playing end first.
 TEST(FleetModeSounds, LeavingTheModeWaitsForIdleChannels)
@@ -270,3 +266,7 @@ TEST_F(MeleeMenuTest, ABattleBeginsOnceTheSoundsHaveEnded)
     // earlier test left the sound effects loaded.)
     EXPECT_EQ(driver.source(2).playsFor, -1) << "the battle began before the sound ended";
 }
+
+}  // namespace
+
+}  // namespace duelvane_menu_test

@@ -11,6 +11,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
+namespace fleet_content_test {
+
 namespace {
 
 class FleetContentTest : public testing::Test {
@@ -18,8 +20,6 @@ protected:
     // The default content stays open for the whole test program.
     void SetUp() override { ASSERT_TRUE(battletest::OpenBattleContent()); }
 };
-
-}  // namespace
 
 TEST_F(FleetContentTest, MenuAndPickerPicturesHaveTheirFrames)
 {
@@ -61,3 +61,7 @@ TEST_F(FleetContentTest, FleetStringsAreWritten)
     }
     StringTable_destroy(table);
 }
+
+}  // namespace
+
+}  // namespace fleet_content_test

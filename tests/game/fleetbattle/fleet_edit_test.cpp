@@ -30,6 +30,8 @@
 #include "game/fleetbattle/fleet_edit.h"
 #include "team_fixture.h"
 
+namespace fleet_edit_test {
+
 using fleettest::TeamBytes;
 
 namespace {
@@ -58,8 +60,6 @@ Cursor Advance(Cursor from)
     AdvanceFleetCursor(&s);
     return Cursor{s.teamIndex, s.row, s.column};
 }
-
-}  // namespace
 
 TEST(FleetCursorTest, MovesBetweenRowsTeamsAndTheNameRow)
 {
@@ -99,8 +99,6 @@ TEST(ShipGridTest, CursorWrapsInRowsAndColumns)
         EXPECT_EQ(MoveGridCursor(c.from, c.moves), c.to) << c.from << " " << int(c.moves);
 }
 
-namespace {
-
 class TeamBrowserTest : public fleettest::TeamDirTest {
 protected:
     void SetUp() override
@@ -118,8 +116,6 @@ protected:
     }
     DuelvaneMenuState state{};
 };
-
-}  // namespace
 
 TEST_F(TeamBrowserTest, PageDownNearTheEndStopsOnTheLastEntry)
 {
@@ -189,7 +185,6 @@ TEST_F(TeamBrowserTest, SavingPutsTheBrowserCursorOnTheSavedFile)
 
 // Editing a team name on the screen: the line editor runs on the name row,
 // with typed text and the editing keys, on the manual clock.
-namespace {
 
 using fakes::InputStep;
 
@@ -243,8 +238,6 @@ protected:
     NetplayHooks savedHooks{};
     uint16_t savedActivity = 0;
 };
-
-}  // namespace
 
 TEST_F(FleetEditScreenTest, TypedTextBecomesTheNameAndIsOfferedToThePeers)
 {
@@ -304,8 +297,6 @@ TEST_F(FleetEditScreenTest, WithAPeerTheNameEditorRestsUntilTheCursorBlinks)
     ResetNetplaySettings();
 }
 
-namespace {
-
 std::vector<std::string> g_presentations;
 
 int RecordPresentation(const char* key)
@@ -313,8 +304,6 @@ int RecordPresentation(const char* key)
     g_presentations.push_back(key);
     return 1;
 }
-
-}  // namespace
 
 TEST_F(FleetEditScreenTest, SpecialInTheShipGridPlaysTheSpinOfTheShipUnderTheCursor)
 {
@@ -397,3 +386,7 @@ TEST_F(FleetEditScreenTest, AShipPickedFromTheGridFillsTheCellAndTheCursorMovesO
     EXPECT_EQ(state.menuItem, MELEE_ITEM_EDIT);
     EXPECT_EQ(state.loop.inputFunc, FleetEditInput);
 }
+
+}  // namespace
+
+}  // namespace fleet_edit_test

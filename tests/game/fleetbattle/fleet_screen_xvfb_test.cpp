@@ -24,6 +24,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace fleet_screen_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -87,3 +89,5 @@ TEST(FleetScreenOnX11, TypedTeamNameIsShownCutAndKeptInTheSettings)
 }
 
 }  // namespace
+
+}  // namespace fleet_screen_xvfb_test

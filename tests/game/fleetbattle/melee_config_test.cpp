@@ -7,6 +7,8 @@
 #include "game/fleetbattle/preset_teams.h"
 #include "team_fixture.h"
 
+namespace melee_config_test {
+
 using fleettest::TeamBytes;
 using fleettest::TeamDirTest;
 
@@ -42,8 +44,6 @@ protected:
 
 const std::string kRecord0 = std::string(1, char(0x46)) + TeamBytes({1, 2, 3}, "Upper");
 const std::string kRecord1 = std::string(1, char(0x18)) + TeamBytes({24}, "Lower");
-
-}  // namespace
 
 TEST_F(MeleeConfigTest, OnlyAFileOfExactly140BytesIsUsed)
 {
@@ -107,3 +107,7 @@ TEST_F(MeleeConfigTest, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(WriteMeleeConfig(dir, controls, setup));
     EXPECT_EQ(Read("melee.cfg"), kRecord0 + kRecord1);
 }
+
+}  // namespace
+
+}  // namespace melee_config_test

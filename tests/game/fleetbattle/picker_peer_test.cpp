@@ -9,6 +9,8 @@
 #include "game/fleetbattle/netplay/packets.h"
 #include "game/fleetbattle/ship_picker.h"
 
+namespace picker_peer_test {
+
 namespace {
 
 using nptest::AsMenu;
@@ -30,8 +32,6 @@ protected:
         NetplayFixture::TearDown();
     }
 };
-
-}  // namespace
 
 TEST_F(PickerPeerTest, ASilentPeerEndsThePickWithANotice)
 {
@@ -70,3 +70,7 @@ TEST_F(PickerPeerTest, ASilentPeerEndsThePickWithANotice)
     EXPECT_TRUE(nettest::PumpUntil([&] { return peer->disconnected != 0; }, 1000));
     EXPECT_TRUE(TheRecord().saw("disconnected 1"));
 }
+
+}  // namespace
+
+}  // namespace picker_peer_test

@@ -12,6 +12,8 @@
 #include "team_fixture.h"
 #include "game/state/link_queue.h"
 
+namespace ship_picker_test {
+
 namespace {
 
 class ShipPickerTest : public ::testing::Test {
@@ -37,8 +39,6 @@ protected:
     }
     ShipPickState state{};
 };
-
-}  // namespace
 
 TEST_F(ShipPickerTest, RandomCellTakesTheNthAvailableShip)
 {
@@ -228,8 +228,6 @@ TEST_F(ShipPickerTest, AFleetBattleDropsAnInstantVictoryLeftByAConversation)
     UninitQueue(&g_masterShipList);
 }
 
-namespace {
-
 // The picker's selection sound plays out (on channel 0) before the battle
 // goes on.
 TEST_F(ShipPickerTest, TheSelectionSoundPlaysOutBeforeTheBattleGoesOn)
@@ -253,3 +251,5 @@ TEST_F(ShipPickerTest, TheSelectionSoundPlaysOutBeforeTheBattleGoesOn)
 }
 
 }  // namespace
+
+}  // namespace ship_picker_test

@@ -9,6 +9,8 @@
 #include "game/fleetbattle/team_files.h"
 #include "team_fixture.h"
 
+namespace team_files_test {
+
 using fleettest::TeamBytes;
 using fleettest::TeamDirTest;
 
@@ -208,3 +210,5 @@ TEST_F(TeamDirTest, SavingAgainReplacesTheOldFile)
     EXPECT_FALSE(Exists("Fleet.mle.old"));
     EXPECT_FALSE(Exists("Fleet.mle.tmp"));
 }
+
+}  // namespace team_files_test

@@ -45,6 +45,8 @@
 
 extern char** environ;
 
+namespace two_programs_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -389,3 +391,5 @@ TEST(TwoProgramsOnXvfb, NetplayBattleEndsAlikeOnBothMachines)
 }
 
 }  // namespace
+
+}  // namespace two_programs_xvfb_test

@@ -16,6 +16,8 @@ void PrintTo(const ShipEntry& e, std::ostream* os)
 }
 }  // namespace fighttest
 
+namespace encounter_fight_test {
+
 namespace {
 
 constexpr uint16_t kGostraneRace = 14, kOmberluxRace = 16;
@@ -103,3 +105,5 @@ TEST_F(EncounterFight, TheComputerWinsMostProbeFightsForANewGame)
 }
 
 }  // namespace
+
+}  // namespace encounter_fight_test

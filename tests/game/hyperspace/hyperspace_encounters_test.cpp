@@ -26,6 +26,8 @@
 #include "game/hyperspace/quasispace.h"
 #include "hyperspace_harness.h"
 
+namespace hyperspace_encounters_test {
+
 namespace {
 
 class Encounters : public testing::Test {
@@ -669,3 +671,5 @@ TEST_F(Encounters, AnEncounterBattleSoundsItsHitsFromTheSharedBank)
 }
 
 }  // namespace
+
+}  // namespace hyperspace_encounters_test

@@ -22,6 +22,8 @@
 #include "graphics/frames/drawable.h"
 #include "hyperspace_harness.h"
 
+namespace hyperspace_flight_test {
+
 namespace {
 
 class Hyperspace : public testing::Test {
@@ -781,3 +783,5 @@ TEST_F(Hyperspace, TheRadarDrawnOnlyWhenItChangesShowsWhatOneDrawnWholeShows)
 }
 
 }  // namespace
+
+}  // namespace hyperspace_flight_test

@@ -29,6 +29,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace hyperspace_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -281,3 +283,5 @@ TEST(HyperspaceOnXvfb, ThroughTheNaturalPortalToQuasispaceAndBack)
 }
 
 }  // namespace
+
+}  // namespace hyperspace_xvfb_test

@@ -10,6 +10,8 @@
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
+namespace game_abort_test {
+
 namespace {
 
 TEST(RequestGameAbort, SetsTheAbortFlagAndClearsThePauseRequest)
@@ -40,3 +42,5 @@ TEST(RequestGameAbort, WakesAScreenRestingUntilInput)
 }
 
 }  // namespace
+
+}  // namespace game_abort_test

@@ -8,6 +8,8 @@
 #include "game/saves/save_services.h"
 #include "game/state/game_hooks.h"
 
+namespace game_hooks_install_test {
+
 namespace {
 
 // Loading a game rebuilds the race fleets through the kernel: without it a
@@ -88,3 +90,5 @@ TEST(GameHooksInstall, FillsEveryEncounterServiceOfAConversation)
 }
 
 }  // namespace
+
+}  // namespace game_hooks_install_test

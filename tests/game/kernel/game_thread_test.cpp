@@ -21,6 +21,8 @@
 #include "game/battle/player_input.h"
 #include "media/sound/audio_driver.h"
 
+namespace game_thread_test {
+
 namespace {
 
 // Each faked screen takes the next step of the script: it must be the
@@ -331,3 +333,5 @@ TEST(ActivityWord, WholeWordWritesKeepAnAbortRequest)
 }
 
 }  // namespace
+
+}  // namespace game_thread_test

@@ -5,6 +5,8 @@
 #include "game/kernel/global_hotkeys.h"
 #include "game/ui/input_loop.h"
 
+namespace global_hotkeys_test {
+
 namespace {
 
 class GlobalHotkeyPresses : public testing::Test {
@@ -64,3 +66,5 @@ TEST_F(GlobalHotkeyPresses, ATapIsTakenOnceByTheMainThreadEvenAfterTheGameThread
 }
 
 }  // namespace
+
+}  // namespace global_hotkeys_test

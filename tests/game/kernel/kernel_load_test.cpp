@@ -11,6 +11,8 @@
 #include "fakes/log_capture.h"
 #include "game/kernel/kernel_content.h"
 
+namespace kernel_load_test {
+
 namespace {
 
 std::string g_failKey;
@@ -101,3 +103,5 @@ TEST_F(KernelLoad, MissingItemFailsNamingItsKey)
 }
 
 }  // namespace
+
+}  // namespace kernel_load_test

@@ -10,6 +10,8 @@
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
+namespace kernel_threads_test {
+
 namespace {
 
 TEST(KernelThreads, AbortAndFlushFromTheMainThreadRaceTheGameThread)
@@ -41,3 +43,5 @@ TEST(KernelThreads, AbortAndFlushFromTheMainThreadRaceTheGameThread)
 }
 
 }  // namespace
+
+}  // namespace kernel_threads_test

@@ -14,6 +14,8 @@
 #include "game/kernel/main_menu.h"
 #include "graphics/frames/screen_fade.h"
 
+namespace main_menu_test {
+
 namespace {
 
 using fakes::InputStep;
@@ -206,3 +208,5 @@ TEST_F(MainMenu, DifficultyChooserMapsChoicesAndCancelKeepsTheMenu)
 }
 
 }  // namespace
+
+}  // namespace main_menu_test

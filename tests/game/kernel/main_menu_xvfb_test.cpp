@@ -24,6 +24,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace main_menu_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -186,3 +188,5 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
 }
 
 }  // namespace
+
+}  // namespace main_menu_xvfb_test

@@ -10,6 +10,8 @@
 #include "game/state/kernel_globals.h"
 #include "graphics/frames/context.h"
 
+namespace reload_content_test {
+
 namespace {
 
 TEST(ReloadContentDeathTest, FromTheMainMenuWithoutGameStructures)
@@ -26,3 +28,5 @@ TEST(ReloadContentDeathTest, FromTheMainMenuWithoutGameStructures)
 }
 
 }  // namespace
+
+}  // namespace reload_content_test

@@ -4,6 +4,8 @@
 
 #include "game/lander/lander_contacts.h"
 
+namespace lander_contacts_test {
+
 namespace {
 
 TEST(LanderContacts, TouchChances) {
@@ -93,3 +95,5 @@ TEST(LanderContacts, CrewSlots) {
 }
 
 } // namespace
+
+}  // namespace lander_contacts_test

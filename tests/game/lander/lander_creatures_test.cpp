@@ -4,6 +4,8 @@
 
 #include "game/lander/lander_creatures.h"
 
+namespace lander_creatures_test {
+
 namespace {
 
 CreatureSurroundings Near(int32_t landerX, int32_t landerY) {
@@ -192,3 +194,5 @@ TEST(LanderCreatures, FrameHazardRoll) {
 }
 
 } // namespace
+
+}  // namespace lander_creatures_test

@@ -9,6 +9,8 @@
 #include "game/lander/lander_drive.h"
 #include "game/world/lander_rules.h"
 
+namespace lander_drive_test {
+
 namespace {
 
 constexpr LanderInput kIdle{};
@@ -181,3 +183,5 @@ TEST(LanderDrive, StateHashesOfLongRuns)
 }
 
 }  // namespace
+
+}  // namespace lander_drive_test

@@ -19,6 +19,15 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 #include "media/sound/sound_resources.h"
+#include <vector>
+#include "game/hyperspace/hyperspace_harness.h"
+#include "core/options/option_globals.h"
+#include "game/state/game_state.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/test_support.h"
+
+namespace lander_resources_test {
 
 namespace {
 
@@ -106,15 +115,6 @@ TEST(LanderDamage, NothingToDamageOutsideAnExcursion)
 
 }  // namespace
 
-#include <vector>
-
-#include "game/hyperspace/hyperspace_harness.h"
-#include "core/options/option_globals.h"
-#include "game/state/game_state.h"
-#include "graphics/frames/context.h"
-#include "graphics/frames/draw_image.h"
-#include "graphics/test_support.h"
-
 namespace {
 
 // The pixels of the lander's sixteen facings.
@@ -195,3 +195,5 @@ TEST(LanderUpgrades, TheLanderShowsItsUpgradesWhenTheOptionIsOn)
 }
 
 }  // namespace
+
+}  // namespace lander_resources_test

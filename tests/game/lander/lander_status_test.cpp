@@ -24,6 +24,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
 
+namespace lander_status_test {
+
 namespace {
 
 TEST(LanderGauge, CoverHeightFollowsTheFreeRoom)
@@ -327,8 +329,6 @@ TEST_F(LanderStatusPicture, BoxShowsTheLanderOnlyOverALandableWorld)
     delete visit;
 }
 
-}  // namespace
-
 // Over the flagship's picture (the save screen's summary shows the lander
 // there): none of the panel's ship bay (2, 45, 60, 65), which the
 // flagship's picture fills, shows beside or under the lander, and the
@@ -371,3 +371,7 @@ TEST_F(LanderStatusPicture, TheLanderHidesTheShipBayAndItsCaptionStaysClear)
     EXPECT_GT(plain, 10) << "the caption is drawn";
     EXPECT_EQ(withOverlays, plain) << "the overlays cover the caption";
 }
+
+}  // namespace
+
+}  // namespace lander_status_test

@@ -22,6 +22,8 @@
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 
+namespace lander_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,3 +175,5 @@ TEST(LanderOnXvfb, LandDriveShootPickUpAndReturn)
 }
 
 }  // namespace
+
+}  // namespace lander_xvfb_test

@@ -37,6 +37,8 @@
 #include "graphics/test_support.h"
 #include "game/state/kernel_globals.h"
 
+namespace planet_side_run_test {
+
 namespace {
 
 int g_reportsShown = 0;
@@ -440,3 +442,5 @@ TEST_F(LanderExcursion, TheSurfaceKeeps42FramesASecondWhateverTheWork)
 }
 
 }  // namespace
+
+}  // namespace planet_side_run_test

@@ -6,6 +6,8 @@
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/lander/planet_side.h"
 
+namespace planet_side_test {
+
 namespace {
 
 class LanderView : public ::testing::Test {
@@ -101,3 +103,5 @@ TEST_F(LanderView, ThePickupMessageFadesThroughFireColours)
 }
 
 }  // namespace
+
+}  // namespace planet_side_test

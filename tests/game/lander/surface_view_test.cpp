@@ -22,6 +22,8 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 
+namespace surface_view_test {
+
 namespace {
 
 class SurfaceViewOnTheScreen : public fakes::QueuedScreensTest {
@@ -250,3 +252,5 @@ TEST(SurfaceSceneChanges, OnlyThePlacesOfPicturesThatMovedChangedOrWentAreDrawnA
 }
 
 }  // namespace
+
+}  // namespace surface_view_test

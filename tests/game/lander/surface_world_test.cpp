@@ -19,6 +19,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
 
+namespace surface_world_test {
+
 namespace {
 
 // What the surface asked of the world it is on.
@@ -752,3 +754,5 @@ TEST_F(Surface, ContactsAreThePicturesPixels)
 }
 
 }  // namespace
+
+}  // namespace surface_world_test

@@ -15,6 +15,8 @@
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
+namespace credits_test {
+
 namespace {
 
 // --- the credits text ---
@@ -390,3 +392,5 @@ TEST(CreditsFarewells, FifteenSpeciesInTheirOrder)
 }
 
 }  // namespace
+
+}  // namespace credits_test

@@ -28,6 +28,8 @@
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"
 
+namespace ending_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,3 +249,5 @@ TEST(EndingOnXvfbMenu, TheMainMenuLeftAloneShowsTheCredits)
 }
 
 }  // namespace
+
+}  // namespace ending_xvfb_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace game_options_menu_test {
+
 namespace {
 
 TEST(SettingsMenuTest, FourLevelSettingRisesThenSwitchesOffAfterFourSelects)
@@ -43,3 +45,5 @@ TEST(SettingsMenuTest, TogglesSwapTheirItemPairAndOtherItemsStay)
 }
 
 }  // namespace
+
+}  // namespace game_options_menu_test

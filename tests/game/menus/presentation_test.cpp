@@ -18,6 +18,8 @@
 #include "game/menus/slide_shows.h"
 #include "graphics/frames/screen_fade.h"
 
+namespace presentation_test {
+
 namespace {
 
 StringTable* Script(const std::vector<std::string>& lines)
@@ -284,3 +286,5 @@ TEST(SlideShows, DefeatKindsAndTheLoadingBar)
 }
 
 }  // namespace
+
+}  // namespace presentation_test

@@ -14,6 +14,8 @@
 #include "media/input/input_events_support.h"
 #include "media/input/key_config_fixture.h"
 
+namespace setup_bindings_test {
+
 using namespace inputtest;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(SetupBindings, OverrideFileThatCannotBeWrittenIsLogged)
 }
 
 }  // namespace
+
+}  // namespace setup_bindings_test

@@ -17,6 +17,8 @@
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 
+namespace setup_menu_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,3 +138,5 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
 }
 
 }  // namespace
+
+}  // namespace setup_menu_xvfb_test

@@ -13,6 +13,8 @@
 #include "fakes/log_capture.h"
 #include "setup_test_support.h"
 
+namespace setup_settings_test {
+
 namespace {
 
 using setuptest::g_record;
@@ -504,3 +506,5 @@ TEST_F(SetupSettingsTest, KilledWriterNeverLeavesABrokenFile)
 }
 
 }  // namespace
+
+}  // namespace setup_settings_test

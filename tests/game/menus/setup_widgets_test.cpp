@@ -7,6 +7,8 @@
 #include "game/menus/setup_menu.h"
 #include "setup_test_support.h"
 
+namespace setup_widgets_test {
+
 namespace {
 
 using setuptest::SetupTest;
@@ -240,3 +242,5 @@ TEST_F(SetupWidgets, NewGameScreenShowsTheSeedOrTheDefault)
 }
 
 }  // namespace
+
+}  // namespace setup_widgets_test

@@ -20,6 +20,8 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
+namespace discovery_report_picture_test {
+
 namespace {
 
 class DiscoveryReportPicture : public ::testing::Test {
@@ -116,3 +118,5 @@ TEST_F(DiscoveryReportPicture, APageIsTypedIntoItsCells)
 }
 
 }  // namespace
+
+}  // namespace discovery_report_picture_test

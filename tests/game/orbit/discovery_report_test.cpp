@@ -16,6 +16,8 @@
 #include "game/state/lua_state_fixture.h"
 #include "game/ui/input_loop.h"
 
+namespace discovery_report_test {
+
 namespace {
 
 ReportLayout Pc(void) { return MakeReportLayout(false, 0, "(MORE)\n"); }
@@ -262,3 +264,5 @@ TEST_F(ReportTyping, EachPageWaitsForAKeyAndAbortEndsAtOnce)
 }  // namespace typing
 
 }  // namespace
+
+}  // namespace discovery_report_test

@@ -24,6 +24,8 @@
 #include "game/state/game_state.h"
 #include "game/ui/flagship_panel.h"
 
+namespace flagship_screens_test {
+
 namespace {
 
 class FlagshipScreens : public gametest::GameTest {
@@ -413,3 +415,5 @@ TEST_F(FlagshipScreens, CrewMovesWithinTheEscortsAndTheFlagshipsLimits)
 }
 
 }  // namespace
+
+}  // namespace flagship_screens_test

@@ -7,6 +7,8 @@
 #include "game/orbit/orbit_screen.h"
 #include "game/state/kernel_globals.h"
 
+namespace orbit_entry_test {
+
 namespace {
 
 TEST(OrbitEntry, TextSplitsIntoLinesWithTheirShifts)
@@ -51,3 +53,5 @@ TEST(OrbitEntry, MusicVariantFollowsTheWorldTypeAndTheMusicOptions)
 }
 
 }  // namespace
+
+}  // namespace orbit_entry_test

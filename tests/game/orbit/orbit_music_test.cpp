@@ -10,6 +10,8 @@
 #include "game/state/kernel_globals.h"
 #include "media/sound/sound_resources.h"
 
+namespace orbit_music_test {
+
 namespace {
 
 class OrbitMusicTest : public testing::Test {
@@ -73,3 +75,5 @@ TEST_F(OrbitMusicTest, TheOrbitMusicIsTheLoadedVariant)
 }
 
 }  // namespace
+
+}  // namespace orbit_music_test

@@ -21,6 +21,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace orbit_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,3 +150,5 @@ TEST(OrbitOnXvfb, FlightIntoAWorldOrbitsScansItAndLeaves)
 }
 
 }  // namespace
+
+}  // namespace orbit_xvfb_test

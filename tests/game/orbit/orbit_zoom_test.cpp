@@ -35,6 +35,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/text/font.h"
 
+namespace orbit_zoom_test {
+
 namespace {
 
 // A pixel of a screen without its unused byte.
@@ -406,3 +408,5 @@ TEST_F(OrbitZoomOnTheScreen, NoSecondCrossFadeFollowsTheEntry)
 }
 
 }  // namespace
+
+}  // namespace orbit_zoom_test

@@ -13,6 +13,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
 
+namespace roster_background_test {
+
 namespace {
 
 class RosterBackground : public ::testing::Test {
@@ -75,3 +77,5 @@ TEST_F(RosterBackground, AtFactorTwoTheSelectedShipsGroundIsKeptAndPutBack)
 }
 
 }  // namespace
+
+}  // namespace roster_background_test

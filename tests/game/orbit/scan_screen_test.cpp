@@ -11,6 +11,24 @@
 #include "game/battle/element.h"
 #include "game/state/game_globals.h"
 #include "graphics/frames/drawable.h"
+#include "game/hyperspace/hyperspace_harness.h"
+#include "core/runtime/callbacks.h"
+#include "game/state/game_activity.h"
+#include "game/ui/input_loop.h"
+#include "game/ui/sis_status_text.h"
+#include "game/ui/sol_distance.h"
+#include "game/state/escort_fleet.h"
+#include "game/state/game_state.h"
+#include <algorithm>
+#include <array>
+#include <string>
+#include "core/options/option_globals.h"
+#include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "game/battle/panel_surface.h"
+#include "game/ui/panel_menus.h"
+
+namespace scan_screen_test {
 
 namespace {
 
@@ -162,13 +180,6 @@ TEST_F(ScanScreenTest, SweepShowsTheNodesItHasPassed)
 // The lander's cost on the status line, over the real map: its colour warns
 // when the fuel left after paying would not bring the flagship home.
 
-#include "game/hyperspace/hyperspace_harness.h"
-#include "core/runtime/callbacks.h"
-#include "game/state/game_activity.h"
-#include "game/ui/input_loop.h"
-#include "game/ui/sis_status_text.h"
-#include "game/ui/sol_distance.h"
-
 namespace {
 
 struct ScanMenu {
@@ -245,9 +256,6 @@ TEST(ScanLander, TheCostLineWarnsWhenTheFuelLeftWouldNotReachHome)
 
 }  // namespace
 
-#include "game/state/escort_fleet.h"
-#include "game/state/game_state.h"
-
 namespace {
 
 // Picks the landing site at the cursor's first pass.
@@ -306,16 +314,6 @@ TEST(ScanLander, TheCaptiveFoundOnTheExcursionTalksAtOnce)
 // ---------------------------------------------------------------------------
 // The scan menu in the status panel (text menus) while a scan runs and after
 // it, and the keys a player presses during the scan.
-
-#include <algorithm>
-#include <array>
-#include <string>
-
-#include "core/options/option_globals.h"
-#include "fakes/manual_clock.h"
-#include "fakes/scripted_input.h"
-#include "game/battle/panel_surface.h"
-#include "game/ui/panel_menus.h"
 
 namespace {
 
@@ -427,3 +425,5 @@ TEST_F(ScanMenuOnThePanel, TheChosenScanKeepsItsBarAndKeysServeTheScan)
 }
 
 }  // namespace
+
+}  // namespace scan_screen_test

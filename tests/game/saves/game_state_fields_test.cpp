@@ -12,6 +12,8 @@
 #include "game/state/game_state.h"
 #include "game/state/lua_state_fixture.h"
 
+namespace game_state_fields_test {
+
 namespace {
 
 TEST(GameStateFieldsTest, EveryRevisionHasItsByteSizeAndNoOtherSizeHasOne)
@@ -193,3 +195,5 @@ TEST_F(GameStateStreamTest, StoryValuesWiderThanTheirRowsSurviveASave)
 }
 
 }  // namespace
+
+}  // namespace game_state_fields_test

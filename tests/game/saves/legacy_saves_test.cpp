@@ -13,7 +13,10 @@
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 
-namespace savetest {
+namespace legacy_saves_test {
+
+using namespace savetest;
+
 namespace {
 
 // A test-only writer of the fixed-layout saves, over the project's LZH
@@ -444,4 +447,5 @@ TEST_F(LegacySaveTest, EventsAreQueuedByDateAndAnOverdueOneFires)
 }
 
 }  // namespace
-}  // namespace savetest
+
+}  // namespace legacy_saves_test

@@ -18,7 +18,10 @@
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 
-namespace savetest {
+namespace save_file_test {
+
+using namespace savetest;
+
 namespace {
 
 enum class Place { Hyperspace, Quasispace, SystemFlight, PlanetOrbit, MoonOrbit, Starbase, PendingEncounter };
@@ -1183,4 +1186,5 @@ TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)
 }
 
 }  // namespace
-}  // namespace savetest
+
+}  // namespace save_file_test

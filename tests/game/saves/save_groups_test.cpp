@@ -16,7 +16,10 @@
 #include "game/world/battle_groups.h"
 #include "game/state/escort_fleet.h"
 
-namespace savetest {
+namespace save_groups_test {
+
+using namespace savetest;
+
 namespace {
 
 unsigned ThreePlanets(void) { return 3; }
@@ -279,4 +282,5 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveHostileGroups, testing::ValuesIn(kHostileGro
                          [](const testing::TestParamInfo<HostileGroupCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
-}  // namespace savetest
+
+}  // namespace save_groups_test

@@ -42,7 +42,10 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
-namespace savetest {
+namespace save_load_screen_test {
+
+using namespace savetest;
+
 namespace {
 
 TEST(SaveSlotCursorTest, MovesWrapAndPageAsTheListShowsThem)
@@ -1173,7 +1176,6 @@ TEST_F(LetteredLoadScreenTest, BackFromTheSaveScreenTheGameMenuKeepsItsBarOnSave
     EXPECT_TRUE(during.rows == saveLit) << "the bar left \"Save\" while the save screen was up";
     EXPECT_TRUE(back.rows == saveLit) << "the bar left \"Save\" back from the save screen";
 }
-}  // namespace
 // The load screen opened from the main menu stands on the game's own screen:
 // nothing of the main menu shows through the bars and frames around it, and
 // the status panel shows the game options menu with "Load" lit on its plain
@@ -1227,4 +1229,6 @@ TEST_F(SaveSummaryPicture, LoadingFromTheMainMenuCoversTheMenuAndLightsLoad)
     EXPECT_TRUE(shown == loadLit) << "the panel is not the options menu with Load lit";
 }
 
-}  // namespace savetest
+}  // namespace
+
+}  // namespace save_load_screen_test

@@ -25,6 +25,8 @@
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 
+namespace saved_game_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -330,3 +332,5 @@ TEST(SavedGameOnXvfb, QuickSavedInOrbitAndQuickLoadedBackIntoOrbit)
 }
 
 }  // namespace
+
+}  // namespace saved_game_xvfb_test

@@ -11,6 +11,8 @@
 #include "game/state/star_data.h"
 #include "media/sound/sound_resources.h"
 
+namespace dravvi_rindak_test {
+
 namespace {
 
 // A sound bank of `count` empty entries (only its size matters here).
@@ -254,3 +256,5 @@ TEST_F(RindakTest, SelfDestructHurtsByDistance)
 }
 
 }  // namespace
+
+}  // namespace dravvi_rindak_test

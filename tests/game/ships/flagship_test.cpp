@@ -9,6 +9,8 @@
 #include "game/state/game_state.h"
 #include "game/ships/ship_harness.h"
 
+namespace flagship_test {
+
 namespace {
 
 constexpr uint8_t kEmptyModule = 22, kEmptyDrive = 20, kEmptyJet = 21;
@@ -322,3 +324,5 @@ TEST_F(FlagshipHyperspace, FireOpensTheMenuAtMostEveryTenFrames)
 }
 
 }  // namespace
+
+}  // namespace flagship_test

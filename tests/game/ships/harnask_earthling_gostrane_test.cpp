@@ -9,6 +9,8 @@
 #include "game/state/game_state.h"
 #include "game/state/lua_glue.h"
 
+namespace harnask_earthling_gostrane_test {
+
 namespace {
 
 using shiptest::ShipFixture;
@@ -236,3 +238,5 @@ TEST_F(GostraneTest, ProbeEncounterKeepsThePilotFromCloaking)
 }
 
 }  // namespace
+
+}  // namespace harnask_earthling_gostrane_test

@@ -6,6 +6,8 @@
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
 
+namespace plim_test {
+
 namespace {
 
 class PlimTest : public shiptest::ShipFixture {
@@ -205,3 +207,5 @@ TEST_F(PlimTest, BoarderThrustPutsTheShipsFieldsBack)
 }
 
 }  // namespace
+
+}  // namespace plim_test

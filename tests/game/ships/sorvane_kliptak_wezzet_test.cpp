@@ -6,6 +6,8 @@
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
 
+namespace sorvane_kliptak_wezzet_test {
+
 namespace {
 
 using shiptest::ShipFixture;
@@ -302,3 +304,5 @@ TEST_F(WezzetTest, FullCrewNeverRegeneratesAndKeepsTheShortRange)
 }
 
 }  // namespace
+
+}  // namespace sorvane_kliptak_wezzet_test

@@ -8,6 +8,8 @@
 #include "game/battle/status_panels.h"
 #include "graphics/frames/drawable.h"
 
+namespace species_b_battles_test {
+
 namespace {
 
 struct LoadRow {
@@ -139,3 +141,5 @@ TEST_F(SpeciesContent, RindakThirdPressDestroysTheShipInThatFrame)
 }
 
 }  // namespace
+
+}  // namespace species_b_battles_test

@@ -8,6 +8,8 @@
 #include "game/ships/ship_modules.h"
 #include "game/ships/ship_harness.h"
 
+namespace species_b_scenarios_test {
+
 namespace {
 
 using SpeciesScenario = ShipBench;
@@ -504,3 +506,5 @@ TEST_F(SpeciesScenario, OmberluxHitShortensTheRestOfTheBolt)
 }
 
 }  // namespace
+
+}  // namespace species_b_scenarios_test

@@ -9,6 +9,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/ships/ship_modules.h"
 
+namespace species_b_templates_test {
+
 namespace {
 
 struct TemplateRow {
@@ -156,3 +158,5 @@ TEST(SecondHalfTemplates, KeysFollowTheSpeciesWord)
 }
 
 }  // namespace
+
+}  // namespace species_b_templates_test

@@ -9,6 +9,8 @@
 #include "game/battle/ship_descriptor.h"
 #include "game/ships/ship_modules.h"
 
+namespace species_templates_test {
+
 namespace {
 
 struct TemplateRow {
@@ -152,3 +154,5 @@ TEST_P(SpeciesTemplates, PlatformIsNeverScaled)
 INSTANTIATE_TEST_SUITE_P(Factors, SpeciesTemplates, ::testing::Values(0, 1, 2));
 
 }  // namespace
+
+}  // namespace species_templates_test

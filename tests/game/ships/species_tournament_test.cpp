@@ -14,6 +14,8 @@
 #include "game/state/game_sound.h"
 #include "graphics/frames/drawable.h"
 
+namespace species_tournament_test {
+
 namespace {
 
 // Computer pilots that circle each other can take a while; no battle of the
@@ -123,3 +125,5 @@ TEST_F(SpeciesTournament, PlatformLoadsWithItsSentinelsFlaresAndGenerators)
 }
 
 }  // namespace
+
+}  // namespace species_tournament_test

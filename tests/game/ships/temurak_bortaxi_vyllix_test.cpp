@@ -6,6 +6,8 @@
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
 
+namespace temurak_bortaxi_vyllix_test {
+
 namespace {
 
 using shiptest::ShipFixture;
@@ -295,3 +297,5 @@ TEST_F(VyllixTest, SatelliteShootsOnlyWithinItsCircle)
 }
 
 }  // namespace
+
+}  // namespace temurak_bortaxi_vyllix_test

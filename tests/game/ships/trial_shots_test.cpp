@@ -5,6 +5,8 @@
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
 
+namespace trial_shots_test {
+
 namespace {
 
 class TrialShots : public shiptest::ShipFixture {};
@@ -61,3 +63,5 @@ TEST_F(TrialShots, BortaxiTrialSparkLeavesNoTrace)
 }
 
 }  // namespace
+
+}  // namespace trial_shots_test

@@ -8,6 +8,8 @@
 #include "game/ships/ship_fixture.h"
 #include "game/ships/ship_modules.h"
 
+namespace valdecor_test {
+
 namespace {
 
 class ValdecorTest : public shiptest::ShipFixture {
@@ -232,3 +234,5 @@ TEST_F(ValdecorTest, SentinelRamPushesAndOnHardDrains)
 }
 
 }  // namespace
+
+}  // namespace valdecor_test

@@ -27,6 +27,33 @@
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
+#include "core/options/option_globals.h"
+#include "core/resources/resource_index.h"
+#include "core/runtime/callbacks.h"
+#include "fakes/manual_clock.h"
+#include "core/resources/string_table_resources.h"
+#include "core/text/string_table.h"
+#include "game/world/lander_rules.h"
+#include "game/orbit/orbit_screen.h"
+#include "game/world/world_look.h"
+#include "game/orbit/scan_screen.h"
+#include "game/solarsys/textured_worlds.h"
+#include "game/ui/worlds/world_render.h"
+#include "game/world/battle_groups.h"
+#include "game/world/device_use.h"
+#include "game/ui/input_loop.h"
+#include "game/world/special_systems.h"
+#include "graphics/test_support.h"
+#include "graphics/drawing/drawing_api.h"
+#include "graphics/frames/color_map.h"
+#include "graphics/frames/draw_image.h"
+#include "fakes/queued_screens_fixture.h"
+#include "fakes/scripted_input.h"
+#include "game/ui/sis_status_text.h"
+#include "graphics/files/gfx_resources.h"
+#include "graphics/text/font.h"
+
+namespace ip_flight_test {
 
 namespace {
 
@@ -369,20 +396,6 @@ TEST_F(IpFlight, AStillViewIsNotDrawnAgain)
 // Entering systems of the real map as the game does: a saved drift, a saved
 // orbit, the music of the species that owns the system, and the textured
 // moons of one inner system after another.
-
-#include "core/options/option_globals.h"
-#include "core/resources/resource_index.h"
-#include "core/runtime/callbacks.h"
-#include "fakes/manual_clock.h"
-#include "core/resources/string_table_resources.h"
-#include "core/text/string_table.h"
-#include "game/world/lander_rules.h"
-#include "game/orbit/orbit_screen.h"
-#include "game/world/world_look.h"
-#include "game/orbit/scan_screen.h"
-#include "game/solarsys/textured_worlds.h"
-#include "game/ui/worlds/world_render.h"
-#include "game/world/battle_groups.h"
 
 namespace {
 
@@ -774,9 +787,6 @@ TEST_F(IpEntry, TexturedMoonsAreMadeAnewForEachInnerSystem)
 
 }  // namespace
 
-#include "game/world/device_use.h"
-#include "game/ui/input_loop.h"
-
 namespace {
 
 // Presses menu keys one loop pass at a time (each press released on the
@@ -840,8 +850,6 @@ TEST_F(IpFlight, AFlagshipScreenWithNothingToDoLeavesTheMenuOnItsItem)
 }
 
 }  // namespace
-
-#include "game/world/special_systems.h"
 
 namespace {
 
@@ -1486,11 +1494,6 @@ TEST_F(IpEntry, TheFlagshipAppearsInHyperspaceFacingTheWayItLeftTheSystem)
 
 }  // namespace
 
-#include "graphics/test_support.h"
-#include "graphics/drawing/drawing_api.h"
-#include "graphics/frames/color_map.h"
-#include "graphics/frames/draw_image.h"
-
 namespace {
 
 // A frame's pixels, whatever its format.
@@ -1582,12 +1585,6 @@ TEST_F(IpFlight, ATenPictureSunSetHasItsThreeSunPicturesComposedFromItsLayers)
 }
 
 }  // namespace
-
-#include "fakes/queued_screens_fixture.h"
-#include "fakes/scripted_input.h"
-#include "game/ui/sis_status_text.h"
-#include "graphics/files/gfx_resources.h"
-#include "graphics/text/font.h"
 
 namespace {
 
@@ -1723,3 +1720,5 @@ TEST_F(IpMenuOnTheScreen, TheFlagshipMenuLeavesTheDateInTheStatusStrip)
 }
 
 }  // namespace
+
+}  // namespace ip_flight_test

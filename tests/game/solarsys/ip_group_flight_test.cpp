@@ -26,6 +26,8 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 
+namespace ip_group_flight_test {
+
 namespace {
 
 class IpGroupFlight : public testing::Test {
@@ -634,3 +636,5 @@ TEST_F(IpGroupVisit, AGroupHitInOneFrameDoesNotStepBackInTheNext)
 }
 
 }  // namespace
+
+}  // namespace ip_group_flight_test

@@ -18,6 +18,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace ship_groups_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -297,3 +299,5 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     for (SDL_Surface* s : {devices, screen, portal, quasi})
         SDL_FreeSurface(s);
 }
+
+}  // namespace ship_groups_xvfb_test

@@ -23,6 +23,8 @@
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 
+namespace solar_system_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -249,3 +251,5 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
 }
 
 }  // namespace
+
+}  // namespace solar_system_xvfb_test

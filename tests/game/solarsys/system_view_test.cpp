@@ -13,6 +13,8 @@
 #include "game/world/system_fixture.h"
 #include "graphics/frames/drawable.h"
 
+namespace system_view_test {
+
 namespace {
 
 using SystemView = planettest::SystemTest;
@@ -131,3 +133,5 @@ TEST_F(SystemView, ASmallMoonOfAnInnerSystemTurnsItsLitSideAsItCircles)
 }
 
 }  // namespace
+
+}  // namespace system_view_test

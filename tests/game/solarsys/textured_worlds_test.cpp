@@ -10,6 +10,8 @@
 #include "game/world/system_fixture.h"
 #include "game/ui/worlds/world_render.h"
 
+namespace textured_worlds_test {
+
 namespace {
 
 TEST(TexturedWorlds, MapSizesOfPlanetsAndMoons)
@@ -67,3 +69,5 @@ TEST_F(TexturedWorldTest, SphereIsMadeOnTheSideAndFreed)
 }
 
 }  // namespace
+
+}  // namespace textured_worlds_test

@@ -9,6 +9,8 @@
 #include "game/starbase/outfit_trade.h"
 #include "game/state/game_state.h"
 
+namespace outfit_trade_test {
+
 namespace {
 
 class OutfitTrade : public gametest::GameTest {
@@ -244,3 +246,5 @@ TEST_F(OutfitTrade, TheCursorWrapsAndTheBombClosesSlotsAndLanders)
 }
 
 }  // namespace
+
+}  // namespace outfit_trade_test

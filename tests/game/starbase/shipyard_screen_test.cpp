@@ -8,6 +8,8 @@
 #include "game/starbase/shipyard_screen.h"
 #include "game/starbase/shipyard_trade.h"
 
+namespace shipyard_screen_test {
+
 namespace {
 
 class ShipyardScreen : public ::testing::Test {
@@ -140,3 +142,5 @@ TEST_F(ShipyardScreen, TheLanderBayPlacesFollowTheLook)
 }
 
 }  // namespace
+
+}  // namespace shipyard_screen_test

@@ -10,6 +10,8 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_state.h"
 
+namespace shipyard_trade_test {
+
 namespace {
 
 int RaceCost(uint16_t race) { return MasterShipCost(MasterShipIndex(GetRaceFleet(race)->speciesId)); }
@@ -320,3 +322,5 @@ TEST_F(ShipyardTrade, TheListsHoldTheRacesOnOfferAndTheStoredShips)
 }
 
 }  // namespace
+
+}  // namespace shipyard_trade_test

@@ -16,6 +16,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
+namespace starbase_content_test {
+
 namespace {
 
 // The generated content in a repository of its own, closed again at the
@@ -111,3 +113,5 @@ TEST_F(StarbaseContent, OutfitAndShipyardMenusHavePicturesInTheMenuBox)
 }
 
 }  // namespace
+
+}  // namespace starbase_content_test

@@ -35,6 +35,8 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/frames/drawable.h"
 
+namespace starbase_screens_test {
+
 namespace {
 
 int g_spins = 0;
@@ -377,3 +379,5 @@ TEST_F(StarbaseScreens, TheCursorOutlinesBeginWhereTheSlotsDo)
 }
 
 }  // namespace
+
+}  // namespace starbase_screens_test

@@ -18,6 +18,8 @@
 #include "game/ui/input_loop.h"
 #include "graphics/frames/screen_fade.h"
 
+namespace starbase_visit_test {
+
 namespace {
 
 std::vector<int> g_talks;
@@ -192,3 +194,5 @@ TEST_F(StarbaseVisit, TheFlagshipWaitsOnTheStarbaseOrbitWithOrbitingPlanets)
 }
 
 }  // namespace
+
+}  // namespace starbase_visit_test

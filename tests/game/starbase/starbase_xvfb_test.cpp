@@ -31,6 +31,8 @@
 #include "fakes/x_program_tools.h"
 #include "graphics/files/png_file.h"
 
+namespace starbase_xvfb_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -316,3 +318,5 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
 }
 
 }  // namespace
+
+}  // namespace starbase_xvfb_test

@@ -21,6 +21,8 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
+namespace encounter_alert_title_test {
+
 namespace {
 
 class EncounterAlertTitle : public ::testing::Test {
@@ -136,3 +138,5 @@ TEST_F(EncounterAlertTitle, TheTitleBoxNamesHyperspace)
 }
 
 }  // namespace
+
+}  // namespace encounter_alert_title_test

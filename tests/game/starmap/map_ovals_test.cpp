@@ -11,6 +11,8 @@
 #include "game/starmap/map_ovals.h"
 #include "graphics/drawing/primitive_list.h"
 
+namespace map_ovals_test {
+
 namespace {
 
 struct Drawn {
@@ -236,3 +238,5 @@ TEST_F(MapOvals, TiltedEllipseFillsOnlyInsideTheWindow)
 }
 
 }  // namespace
+
+}  // namespace map_ovals_test

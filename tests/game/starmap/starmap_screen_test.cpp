@@ -40,6 +40,8 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
+namespace starmap_screen_test {
+
 namespace {
 
 class StarMap : public testing::Test {
@@ -935,3 +937,5 @@ TEST_F(StarMapPainting, LeavingTheScreenTakesItsCursorAlong)
 }
 
 }  // namespace
+
+}  // namespace starmap_screen_test

@@ -21,6 +21,8 @@
 #include "fakes/x_program.h"
 #include "fakes/x_program_tools.h"
 
+namespace starmap_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -244,3 +246,5 @@ TEST_F(StarMapOnXvfb, TheWarpCheatJumpsAtOnce)
 }
 
 }  // namespace
+
+}  // namespace starmap_xvfb_test

@@ -8,6 +8,8 @@
 #include "game/state/game_state.h"
 #include "game/starbase/shipyard_trade.h"
 
+namespace escort_fleet_test {
+
 namespace {
 
 class Escorts : public gametest::GameTest {
@@ -166,3 +168,5 @@ TEST_F(Escorts, LastRacesValueTheirOwnSpecies)
 }
 
 }  // namespace
+
+}  // namespace escort_fleet_test

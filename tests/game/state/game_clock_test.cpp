@@ -4,6 +4,8 @@
 #include "game/game_fixture.h"
 #include "game/state/game_state.h"
 
+namespace game_clock_test {
+
 namespace {
 
 class Clock : public gametest::GameTest {
@@ -131,3 +133,5 @@ TEST_F(Clock, DaysElapsed)
 }
 
 }  // namespace
+
+}  // namespace game_clock_test

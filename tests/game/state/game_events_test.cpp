@@ -18,6 +18,8 @@
 #include "game/state/game_state.h"
 #include "game/state/star_data.h"
 
+namespace game_events_test {
+
 namespace {
 
 // The event script of the default content in short: every event name runs
@@ -932,3 +934,5 @@ TEST_F(DefaultEventScript, RegistersEveryEventAndRunsItsHandler)
 }
 
 }  // namespace
+
+}  // namespace game_events_test

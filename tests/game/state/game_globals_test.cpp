@@ -12,6 +12,8 @@
 #include "game/state/star_data.h"
 #include "game/state/lua_glue.h"
 
+namespace game_globals_test {
+
 namespace {
 
 TEST(DurUruruRecord, RoundTripsAgainstItsByteOffsets)
@@ -339,3 +341,5 @@ TEST_F(QuickSlot, SpaceSideTellsHyperspaceFromQuasispace)
 }
 
 }  // namespace
+
+}  // namespace game_globals_test

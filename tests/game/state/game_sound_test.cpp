@@ -5,6 +5,8 @@
 #include "fakes/recording_audio_driver.h"
 #include "game/state/game_sound.h"
 
+namespace game_sound_test {
+
 namespace {
 
 bool g_busy[5] = {};
@@ -124,3 +126,5 @@ TEST(SoundWithoutPosition, PlaysOnAnEffectChannel)
 }
 
 }  // namespace
+
+}  // namespace game_sound_test

@@ -8,6 +8,8 @@
 #include "game/ui/bevel_box.h"
 #include "game/state/game_utils.h"
 
+namespace game_utils_test {
+
 namespace {
 
 struct FuelCase {
@@ -62,3 +64,5 @@ TEST(BevelCornerColor, DerivedFromTwoGreysOnlyForTheMarker)
 }
 
 }  // namespace
+
+}  // namespace game_utils_test

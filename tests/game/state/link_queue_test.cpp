@@ -8,6 +8,8 @@
 #include "fakes/log_capture.h"
 #include "game/state/link_queue.h"
 
+namespace link_queue_test {
+
 namespace {
 
 struct Rec {
@@ -143,3 +145,5 @@ TEST(LinkQueue, ForEachCallbackMayRemoveAndFreeEveryRecord)
 }
 
 }  // namespace
+
+}  // namespace link_queue_test

@@ -8,6 +8,8 @@
 #include "game/state/game_state.h"
 #include "game/state/lua_state_fixture.h"
 
+namespace lua_glue_props_test {
+
 namespace {
 
 class LuaGlue : public gametest::LuaStateTest {};
@@ -122,3 +124,5 @@ TEST_F(LuaGlue, EventsRegisterOnceAndDispatchByName)
 }
 
 }  // namespace
+
+}  // namespace lua_glue_props_test

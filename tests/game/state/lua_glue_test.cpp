@@ -10,6 +10,8 @@
 #include "game/state/lua_glue.h"
 #include "game/state/lua_state_fixture.h"
 
+namespace lua_glue_test {
+
 namespace {
 
 class ScriptResources : public contenttest::ContentTest {};
@@ -92,3 +94,5 @@ TEST_F(CustomFunctions, TheWrapperPassesIntegers)
 }
 
 }  // namespace
+
+}  // namespace lua_glue_test

@@ -5,6 +5,8 @@
 #include "game/state/game_state.h"
 #include "game/state/lua_modules.h"
 
+namespace lua_modules_test {
+
 namespace {
 
 class LuaModules : public gametest::GameTest {
@@ -153,3 +155,5 @@ TEST_F(LuaModules, ClockDateAndMisc)
 }
 
 }  // namespace
+
+}  // namespace lua_modules_test

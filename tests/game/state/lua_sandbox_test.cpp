@@ -6,6 +6,8 @@
 
 #include "game/state/lua_state_fixture.h"
 
+namespace lua_sandbox_test {
+
 namespace {
 
 class LuaSandbox : public gametest::LuaStateTest {};
@@ -237,3 +239,5 @@ TEST_F(LuaSandboxFinalizer, FinalizersAreRefusedSoNoneCanHangTheState)
 }
 
 }  // namespace
+
+}  // namespace lua_sandbox_test

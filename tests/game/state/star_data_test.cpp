@@ -12,6 +12,8 @@
 #include "game/state/lua_state_fixture.h"
 #include "game/state/star_data.h"
 
+namespace star_data_test {
+
 namespace {
 
 class StarData : public gametest::LuaStateTest {
@@ -244,3 +246,5 @@ TEST_F(StarData, FormatStarNameUsesPrefixAndCluster)
 }
 
 }  // namespace
+
+}  // namespace star_data_test

@@ -11,6 +11,8 @@
 #include "game/state/star_data.h"
 #include "game/world/starmap_seeding.h"
 
+namespace state_files_test {
+
 namespace {
 
 class StateFiles : public testing::Test {
@@ -161,3 +163,5 @@ TEST_F(StateFiles, CurrentVisitPicksTheWorld)
 }
 
 }  // namespace
+
+}  // namespace state_files_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace velocity_test {
+
 namespace {
 
 TEST(Velocity, NegativeComponentStoredAndMovesItsWholeLength)
@@ -120,3 +122,5 @@ TEST(Velocity, SetVectorAlongAFacing)
 }
 
 }  // namespace
+
+}  // namespace velocity_test

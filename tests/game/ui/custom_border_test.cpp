@@ -27,6 +27,8 @@
 #include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
+namespace custom_border_test {
+
 namespace {
 
 struct Box {
@@ -255,3 +257,5 @@ TEST_F(CustomBorder, TheStampedListBoxStaysInsideItsBox)
 }
 
 }  // namespace
+
+}  // namespace custom_border_test

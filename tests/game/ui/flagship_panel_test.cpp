@@ -19,6 +19,8 @@
 #include "game/ui/sis_status_text.h"
 #include "graphics/files/gfx_resources.h"
 
+namespace flagship_panel_test {
+
 namespace {
 
 using gfxtest::Str;
@@ -330,3 +332,5 @@ TEST_F(FlagshipPanelContent, PartsAndLandersLeaveTheGaugesInView)
 }
 
 }  // namespace
+
+}  // namespace flagship_panel_test

@@ -20,6 +20,8 @@
 #include "graphics/video/video_driver.h"
 #include "fakes/queued_screens_fixture.h"
 
+namespace flash_effect_test {
+
 namespace {
 
 TEST(FlashEffect, DefaultTimingAlternatesLastAndFirstStep)
@@ -144,3 +146,5 @@ TEST_F(FlashOnTheScreen, TheFirstStepShowsWhatWasDrawnBeforeTheStart)
 }
 
 }  // namespace
+
+}  // namespace flash_effect_test

@@ -13,6 +13,8 @@
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 
+namespace input_loop_test {
+
 namespace {
 
 class InputLoop : public testing::Test {
@@ -545,3 +547,5 @@ TEST(InputFlush, MainThreadFlushResetsSnapshotsAtTheNextPoll)
 }
 
 }  // namespace
+
+}  // namespace input_loop_test

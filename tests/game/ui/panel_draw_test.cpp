@@ -9,6 +9,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
 
+namespace panel_draw_test {
+
 namespace {
 
 TEST(CopyBlanksToTabs, CopiesAndNeverSplitsACharacter)
@@ -69,3 +71,5 @@ TEST(TextCursorAt, BarAtTheEndBoxOverTheCharacterElsewhere)
 }
 
 }  // namespace
+
+}  // namespace panel_draw_test

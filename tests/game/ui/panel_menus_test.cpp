@@ -14,6 +14,8 @@
 #include "game/ui/input_loop.h"
 #include "game/state/kernel_globals.h"
 
+namespace panel_menus_test {
+
 namespace {
 
 class PanelMenus : public ::testing::Test {
@@ -273,3 +275,5 @@ TEST_F(PanelMenus, StarbaseScreenMenusStepInTheTextLayout)
 }
 
 }  // namespace
+
+}  // namespace panel_menus_test

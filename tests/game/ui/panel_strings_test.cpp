@@ -27,6 +27,8 @@
 #include "graphics/text/font.h"
 #include "game/battle/battle_harness.h"
 
+namespace panel_strings_test {
+
 namespace {
 
 bool IsPlaceholder(const std::string& text) { return text.empty() || text.rfind("kelvast ", 0) == 0; }
@@ -295,3 +297,5 @@ TEST(PanelStrings, MenuLinesAndTheNamePromptFitTheirBoxes)
 }
 
 }  // namespace
+
+}  // namespace panel_strings_test

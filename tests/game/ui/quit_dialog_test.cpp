@@ -10,6 +10,8 @@
 #include "game/ui/popup_window.h"
 #include "game/ui/quit_dialog.h"
 
+namespace quit_dialog_test {
+
 namespace {
 
 using fakes::InputStep;
@@ -129,3 +131,5 @@ TEST_F(QuitDialog, WaitsStopAtAbortAndDeadline)
 }
 
 }  // namespace
+
+}  // namespace quit_dialog_test

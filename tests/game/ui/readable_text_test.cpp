@@ -24,6 +24,8 @@
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
 
+namespace readable_text_test {
+
 namespace {
 
 // The contrast of two colours as screen readers of text weigh it: the
@@ -303,3 +305,5 @@ TEST_F(ReadableText, TheCargoScreensFreeRoomStaysClearOfTheStatusStrip)
 }
 
 }  // namespace
+
+}  // namespace readable_text_test

@@ -5,6 +5,8 @@
 #include "core/startup/startup_globals.h"
 #include "game/ui/screen_frame.h"
 
+namespace screen_frame_test {
+
 namespace {
 
 class ScreenFrameGeometry : public ::testing::Test {
@@ -78,3 +80,5 @@ TEST_F(ScreenFrameGeometry, NoBorderPiecesWithoutCustomBorderAtFactorZero)
 }
 
 }  // namespace
+
+}  // namespace screen_frame_test

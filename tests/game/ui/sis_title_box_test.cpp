@@ -13,6 +13,8 @@
 #include "game/ui/panel_draw.h"
 #include "game/ui/sis_flashes.h"
 
+namespace sis_title_box_test {
+
 namespace {
 
 // The boxes draw in the off-screen context on the screen frame: both point
@@ -152,3 +154,5 @@ TEST_F(TitleBoxes, PauseAndResumeOnlyOnce)
 }
 
 }  // namespace
+
+}  // namespace sis_title_box_test

@@ -7,6 +7,8 @@
 #include "game/state/game_activity.h"
 #include "game/state/star_data.h"
 
+namespace space_backdrop_test {
+
 namespace {
 
 class SpaceBackdrop : public testing::Test {
@@ -56,3 +58,5 @@ TEST_F(SpaceBackdrop, NoNebulaAtTheHomeStar)
 }
 
 }  // namespace
+
+}  // namespace space_backdrop_test

@@ -15,6 +15,8 @@
 #include "game/ui/text_entry.h"
 #include "media/input/text_input.h"
 
+namespace text_entry_test {
+
 namespace {
 
 using fakes::InputStep;
@@ -152,3 +154,5 @@ TEST_F(TextEntry, MismatchedRegistersUseTheShorter)
 }
 
 }  // namespace
+
+}  // namespace text_entry_test

@@ -16,6 +16,8 @@
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 
+namespace battle_groups_test {
+
 namespace {
 
 unsigned g_planets = 4;
@@ -645,3 +647,5 @@ TEST_F(BattleGroups, TheGroupFileStaysSmallOverManyVisits)
 }
 
 }  // namespace
+
+}  // namespace battle_groups_test

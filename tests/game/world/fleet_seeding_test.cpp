@@ -14,6 +14,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/star_data.h"
 
+namespace fleet_seeding_test {
+
 namespace {
 
 class FleetSeeding : public testing::Test {
@@ -357,3 +359,5 @@ TEST_F(FleetSeeding, EveryRuleKindOnAFixedSeededMap)
 }
 
 }  // namespace
+
+}  // namespace fleet_seeding_test

@@ -10,6 +10,8 @@
 #include "game/world/special_system_fixture.h"
 #include "game/story_map.h"
 
+namespace home_system_story_test {
+
 namespace {
 
 class HomeSystemStory : public specialtest::SpecialSystemTest {
@@ -157,3 +159,5 @@ TEST_F(HomeSystemStory, SettledNodesStayOnTheirWorld)
 }
 
 }  // namespace
+
+}  // namespace home_system_story_test

@@ -12,6 +12,8 @@
 #include "game/story_walk.h"
 #include "game/solarsys/system_view.h"
 
+namespace home_system_walk_test {
+
 namespace {
 
 using storywalk::g_talks;
@@ -112,3 +114,5 @@ TEST_F(HomeSystemWalk, ANewGameHearsTheProbeOnceAndReachesTheStarbase)
 }
 
 }  // namespace
+
+}  // namespace home_system_walk_test

@@ -38,6 +38,8 @@
 #include "game/world/hyperspace_coords.h"
 #include "game/hyperspace/hyperspace_encounters.h"
 
+namespace homeworld_xvfb_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -512,3 +514,5 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
 }
 
 }  // namespace
+
+}  // namespace homeworld_xvfb_test

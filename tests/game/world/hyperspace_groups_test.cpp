@@ -9,6 +9,8 @@
 #include "game/state/lua_state_fixture.h"
 #include "game/world/hyperspace_groups.h"
 
+namespace hyperspace_groups_test {
+
 namespace {
 
 class HyperspaceGroups : public gametest::LuaStateTest {
@@ -54,3 +56,5 @@ TEST_F(HyperspaceGroups, TheBattlePlanetIsAPlanetTypeTheRulesAllow)
 }
 
 }  // namespace
+
+}  // namespace hyperspace_groups_test

@@ -13,6 +13,8 @@
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 
+namespace ip_groups_test {
+
 namespace {
 
 unsigned ThreePlanets(void) { return 3; }
@@ -183,3 +185,5 @@ TEST_F(IpGroups, TheHomeSystemHoldsOnlyTheProbeUntilItsMessageIsDelivered)
 }
 
 }  // namespace
+
+}  // namespace ip_groups_test

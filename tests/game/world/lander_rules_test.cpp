@@ -6,6 +6,8 @@
 #include "game/world/lander_rules.h"
 #include "game/world/system_visit.h"
 
+namespace lander_rules_test {
+
 namespace {
 
 TEST(LanderRules, HazardChancesOfWorlds)
@@ -287,3 +289,5 @@ TEST(LanderRules, ScatterAmountsAndSizes)
 }
 
 }  // namespace
+
+}  // namespace lander_rules_test

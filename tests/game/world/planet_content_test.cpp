@@ -18,6 +18,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
 
+namespace planet_content_test {
+
 namespace {
 
 class PlanetContentTest : public testing::Test {
@@ -202,3 +204,5 @@ TEST_F(PlanetContentTest, SurfacesLookLikeTheirTypes)
 }
 
 }  // namespace
+
+}  // namespace planet_content_test

@@ -8,6 +8,8 @@
 
 #include "core/runtime/timing.h"
 
+namespace planet_scan_test {
+
 namespace {
 
 TEST(PlanetScan, NodeColourRunsFromWhiteToTheKindsColour)
@@ -344,3 +346,5 @@ TEST(PlanetScan, AtMostThreeLifeFormSlots)
 }
 
 }  // namespace
+
+}  // namespace planet_scan_test

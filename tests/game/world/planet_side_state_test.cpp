@@ -7,6 +7,8 @@
 #include "game/world/planet_side_state.h"
 #include "game/state/game_hooks.h"
 
+namespace planet_side_state_test {
+
 namespace {
 
 class PlanetSide : public ::testing::Test {
@@ -89,3 +91,5 @@ TEST_F(PlanetSide, LostCargoScattersInsideTheNodeSlots) {
 }
 
 } // namespace
+
+}  // namespace planet_side_state_test

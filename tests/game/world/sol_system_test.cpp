@@ -18,6 +18,8 @@
 #include "game/state/game_state.h"
 #include "game/state/kernel_globals.h"
 
+namespace sol_system_test {
+
 namespace {
 
 class SolSystem : public planettest::SystemTest {
@@ -258,3 +260,5 @@ TEST_F(SolSystem, AfterTheBombTheSystemIsEmpty)
 }
 
 }  // namespace
+
+}  // namespace sol_system_test

@@ -10,6 +10,8 @@
 #include "game/hyperspace/hyperspace_encounters.h"
 #include "game/state/game_clock.h"
 
+namespace special_systems_test {
+
 namespace {
 
 using specialtest::g_guardsWin;
@@ -602,3 +604,5 @@ TEST(HypnotisedFlight, FuelIsComparedSignedAfterTheFlight)
 }
 
 }  // namespace
+
+}  // namespace special_systems_test

@@ -17,6 +17,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/star_data.h"
 
+namespace starmap_seeding_test {
+
 namespace {
 
 class StarmapSeeding : public testing::Test {
@@ -414,3 +416,5 @@ TEST_F(StarmapSeeding, PlotSixtySevenSwapsItsClusterWithTheFixedOne)
 }
 
 }  // namespace
+
+}  // namespace starmap_seeding_test

@@ -23,6 +23,8 @@
 #include "game/story_map.h"
 #include "game/story_walk.h"
 
+namespace story_gates_test {
+
 namespace {
 
 using storywalk::g_answers;
@@ -399,3 +401,5 @@ TEST_F(StoryGates, FromANewGameToTheFinalBattle)
 }
 
 }  // namespace
+
+}  // namespace story_gates_test

@@ -12,6 +12,8 @@
 #include "game/state/game_state.h"
 #include "system_fixture.h"
 
+namespace system_generation_test {
+
 namespace {
 
 using planettest::SystemTest;
@@ -549,3 +551,5 @@ TEST_F(SystemTest, DefaultNameIsBoundedAndSetsTheBattlePlanet)
 }
 
 }  // namespace
+
+}  // namespace system_generation_test

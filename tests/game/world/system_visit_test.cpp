@@ -7,6 +7,8 @@
 #include "game/state/star_data.h"
 #include "game/state/state_files.h"
 
+namespace system_visit_test {
+
 namespace {
 
 struct Visit {
@@ -160,3 +162,5 @@ TEST(SystemVisitModel, CurrentWorldPlaceNeedsAWorld)
 }
 
 }  // namespace
+
+}  // namespace system_visit_test

@@ -14,6 +14,8 @@
 #include "game/world/system_fixture.h"
 #include "game/world/world_names.h"
 
+namespace world_names_test {
+
 namespace {
 
 class WorldNames : public planettest::SystemTest {
@@ -153,3 +155,5 @@ TEST_F(WorldNames, MoonLetterIsBoundedByTheNameBuffer)
 }
 
 }  // namespace
+
+}  // namespace world_names_test

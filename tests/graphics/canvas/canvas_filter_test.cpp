@@ -4,6 +4,8 @@
 
 #include "graphics/golden_support.h"
 
+namespace canvas_filter_test {
+
 namespace {
 
 #if defined(__SSE2__)
@@ -47,3 +49,5 @@ TEST(CanvasFilter, OneColourBlockAveragesToItself)
 }
 
 }  // namespace
+
+}  // namespace canvas_filter_test

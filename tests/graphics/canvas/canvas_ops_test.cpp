@@ -10,6 +10,8 @@
 #include "graphics/text/font.h"
 #include "graphics/test_support.h"
 
+namespace canvas_ops_test {
+
 namespace {
 
 using gfxtest::At;
@@ -429,3 +431,5 @@ TEST(CanvasFilledImage, ReusedAlphaCacheCarriesTheBlendStrength)
 }
 
 }  // namespace
+
+}  // namespace canvas_ops_test

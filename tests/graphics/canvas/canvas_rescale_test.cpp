@@ -5,6 +5,8 @@
 #include "graphics/canvas/canvas.h"
 #include "graphics/test_support.h"
 
+namespace canvas_rescale_test {
+
 namespace {
 
 using gfxtest::At;
@@ -196,3 +198,5 @@ TEST(ScaleTarget, ReusedForTheSameFamily)
 }
 
 }  // namespace
+
+}  // namespace canvas_rescale_test

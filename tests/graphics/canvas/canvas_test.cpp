@@ -5,6 +5,8 @@
 #include "core/runtime/memory.h"
 #include "graphics/test_support.h"
 
+namespace canvas_test {
+
 namespace {
 
 using gfxtest::NewCanvas;
@@ -127,3 +129,5 @@ TEST(CanvasQueries, RotatedExtentAndRotationTarget)
 }
 
 }  // namespace
+
+}  // namespace canvas_test

@@ -14,6 +14,8 @@
 #include "graphics/pixels/draw_modes.h"
 #include "graphics/pixels/draw_rows.h"
 
+namespace picture_blit_test {
+
 namespace {
 
 using golden::Canvas;
@@ -194,3 +196,5 @@ TEST(PictureBlit, ImageDrawsMatchSdl)
 }
 
 }  // namespace
+
+}  // namespace picture_blit_test

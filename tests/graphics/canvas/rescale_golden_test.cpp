@@ -8,6 +8,8 @@
 #include "graphics/canvas/rotozoom.h"
 #include "graphics/golden_support.h"
 
+namespace rescale_golden_test {
+
 namespace {
 
 using golden::Canvas;
@@ -368,3 +370,5 @@ TEST(RotateGolden, RotationAndZoom)
 }
 
 }  // namespace
+
+}  // namespace rescale_golden_test

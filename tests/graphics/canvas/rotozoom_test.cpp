@@ -4,6 +4,8 @@
 
 #include "graphics/test_support.h"
 
+namespace rotozoom_test {
+
 namespace {
 
 using gfxtest::NewCanvas;
@@ -155,3 +157,5 @@ TEST(ZoomSurface, NewSurfaceOfTheZoomedSize)
 }
 
 }  // namespace
+
+}  // namespace rotozoom_test

@@ -15,6 +15,8 @@
 #include "graphics/queue/renderer_fixture.h"
 #include "graphics/test_support.h"
 
+namespace drawing_api_test {
+
 namespace {
 
 using gfxtest::At;
@@ -200,3 +202,5 @@ TEST_F(DrawingApiScreenTest, CrossfadeFadesTheOldPictureOutOver434Ticks)
 }
 
 }  // namespace
+
+}  // namespace drawing_api_test

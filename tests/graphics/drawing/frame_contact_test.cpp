@@ -13,6 +13,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
 
+namespace frame_contact_test {
+
 namespace {
 
 // A frame with an alpha mask: opaque where the mask is set.
@@ -224,3 +226,5 @@ TEST_F(FrameContactTest, AgreesWithBruteForceOnRandomMasks)
 }
 
 }  // namespace
+
+}  // namespace frame_contact_test

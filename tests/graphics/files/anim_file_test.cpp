@@ -14,6 +14,8 @@
 #include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 
+namespace anim_file_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -198,3 +200,5 @@ TEST_F(AnimFileTest, FailuresGiveNull)
 }
 
 }  // namespace
+
+}  // namespace anim_file_test

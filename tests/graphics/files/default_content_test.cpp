@@ -18,6 +18,13 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/text/font.h"
 #include "graphics/text/text_run.h"
+#include "graphics/files/png_file.h"
+#include "graphics/frames/context.h"
+#include "graphics/frames/draw_image.h"
+#include "graphics/queued_commands.h"
+#include "graphics/test_support.h"
+
+namespace default_content_test {
 
 namespace {
 
@@ -121,12 +128,6 @@ TEST_F(DefaultGraphicsContentTest, MainColourTableFillsTheColourMaps)
 
 }  // namespace
 
-#include "graphics/files/png_file.h"
-#include "graphics/frames/context.h"
-#include "graphics/frames/draw_image.h"
-#include "graphics/queued_commands.h"
-#include "graphics/test_support.h"
-
 namespace {
 
 TEST_F(DefaultGraphicsContentTest, FontsDrawText)
@@ -209,3 +210,5 @@ TEST_F(DefaultGraphicsContentTest, TheLanderFontsFullStopIsADotOnTheBaseline)
 }
 
 }  // namespace
+
+}  // namespace default_content_test

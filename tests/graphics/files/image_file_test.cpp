@@ -8,6 +8,8 @@
 #include "graphics/files/qio_rwops.h"
 #include "graphics/test_support.h"
 
+namespace image_file_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -56,3 +58,5 @@ TEST_F(ImageFileTest, QioStreamOperations)
 }
 
 }  // namespace
+
+}  // namespace image_file_test

@@ -18,6 +18,8 @@
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
 
+namespace neighbour_comm_content_test {
+
 namespace {
 
 struct CommContent {
@@ -148,3 +150,5 @@ TEST_F(NeighbourCommContentTest, TheSorvaneMoodsShowInTheSkin)
 }
 
 }  // namespace
+
+}  // namespace neighbour_comm_content_test

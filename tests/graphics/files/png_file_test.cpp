@@ -9,6 +9,8 @@
 #include "graphics/files/png_fixtures.h"
 #include "graphics/test_support.h"
 
+namespace png_file_test {
+
 namespace {
 
 using gfxtest::At;
@@ -310,3 +312,5 @@ TEST(PngWrite, ErrorsAreReportedAsWritingAndCloseOnce)
 }
 
 }  // namespace
+
+}  // namespace png_file_test

@@ -16,6 +16,8 @@
 #include "graphics/test_support.h"
 #include "graphics/video/video_driver.h"
 
+namespace screenshot_test {
+
 namespace {
 
 using gfxtest::At;
@@ -239,3 +241,5 @@ TEST(Screenshot, PicturesOfTheSameSecondAreAllKept)
 }
 
 }  // namespace
+
+}  // namespace screenshot_test

@@ -35,6 +35,8 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libdbus-1.so\n";
 }
 
+namespace screenshot_xvfb_test {
+
 namespace {
 
 using gfxtest::At;
@@ -169,3 +171,5 @@ TEST(ScreenshotOnX11, TextInTheGameFontReachesThePngFile)
 }
 
 }  // namespace
+
+}  // namespace screenshot_xvfb_test

@@ -12,6 +12,8 @@
 #include "graphics/video/video_driver.h"
 #include "graphics/test_support.h"
 
+namespace color_map_test {
+
 namespace {
 
 // Colour-map data for maps first..last, map k filled with (k + shade) in
@@ -290,3 +292,5 @@ TEST_F(ColorMapTest, ArbitraryDataNeverReadsPastItsBytes)
 }
 
 }  // namespace
+
+}  // namespace color_map_test

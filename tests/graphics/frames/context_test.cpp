@@ -6,6 +6,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/text/font.h"
 
+namespace context_test {
+
 namespace {
 
 // Every test starts and ends with no context and no frame.
@@ -193,3 +195,5 @@ TEST_F(ContextTest, ForegroundFrameIsSetWithoutAContext)
 }
 
 }  // namespace
+
+}  // namespace context_test

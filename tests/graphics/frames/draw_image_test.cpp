@@ -11,6 +11,8 @@
 #include "graphics/frames/color_map.h"
 #include "graphics/test_support.h"
 
+namespace draw_image_test {
+
 namespace {
 
 using gfxtest::At;
@@ -156,3 +158,5 @@ TEST(DrawImage, DrawingIntoAnImageLocksTheSourceFirst)
 }
 
 }  // namespace
+
+}  // namespace draw_image_test

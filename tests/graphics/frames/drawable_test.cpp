@@ -13,6 +13,8 @@
 #include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 
+namespace drawable_test {
+
 namespace {
 
 using gfxtest::At;
@@ -273,3 +275,5 @@ TEST(LoadDisplayPixmap, OffscreenTargetLogsAndGivesAnEmptyFrame)
 }
 
 }  // namespace
+
+}  // namespace drawable_test

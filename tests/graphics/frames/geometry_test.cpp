@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geometry_test {
+
 namespace {
 
 Rect R(int x, int y, int w, int h) { return Rect{{int16_t(x), int16_t(y)}, {int16_t(w), int16_t(h)}}; }
@@ -93,3 +95,5 @@ TEST(DrawModePacking, KindLowByteFactorHighHalf)
 }
 
 }  // namespace
+
+}  // namespace geometry_test

@@ -13,6 +13,8 @@
 #include "graphics/frames/draw_image.h"
 #include "graphics/test_support.h"
 
+namespace image_intersect_test {
+
 namespace {
 
 // The ways a canvas says a pixel is empty.
@@ -240,3 +242,5 @@ TEST(ImageIntersect, FollowsChangesOfThePictures)
 }
 
 }  // namespace
+
+}  // namespace image_intersect_test

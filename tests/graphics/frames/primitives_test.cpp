@@ -10,6 +10,8 @@
 #include "graphics/queued_commands.h"
 #include "graphics/test_support.h"
 
+namespace primitives_test {
+
 namespace {
 
 using gfxtest::At;
@@ -170,3 +172,5 @@ TEST_F(PrimitivesTest, MissingFramesAndImagesAreLogged)
 }
 
 }  // namespace
+
+}  // namespace primitives_test

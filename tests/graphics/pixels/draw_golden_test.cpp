@@ -9,6 +9,8 @@
 #include "graphics/pixels/draw_modes.h"
 #include "graphics/pixels/pixel_draw.h"
 
+namespace draw_golden_test {
+
 namespace {
 
 using golden::Canvas;
@@ -120,3 +122,5 @@ TEST(DrawGolden, BlitsOfEveryKind)
 }
 
 }  // namespace
+
+}  // namespace draw_golden_test

@@ -4,6 +4,8 @@
 
 #include "graphics/test_support.h"
 
+namespace draw_modes_test {
+
 namespace {
 
 using gfxtest::At;
@@ -89,3 +91,5 @@ TEST(CanvasRenderPixelFunc, Selection)
 }
 
 }  // namespace
+
+}  // namespace draw_modes_test

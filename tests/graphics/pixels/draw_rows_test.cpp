@@ -13,6 +13,8 @@
 #include "graphics/golden_support.h"
 #include "graphics/pixels/draw_modes.h"
 
+namespace draw_rows_test {
+
 namespace {
 
 using golden::Rng;
@@ -210,3 +212,5 @@ TEST(DrawRows, LongRowsMatchTheRenderers)
 }
 
 }  // namespace
+
+}  // namespace draw_rows_test

@@ -11,6 +11,8 @@
 #include "graphics/pixels/pixel_mask.h"
 #include "graphics/test_support.h"
 
+namespace pixel_draw_test {
+
 namespace {
 
 using gfxtest::NewCanvas;
@@ -231,3 +233,5 @@ TEST(CanvasBlitPixels, LayoutDoesNotChangeTheResult)
 }
 
 }  // namespace
+
+}  // namespace pixel_draw_test

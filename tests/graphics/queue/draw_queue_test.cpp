@@ -16,6 +16,8 @@
 #include "graphics/queue/renderer_fixture.h"
 #include "graphics/test_support.h"
 
+namespace draw_queue_test {
+
 namespace {
 
 using gfxtest::At;
@@ -240,3 +242,5 @@ TEST(DrawQueueClosed, AnEmptiedQueueThatIsClosedWakesNobody)
 }
 
 }  // namespace
+
+}  // namespace draw_queue_test

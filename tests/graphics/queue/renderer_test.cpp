@@ -20,6 +20,8 @@
 #include "graphics/text/font.h"
 #include "graphics/video/video_driver.h"
 
+namespace renderer_test {
+
 namespace {
 
 using gfxtest::At;
@@ -233,3 +235,5 @@ TEST_F(FpsTest, RateLineIsADebugLineAndSurvivesAPassWithNoTimeGone)
 }
 
 }  // namespace
+
+}  // namespace renderer_test

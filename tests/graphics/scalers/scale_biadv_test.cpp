@@ -3,6 +3,8 @@
 #include "graphics/scalers/scale_pixel_ops.h"
 #include "scaler_test_support.h"
 
+namespace scale_biadv_test {
+
 namespace {
 
 using namespace scaletest;
@@ -125,3 +127,5 @@ TEST(ScaleBiadv, FamiliesAgreeOnBlackAndWhite)
 }
 
 }  // namespace
+
+}  // namespace scale_biadv_test

@@ -4,6 +4,8 @@
 #include "graphics/scalers/scale_pixel_ops.h"
 #include "scaler_test_support.h"
 
+namespace scale_hq2x_test {
+
 namespace {
 
 using namespace scaletest;
@@ -183,3 +185,5 @@ TEST(ScaleHq2x, DiagonalLineAndCornerPixels)
 }
 
 }  // namespace
+
+}  // namespace scale_hq2x_test

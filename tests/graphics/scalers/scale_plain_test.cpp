@@ -5,6 +5,8 @@
 #include "graphics/scalers/scale_tables.h"
 #include "scaler_test_support.h"
 
+namespace scale_plain_test {
+
 namespace {
 
 using namespace scaletest;
@@ -235,3 +237,5 @@ TEST(ScaleTriscan, SimdLoopAgreesWithPerPixelDecisions)
 }
 
 }  // namespace
+
+}  // namespace scale_plain_test

@@ -8,6 +8,8 @@
 #include "graphics/scalers/scaler.h"
 #include "scaler_test_support.h"
 
+namespace scale_setup_test {
+
 namespace {
 
 struct ExpandCase {
@@ -222,3 +224,5 @@ TEST_F(ScalePrepPlatformTest, LaneConstantsFollowTheFormat)
 }
 
 }  // namespace
+
+}  // namespace scale_setup_test

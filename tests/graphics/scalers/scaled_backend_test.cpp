@@ -12,6 +12,8 @@
 #include "graphics/video/render_backend.h"
 #include "graphics/video/video_driver.h"
 
+namespace scaled_backend_test {
+
 namespace {
 
 TEST(ScaledBackend, UsesTheChosenScaler)
@@ -62,3 +64,5 @@ TEST(ScaledBackend, UsesTheChosenScaler)
 }
 
 }  // namespace
+
+}  // namespace scaled_backend_test

@@ -7,6 +7,8 @@
 #include "graphics/scalers/scale_tables.h"
 #include "scaler_test_support.h"
 
+namespace scaler_bounds_test {
+
 namespace {
 
 using namespace scaletest;
@@ -89,3 +91,5 @@ TEST(ScalerBounds, MissingOrMismatchedSurfacesAreLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace scaler_bounds_test

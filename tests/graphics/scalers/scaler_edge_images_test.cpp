@@ -7,6 +7,8 @@
 
 #include "scaler_test_support.h"
 
+namespace scaler_edge_images_test {
+
 namespace {
 
 using namespace scaletest;
@@ -114,3 +116,5 @@ TEST(ScalerEdgeImages, TopLeftIsTheSourcePixel)
 }
 
 }  // namespace
+
+}  // namespace scaler_edge_images_test

@@ -18,6 +18,8 @@
 #include "graphics/text/font.h"
 #include "graphics/text/text_hooks.h"
 
+namespace font_file_test {
+
 namespace {
 
 using contenttest::ContentTest;
@@ -318,3 +320,5 @@ TEST(FontSelection, QueriesDeleteAndGameFont)
 }
 
 }  // namespace
+
+}  // namespace font_file_test

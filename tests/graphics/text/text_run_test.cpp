@@ -15,6 +15,8 @@
 #include "graphics/text/font.h"
 #include "graphics/text/font_fixtures.h"
 
+namespace text_run_test {
+
 namespace {
 
 using fonttest::MakeFont;
@@ -331,3 +333,5 @@ TEST_F(TextTest, FontGlyphsAreFreedAfterTheCommandsThatUseThem)
 }
 
 }  // namespace
+
+}  // namespace text_run_test

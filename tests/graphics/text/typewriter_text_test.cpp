@@ -20,6 +20,8 @@
 #include "graphics/text/text_hooks.h"
 #include "graphics/text/text_run.h"
 
+namespace typewriter_text_test {
+
 namespace {
 
 using fonttest::MakeFont;
@@ -142,3 +144,5 @@ TEST_F(TypewriterTest, TextPrimitivesOfAPrimitiveList)
 }
 
 }  // namespace
+
+}  // namespace typewriter_text_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace presented_pixels_test {
+
 namespace {
 
 constexpr int kW = 64, kH = 48;
@@ -135,3 +137,5 @@ TEST_F(PresentedPixels, WithoutAWholeRecordTheRectangleIsPresentedAsItIs)
 }
 
 }  // namespace
+
+}  // namespace presented_pixels_test

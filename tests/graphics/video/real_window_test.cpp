@@ -24,6 +24,8 @@
 #include "graphics/video/software_gl.h"
 #include "graphics/video/video_driver.h"
 
+namespace real_window_test {
+
 namespace {
 
 using gfxtest::Str;
@@ -336,8 +338,6 @@ TEST_F(RealWindow, ASoftwareRasterizerGivesWayToTheSoftwareRendererUnlessOneIsNa
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-}  // namespace
-
 // Without a window manager full screen cannot be had: the window stays a
 // window and the log says so once. The full-screen key toggles what the
 // player asked for, so its next press asks for the window and says
@@ -367,3 +367,7 @@ TEST_F(RealWindow, FullScreenRefusedIsToldOnceAndTheNextToggleAsksForTheWindow)
     EXPECT_EQ(SDL_GetWindowFlags(KMX_Window) & SDL_WINDOW_FULLSCREEN, 0u);
     CloseTheWindow();
 }
+
+}  // namespace
+
+}  // namespace real_window_test

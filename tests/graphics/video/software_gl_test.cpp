@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace software_gl_test {
+
 namespace {
 
 TEST(SoftwareGl, TheSoftwareRasterizersAreToldFromGraphicsCards)
@@ -28,3 +30,5 @@ TEST(SoftwareGl, TheSoftwareRasterizersAreToldFromGraphicsCards)
 }
 
 }  // namespace
+
+}  // namespace software_gl_test

@@ -25,6 +25,8 @@
 #include "graphics/video/render_backend.h"
 #include "graphics/video/scaler_table.h"
 
+namespace video_driver_test {
+
 namespace {
 
 using gfxtest::Str;
@@ -502,3 +504,5 @@ TEST_F(VideoDriverTest, PumpHandsEventsToInputAndNotesQuit)
 }
 
 }  // namespace
+
+}  // namespace video_driver_test

@@ -16,6 +16,8 @@
 #include "fakes/virtual_display.h"
 #include "fakes/x_program.h"
 
+namespace window_xvfb_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -131,3 +133,5 @@ TEST_F(WindowOnX11, TheProgramEndsWhenTheXServerGoes)
 }
 
 }  // namespace
+
+}  // namespace window_xvfb_test

@@ -13,6 +13,8 @@
 #include "graphics/widgets/widget.h"
 #include "graphics/widgets/widget_draw.h"
 
+namespace widget_content_test {
+
 namespace {
 
 TEST(WidgetContent, MenuArrowsLoadFromTheDefaultContent)
@@ -47,3 +49,5 @@ TEST(WidgetContent, MenuArrowsLoadFromTheDefaultContent)
 }
 
 }  // namespace
+
+}  // namespace widget_content_test

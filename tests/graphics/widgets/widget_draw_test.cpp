@@ -16,6 +16,8 @@
 #include "graphics/widgets/widget_draw.h"
 #include "graphics/widgets/widget_services.h"
 
+namespace widget_draw_test {
+
 namespace {
 
 using gfxtest::At;
@@ -255,3 +257,5 @@ TEST_F(WidgetDrawTest, LabelPopupBox)
 }
 
 }  // namespace
+
+}  // namespace widget_draw_test

@@ -6,6 +6,8 @@
 #include "core/startup/startup_globals.h"
 #include "graphics/widgets/widget.h"
 
+namespace widget_events_test {
+
 namespace {
 
 Widget Header(WidgetKind kind, int (*handle)(Widget*, int), int (*focus)(Widget*, int))
@@ -351,3 +353,5 @@ TEST(WidgetLayout, Heights)
 }
 
 }  // namespace
+
+}  // namespace widget_events_test

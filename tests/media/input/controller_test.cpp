@@ -11,6 +11,8 @@
 #include "media/input/vcontrol.h"
 #include "virtual_controller.h"
 
+namespace controller_test {
+
 using namespace inputtest;
 
 namespace {
@@ -358,3 +360,5 @@ TEST_F(ControllerTest, FlightButtonsUpdateTheLastInputOfTheirPort)
 }
 
 }  // namespace
+
+}  // namespace controller_test

@@ -15,6 +15,8 @@
 #include "input_events_support.h"
 #include "media/input/input_events.h"
 
+namespace default_content_test {
+
 namespace {
 
 class DefaultInputContentTest : public testing::Test {
@@ -121,3 +123,5 @@ TEST_F(DefaultInputContentTest, GlyphAtlasesLoadWithTheirFrameCounts)
 }
 
 }  // namespace
+
+}  // namespace default_content_test

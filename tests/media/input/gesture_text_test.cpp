@@ -8,6 +8,8 @@
 #include "media/input/key_names.h"
 #include "media/input/vcontrol.h"
 
+namespace gesture_text_test {
+
 namespace {
 
 TEST(KeyNames, TableHasOneRowPerGlyphEndingInUnknown)
@@ -135,3 +137,5 @@ TEST(GestureText, LongTextAndTokensAreCutNotOverrun)
 }
 
 }  // namespace
+
+}  // namespace gesture_text_test

@@ -14,6 +14,8 @@
 #include "input_events_support.h"
 #include "key_config_fixture.h"
 
+namespace key_config_test {
+
 using namespace inputtest;
 
 namespace {
@@ -333,3 +335,5 @@ TEST_F(KeyConfigDeathTest, BadInputVectorsEndTheProgram)
 }
 
 }  // namespace
+
+}  // namespace key_config_test

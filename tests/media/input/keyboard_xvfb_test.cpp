@@ -20,6 +20,8 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libdbus-1.so\n";
 }
 
+namespace keyboard_xvfb_test {
+
 using namespace inputtest;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(KeyboardUnderXvfb, RealKeyPressesReachTheCells)
 }
 
 }  // namespace
+
+}  // namespace keyboard_xvfb_test

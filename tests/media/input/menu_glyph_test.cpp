@@ -8,6 +8,8 @@
 #include "key_config_fixture.h"
 #include "media/input/key_names.h"
 
+namespace menu_glyph_test {
+
 using namespace inputtest;
 
 namespace {
@@ -102,3 +104,5 @@ TEST_F(MenuGlyphTest, WorksWithoutAtlasesAndWithRegisteredOnes)
 }
 
 }  // namespace
+
+}  // namespace menu_glyph_test

@@ -9,6 +9,8 @@
 #include "key_config_fixture.h"
 #include "media/input/input_events.h"
 
+namespace text_input_test {
+
 using namespace inputtest;
 
 namespace {
@@ -164,3 +166,5 @@ TEST_F(TextInputTest, SdlTextInputFollowsTheModeBeforeAnyEvent)
 }
 
 }  // namespace
+
+}  // namespace text_input_test

@@ -10,6 +10,8 @@
 
 #include "input_events_support.h"
 
+namespace vcontrol_test {
+
 using namespace inputtest;
 
 namespace {
@@ -225,3 +227,5 @@ TEST_F(VControlTest, ThreadedBindingChangesAndEventsStayConsistent)
 }
 
 }  // namespace
+
+}  // namespace vcontrol_test

@@ -13,6 +13,8 @@
 #include "media/sound/audio_sources.h"
 #include "media/sound/mixer.h"
 
+namespace audio_driver_test {
+
 namespace {
 
 class AudioDriverTest : public fakes::ThreadSystemTest {
@@ -126,3 +128,5 @@ TEST(AudioDriverWrappers, FormatInfo)
 }
 
 }  // namespace
+
+}  // namespace audio_driver_test

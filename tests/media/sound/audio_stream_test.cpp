@@ -14,6 +14,8 @@
 #include "media/sound/stream_scope.h"
 #include "sound_test_support.h"
 
+namespace audio_stream_test {
+
 namespace {
 
 using namespace soundtest;
@@ -204,3 +206,5 @@ TEST_F(StreamTest, BufferTagsFindTheirBuffer)
 }
 
 }  // namespace
+
+}  // namespace audio_stream_test

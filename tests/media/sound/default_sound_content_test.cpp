@@ -15,6 +15,8 @@
 #include "media/sound/sound_engine.h"
 #include "sound_test_support.h"
 
+namespace default_sound_content_test {
+
 namespace {
 
 class DefaultSoundContentTest : public testing::Test {
@@ -139,3 +141,5 @@ TEST_F(DefaultSoundContentTest, EveryOggPieceIsLongClickFreeAndItsOwnTune)
 }
 
 }  // namespace
+
+}  // namespace default_sound_content_test

@@ -9,6 +9,8 @@
 #include "fakes/manual_clock.h"
 #include "media/sound/mixer.h"
 
+namespace mixer_fake_clock_test {
+
 namespace {
 
 int g_playHookCalls;
@@ -155,3 +157,5 @@ TEST_F(MixerFakeClock, OffItLeavesPlayAlone)
 }
 
 }  // namespace
+
+}  // namespace mixer_fake_clock_test

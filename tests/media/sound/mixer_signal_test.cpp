@@ -10,6 +10,8 @@
 #include "media/sound/mixer.h"
 #include "media/sound/mixer_records.h"
 
+namespace mixer_signal_test {
+
 namespace {
 
 struct MixerScope {
@@ -357,3 +359,5 @@ TEST_F(MixFixture, FakeMixingAdvancesWithoutData)
 }
 
 }  // namespace
+
+}  // namespace mixer_signal_test

@@ -9,6 +9,8 @@
 #include "fakes/log_capture.h"
 #include "media/sound/mixer_records.h"
 
+namespace mixer_test {
+
 namespace {
 
 struct MixerTest : testing::Test {
@@ -275,3 +277,5 @@ TEST_F(MixerTest, DataCannotChangeWhileQueued)
 }
 
 }  // namespace
+
+}  // namespace mixer_test

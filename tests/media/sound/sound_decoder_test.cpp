@@ -12,6 +12,8 @@
 #include "media/sound/memory_decoders.h"
 #include "sound_test_support.h"
 
+namespace sound_decoder_test {
+
 namespace {
 
 using soundtest::Ramp16;
@@ -190,3 +192,5 @@ TEST_F(DecoderTest, RegistryIsLimitedAndRefusesDuplicates)
 }
 
 }  // namespace
+
+}  // namespace sound_decoder_test

@@ -16,6 +16,8 @@
 #include "media/sound/mixer_records.h"
 #include "sound_test_support.h"
 
+namespace sound_engine_test {
+
 namespace {
 
 using namespace soundtest;
@@ -231,3 +233,5 @@ TEST_F(SoundEngineTest, ResumeTableByOption)
 }
 
 }  // namespace
+
+}  // namespace sound_engine_test

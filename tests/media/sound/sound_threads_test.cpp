@@ -27,6 +27,8 @@
 #include "media/sound/track_player.h"
 #include "sound_test_support.h"
 
+namespace sound_threads_test {
+
 namespace {
 
 using namespace soundtest;
@@ -307,3 +309,5 @@ TEST_F(SoundThreadsTest, DiskDeviceHearsTheTone)
 }
 
 }  // namespace
+
+}  // namespace sound_threads_test

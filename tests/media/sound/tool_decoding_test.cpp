@@ -9,6 +9,8 @@
 #include "fakes/log_capture.h"
 #include "sound_test_support.h"
 
+namespace tool_decoding_test {
+
 namespace {
 
 using namespace soundtest;
@@ -159,3 +161,5 @@ TEST_F(ToolDecodingTest, OggHoleIsSkipped)
 }
 
 }  // namespace
+
+}  // namespace tool_decoding_test

@@ -17,6 +17,8 @@
 #include "media/sound/subtitle_pages.h"
 #include "sound_test_support.h"
 
+namespace track_player_test {
+
 namespace {
 
 using namespace soundtest;
@@ -298,3 +300,5 @@ TEST_F(TrackTest, SplicingWithoutATrack)
 }
 
 }  // namespace
+
+}  // namespace track_player_test

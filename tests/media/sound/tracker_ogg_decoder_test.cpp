@@ -14,6 +14,8 @@
 #include "fakes/log_capture.h"
 #include "sound_test_support.h"
 
+namespace tracker_ogg_decoder_test {
+
 namespace {
 
 using namespace soundtest;
@@ -202,3 +204,5 @@ TEST_F(TrackerOggTest, ChainedPartWithoutVorbisHeadersIsRefused)
 }
 
 }  // namespace
+
+}  // namespace tracker_ogg_decoder_test

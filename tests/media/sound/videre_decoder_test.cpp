@@ -10,6 +10,8 @@
 #include "media/sound/sound_decoder.h"
 #include "video/video_encoder.h"
 
+namespace videre_decoder_test {
+
 namespace {
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
@@ -177,3 +179,5 @@ TEST_F(VidEreTest, HostileFramesAreRefused)
 }
 
 }  // namespace
+
+}  // namespace videre_decoder_test

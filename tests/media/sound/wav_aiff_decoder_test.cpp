@@ -11,6 +11,8 @@
 #include "fakes/log_capture.h"
 #include "sound_test_support.h"
 
+namespace wav_aiff_decoder_test {
+
 namespace {
 
 using namespace soundtest;
@@ -232,3 +234,5 @@ TEST_F(WavAiffTest, AiffRefusals)
 }
 
 }  // namespace
+
+}  // namespace wav_aiff_decoder_test

@@ -11,6 +11,8 @@
 #include "media/video/video_decoder.h"
 #include "video/video_encoder.h"
 
+namespace rizira_decoder_test {
+
 namespace {
 
 using qiotest::TempDir;
@@ -327,3 +329,5 @@ TEST(VideoDecoderRegistry, RefusesBadFormatsAndUnknownTypes)
 }
 
 }  // namespace
+
+}  // namespace rizira_decoder_test

@@ -22,6 +22,8 @@
 #include "media/video/video_resource.h"
 #include "video/video_encoder.h"
 
+namespace video_player_test {
+
 namespace {
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
@@ -234,3 +236,5 @@ TEST_F(VideoPlayerTest, ClipsStartFromResourcesAndFailCleanly)
 }
 
 }  // namespace
+
+}  // namespace video_player_test

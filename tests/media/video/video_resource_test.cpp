@@ -7,6 +7,8 @@
 #include "core/resources/resource_index.h"
 #include "fakes/log_capture.h"
 
+namespace video_resource_test {
+
 namespace {
 
 struct Case {
@@ -75,3 +77,5 @@ TEST(VideoResource, AcquiredThroughTheIndexOnlyForVideoKeys)
 }
 
 }  // namespace
+
+}  // namespace video_resource_test

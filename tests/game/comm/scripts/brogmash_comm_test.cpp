@@ -3,6 +3,8 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 
+namespace brogmash_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -223,3 +225,5 @@ TEST_F(BrogmashComm, ExtendedGameAlliesForgiveTheHelix)
 }
 
 }  // namespace
+
+}  // namespace brogmash_comm_test

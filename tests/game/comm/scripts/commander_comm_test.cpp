@@ -5,6 +5,8 @@
 #include "game/comm/conversation_harness.h"
 #include "game/state/game_globals.h"
 
+namespace commander_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -113,3 +115,5 @@ TEST_F(CommanderComm, NamingTheAllianceOpensTheRestoredStarbaseNextTime)
 }
 
 }  // namespace
+
+}  // namespace commander_comm_test

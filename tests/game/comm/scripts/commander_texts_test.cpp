@@ -12,6 +12,8 @@
 #include "game/comm/generated_phrases.h"
 #include "game/state/game_globals.h"
 
+namespace commander_texts_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -161,3 +163,5 @@ TEST_F(CommanderTexts, EveryAnswerIsAboutItsQuestion)
 }
 
 }  // namespace
+
+}  // namespace commander_texts_test

@@ -6,6 +6,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace corvath_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -162,3 +164,5 @@ TEST_F(CorvathComm, AGoodbyeInSpaceIsAGamble)
 }
 
 }  // namespace
+
+}  // namespace corvath_comm_test

@@ -5,6 +5,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace corvath_rebel_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -142,3 +144,5 @@ TEST_F(CorvathRebelComm, HelpInTheFinalBattle)
 }
 
 }  // namespace
+
+}  // namespace corvath_rebel_comm_test

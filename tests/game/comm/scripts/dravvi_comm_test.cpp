@@ -5,6 +5,8 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 
+namespace dravvi_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -157,3 +159,5 @@ TEST_F(DravviComm, ABattleTurnsNeutralOrAlliedDravviHostile)
 }
 
 }  // namespace
+
+}  // namespace dravvi_comm_test

@@ -10,6 +10,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace fenlimbop_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -300,3 +302,5 @@ TEST_F(FenlimbopComm, FarewellAtTheEndOfTheGame)
 }
 
 }  // namespace
+
+}  // namespace fenlimbop_comm_test

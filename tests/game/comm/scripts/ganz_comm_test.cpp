@@ -7,6 +7,8 @@
 #include "game/comm/scripts/script_case_table.h"
 #include "game/state/game_globals.h"
 
+namespace ganz_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -158,3 +160,5 @@ TEST_F(GanzComm, FarewellAtTheEndOfTheGame)
 }
 
 }  // namespace
+
+}  // namespace ganz_comm_test

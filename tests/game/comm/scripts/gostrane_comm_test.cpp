@@ -5,6 +5,8 @@
 #include "game/world/ip_groups.h"
 #include "game/state/game_globals.h"
 
+namespace gostrane_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -121,3 +123,5 @@ TEST_F(GostraneComm, HolyWarSpeechesTellTheGroupWhatToDo)
 }
 
 }  // namespace
+
+}  // namespace gostrane_comm_test

@@ -6,6 +6,8 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 
+namespace harnask_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -246,3 +248,5 @@ TEST_F(HarnaskComm, HardGamesCapTheFuelAt500Units)
 }
 
 }  // namespace
+
+}  // namespace harnask_comm_test

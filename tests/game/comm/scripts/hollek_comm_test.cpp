@@ -5,6 +5,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace hollek_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -271,3 +273,5 @@ TEST_F(HollekComm, ShipsAreOfferedOnlyInTheExtendedGameOnTheirDate)
 }
 
 }  // namespace
+
+}  // namespace hollek_comm_test

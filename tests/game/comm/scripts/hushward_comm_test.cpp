@@ -7,6 +7,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace hushward_comm_test {
+
 namespace {
 
 using commtest::ScriptCase;
@@ -264,3 +266,5 @@ TEST_F(HushwardComm, TheEndOfATalk)
 }
 
 }  // namespace
+
+}  // namespace hushward_comm_test

@@ -6,6 +6,8 @@
 #include "game/state/game_hooks.h"
 #include "game/state/link_queue.h"
 
+namespace kessik_comm_test {
+
 namespace {
 
 using commtest::ScriptCase;
@@ -326,3 +328,5 @@ TEST_F(KessikComm, TheEndOfATalk)
 }
 
 }  // namespace
+
+}  // namespace kessik_comm_test

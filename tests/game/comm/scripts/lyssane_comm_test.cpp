@@ -10,6 +10,8 @@
 #include "game/state/kernel_globals.h"
 #include "graphics/frames/screen_fade.h"
 
+namespace lyssane_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -271,3 +273,5 @@ TEST_F(LyssaneComm, FarewellAtTheEndOfTheGame)
 }
 
 }  // namespace
+
+}  // namespace lyssane_comm_test

@@ -4,6 +4,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace nuvari_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -187,3 +189,5 @@ TEST_F(NuvariComm, AlliesAtHomeGiveShipsOnceAYear)
 }
 
 }  // namespace
+
+}  // namespace nuvari_comm_test

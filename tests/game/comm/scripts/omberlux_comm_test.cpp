@@ -5,6 +5,8 @@
 
 #include "game/comm/conversation_harness.h"
 
+namespace omberlux_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -251,3 +253,5 @@ TEST_F(OmberluxComm, Farewell)
 }
 
 }  // namespace
+
+}  // namespace omberlux_comm_test

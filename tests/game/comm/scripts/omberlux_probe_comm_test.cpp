@@ -7,6 +7,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/star_data.h"
 
+namespace omberlux_probe_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -166,3 +168,5 @@ TEST_F(OmberluxProbeComm, SpecialSequenceOnlyOnHardAtTheSpecialPlace)
 }
 
 }  // namespace
+
+}  // namespace omberlux_probe_comm_test

@@ -12,6 +12,8 @@
 #include "game/comm/generated_phrases.h"
 #include "game/state/game_globals.h"
 
+namespace phrase_roles_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -120,3 +122,5 @@ TEST_F(PhraseRoles, AliensSpeakTheirLinesAndTheCaptainIsOfferedHis)
 }
 
 }  // namespace
+
+}  // namespace phrase_roles_test

@@ -4,6 +4,8 @@
 #include "game/state/escort_fleet.h"
 #include "game/state/game_globals.h"
 
+namespace plim_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -155,3 +157,5 @@ TEST_F(PlimComm, OuttakesSpeakOneLine)
 }
 
 }  // namespace
+
+}  // namespace plim_comm_test

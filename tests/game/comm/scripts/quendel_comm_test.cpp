@@ -4,6 +4,8 @@
 #include "game/state/game_clock.h"
 #include "game/state/game_globals.h"
 
+namespace quendel_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -125,3 +127,5 @@ TEST_F(QuendelComm, CountersStopAtWhatASavedGameKeeps)
 }
 
 }  // namespace
+
+}  // namespace quendel_comm_test

@@ -21,6 +21,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
 
+namespace response_topics_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -535,3 +537,5 @@ TEST_F(ResponseTopics, AnswersPickedByACounterOrTheGameStateNameTheirLine)
 }
 
 }  // namespace
+
+}  // namespace response_topics_test

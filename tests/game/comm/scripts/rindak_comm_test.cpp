@@ -5,6 +5,8 @@
 #include "game/state/game_events.h"
 #include "game/state/game_globals.h"
 
+namespace rindak_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -133,3 +135,5 @@ TEST_F(RindakComm, RecruitingQueuesTheReturnTwoMonthsAhead)
 }
 
 }  // namespace
+
+}  // namespace rindak_comm_test

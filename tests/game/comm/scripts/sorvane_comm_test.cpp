@@ -8,6 +8,8 @@
 #include "game/state/game_globals.h"
 #include "game/ui/sis_status_text.h"
 
+namespace sorvane_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -331,3 +333,5 @@ TEST_F(SorvaneComm, AtResolutionFactorTwoTheEyesRedrawInFull)
 }
 
 }  // namespace
+
+}  // namespace sorvane_comm_test

@@ -12,6 +12,8 @@
 #include "game/state/star_data.h"
 #include "game/ui/sis_status_text.h"
 
+namespace sorvane_trade_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -477,3 +479,5 @@ TEST_F(SorvaneRescue, TheHighestClassIsAnnouncedOnlyWhenItCameLater)
 }
 
 }  // namespace
+
+}  // namespace sorvane_trade_test

@@ -14,6 +14,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
+namespace species_c_content_test {
+
 namespace {
 
 struct Want {
@@ -124,3 +126,5 @@ TEST_F(SpeciesCContent, EveryPhraseIsWrittenInWords)
 }
 
 }  // namespace
+
+}  // namespace species_c_content_test

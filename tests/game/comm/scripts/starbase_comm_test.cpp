@@ -15,6 +15,8 @@
 #include "game/state/game_globals.h"
 #include "game/game_fixture.h"
 
+namespace starbase_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -545,3 +547,5 @@ TEST_F(StarbaseTexts, EveryAnswerOfTheQuestionTreeIsAboutItsQuestion)
 }
 
 }  // namespace
+
+}  // namespace starbase_comm_test

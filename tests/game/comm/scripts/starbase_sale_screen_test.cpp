@@ -14,6 +14,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/queue/renderer.h"
 
+namespace starbase_sale_screen_test {
+
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240, kPanelX = kWidth - 64;
@@ -96,3 +98,5 @@ TEST_F(StarbaseSaleScreen, TheFreeRoomIsDrawnOnTheStatusPanelNotTheDialogue)
 }
 
 }  // namespace
+
+}  // namespace starbase_sale_screen_test

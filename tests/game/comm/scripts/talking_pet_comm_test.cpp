@@ -6,6 +6,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace talking_pet_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -192,3 +194,5 @@ TEST_F(TalkingPetComm, FinalBattleAndFarewell)
 }
 
 }  // namespace
+
+}  // namespace talking_pet_comm_test

@@ -4,6 +4,8 @@
 #include "game/comm/conversation_harness.h"
 #include "game/state/game_globals.h"
 
+namespace temurak_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -102,3 +104,5 @@ TEST_F(TemurakComm, InitDecidesTheAttackBeforeTheTalk)
 }
 
 }  // namespace
+
+}  // namespace temurak_comm_test

@@ -9,6 +9,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/star_data.h"
 
+namespace vyllix_comm_test {
+
 namespace {
 
 using commtest::ScriptCase;
@@ -245,3 +247,5 @@ TEST_F(VyllixComm, TheRebuildRemakesTheFlagship)
 }
 
 }  // namespace
+
+}  // namespace vyllix_comm_test

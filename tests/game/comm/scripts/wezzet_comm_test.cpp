@@ -4,6 +4,8 @@
 #include "game/comm/scripts/script_case_table.h"
 #include "game/state/game_globals.h"
 
+namespace wezzet_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -158,3 +160,5 @@ TEST_F(WezzetComm, OuttakesArePeaceful)
 }
 
 }  // namespace
+
+}  // namespace wezzet_comm_test

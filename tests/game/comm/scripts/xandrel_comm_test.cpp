@@ -3,6 +3,8 @@
 #include "game/comm/scripts/script_case_table.h"
 #include "game/state/game_globals.h"
 
+namespace xandrel_comm_test {
+
 namespace {
 
 using commtest::g_speech;
@@ -124,3 +126,5 @@ TEST_F(XandrelComm, FarewellAtTheEndOfTheGame)
 }
 
 }  // namespace
+
+}  // namespace xandrel_comm_test

@@ -4,6 +4,8 @@
 #include "game/state/game_globals.h"
 #include "game/state/link_queue.h"
 
+namespace zibbit_comm_test {
+
 namespace {
 
 using commtest::ScriptCase;
@@ -159,3 +161,5 @@ TEST_F(ZibbitComm, FarewellAtTheEndOfTheGame)
 }
 
 }  // namespace
+
+}  // namespace zibbit_comm_test

@@ -12,6 +12,8 @@
 #include "core/qio/qio.h"
 #include "core/qio/qio_fixtures.h"
 
+namespace content_identity_test {
+
 namespace {
 
 // Mounts a content directory of its own in a repository of its own, the way
@@ -104,3 +106,5 @@ TEST_F(ContentIdentityTest, PackagesOfOtherBytesGiveAnotherIdentity)
 }
 
 }  // namespace
+
+}  // namespace content_identity_test

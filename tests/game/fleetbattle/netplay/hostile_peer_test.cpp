@@ -19,6 +19,8 @@
 #include "net/net_descriptor.h"
 #include "net/socket.h"
 
+namespace hostile_peer_test {
+
 namespace {
 
 using nptest::AsMenu;
@@ -339,3 +341,5 @@ TEST_F(HostilePeerTest, AnIncompatibleInitIsRefusedWithAnAbortTheOtherSideReceiv
 }
 
 }  // namespace
+
+}  // namespace hostile_peer_test

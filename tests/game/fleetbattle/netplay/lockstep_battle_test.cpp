@@ -13,6 +13,8 @@
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 
+namespace lockstep_battle_test {
+
 namespace {
 
 using nptest::AsMenu;
@@ -163,3 +165,5 @@ TEST_F(LockstepBattleTest, AChecksumMismatchEndsTheBattleAndResetsBothPeersToSet
 }
 
 }  // namespace
+
+}  // namespace lockstep_battle_test

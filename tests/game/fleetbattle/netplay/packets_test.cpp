@@ -11,6 +11,8 @@
 #include "game/fleetbattle/netplay/packet_receive.h"
 #include "game/fleetbattle/netplay/peer_protocols.h"
 
+namespace packets_test {
+
 namespace {
 
 using nptest::NetplayFixture;
@@ -347,3 +349,5 @@ TEST_F(ReceiverTest, SeedAndShipSelectionGoWhereTheyBelong)
 }
 
 }  // namespace
+
+}  // namespace packets_test

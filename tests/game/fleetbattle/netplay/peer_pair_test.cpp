@@ -20,6 +20,8 @@
 #include "game/fleetbattle/netplay/team_sync.h"
 #include "game/ui/input_loop.h"
 
+namespace peer_pair_test {
+
 namespace {
 
 using nptest::AsMenu;
@@ -509,3 +511,5 @@ TEST(InputDelay, TheLargestRequestAtLeastTheLocalOne)
 }
 
 }  // namespace
+
+}  // namespace peer_pair_test

@@ -9,6 +9,8 @@
 #include "game/fleetbattle/netplay/netplay_test_support.h"
 #include "game/fleetbattle/netplay/packet_receive.h"
 
+namespace peer_protocols_test {
+
 namespace {
 
 using nptest::TheRecord;
@@ -136,3 +138,5 @@ TEST_F(PeerProtocolsTest, NoBattleTrafficFollowsAResetToItsPeer)
 }
 
 }  // namespace
+
+}  // namespace peer_protocols_test

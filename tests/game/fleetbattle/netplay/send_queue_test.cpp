@@ -14,6 +14,8 @@
 #include "net/net_descriptor.h"
 #include "net/socket.h"
 
+namespace send_queue_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -98,3 +100,5 @@ TEST_F(SendQueueTest, ASendFailureKeepsTheRestQueued)
 }
 
 }  // namespace
+
+}  // namespace send_queue_test

@@ -14,6 +14,8 @@
 #include "game/battle/status_panels.h"
 #include "game/fleetbattle/netplay/lockstep_end.h"
 
+namespace two_engine_battle_test {
+
 namespace {
 
 struct Case {
@@ -290,3 +292,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ZoomCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+}  // namespace two_engine_battle_test

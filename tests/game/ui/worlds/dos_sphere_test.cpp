@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace dos_sphere_test {
+
 namespace {
 
 TEST(DosSphere, BandsFollowTheTranslateTableThresholds)
@@ -97,3 +99,5 @@ TEST(DosSphere, TheLightAnglePicksAFramePair)
 }
 
 }  // namespace
+
+}  // namespace dos_sphere_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace planet_sphere_test {
+
 namespace {
 
 // A surface with a different colour in every texel, and a relief ramp.
@@ -349,3 +351,5 @@ TEST(PlanetSphere, ThreeDoStyleSubtractsTheShadeAndTints)
 }
 
 }  // namespace
+
+}  // namespace planet_sphere_test

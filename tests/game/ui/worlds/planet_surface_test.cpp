@@ -6,6 +6,8 @@
 
 #include "core/runtime/random.h"
 
+namespace planet_surface_test {
+
 namespace {
 
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull)
@@ -369,3 +371,5 @@ TEST_F(LanderSurface, DisplacementIsRepeatableFromTheSameStateAndRunsOn)
 }
 
 }  // namespace
+
+}  // namespace planet_surface_test

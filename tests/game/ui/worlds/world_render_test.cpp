@@ -16,6 +16,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/frames/palette_transform.h"
 
+namespace world_render_test {
+
 namespace {
 
 class WorldRenderTest : public testing::Test {
@@ -385,3 +387,5 @@ TEST_F(WorldRenderTest, HomeSystemSurfacesJoinWhereTheyWrap)
 }
 
 }  // namespace
+
+}  // namespace world_render_test

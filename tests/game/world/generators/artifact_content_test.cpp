@@ -12,6 +12,8 @@
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
 
+namespace artifact_content_test {
+
 namespace {
 
 class ArtifactContentTest : public testing::Test {
@@ -77,3 +79,5 @@ TEST_F(ArtifactContentTest, EachArtifactHasAPictureOfItsOwn)
 }
 
 }  // namespace
+
+}  // namespace artifact_content_test

@@ -15,6 +15,8 @@
 #include "game/world/special_system_fixture.h"
 #include "game/state/ip_group.h"
 
+namespace artifact_systems_test {
+
 namespace {
 
 using specialtest::g_duringTalk;
@@ -902,3 +904,5 @@ TEST_F(ArtifactSystems, TheTrapWorldIsMildBelowTheHardDifficulty)
 }
 
 }  // namespace
+
+}  // namespace artifact_systems_test

@@ -13,6 +13,8 @@
 #include "game/world/special_system_fixture.h"
 #include "game/state/ip_group.h"
 
+namespace platform_system_test {
+
 namespace {
 
 using specialtest::g_guardsWin;
@@ -424,3 +426,5 @@ TEST_F(Platform, TheBasePlanetIsTheFirstWithAtMostOneMoonElseTheLast)
 }
 
 }  // namespace
+
+}  // namespace platform_system_test

@@ -5,6 +5,8 @@
 
 #include "game/world/special_system_fixture.h"
 
+namespace special_homeworlds_test {
+
 namespace {
 
 using specialtest::g_guardsWin;
@@ -279,3 +281,5 @@ TEST_F(Homeworld, TheExcavationWorldIsCalmedWithOrWithoutTheSite)
 }
 
 }  // namespace
+
+}  // namespace special_homeworlds_test
