@@ -323,6 +323,18 @@ std::vector<Cel> CaptainFrames(Colour face)
     return captain;
 }
 
+std::vector<Cel> IconFrames(const Painter& paint)
+{
+    // Frame 0 the species icon, frame 1 the status picture that boarding
+    // marks are drawn on, frames 2..17 the small ship in its 16 headings
+    // (clockwise from up): a group's direction icons in a system, and frame
+    // 2 the roster's picture of an escort, in the icon's place.
+    std::vector<Cel> icons{Painted(16, 0, paint), Painted(32, 0, paint)};
+    for (int k = 0; k < 16; ++k)
+        icons.push_back(Painted(16, k * kPi / 8, paint));
+    return icons;
+}
+
 void AddSpecies(ContentTree* tree, const Species& s)
 {
     const std::string w = s.word;
@@ -334,9 +346,7 @@ void AddSpecies(ContentTree* tree, const Species& s)
         return s.ship(x, y);
     });
     AddPaintedFacings(tree, w, s.shipWord, s.smallSize, paint);
-    // Icons: frame 0 the species icon, frame 1 the status picture that
-    // boarding marks are drawn on.
-    AddAnimation(tree, "ship." + w + ".icons", "ships/" + w, "icons", {Painted(16, 0, paint), Painted(32, 0, paint)});
+    AddAnimation(tree, "ship." + w + ".icons", "ships/" + w, "icons", IconFrames(paint));
     AddAnimation(tree, "ship." + w + ".meleeicons", "ships/" + w, "meleeicons", {Painted(24, 0, paint)});
     AddAnimation(tree, "ship." + w + ".graphics.captain", "ships/" + w, "captain", CaptainFrames(s.colour));
     if (!s.ditty.empty() && !s.sounds.empty()) {

@@ -47,6 +47,8 @@ Cel Dot(int s, Colour c);
 // area (55 by 30) with the hot spot at their corner, as the status panel
 // stamps them at the area's corner; the face in the given colour.
 std::vector<Cel> CaptainFrames(Colour face);
+// The frames of a "ship.<species>.icons" set painted by `paint`.
+std::vector<Cel> IconFrames(const Painter& paint);
 bool Disc(double x, double y, double r);
 // "ship.<species>.graphics.<word>.<size>": the shape in 16 facings.
 void AddFacings(ContentTree* tree, const std::string& species, const std::string& word, int smallSize, Colour c,

@@ -170,10 +170,8 @@ void AddFlagship(ContentTree* tree)
     const Painter paintHull = PlanPainter(kFlagship, hull), paintRed = PlanPainter(kFlagship, red);
     AddPaintedFacings(tree, "flagship", "flagship", 12, paintHull);
     AddPaintedFacings(tree, "flagship", "flagship.red", 12, paintRed);
-    AddAnimation(tree, "ship.flagship.icons", "ships/flagship", "icons",
-                 {Painted(16, 0, paintHull), Painted(32, 0, paintHull)});
-    AddAnimation(tree, "ship.flagship.red.icons", "ships/flagship", "red-icons",
-                 {Painted(16, 0, paintRed), Painted(32, 0, paintRed)});
+    AddAnimation(tree, "ship.flagship.icons", "ships/flagship", "icons", IconFrames(paintHull));
+    AddAnimation(tree, "ship.flagship.red.icons", "ships/flagship", "red-icons", IconFrames(paintRed));
     {
         // 16 facings, then 8 warp frames: a flash that grows as the flagship
         // leaves hyperspace flight and shrinks as it appears.

@@ -23,16 +23,14 @@
 
 namespace {
 
-constexpr Point kSlotPoints[12] = {{3, 62}, {45, 62}, {3, 78}, {45, 78}, {3, 46}, {45, 46},
-                                   {3, 94}, {45, 94}, {3, 30}, {45, 30}, {3, 110}, {45, 110}};
 constexpr Color kBlinkStart = Rgb(255, 0, 0);
 constexpr TimeCount kBlinkStep = 56;
 
 ShipFragment* EscortAt(Point p)
 {
     int k = 0;
-    for (QueueLink* l = GlobData.escortQueue.head; l && k < 12; l = l->succ, ++k)
-        if (kSlotPoints[k].x == p.x && kSlotPoints[k].y == p.y)
+    for (QueueLink* l = GlobData.escortQueue.head; l && k < NUM_ESCORT_SPOTS; l = l->succ, ++k)
+        if (EscortSpot(k).x == p.x && EscortSpot(k).y == p.y)
             return LinkAs<ShipFragment>(l);
     return nullptr;
 }
@@ -71,12 +69,8 @@ void FindRosterPicture(RosterMenuState* st)
 
 void DrawRosterShip(int x, int y, Frame* picture, bool filled)
 {
-    const int s = PanelUnit();
     ContextScope context(StatusContext);
-    if (filled)
-        StampFilledAt(picture, x * s, y * s, Rgb(0xFF, 0xFF, 0xFF));
-    else
-        StampAt(picture, x * s, y * s);
+    StampEscortPicture(picture, Point{int16_t(x), int16_t(y)}, filled, Rgb(0xFF, 0xFF, 0xFF));
 }
 
 int ChangeShipCrew(RosterMenuState* st, int16_t delta)
@@ -140,9 +134,8 @@ void FreeRosterBackground(RosterMenuState* st)
 
 void BlinkSelectedShip(RosterMenuState* st)
 {
-    const int s = PanelUnit();
     ContextScope context(StatusContext);
-    StampFilledAt(st->picture, st->selected.x * s, st->selected.y * s, st->blink);
+    StampEscortPicture(st->picture, st->selected, true, st->blink);
     const TimeCount now = TimeCount_now();
     if (now < st->nextBlink) {
         InputLoop_wakeBy(st->nextBlink);
@@ -156,7 +149,7 @@ void BlinkSelectedShip(RosterMenuState* st)
     } else {
         st->blink = kBlinkStart;
     }
-    StampFilledAt(st->picture, st->selected.x * s, st->selected.y * s, st->blink);
+    StampEscortPicture(st->picture, st->selected, true, st->blink);
 }
 
 bool InitRosterState(RosterMenuState* st)
@@ -164,8 +157,9 @@ bool InitRosterState(RosterMenuState* st)
     *st = RosterMenuState{};
     st->base.inputFunc = RosterInput;
     int n = 0;
-    for (QueueLink* l = GlobData.escortQueue.pool ? GlobData.escortQueue.head : nullptr; l && n < 12; l = l->succ)
-        st->points[n] = kSlotPoints[n], ++n;
+    for (QueueLink* l = GlobData.escortQueue.pool ? GlobData.escortQueue.head : nullptr; l && n < NUM_ESCORT_SPOTS;
+         l = l->succ)
+        st->points[n] = EscortSpot(n), ++n;
     if (n == 0)
         return false;
     st->count = uint8_t(n);

@@ -118,28 +118,52 @@ void FillScanWorld(const SystemVisit* v, const WorldDesc* w)
     s.runLander = g_gameHooks.runLanderExcursion;
 }
 
+// A few fixed stars behind the world where the system has no backdrop, in
+// the current context with the space window's corner at `origin`.
+void DrawFixedStars(Point origin)
+{
+    const Rect sw = SpaceWindowRect();
+    const Color old = SetForegroundColor(Color{150, 150, 170, 255});
+    uint32_t r = 0x2545F491u;
+    for (int i = 0; i < 60; ++i) {
+        r = r * 1103515245u + 12345u;
+        const int x = origin.x + int((r >> 8) % uint32_t(sw.extent.width));
+        const int y = origin.y + int((r >> 20) % uint32_t(std::max(1, sw.extent.height - (72 << ResolutionFactor))));
+        DrawFilledRectXYWH(x, y, 1 << ResolutionFactor, 1 << ResolutionFactor);
+    }
+    SetForegroundColor(old);
+}
+
 void DrawSpaceBackdrop(void)
 {
     const Rect sw = SpaceWindowRect();
     const Color old = SetForegroundColor(Color{0, 0, 0, 255});
     DrawFilledRect(&sw);
+    SetForegroundColor(old);
     if (g_systemBackdrop) {
-        SetForegroundColor(old);
         SetSpaceWindowContext();
         StampSystemBackdrop();
         SetGraphicsContext(ScreenContext);
         return;
     }
-    // A few fixed stars behind the world.
-    SetForegroundColor(Color{150, 150, 170, 255});
-    uint32_t r = 0x2545F491u;
-    for (int i = 0; i < 60; ++i) {
-        r = r * 1103515245u + 12345u;
-        const int x = sw.corner.x + int((r >> 8) % uint32_t(sw.extent.width));
-        const int y = sw.corner.y + int((r >> 20) % uint32_t(std::max(1, sw.extent.height - (72 << ResolutionFactor))));
-        DrawFilledRectXYWH(x, y, 1 << ResolutionFactor, 1 << ResolutionFactor);
-    }
-    SetForegroundColor(old);
+    DrawFixedStars(sw.corner);
+}
+
+// The same backdrop over the orbit view alone (the surface map and its
+// frame below stay as they are). The orbit context's corner is the space
+// window's.
+void DrawOrbitViewBackdrop(void)
+{
+    GraphicsContext* old = SetGraphicsContext(g_orbitContext);
+    const Rect view = OrbitViewRect();
+    const Color c = SetForegroundColor(Color{0, 0, 0, 255});
+    DrawFilledRectXYWH(0, 0, view.extent.width, view.extent.height);
+    SetForegroundColor(c);
+    if (g_systemBackdrop)
+        StampSystemBackdrop();
+    else
+        DrawFixedStars(Point{0, 0});
+    SetGraphicsContext(old);
 }
 
 void DrawTitles(void)
@@ -327,6 +351,22 @@ void DrawOrbitScreen(int kind)
         if (kind == 1)
             SaveToExtraScreen(&sw);
     }
+    SetGraphicsContext(old);
+}
+
+void RedrawOrbitView(void)
+{
+    if (!g_orbitContext)
+        return;
+    GraphicsContext* old = SetGraphicsContext(ScreenContext);
+    BeginDrawBatch();
+    DrawOrbitViewBackdrop();
+    // The world's turns put back its square from the extra screen: it keeps
+    // the backdrop now.
+    const Rect view = OrbitViewRect();
+    SaveToExtraScreen(&view);
+    DrawOrbitingWorldInPlace();
+    EndDrawBatch();
     SetGraphicsContext(old);
 }
 

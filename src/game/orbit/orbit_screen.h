@@ -36,6 +36,10 @@ void PrepareOrbitScreen(Frame* predefinedSurface);
 // the surface map only.
 void DrawOrbitScreen(int kind);
 void DrawOrbitPanelFrame(void);
+// The orbit view afresh, in one batch: the system's backdrop (kept on the
+// extra screen for the world's turns) and the world in place. What else the
+// view showed goes: the orbit-entry picture with its text, the planet data.
+void RedrawOrbitView(void);
 void DrawOrbitEnterPicture(void);
 // The orbit-entry text (game string 526): its lines, each with the x shift
 // of a leading "|N|".

@@ -11,6 +11,7 @@
 #include "core/startup/startup_globals.h"
 #include "game/battle/element.h"
 #include "game/battle/space_bodies.h"
+#include "game/orbit/orbit_screen.h"
 #include "game/ui/worlds/orbit_drawing.h"
 #include "game/ui/screen_restore.h"
 #include "game/world/sol_system.h"
@@ -764,13 +765,18 @@ void RunScanScreen(void)
     g_scan.lastItem = menu.item;
     DrawMenuItems(kScanMenu, menu.item);
     SetSisFlashMenuBox(-1, 0);
+    // The planet data goes over the plain backdrop: the orbit-entry picture
+    // may still stand behind the world, and the world's name would fall on
+    // its text.
+    RedrawOrbitView();
     DrawPlanetDataPanel();
     SetMenuSounds(15, 16);
     RunInputLoop(&menu.base, true);
     SetSisFlashMenuBox(-3, 0);
     if (!ActivityFlagsSet(CHECK_ABORT)) {
+        // The planet data goes with the screen.
         RedrawPlainMap();
-        DrawOrbitingWorldInPlace();
+        RedrawOrbitView();
     }
     if (g_scan.savedUnderCursor)
         DeleteDrawable(g_scan.savedUnderCursor);

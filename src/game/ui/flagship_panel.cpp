@@ -71,17 +71,11 @@ void DrawWholePanel(void)
         if (s.moduleSlots[k] <= 19)
             StampAt(FlagshipStatusFrame(s.moduleSlots[k] + 3), u, -3 * u * k);
 
-    static const Point kEscortSpots[12] = {{3, 62}, {45, 62}, {3, 78},  {45, 78},  {3, 46},  {45, 46},
-                                           {3, 94}, {45, 94}, {3, 30}, {45, 30}, {3, 110}, {45, 110}};
     int i = 0;
-    for (QueueLink* l = GlobData.escortQueue.head; l && i < 12; l = l->succ, ++i) {
+    for (QueueLink* l = GlobData.escortQueue.head; l && i < NUM_ESCORT_SPOTS; l = l->succ, ++i) {
         auto* f = reinterpret_cast<ShipFragment*>(l);
-        if (!f->icons)
-            continue;
-        // The spot is the icon's top left corner, whatever its hot spot.
-        Frame* icon = GetFirstFrame(f->icons);
-        const Point hot = GetFrameHotSpot(icon);
-        StampAt(icon, kEscortSpots[i].x * u + hot.x, kEscortSpots[i].y * u + hot.y);
+        if (f->icons)
+            StampEscortPicture(GetFirstFrame(f->icons), EscortSpot(i), false, Color{});
     }
 }
 
@@ -111,6 +105,29 @@ void DrawFuelNumber(void)
 }  // namespace
 
 void SetSisGaugesObserver(SisGaugesObserver observer) { g_observer = observer; }
+
+Point EscortSpot(int i)
+{
+    static constexpr Point kEscortSpots[NUM_ESCORT_SPOTS] = {{3, 62}, {45, 62}, {3, 78},  {45, 78},
+                                                             {3, 46}, {45, 46}, {3, 94},  {45, 94},
+                                                             {3, 30}, {45, 30}, {3, 110}, {45, 110}};
+    return i >= 0 && i < NUM_ESCORT_SPOTS ? kEscortSpots[i] : Point{0, 0};
+}
+
+void StampEscortPicture(Frame* picture, Point spot, bool filled, Color colour)
+{
+    if (!picture)
+        return;
+    // The spot is the picture's top left corner: the panel's icon and the
+    // roster's picture of the same escort cover the same pixels.
+    const int u = PanelUnit();
+    const Point hot = GetFrameHotSpot(picture);
+    const int x = spot.x * u + hot.x, y = spot.y * u + hot.y;
+    if (filled)
+        StampFilledAt(picture, x, y, colour);
+    else
+        StampAt(picture, x, y);
+}
 
 uint16_t CrewPodCapacity(void) { return uint16_t(50 * CountFlagshipParts(PART_CREW_POD)); }
 uint16_t StorageBayCapacity(void) { return uint16_t(500 * CountFlagshipParts(PART_STORAGE_BAY)); }

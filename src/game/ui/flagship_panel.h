@@ -10,6 +10,8 @@
 #include "game/state/flagship_parts.h"
 #include "graphics/frames/geometry.h"
 
+struct Frame;
+
 // 0x7FFF in a delta redraws that item without changing it; all three
 // nonzero with one of them 0x7FFF redraws the whole panel.
 constexpr int16_t SIS_REDRAW = 0x7FFF;
@@ -22,6 +24,14 @@ void DrawSisCaptainName(int noBorderPiece);
 void DrawSisLanders(void);
 void DrawSisStorageBays(int clear);
 void GetSisNumberRect(Rect* out, int lower);
+
+// The i-th escort's place in the panel (0..11, in panel units): the top left
+// corner of its picture, whatever the picture's hot spot.
+constexpr int NUM_ESCORT_SPOTS = 12;
+Point EscortSpot(int i);
+// Stamps an escort picture (its icon, or the roster's picture of it) with
+// its top left corner at spot i; `filled` draws its silhouette in `colour`.
+void StampEscortPicture(Frame* picture, Point spot, bool filled, Color colour);
 
 uint16_t GetSisCrew(void);
 uint16_t CrewPodCapacity(void);

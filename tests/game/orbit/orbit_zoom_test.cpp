@@ -2,7 +2,9 @@
 // the real map, drawn through the draw-command queue onto the screens. The
 // orbit-entry picture stays behind the growing world, each picture of the
 // zoom puts back only the square the one before covered, and the zoom ends
-// with the world in place and no second cross-fade.
+// with the world in place and no second cross-fade. The scan screen then
+// shows the planet data over the plain backdrop, not over the entry text,
+// and takes it away when it closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +13,15 @@
 #include <vector>
 
 #include "core/options/option_globals.h"
+#include "core/resources/string_table_resources.h"
 #include "core/runtime/callbacks.h"
 #include "core/startup/startup_globals.h"
+#include "core/text/string_table.h"
 #include "fakes/manual_clock.h"
 #include "fakes/queued_screens_fixture.h"
 #include "game/hyperspace/hyperspace_harness.h"
 #include "game/orbit/orbit_screen.h"
+#include "game/orbit/scan_screen.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
@@ -34,6 +39,7 @@
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
 #include "graphics/text/font.h"
+#include "graphics/text/text_run.h"
 
 namespace orbit_zoom_test {
 
@@ -221,6 +227,79 @@ void Watch(void* arg)
     w->entry = Callback_add(Watch, w);
 }
 
+// What a watch on every pass of the game thread's deferred work saw of the
+// orbit menu and the scan screen: it opens the scan screen from the orbit
+// menu, closes it at once, and ends the orbit back in the menu.
+struct ScanWatch {
+    CallbackEntry* entry = nullptr;
+    int calls = 0;
+    int phase = 0;       // 0 before the orbit menu, 1 the scan screen asked for, 2 in it, 3 done
+    Shot entryView;      // the orbit menu as it first waits
+    Shot scanView;       // the scan screen as it opens
+    Shot afterView;      // the orbit menu after the scan screen
+    Shot afterExtra;     // the extra screen then
+    Rect world{};        // what the world in orbit covers
+    std::string name;    // the world's name on the data panel
+};
+
+void ReleaseMenuKeys(void)
+{
+    for (int k = 0; k < NUM_MENU_KEYS; ++k)
+        ImmediateInputState[MenuCell(k)] = 0;
+}
+
+// Whether the planet data's left column shows: its rows, from the orbit
+// position's height less 20 to 40 below it, at the view's left, differ.
+bool DataColumnDrawn(const Shot& view, const Shot& before)
+{
+    const Rect v = OrbitViewRect();
+    const int f = ResolutionFactor;
+    const Point p = OrbitPosition();
+    for (int y = std::max(0, p.y - (20 << f)); y < std::min<int>(v.extent.height, p.y + (40 << f)); ++y)
+        for (int x = 0; x < (60 << f); ++x) {
+            const size_t i = size_t(y) * size_t(v.extent.width) + size_t(x);
+            if (view[i] != before[i])
+                return true;
+        }
+    return false;
+}
+
+void ScanWatchPass(void* arg)
+{
+    auto* w = static_cast<ScanWatch*>(arg);
+    w->entry = nullptr;
+    KMX_ProcessDrawQueue();
+    void (*hook)(void) = SetInputLoopHook(nullptr);
+    SetInputLoopHook(hook);
+    const bool inOrbit = g_systemVisit && g_systemVisit->topoFrame && hook == OrbitLoopHook;
+    if (w->phase == 0 && inOrbit && CurrentOrbitMenuItem() == ORBIT_ITEM_SCAN) {
+        // The orbit menu on "Scan": open the scan screen.
+        w->entryView = ViewPixels(0);
+        ImmediateInputState[MenuCell(KEY_MENU_SELECT)].fetch_or(CONTROL_PRESS_LATCH);  // a tap
+        w->phase = 1;
+    } else if (w->phase == 1 && DataColumnDrawn(ViewPixels(0), w->entryView)) {
+        // The scan screen with its data: close it.
+        w->scanView = ViewPixels(0);
+        w->name = g_scanWorld.typeName;
+        ImmediateInputState[MenuCell(KEY_MENU_CANCEL)].fetch_or(CONTROL_PRESS_LATCH);
+        w->phase = 2;
+    } else if (w->phase == 2 && CurrentOrbitMenuItem() == ORBIT_ITEM_LEAVE) {
+        // Back in the orbit menu (on "leave orbit" after a screen): leave.
+        w->afterView = ViewPixels(0);
+        w->afterExtra = ViewPixels(1);
+        const Point p = OrbitPosition();
+        w->world = OrbitingWorldRect(p.x, p.y, 256);
+        w->phase = 3;
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    if (++w->calls > 20000) {
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    w->entry = Callback_add(ScanWatchPass, w);
+}
+
 class OrbitZoomOnTheScreen : public fakes::QueuedScreensTest {
 public:
     OrbitZoomOnTheScreen() : QueuedScreensTest(320, 240) {}
@@ -327,6 +406,32 @@ protected:
         return watch;
     }
 
+    // A fresh arrival in the orbit of the home system's Luna (the second
+    // moon of the third planet), watched through the scan screen.
+    ScanWatch ScanLuna(void)
+    {
+        ScanWatch watch;
+        g_currentStar = g_plotMap[1].star;  // Sol
+        if (!g_currentStar)
+            return watch;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        GlobData.shipFacing = 1;
+        GlobData.ipPlanet = 3;
+        GlobData.inOrbit = 1 + 2;
+        LastActivity = 0;
+        NextActivity = 0;
+        ReleaseMenuKeys();
+        ResetInputSnapshots();
+        watch.entry = Callback_add(ScanWatchPass, &watch);
+        ExploreSolarSys();
+        if (watch.entry)
+            Callback_remove(watch.entry);
+        ReleaseMenuKeys();
+        ResetInputSnapshots();
+        ClearActivityFlags(CHECK_ABORT);
+        return watch;
+    }
+
     bool started_ = false;
     int savedWindowType_ = 0;
     int32_t savedTransition_ = 0, savedSphere_ = 0, savedLander_ = 0;
@@ -405,6 +510,67 @@ TEST_F(OrbitZoomOnTheScreen, NoSecondCrossFadeFollowsTheEntry)
         EXPECT_EQ(w.fades, 1);
         EXPECT_EQ(w.fadesAfterZoom, 0);
     }
+}
+
+// The orbit-entry text ("ENTERING STANDARD ORBIT", "Scanners ready") stands
+// at the top of the view behind the world until the scan screen opens; the
+// world's name, 13 pixels down, would fall on its second line. The scan
+// screen shows its data over the plain backdrop, with none of the entry
+// text left, and once it closes the view is the backdrop with the world
+// alone.
+TEST_F(OrbitZoomOnTheScreen, TheScanScreensDataStandsOnThePlainBackdropAndGoesWithIt)
+{
+    const int32_t textMenu = g_optTextMenu;
+    g_optTextMenu = 1;  // the menus go to "leave" after a screen
+    g_optScrTransition = 0;
+    g_optSphereType = 2;
+    // The game's strings: the entry text, the world's name.
+    StringEntry* const savedStrings = GameStrings;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    ASSERT_NE(std::string(GameString(526)).find("Scanners"), std::string::npos);
+    fakes::ManualClock clock;
+    const ScanWatch w = ScanLuna();
+    g_optTextMenu = textMenu;
+    StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = savedStrings;
+    ASSERT_EQ(w.phase, 3) << "the scan screen was not opened and closed from the orbit menu";
+    EXPECT_EQ(w.name, "Luna");
+
+    // The entry text's pixels: where the orbit menu's view differs from the
+    // entry picture (frame 1, under the text) in the rows of its two lines.
+    Drawable* d = static_cast<Drawable*>(LoadGfxResource("graphics.orbitenter"));
+    ASSERT_NE(d, nullptr);
+    Frame* picture = GetFrameAt(GetFirstFrame(d), 1);
+    uint16_t leading = 0;
+    Font* old = SelectFont(KernelFonts[FONT_MICRO]);
+    GetFontLeading(&leading);
+    SelectFont(old);
+    ASSERT_GT(leading, 0);
+    const Rect v = OrbitViewRect();
+    const int rows = std::min<int>({3 * leading, picture->extent.height, v.extent.height});
+    const int cols = std::min<int>(picture->extent.width, v.extent.width);
+    int text = 0, textLeft = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const Color c = ReadFramePixel(picture, Point{int16_t(x), int16_t(y)});
+            const uint32_t rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            const size_t i = size_t(y) * size_t(v.extent.width) + size_t(x);
+            if (w.entryView[i] == rgb)
+                continue;
+            ++text;
+            textLeft += w.scanView[i] == w.entryView[i];
+        }
+    DeleteDrawable(d);
+    ASSERT_GT(text, 50) << "the orbit menu showed no entry text";
+    EXPECT_EQ(textLeft, 0) << textLeft << " of the entry text's " << text << " pixels stayed under the planet data";
+
+    // After the scan screen the view is what the extra screen keeps (the
+    // backdrop the world's turns put back) but for the world itself.
+    ASSERT_GT(w.world.extent.width, 0);
+    const Box b = Differences(w.afterView, w.afterExtra, &w.world);
+    EXPECT_EQ(b.count, 0) << "the planet data stayed: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
+                          << b.bottom << ")";
 }
 
 }  // namespace
