@@ -23,6 +23,8 @@
 #include "graphics/frames/drawable.h"
 #include "graphics/test_support.h"
 
+namespace roster_panel_test {
+
 namespace {
 
 using Shot = std::vector<std::string>;
@@ -198,3 +200,5 @@ TEST_F(RosterOnThePanel, TheSelectedEscortBlinksOnItsIconAndLeavingRestoresThePa
 }
 
 }  // namespace
+
+}  // namespace roster_panel_test
