@@ -23,5 +23,6 @@ add_test(NAME program.content_package_hash
 add_test(NAME program.content_game_strings_given_once COMMAND contentgen --check-game-strings)
 
 # Every line of the default content's conversations is written words: none
-# is a numbered stand-in ("XYZ phrase 12.", "Player to the XYZ (78).").
+# is a numbered stand-in ("XYZ phrase 12.", "Player to the XYZ (78).") or
+# begins with a mark of who speaks it ("(You) ...", "CORVATH: ...").
 add_test(NAME program.content_conversations_are_written COMMAND contentgen --check-placeholders)

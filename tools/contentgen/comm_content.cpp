@@ -14,6 +14,7 @@
 #include "binary_table.h"
 #include "comm_content.h"
 #include "content_tree.h"
+#include "lines/captain_lines.h"
 #include "lines/dravvi_lines.h"
 #include "lines/gostrane_lines.h"
 #include "lines/omberlux_lines.h"
@@ -145,6 +146,14 @@ void AddPhraseTable(ContentTree* tree, const std::string& species, const std::ve
     tree->addPackageFile(dir + species + ".ts", stamps);
     tree->define("comm." + species + ".dialogue",
                  "CONVERSATION:" + dir + species + ".txt:" + dir + ":" + dir + species + ".ts");
+}
+
+std::string WrittenLine(const char* species, const char* name, int n, const char* words)
+{
+    if (words)
+        return words;
+    return std::string(name) + (captainlines::IsCaptainLine(species, n) ? " question " : " phrase ") +
+           std::to_string(n) + ".";
 }
 
 std::vector<Phrase> Phrases(int count, std::string (*text)(int))

@@ -45,6 +45,12 @@ void AddPhraseTable(ContentTree* tree, const std::string& species, const std::ve
                     int* serial, bool clipEach);
 // Phrases "phrase001".. with the texts text(1)..text(count).
 std::vector<Phrase> Phrases(int count, std::string (*text)(int));
+// Phrase n of the table of `species` ("quendel", "corvath.rebel") as it is
+// spoken: its written words alone, with no mark of who speaks them; where
+// there are none, a numbered stand-in that the placeholder check reports
+// ("QUENDEL phrase 12.", or "QUENDEL question 4." for one of the
+// captain's lines), `name` naming the speaker.
+std::string WrittenLine(const char* species, const char* name, int n, const char* words);
 // The colour map the talks' own colour tables set and their paletted
 // portraits are drawn through: no other picture uses it, so what a talk
 // leaves there is seen by no one after it.

@@ -1,10 +1,8 @@
 // The default content of the QUENDEL, HARNASK, WEZZET and PLIM
 // conversations: a portrait per species in its own shape and colours, whose
 // talking mouth and ambient lights animate on the frames their scripts
-// name, and a voiced phrase table of their written lines (lines/), each
-// marked with who speaks it.
+// name, and a voiced phrase table of their written lines (lines/).
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -81,31 +79,13 @@ std::vector<Cel> Portrait(const Look& l, int total, int talkFirst, int talkCount
     return f;
 }
 
-// A written line with its speaker: the captain's answers are marked as his.
-std::string Spoken(const char* species, const std::set<int>& responses, int n, const char* words)
-{
-    return (responses.count(n) ? std::string("(You) ") : std::string(species) + ": ") + (words ? words : "");
-}
+std::string QuendelText(int n) { return WrittenLine("quendel", "QUENDEL", n, QuendelLine(n)); }
 
-const std::set<int> kQuendelResponses = {2,  4,  6,  16, 17, 22, 24, 26, 28, 30, 34, 39, 41, 43, 45, 47, 49, 51,
-                                         53, 55, 57, 59, 61, 63, 64, 68, 70, 72, 74, 76, 78, 80, 83, 91, 93, 95};
-const std::set<int> kHarnaskResponses = {4,  6,  8,  13, 15, 17, 20, 22, 24, 26, 40, 55, 73,
-                                         74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86};
-const std::set<int> kWezzetResponses = {35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 53,
-                                        54, 55, 56, 57, 58, 59, 60, 61, 62, 79, 80, 81, 82, 87, 88, 89, 90, 94,
-                                        96, 98, 99, 101};
-const std::set<int> kPlimResponses = {2,  4,  14, 19, 24, 26, 28, 30, 32, 34, 44, 46, 48, 50, 52, 54, 56, 58,
-                                      60, 62, 68, 71, 73, 74, 75, 76, 77, 78, 79, 80, 85, 91, 94, 97, 100,
-                                      103, 105, 107, 108};
+std::string HarnaskText(int n) { return WrittenLine("harnask", "HARNASK", n, HarnaskLine(n)); }
 
-std::string QuendelText(int n) { return Spoken("QUENDEL", kQuendelResponses, n, QuendelLine(n)); }
+std::string WezzetText(int n) { return WrittenLine("wezzet", "WEZZET", n, WezzetLine(n)); }
 
-std::string HarnaskText(int n) { return Spoken("HARNASK", kHarnaskResponses, n, HarnaskLine(n)); }
-
-std::string WezzetText(int n) { return Spoken("WEZZET", kWezzetResponses, n, WezzetLine(n)); }
-
-// The first contact is spoken by the ship's computer, in its own font.
-std::string PlimText(int n) { return Spoken(n == 1 ? "PLIM COMPUTER" : "PLIM", kPlimResponses, n, PlimLine(n)); }
+std::string PlimText(int n) { return WrittenLine("plim", "PLIM", n, PlimLine(n)); }
 
 }  // namespace
 

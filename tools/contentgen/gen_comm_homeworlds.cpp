@@ -2,9 +2,8 @@
 // portrait whose mouth opens on the talking frames and whose ambient lights
 // pulse on the frames the script names, its colour table, its music and the
 // one it plays once they hold the QUARREX, and a voiced phrase table of its
-// written lines (lines/), each marked with who speaks it.
+// written lines (lines/).
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -71,15 +70,7 @@ std::vector<Cel> HollekFrames(const Look& l)
     return f;
 }
 
-const std::set<int> kHollekResponses = {15, 17, 19, 21, 23, 25, 27, 30, 32, 36, 38, 40, 42, 44, 46, 48,
-                                        50, 52, 54, 56, 60, 69, 72, 74, 76, 79, 81, 83, 85, 89, 92, 94, 96, 109};
-
-// A written line with its speaker: the captain's answers are marked as his.
-std::string HollekText(int n)
-{
-    const char* words = HollekLine(n);
-    return (kHollekResponses.count(n) ? "(You) " : "HOLLEK: ") + std::string(words ? words : "");
-}
+std::string HollekText(int n) { return WrittenLine("hollek", "HOLLEK", n, HollekLine(n)); }
 
 }  // namespace
 

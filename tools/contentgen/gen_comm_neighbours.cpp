@@ -231,16 +231,13 @@ struct Lines {
     const char* (*text)(int phrase);
 };
 
-std::vector<Phrase> PhraseList(const Lines& lines, int count)
+std::vector<Phrase> PhraseList(const std::string& species, const Lines& lines, int count)
 {
     std::vector<Phrase> out;
     for (int n = 1; n <= count; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "phrase%03d", n);
-        const char* written = lines.text(n);
-        const std::string text =
-            written ? std::string(written) : std::string(lines.speaker) + " phrase " + std::to_string(n) + ".";
-        out.push_back(Phrase{name, text});
+        out.push_back(Phrase{name, WrittenLine(species.c_str(), lines.speaker, n, lines.text(n))});
     }
     return out;
 }
@@ -258,7 +255,7 @@ void AddSpecies(ContentTree* tree, const std::string& species, const Look& look,
     const std::string music = "comm/" + species + "/" + species + "music.ogg";
     tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(musicRoot, 1.5, 2, 4.0), synth::kMusicRate, (*serial)++));
     tree->define("comm." + species + ".music", "MUSICRES:" + music);
-    AddPhraseTable(tree, species, PhraseList(lines, phraseCount), pitch, serial, true);
+    AddPhraseTable(tree, species, PhraseList(species, lines, phraseCount), pitch, serial, true);
 }
 
 // --- SORVANE ---
@@ -308,8 +305,8 @@ void AddCorvath(ContentTree* tree, int* serial)
                {look.skin}, 130.0, 155.6, serial);
     // The rebels speak through the same portrait with their own voice and
     // music.
-    AddPhraseTable(tree, "corvath.rebel", PhraseList(Lines{"CORVATH REBEL", CorvathRebelLine}, 34), 150.0, serial,
-                   true);
+    AddPhraseTable(tree, "corvath.rebel", PhraseList("corvath.rebel", Lines{"CORVATH REBEL", CorvathRebelLine}, 34),
+                   150.0, serial, true);
     const std::string music = "comm/corvath/rebelmusic.ogg";
     tree->addPackageFile(music, synth::EncodeOgg(synth::MusicLoop(174.6, 1.5, 3, 4.0), synth::kMusicRate, (*serial)++));
     tree->define("comm.corvath.rebel.music", "MUSICRES:" + music);

@@ -5,7 +5,6 @@
 // table whose words are in lines/, one file for each speaker.
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,34 +87,17 @@ std::vector<Cel> Portrait(const Look& l, int talkFirst, int talkLast, const std:
     return f;
 }
 
-// Phrase n's text: the captain's lines marked as his, the others headed
-// with the name of the one who speaks them (none where `speaker` gives
-// none: a line told rather than spoken); a number whose words are missing
-// gets a numbered stand-in, which the placeholder check reports.
-std::vector<Phrase> Texts(int count, const std::vector<int>& responses, const char* (*line)(int),
-                          const std::function<const char*(int)>& speaker)
+// The phrases of the table of `species` ("zibbit"): phrase n's text is
+// line(n), or a numbered stand-in naming `name` where it has no words.
+std::vector<Phrase> Texts(int count, const char* species, const char* name, const char* (*line)(int))
 {
     std::vector<Phrase> out;
     for (int n = 1; n <= count; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "phrase%03d", n);
-        const bool mine = std::find(responses.begin(), responses.end(), n) != responses.end();
-        const char* words = line(n);
-        std::string text;
-        const char* who = speaker(n);
-        const std::string head = mine ? "(You) " : who ? std::string(who) + ": " : "";
-        if (words)
-            text = head + words;
-        else
-            text = head + (who ? who : "") + (mine ? " question " : " phrase ") + std::to_string(n) + ".";
-        out.push_back(Phrase{name, text});
+        char phrase[32];
+        std::snprintf(phrase, sizeof phrase, "phrase%03d", n);
+        out.push_back(Phrase{phrase, WrittenLine(species, name, n, line(n))});
     }
     return out;
-}
-
-std::function<const char*(int)> Named(const char* name)
-{
-    return [name](int) { return name; };
 }
 
 void AddZibbit(ContentTree* tree, int* serial)
@@ -124,10 +106,8 @@ void AddZibbit(ContentTree* tree, int* serial)
     const std::vector<std::pair<int, int>> ambient = {{5, 7},   {8, 10},  {11, 12}, {13, 14}, {15, 16}, {17, 19},
                                                       {20, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 31}, {32, 34},
                                                       {35, 39}, {40, 45}, {46, 47}, {48, 49}};
-    const std::vector<int> responses = {28, 29, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60,
-                                        62, 64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 83, 84};
     AddConversation(tree, "zibbit", Portrait(l, 1, 4, ambient, 50),
-                    Texts(86, responses, ZibbitLine, Named("ZIBBIT")), 330.0, 261.6, serial);
+                    Texts(86, "zibbit", "ZIBBIT", ZibbitLine), 330.0, 261.6, serial);
 }
 
 void AddLyssane(ContentTree* tree, int* serial)
@@ -136,12 +116,8 @@ void AddLyssane(ContentTree* tree, int* serial)
     const std::vector<std::pair<int, int>> ambient = {{5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14},
                                                       {15, 16}, {17, 18}, {19, 20}, {21, 26}, {27, 30},
                                                       {31, 36}, {37, 40}, {41, 43}, {44, 47}, {48, 50}};
-    std::vector<int> responses = {5, 7, 9, 11, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44,
-                                  46, 48, 50, 53, 55, 57, 60, 61, 62, 67, 69, 75, 77, 79, 84, 88, 91, 93, 95,
-                                  98, 100, 102, 105, 107, 109, 111, 113, 115, 117, 119, 121, 123};
     AddConversation(tree, "lyssane", Portrait(l, 1, 4, ambient, 51),
-                    Texts(127, responses, LyssaneLine,
-                          [](int n) { return n == 125 ? nullptr : "LYSSANE"; }), 300.0, 246.9, serial);
+                    Texts(127, "lyssane", "LYSSANE", LyssaneLine), 300.0, 246.9, serial);
     AddColorTable(tree, "comm.lyssane.colortable", "comm/lyssane/lyssane.ct", 2, Rgb{80, 120, 255});
 }
 
@@ -151,11 +127,8 @@ void AddTalkingPet(ContentTree* tree, int* serial)
     const std::vector<std::pair<int, int>> ambient = {{7, 9},   {10, 12}, {13, 15}, {16, 17}, {18, 20}, {21, 23},
                                                       {24, 25}, {26, 27}, {28, 31}, {32, 34}, {35, 39}, {40, 41},
                                                       {42, 47}, {48, 49}, {50, 51}, {52, 53}};
-    const std::vector<int> responses = {2,  4,  6,  8,  10, 12, 14, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41,
-                                        42, 43, 45, 71, 73, 75, 77, 79, 88, 90, 92, 94, 96, 98, 100, 102, 104,
-                                        106, 108};
     AddConversation(tree, "talkingpet", Portrait(l, 1, 6, ambient, 54),
-                    Texts(112, responses, TalkingPetLine, Named("TALKING PET")), 140.0, 130.8, serial);
+                    Texts(112, "talkingpet", "TALKING PET", TalkingPetLine), 140.0, 130.8, serial);
     // Maps 1-20: the pet's power pulsing through the portrait's colours.
     AddColorTable(tree, "comm.talkingpet.colortable", "comm/talkingpet/talkingpet.ct", 21, Rgb{255, 60, 255});
 }
@@ -165,12 +138,10 @@ void AddXandrel(ContentTree* tree, int* serial)
     const Look l{"XANDREL", {5, 5, 25}, {90, 110, 160}, {255, 40, 40}, {80, 160, 255}, 60, 44};
     const std::vector<std::pair<int, int>> ambient = {{7, 12},  {13, 15}, {16, 18}, {19, 21}, {22, 28},
                                                       {29, 35}, {36, 43}, {44, 48}, {49, 49}};
-    const std::vector<int> responses = {4,  6,  8,  10, 12, 14, 15, 17, 19, 21, 23, 24, 26, 28, 30,
-                                        33, 35, 37, 42, 44, 46, 48, 56, 58, 60, 62, 64, 66, 68, 70, 72, 74};
     // The transition frame 1 and the talking frames 2-6 open the mouth. The
     // probe's nine lamps stand at the bottom, clear of its subtitles.
     AddConversation(tree, "xandrel", Portrait(l, 1, 6, ambient, 50, 98),
-                    Texts(76, responses, XandrelLine, Named("XANDREL")), 95.0, 110.0, serial);
+                    Texts(76, "xandrel", "XANDREL", XandrelLine), 95.0, 110.0, serial);
     // The extended game's colours: a second, darker and red map.
     AddColorTable(tree, "comm.xandrel.alt.colortable", "comm/xandrel/xandrelalt.ct", 2, Rgb{255, 60, 60});
     const std::string probe = "comm/xandrel/xandrelprobe.ogg";
@@ -204,13 +175,7 @@ void AddGanz(ContentTree* tree, int* serial)
 {
     const Look ganz{"GANZ", {30, 20, 10}, {200, 120, 60}, {255, 255, 80}, {255, 140, 40}, 66, 40};
     const Look nork{"NORK", {40, 10, 10}, {220, 90, 70}, {255, 255, 255}, {255, 60, 60}, 70, 44};
-    std::vector<int> responses = {7, 9, 11, 13, 15, 17, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40,
-                                  50, 51, 52, 53, 55, 57, 59, 61, 84, 89, 91, 93, 95, 97};
-    for (int r = 64; r <= 82; r += 2)
-        responses.push_back(r);
-    AddConversation(tree, "ganz", GanzFrames(ganz),
-                    Texts(102, responses, GanzLine, [](int n) { return n <= 41 ? "NORK" : "GANZ"; }), 85.0, 98.0,
-                    serial);
+    AddConversation(tree, "ganz", GanzFrames(ganz), Texts(102, "ganz", "GANZ", GanzLine), 85.0, 98.0, serial);
     shipart::AddAnimation(tree, "comm.ganz.nork.graphics", "comm/ganz-nork", "ganznork", GanzFrames(nork));
     AddColorTable(tree, "comm.ganz.colortable", "comm/ganz/ganz.ct", 2, Rgb{120, 120, 120});
     const std::string music = "comm/ganz/norkmusic.ogg";
@@ -272,9 +237,7 @@ std::vector<Cel> FenlimbopFrames(void)
 
 void AddFenlimbop(ContentTree* tree, int* serial)
 {
-    std::vector<int> responses = {17, 26, 33, 42, 57, 64, 77, 84, 89, 94, 99, 106, 117, 124, 175, 178, 209,
-                                  254, 265, 268, 270, 285, 294, 307, 314};
-    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(334, responses, FenlimbopLine, Named("FENLIMBOP")),
+    AddConversation(tree, "fenlimbop", FenlimbopFrames(), Texts(334, "fenlimbop", "FENLIMBOP", FenlimbopLine),
                     240.0, 293.7, serial);
 }
 

@@ -3,11 +3,9 @@
 // portrait per speaker whose mouth and lights animate on the frames the
 // scripts name, colour tables with the second map the VYLLIX prison and the
 // council's welcome switch to, their music and alternate music, and voiced
-// phrase tables of their written lines (lines/), each marked with who
-// speaks it.
+// phrase tables of their written lines (lines/).
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -70,18 +68,9 @@ std::vector<Cel> Frames(const Look& l, int total, const Painter& base, int mouth
     return f;
 }
 
-// A written line with its speaker: the captain's answers are marked as his.
-std::string Spoken(const char* who, const std::set<int>& responses, int n, const char* words)
-{
-    return (responses.count(n) ? std::string("(You) ") : std::string(who) + ": ") + (words ? words : "");
-}
-
 // --- the VYLLIX: a glowing, many-eyed jelly behind a shimmering shield ---
 
-const std::set<int> kVyllixResponses = {5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 31, 32, 33, 35,
-                                        36, 37, 47, 49, 51, 53, 55, 58, 60, 62, 64, 68, 71, 73, 75, 77};
-
-std::string VyllixText(int n) { return Spoken("VYLLIX", kVyllixResponses, n, VyllixLine(n)); }
+std::string VyllixText(int n) { return WrittenLine("vyllix", "VYLLIX", n, VyllixLine(n)); }
 
 bool VyllixBase(int x, int y, Rgb* c)
 {
@@ -98,12 +87,7 @@ bool VyllixBase(int x, int y, Rgb* c)
 
 // --- the KESSIK: a crested, slender avian head in blue and orange ---
 
-const std::set<int> kKessikResponses = {2,  4,  6,  7,  8,  10, 12, 13, 15, 18, 20, 22, 24, 27, 29, 31,
-                                        33, 35, 37, 38, 41, 43, 45, 47, 48, 50, 52, 54, 56, 59, 61, 68,
-                                        69, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100, 102, 104, 106, 108,
-                                        110, 112, 114, 116, 118, 120, 122, 124, 126, 128, 130, 132, 135};
-
-std::string KessikText(int n) { return Spoken("KESSIK", kKessikResponses, n, KessikLine(n)); }
+std::string KessikText(int n) { return WrittenLine("kessik", "KESSIK", n, KessikLine(n)); }
 
 bool KessikBase(int x, int y, Rgb* c)
 {
@@ -119,12 +103,7 @@ bool KessikBase(int x, int y, Rgb* c)
 
 // --- the council: three KESSIK elders before a dark hall ---
 
-const std::set<int> kHushwardResponses = {1,  3,  5,  7,  9,  11, 14, 20, 21, 22, 23, 24, 25, 26, 29, 32,
-                                          34, 36, 39, 41, 43, 45, 47, 48, 49, 50, 51, 52, 59, 61, 65, 67,
-                                          69, 71, 73, 75, 77, 79, 82, 84, 87, 89, 90, 92, 93, 97, 100, 101,
-                                          104, 112, 113, 114, 119, 121, 123, 125, 127, 129, 131, 136, 142};
-
-std::string HushwardText(int n) { return Spoken("KESSIK COUNCIL", kHushwardResponses, n, HushwardLine(n)); }
+std::string HushwardText(int n) { return WrittenLine("hushward", "KESSIK COUNCIL", n, HushwardLine(n)); }
 
 bool HushwardBase(int x, int y, Rgb* c)
 {

@@ -386,54 +386,54 @@ std::string CommanderText(int n)
 {
     switch (n) {
     // The commander.
-    case 1: return "COMMANDER: Goodbye, Captain. Come back when you have the radioactives.";
-    case 2: return "COMMANDER: Fuel? Here is some. Use it well.";
-    case 3: return "COMMANDER: More fuel, then. It is all we can spare.";
-    case 4: return "COMMANDER: Captain! The base runs on emergency power. We need radioactives.";
-    case 5: return "COMMANDER: Welcome back, Captain. Do you have the radioactives?";
-    case 6: return "COMMANDER: Another lander? Try to bring this one back.";
-    case 7: return "COMMANDER: Who am I? The commander of this starbase, what is left of its crew.";
-    case 8: return "COMMANDER: What we need is radioactives. Without them the reactor stays cold.";
-    case 9: return "COMMANDER: What the radioactives do? They restart the reactor, and the base lives.";
-    case 10: return "COMMANDER: Why give them to us? This base is all that stands between Earth and the enemy.";
-    case 11: return "COMMANDER: A lander? Take one from our stores.";
-    case 12: return "COMMANDER: Now, what shall we call our alliance?";
-    case 13: return "COMMANDER: The New Alliance of Free Stars it is.";
-    case 14: return "COMMANDER: The Concordance of Free Species it is.";
-    case 15: return "COMMANDER: The Alliance of Free Stars it is.";
-    case 16: return "COMMANDER: Something else, then: a name of your own.";
-    case 17: return "COMMANDER: The radioactives are here! Power is coming back!";
-    case 18: return "COMMANDER: The base is ours again. Ask me anything.";
-    case 19: return "COMMANDER: Earth? The slave shield fell over it years ago. We were forgotten up here.";
-    case 20: return "COMMANDER: The emergency? Our supplies were cut off years ago; the reactor is starved.";
-    case 21: return "COMMANDER: This base was built to guard Earth. When the war was lost, it was all we kept.";
-    case 22: return "COMMANDER: The slave shield keeps everyone on Earth below. No ship lands, none leaves.";
-    case 23: return "COMMANDER: You find radioactives on Mercury and the outer moons. Land and dig.";
-    case 24: return "COMMANDER: Then go, and come back with the radioactives.";
-    case 25: return "COMMANDER: The war? Our fleet was broken at its end. Only this base remained.";
-    case 26: return "COMMANDER: What we can give you is landers and fuel. Power we cannot spare.";
-    case 27: return "COMMANDER: The Hierarchy watches the system from afar. They think us harmless.";
-    case 28: return "COMMANDER: The business of the base, then. It can fight again; ask what you will.";
-    case 29: return "COMMANDER: Your ship was built from the precursors' plans. There is nothing like it.";
-    case 30: return "COMMANDER: About the base: it is whole again, but the moon base has not answered in months.";
-    case 31: return "COMMANDER: Go, then. We will manage here, somehow.";
-    case 32: return "COMMANDER: The base is powered, Captain. We are at your service.";
-    case 33: return "COMMANDER: Wait, a GOSTRANE ship is coming in! Captain, deal with it!";
-    case 34: return "COMMANDER: That GOSTRANE ship is destroyed, and the base still stands.";
-    case 35: return "COMMANDER: On your way, then. Keep your eyes open out there.";
-    case 36: return "COMMANDER: The moon base? Sensors show it in ruins. Was that your doing?";
-    case 37: return "COMMANDER: You destroyed it? Then its stores are safe with us. Well done.";
-    case 38: return "COMMANDER: Rather not say? Keep your secrets, Captain.";
-    case 39: return "COMMANDER: What else? Ask me of the probe, the scientists or the crew.";
-    case 40: return "COMMANDER: The probe carried a message for the captain of this ship.";
-    case 41: return "COMMANDER: The scientists want samples from every world you visit.";
-    case 42: return "COMMANDER: Our crew volunteered for your ship. Bring them back.";
-    case 43: return "COMMANDER: More about the base? Its stores are yours to use; the rest you know.";
-    case 44: return "COMMANDER: We won this fight. Now we need allies.";
-    case 45: return "COMMANDER: It came for the base, yes. The enemy has not forgotten us.";
-    case 46: return "COMMANDER: With the GOSTRANE gone, we must look for allies among the stars.";
-    case 47: return "COMMANDER: Destroy this base? As a traitor, Captain? No. I trust you.";
-    case 48: return "COMMANDER: So be it. The starbase is yours, Captain.";
+    case 1: return "Goodbye, Captain. Come back when you have the radioactives.";
+    case 2: return "Fuel? Here is some. Use it well.";
+    case 3: return "More fuel, then. It is all we can spare.";
+    case 4: return "Captain! The base runs on emergency power. We need radioactives.";
+    case 5: return "Welcome back, Captain. Do you have the radioactives?";
+    case 6: return "Another lander? Try to bring this one back.";
+    case 7: return "Who am I? The commander of this starbase, what is left of its crew.";
+    case 8: return "What we need is radioactives. Without them the reactor stays cold.";
+    case 9: return "What the radioactives do? They restart the reactor, and the base lives.";
+    case 10: return "Why give them to us? This base is all that stands between Earth and the enemy.";
+    case 11: return "A lander? Take one from our stores.";
+    case 12: return "Now, what shall we call our alliance?";
+    case 13: return "The New Alliance of Free Stars it is.";
+    case 14: return "The Concordance of Free Species it is.";
+    case 15: return "The Alliance of Free Stars it is.";
+    case 16: return "Something else, then: a name of your own.";
+    case 17: return "The radioactives are here! Power is coming back!";
+    case 18: return "The base is ours again. Ask me anything.";
+    case 19: return "Earth? The slave shield fell over it years ago. We were forgotten up here.";
+    case 20: return "The emergency? Our supplies were cut off years ago; the reactor is starved.";
+    case 21: return "This base was built to guard Earth. When the war was lost, it was all we kept.";
+    case 22: return "The slave shield keeps everyone on Earth below. No ship lands, none leaves.";
+    case 23: return "You find radioactives on Mercury and the outer moons. Land and dig.";
+    case 24: return "Then go, and come back with the radioactives.";
+    case 25: return "The war? Our fleet was broken at its end. Only this base remained.";
+    case 26: return "What we can give you is landers and fuel. Power we cannot spare.";
+    case 27: return "The Hierarchy watches the system from afar. They think us harmless.";
+    case 28: return "The business of the base, then. It can fight again; ask what you will.";
+    case 29: return "Your ship was built from the precursors' plans. There is nothing like it.";
+    case 30: return "About the base: it is whole again, but the moon base has not answered in months.";
+    case 31: return "Go, then. We will manage here, somehow.";
+    case 32: return "The base is powered, Captain. We are at your service.";
+    case 33: return "Wait, a GOSTRANE ship is coming in! Captain, deal with it!";
+    case 34: return "That GOSTRANE ship is destroyed, and the base still stands.";
+    case 35: return "On your way, then. Keep your eyes open out there.";
+    case 36: return "The moon base? Sensors show it in ruins. Was that your doing?";
+    case 37: return "You destroyed it? Then its stores are safe with us. Well done.";
+    case 38: return "Rather not say? Keep your secrets, Captain.";
+    case 39: return "What else? Ask me of the probe, the scientists or the crew.";
+    case 40: return "The probe carried a message for the captain of this ship.";
+    case 41: return "The scientists want samples from every world you visit.";
+    case 42: return "Our crew volunteered for your ship. Bring them back.";
+    case 43: return "More about the base? Its stores are yours to use; the rest you know.";
+    case 44: return "We won this fight. Now we need allies.";
+    case 45: return "It came for the base, yes. The enemy has not forgotten us.";
+    case 46: return "With the GOSTRANE gone, we must look for allies among the stars.";
+    case 47: return "Destroy this base? As a traitor, Captain? No. I trust you.";
+    case 48: return "So be it. The starbase is yours, Captain.";
     // The captain.
     case 49: return "That ship came for the base.";
     case 50: return "The GOSTRANE are gone. What now?";
@@ -476,7 +476,7 @@ std::string CommanderText(int n)
     case 91: return "What of the scientists?";
     case 92: return "What of the crew?";
     case 93: return "I may have to destroy this base.";
-    default: return "COMMANDER: Yes, Captain.";
+    default: return "Yes, Captain.";
     }
 }
 
@@ -488,107 +488,107 @@ const char* StarbaseQuestionTreeText(int n)
     switch (n) {
     // The base (menu 198).
     case 204: return "Tell me about your crew.";
-    case 53: return "COMMANDER: Our crew is two hundred strong, most of them volunteers.";
+    case 53: return "Our crew is two hundred strong, most of them volunteers.";
     case 205: return "Why was the base built?";
-    case 54: return "COMMANDER: The base was built to guard Earth. It failed at that once.";
+    case 54: return "The base was built to guard Earth. It failed at that once.";
     case 206: return "How is the reactor?";
-    case 55: return "COMMANDER: The reactor is running again, thanks to you.";
+    case 55: return "The reactor is running again, thanks to you.";
     case 207: return "What do you make here?";
-    case 56: return "COMMANDER: We make and fit ships here, as long as you bring the resources.";
+    case 56: return "We make and fit ships here, as long as you bring the resources.";
     case 208: return "What can the shipyard build?";
-    case 57: return "COMMANDER: The shipyard can build any design whose plans we hold.";
+    case 57: return "The shipyard can build any design whose plans we hold.";
     case 209: return "Where do ship crews come from?";
-    case 58: return "COMMANDER: Ship crews come from our training halls. They are green, but willing.";
+    case 58: return "Ship crews come from our training halls. They are green, but willing.";
     case 210: return "Where does the fuel come from?";
-    case 59: return "COMMANDER: The fuel comes from what you bring us. Do not waste it.";
+    case 59: return "The fuel comes from what you bring us. Do not waste it.";
     case 202: return "Enough about the base.";
-    case 60: return "COMMANDER: Enough about the base, then.";
+    case 60: return "Enough about the base, then.";
     // The stars (menu 199) and its sub-menus.
     case 219: return "Which stars do you know?";
-    case 71: return "COMMANDER: Which stars? Those near Sol are known to us.";
+    case 71: return "Which stars? Those near Sol are known to us.";
     case 225: return "Where are the old charts?";
-    case 77: return "COMMANDER: The old charts are in your ship's computer.";
+    case 77: return "The old charts are in your ship's computer.";
     case 223: return "What of the old allies?";
-    case 75: return "COMMANDER: The old allies? Scattered, or shielded like us.";
+    case 75: return "The old allies? Scattered, or shielded like us.";
     case 224: return "Tell me about the other species.";
-    case 76: return "COMMANDER: The other species? Many serve the Hierarchy, and not all willingly.";
+    case 76: return "The other species? Many serve the Hierarchy, and not all willingly.";
     case 226: return "Enough about those stars.";
-    case 78: return "COMMANDER: Enough about those stars, then.";
+    case 78: return "Enough about those stars, then.";
     case 220: return "Who were the precursors?";
-    case 72: return "COMMANDER: The precursors? They were here long before us.";
+    case 72: return "The precursors? They were here long before us.";
     case 221: return "Tell me about science.";
-    case 73: return "COMMANDER: Science? Ask, and our scientists will answer.";
+    case 73: return "Science? Ask, and our scientists will answer.";
     case 222: return "Enough about the stars.";
-    case 74: return "COMMANDER: Enough about the stars, then.";
+    case 74: return "Enough about the stars, then.";
     case 227: return "Tell me of the NUVARI.";
-    case 79: return "COMMANDER: The NUVARI fought with us. Their world lies to the east.";
+    case 79: return "The NUVARI fought with us. Their world lies to the east.";
     case 228: return "Tell me of the HOLLEK.";
-    case 80: return "COMMANDER: The HOLLEK were proud allies. Their fate is unknown.";
+    case 80: return "The HOLLEK were proud allies. Their fate is unknown.";
     case 229: return "Tell me of the PLIM.";
-    case 81: return "COMMANDER: The PLIM were friends of the old alliance.";
+    case 81: return "The PLIM were friends of the old alliance.";
     case 230: return "Tell me of the FENLIMBOP.";
-    case 82: return "COMMANDER: The FENLIMBOP came late to the war.";
+    case 82: return "The FENLIMBOP came late to the war.";
     case 231: return "Tell me of the ZIBBIT.";
-    case 83: return "COMMANDER: The ZIBBIT never left their world.";
+    case 83: return "The ZIBBIT never left their world.";
     case 232: return "Tell me of the KESSIK.";
-    case 84: return "COMMANDER: The KESSIK were our allies once. Their world is known.";
+    case 84: return "The KESSIK were our allies once. Their world is known.";
     case 233: return "Enough about the old allies.";
-    case 85: return "COMMANDER: Enough about the old allies, then.";
+    case 85: return "Enough about the old allies, then.";
     case 234: return "Tell me of the CORVATH.";
-    case 86: return "COMMANDER: The CORVATH rule an empire of their own, loyal to their Throne. Proud and quick to anger.";
+    case 86: return "The CORVATH rule an empire of their own, loyal to their Throne. Proud and quick to anger.";
     case 235: return "Tell me of the DRAVVI.";
-    case 87: return "COMMANDER: The DRAVVI are gentle dreamers, they say. The CORVATH covet their worlds.";
+    case 87: return "The DRAVVI are gentle dreamers, they say. The CORVATH covet their worlds.";
     case 236: return "Tell me of the RINDAK.";
-    case 88: return "COMMANDER: The RINDAK serve as they are told.";
+    case 88: return "The RINDAK serve as they are told.";
     case 237: return "Tell me of the SORVANE.";
-    case 89: return "COMMANDER: The SORVANE are traders of information.";
+    case 89: return "The SORVANE are traders of information.";
     case 238: return "Tell me of the HARNASK.";
-    case 90: return "COMMANDER: The HARNASK trade in anything, even crew.";
+    case 90: return "The HARNASK trade in anything, even crew.";
     case 239: return "Tell me of the VYLLIX.";
-    case 91: return "COMMANDER: The VYLLIX hide on a single world.";
+    case 91: return "The VYLLIX hide on a single world.";
     case 240: return "Tell me of the LYSSANE.";
-    case 92: return "COMMANDER: The LYSSANE keep to themselves.";
+    case 92: return "The LYSSANE keep to themselves.";
     case 241: return "Enough about the other species.";
-    case 93: return "COMMANDER: Enough about the other species, then.";
+    case 93: return "Enough about the other species, then.";
     case 242: return "What do the scientists want?";
-    case 94: return "COMMANDER: The scientists want samples from every world you visit.";
+    case 94: return "The scientists want samples from every world you visit.";
     case 243: return "Does biological data pay?";
-    case 95: return "COMMANDER: Biological data pays as well as minerals.";
+    case 95: return "Biological data pays as well as minerals.";
     case 244: return "How do I keep my landers safe?";
-    case 96: return "COMMANDER: Keep your landers safe with shields; their crews are precious.";
+    case 96: return "Keep your landers safe with shields; their crews are precious.";
     case 245: return "Enough about science.";
-    case 97: return "COMMANDER: Enough about science, then.";
+    case 97: return "Enough about science, then.";
     case 246: return "What did the precursors leave us?";
-    case 98: return "COMMANDER: The precursors left us the plans for your ship.";
+    case 98: return "The precursors left us the plans for your ship.";
     case 247: return "Where are their relics?";
-    case 99: return "COMMANDER: Their relics turn up on many worlds.";
+    case 99: return "Their relics turn up on many worlds.";
     case 248: return "Where did the precursors go?";
-    case 100: return "COMMANDER: Where they went, no one knows. They vanished long ago.";
+    case 100: return "Where they went, no one knows. They vanished long ago.";
     case 249: return "What of their drive?";
-    case 101: return "COMMANDER: Their drive is the best there is.";
+    case 101: return "Their drive is the best there is.";
     case 250: return "Enough about the precursors.";
-    case 102: return "COMMANDER: Enough about the precursors, then.";
+    case 102: return "Enough about the precursors, then.";
     // The mission (menu 200) and the enemy (menu 214).
     case 211: return "What is my mission?";
-    case 62: return "COMMANDER: Your mission: find allies and break the slave shield.";
+    case 62: return "Your mission: find allies and break the slave shield.";
     case 212: return "What of Earth?";
-    case 63: return "COMMANDER: Earth is under the shield. We cannot reach it.";
+    case 63: return "Earth is under the shield. We cannot reach it.";
     case 213: return "When is the final battle?";
-    case 64: return "COMMANDER: The final battle must wait until you are ready.";
+    case 64: return "The final battle must wait until you are ready.";
     case 203: return "Enough about the mission.";
-    case 61: return "COMMANDER: Enough about the mission, then.";
+    case 61: return "Enough about the mission, then.";
     case 214: return "Tell me about the enemy.";
-    case 65: return "COMMANDER: The enemy? What would you know?";
+    case 65: return "The enemy? What would you know?";
     case 215: return "What of the Hierarchy?";
-    case 66: return "COMMANDER: The Hierarchy is many species bound under one will.";
+    case 66: return "The Hierarchy is many species bound under one will.";
     case 216: return "How big are their fleets?";
-    case 67: return "COMMANDER: Their fleets are big and many, but slow to move.";
+    case 67: return "Their fleets are big and many, but slow to move.";
     case 217: return "How do they fight?";
-    case 68: return "COMMANDER: They fight hard, but for fear, not faith.";
+    case 68: return "They fight hard, but for fear, not faith.";
     case 252: return "What about their battle platform?";
-    case 69: return "COMMANDER: Their battle platform is the greatest danger of all.";
+    case 69: return "Their battle platform is the greatest danger of all.";
     case 218: return "Enough about the enemy.";
-    case 70: return "COMMANDER: Enough about the enemy, then.";
+    case 70: return "Enough about the enemy, then.";
     default: return nullptr;
     }
 }
@@ -597,183 +597,183 @@ std::string StarbaseText(int n)
 {
     if (const char* tree = StarbaseQuestionTreeText(n))
         return tree;
-    if (n >= 1 && n <= 7) return "COMMANDER: News from the front, Captain.";
-    if (n >= 8 && n <= 15) return "COMMANDER: Welcome home, Captain! The base is at your service.";
-    if (n == 16) return "COMMANDER: No news since your last visit.";
-    if (n >= 17 && n <= 24) return "COMMANDER: Good luck out there, Captain.";
+    if (n >= 1 && n <= 7) return "News from the front, Captain.";
+    if (n >= 8 && n <= 15) return "Welcome home, Captain! The base is at your service.";
+    if (n == 16) return "No news since your last visit.";
+    if (n >= 17 && n <= 24) return "Good luck out there, Captain.";
     if (n >= 25 && n <= 46) {
-        static const char* const kLoads[] = {"COMMANDER: A small load, but every unit helps.",
-                                             "COMMANDER: A fine load of minerals.",
-                                             "COMMANDER: A great load of minerals! Well done."};
+        static const char* const kLoads[] = {"A small load, but every unit helps.",
+                                             "A fine load of minerals.",
+                                             "A great load of minerals! Well done."};
         return kLoads[(n - 25) % 3];
     }
-    if (n == 47) return "COMMANDER: The moon base! Its stores are worth 2500 units.";
+    if (n == 47) return "The moon base! Its stores are worth 2500 units.";
     // The question tree's answers (48-102).
     static const char* const kAnswers[] = {
-        "COMMANDER: Ask away, Captain.",  // 48
-        "COMMANDER: About the base? Gladly.",
-        "COMMANDER: About the stars? What we know is little enough.",
-        "COMMANDER: About your mission? Then listen well.",
-        "COMMANDER: Back to business, then.",
-        "COMMANDER: Our crew is two hundred strong, most of them volunteers.",
-        "COMMANDER: The base was built to guard Earth. It failed at that once.",
-        "COMMANDER: The reactor is running again, thanks to you.",
-        "COMMANDER: We build and fit ships here, as long as you bring the resources.",
-        "COMMANDER: The shipyard can build any design whose plans we hold.",
-        "COMMANDER: Ship crews are trained here. They are green, but willing.",
-        "COMMANDER: Fuel we refine from what you bring us. Do not waste it.",
-        "COMMANDER: Landers, drives and weapons: all from the outfitting bay.",
+        "Ask away, Captain.",  // 48
+        "About the base? Gladly.",
+        "About the stars? What we know is little enough.",
+        "About your mission? Then listen well.",
+        "Back to business, then.",
+        "Our crew is two hundred strong, most of them volunteers.",
+        "The base was built to guard Earth. It failed at that once.",
+        "The reactor is running again, thanks to you.",
+        "We build and fit ships here, as long as you bring the resources.",
+        "The shipyard can build any design whose plans we hold.",
+        "Ship crews are trained here. They are green, but willing.",
+        "Fuel we refine from what you bring us. Do not waste it.",
+        "Landers, drives and weapons: all from the outfitting bay.",
         nullptr,  // 61: a question
-        "COMMANDER: Your mission: find allies and break the slave shield.",
-        "COMMANDER: Earth is under the shield. We cannot reach it.",
-        "COMMANDER: The final battle must wait until you are ready.",
-        "COMMANDER: What would you know of the enemy?",
-        "COMMANDER: The Hierarchy is many species bound under one will.",
-        "COMMANDER: Their fleets are vast, but slow to move.",
-        "COMMANDER: Their battle platform is the greatest danger of all.",
-        "COMMANDER: Their ships fight hard, but they fight for fear, not faith.",
-        "COMMANDER: Enough of the enemy for now.",
-        "COMMANDER: The stars near Sol? Some are known to us.",
-        "COMMANDER: The old allies? Scattered, or shielded like us.",
-        "COMMANDER: The far stars we know only from old charts.",
-        "COMMANDER: The home worlds of the old allies lie far from here.",
-        "COMMANDER: The species of the Hierarchy? Many, and not all willing.",
-        "COMMANDER: The old charts are in your ship's computer.",
-        "COMMANDER: Back to the stars, then.",
-        "COMMANDER: The KESSIK were our allies once. Their world is known.",
-        "COMMANDER: The NUVARI fought with us. Their world lies to the east.",
-        "COMMANDER: The HOLLEK were proud allies. Their fate is unknown.",
-        "COMMANDER: The PLIM were friends of the old alliance.",
-        "COMMANDER: The FENLIMBOP came late to the war.",
-        "COMMANDER: The ZIBBIT never left their world.",
-        "COMMANDER: The GOSTRANE serve the Hierarchy with zeal.",
-        "COMMANDER: The TEMU-RAK hunt alone and answer to no one.",
-        "COMMANDER: The CORVATH are the Hierarchy's masters.",
-        "COMMANDER: The DRAVVI are the Hierarchy's soldiers.",
-        "COMMANDER: The RINDAK serve as they are told.",
-        "COMMANDER: The SORVANE are traders of information.",
-        "COMMANDER: The HARNASK trade in anything, even crew.",
-        "COMMANDER: The VYLLIX hide on a single world.",
-        "COMMANDER: The LYSSANE keep to themselves.",
-        "COMMANDER: The XANDREL send probes everywhere.",
-        "COMMANDER: The QUENDEL fought with us once.",
-        "COMMANDER: The MEVVIK are strange, but not hostile.",
-        "COMMANDER: The GANZ were last seen far to the north.",
-        "COMMANDER: The OMBERLUX probes are a menace to all.",
-        "COMMANDER: Enough of the other species.",
-        "COMMANDER: Our scientists study every sample you bring.",
-        "COMMANDER: Biological data pays as well as minerals.",
-        "COMMANDER: Keep your landers safe; their crews are precious.",
-        "COMMANDER: Enough of science.",
-        "COMMANDER: The precursors left the plans for your ship.",
-        "COMMANDER: Precursor relics turn up on many worlds.",
-        "COMMANDER: The precursors vanished long ago.",
-        "COMMANDER: The precursors' drive is the best there is.",
-        "COMMANDER: Enough of the precursors.",  // 102
+        "Your mission: find allies and break the slave shield.",
+        "Earth is under the shield. We cannot reach it.",
+        "The final battle must wait until you are ready.",
+        "What would you know of the enemy?",
+        "The Hierarchy is many species bound under one will.",
+        "Their fleets are vast, but slow to move.",
+        "Their battle platform is the greatest danger of all.",
+        "Their ships fight hard, but they fight for fear, not faith.",
+        "Enough of the enemy for now.",
+        "The stars near Sol? Some are known to us.",
+        "The old allies? Scattered, or shielded like us.",
+        "The far stars we know only from old charts.",
+        "The home worlds of the old allies lie far from here.",
+        "The species of the Hierarchy? Many, and not all willing.",
+        "The old charts are in your ship's computer.",
+        "Back to the stars, then.",
+        "The KESSIK were our allies once. Their world is known.",
+        "The NUVARI fought with us. Their world lies to the east.",
+        "The HOLLEK were proud allies. Their fate is unknown.",
+        "The PLIM were friends of the old alliance.",
+        "The FENLIMBOP came late to the war.",
+        "The ZIBBIT never left their world.",
+        "The GOSTRANE serve the Hierarchy with zeal.",
+        "The TEMU-RAK hunt alone and answer to no one.",
+        "The CORVATH are the Hierarchy's masters.",
+        "The DRAVVI are the Hierarchy's soldiers.",
+        "The RINDAK serve as they are told.",
+        "The SORVANE are traders of information.",
+        "The HARNASK trade in anything, even crew.",
+        "The VYLLIX hide on a single world.",
+        "The LYSSANE keep to themselves.",
+        "The XANDREL send probes everywhere.",
+        "The QUENDEL fought with us once.",
+        "The MEVVIK are strange, but not hostile.",
+        "The GANZ were last seen far to the north.",
+        "The OMBERLUX probes are a menace to all.",
+        "Enough of the other species.",
+        "Our scientists study every sample you bring.",
+        "Biological data pays as well as minerals.",
+        "Keep your landers safe; their crews are precious.",
+        "Enough of science.",
+        "The precursors left the plans for your ship.",
+        "Precursor relics turn up on many worlds.",
+        "The precursors vanished long ago.",
+        "The precursors' drive is the best there is.",
+        "Enough of the precursors.",  // 102
     };
     if (n >= 48 && size_t(n - 48) < std::size(kAnswers) && kAnswers[n - 48]) return kAnswers[n - 48];
     if (n >= 104 && n <= 127) {
         static const char* const kNews[] = {
-            "COMMANDER: News, Captain.",  // 104
-            "COMMANDER: The KESSIK have joined the alliance.",
-            "COMMANDER: The FENLIMBOP have joined the alliance.",
-            "COMMANDER: The NUVARI have joined the alliance.",
-            "COMMANDER: The HOLLEK have joined the alliance.",
-            "COMMANDER: The PLIM have joined the alliance.",
-            "COMMANDER: The QUENDEL sent three ships to serve with you.",
-            "COMMANDER: The FENLIMBOP call for help.",
-            "COMMANDER: SORVANE traders were seen near Sol.",
-            "COMMANDER: The SORVANE ask to meet you.",
-            "COMMANDER: Someone was seen near Pluto. Go and look.",
-            "COMMANDER: The KESSIK have shielded themselves.",
-            "COMMANDER: A FENLIMBOP ship passed through the system.",
-            "COMMANDER: The VYLLIX have joined the alliance.",
-            "COMMANDER: The RINDAK have joined the alliance.",
-            "COMMANDER: The DRAVVI are on the move.",
-            "COMMANDER: We hear of a code that could destroy a great ship.",
-            "COMMANDER: The CORVATH have absorbed the DRAVVI.",
-            "COMMANDER: The bomb is being fitted to your ship.",
-            "COMMANDER: The FENLIMBOP are in distress again.",
-            "COMMANDER: Our crew numbers are falling.",
-            "COMMANDER: We are running short of crew.",
-            "COMMANDER: Crew are getting expensive, Captain.",
-            "COMMANDER: That is all the news.",  // 127
+            "News, Captain.",  // 104
+            "The KESSIK have joined the alliance.",
+            "The FENLIMBOP have joined the alliance.",
+            "The NUVARI have joined the alliance.",
+            "The HOLLEK have joined the alliance.",
+            "The PLIM have joined the alliance.",
+            "The QUENDEL sent three ships to serve with you.",
+            "The FENLIMBOP call for help.",
+            "SORVANE traders were seen near Sol.",
+            "The SORVANE ask to meet you.",
+            "Someone was seen near Pluto. Go and look.",
+            "The KESSIK have shielded themselves.",
+            "A FENLIMBOP ship passed through the system.",
+            "The VYLLIX have joined the alliance.",
+            "The RINDAK have joined the alliance.",
+            "The DRAVVI are on the move.",
+            "We hear of a code that could destroy a great ship.",
+            "The CORVATH have absorbed the DRAVVI.",
+            "The bomb is being fitted to your ship.",
+            "The FENLIMBOP are in distress again.",
+            "Our crew numbers are falling.",
+            "We are running short of crew.",
+            "Crew are getting expensive, Captain.",
+            "That is all the news.",  // 127
         };
         if (size_t(n - 104) < std::size(kNews)) return kNews[n - 104];
     }
     if (n >= 128 && n <= 153) {
         static const char* const kArtifacts[] = {
-            "COMMANDER: What have you brought us?",  // 128
-            "COMMANDER: Nothing of interest aboard, it seems.",
-            "COMMANDER: Let us look at your artifacts.",
-            "COMMANDER: A portal spawner! It opens the way to quasispace.",
-            "COMMANDER: A talking pet? It seems to like you.",
-            "COMMANDER: A HOLLEK bomb. Handle it with care.",
-            "COMMANDER: The sun device. Our engineers are amazed.",
-            "COMMANDER: Maidens aboard? Treat them well.",
-            "COMMANDER: The rosy sphere. Its purpose is unknown.",
-            "COMMANDER: The aqua helix. The ZIBBIT would pay well for it.",
-            "COMMANDER: The clear spindle. Beautiful work.",
-            "COMMANDER: The QUARREX have been seen again.",
-            "COMMANDER: The QUARREX condition worsens.",
-            "COMMANDER: The QUARREX are close to Sol.",
-            "COMMANDER: The QUARREX are gone.",
-            "COMMANDER: ZIBBIT broadcasters. Their song carries far.",
-            "COMMANDER: QUOLVAN broadcasters. They call to many.",
-            "COMMANDER: The MEVVIK protector. It guards its bearer.",
-            "COMMANDER: Egg casings. Something lived in these.",
-            "COMMANDER: A LYSSANE shuttle! They will want it back.",
-            "COMMANDER: A GANZ beast? Keep it fed.",
-            "COMMANDER: It eats anything, the crew say.",
-            "COMMANDER: A destruct code. It could end a great ship.",
-            "COMMANDER: A XANDREL warp key. Where does it lead?",
-            "COMMANDER: TOVVEL's trident. A relic of great age.",
-            "COMMANDER: The glowing rod. It hums when you hold it.",  // 153
+            "What have you brought us?",  // 128
+            "Nothing of interest aboard, it seems.",
+            "Let us look at your artifacts.",
+            "A portal spawner! It opens the way to quasispace.",
+            "A talking pet? It seems to like you.",
+            "A HOLLEK bomb. Handle it with care.",
+            "The sun device. Our engineers are amazed.",
+            "Maidens aboard? Treat them well.",
+            "The rosy sphere. Its purpose is unknown.",
+            "The aqua helix. The ZIBBIT would pay well for it.",
+            "The clear spindle. Beautiful work.",
+            "The QUARREX have been seen again.",
+            "The QUARREX condition worsens.",
+            "The QUARREX are close to Sol.",
+            "The QUARREX are gone.",
+            "ZIBBIT broadcasters. Their song carries far.",
+            "QUOLVAN broadcasters. They call to many.",
+            "The MEVVIK protector. It guards its bearer.",
+            "Egg casings. Something lived in these.",
+            "A LYSSANE shuttle! They will want it back.",
+            "A GANZ beast? Keep it fed.",
+            "It eats anything, the crew say.",
+            "A destruct code. It could end a great ship.",
+            "A XANDREL warp key. Where does it lead?",
+            "TOVVEL's trident. A relic of great age.",
+            "The glowing rod. It hums when you hold it.",  // 153
         };
         if (size_t(n - 128) < std::size(kArtifacts)) return kArtifacts[n - 128];
     }
     if (n >= 154 && n <= 193) {
         static const char* const kReview[] = {
-            "COMMANDER: Let me look at your ship, Captain.",  // 154
-            "COMMANDER: And bring more resources for the refit.",
-            "COMMANDER: You have the resources for it. Use the outfitting bay.",
-            "COMMANDER: Your ship is ready for battle.",
-            "COMMANDER: But you need allies before the final battle.",
-            "COMMANDER: You have allies, and that is good.",
-            "COMMANDER: But your escort is still weak.",
-            "COMMANDER: Your escort is strong.",
-            "COMMANDER: A stronger escort would be wise; you can afford one.",
-            "COMMANDER: Still, we know too little of the enemy's weak point.",
-            "COMMANDER: Nothing more I can add.",
-            "COMMANDER: We know of VALDECOR. The bomb is the answer.",
-            "COMMANDER: Your ship is fully equipped.",
-            "COMMANDER: Well done.",
-            "COMMANDER: Find the HOLLEK bomb, Captain.",
-            "COMMANDER: And the HOLLEK bomb is aboard. Now is the time.",
-            "COMMANDER: But your escort would not last long.",
-            "COMMANDER: Your escort will carry the day.",
-            "COMMANDER: The time has come, Captain.",
-            "COMMANDER: A great escort, the greatest I have seen.",
-            "COMMANDER: And your pet seems ready too.",
-            "COMMANDER: The bomb is aboard. Go and end this war.",
-            "COMMANDER: Your ship is not ready for battle.",
-            "COMMANDER: Still, there is room to improve.",
-            "COMMANDER: You need more thrusters.",
-            "COMMANDER: All drive slots should carry thrusters.",
-            "COMMANDER: You need more turning jets.",
-            "COMMANDER: All jet slots should carry turning jets.",
-            "COMMANDER: You need weapons.",
-            "COMMANDER: More and better weapons would help.",
-            "COMMANDER: You need more crew.",
-            "COMMANDER: You should carry a hundred and fifty crew.",
-            "COMMANDER: You need more fuel.",
-            "COMMANDER: You should carry more fuel.",
-            "COMMANDER: You need a storage bay.",
-            "COMMANDER: You need a lander.",
-            "COMMANDER: Three landers would be wise.",
-            "COMMANDER: You need a dynamo for power.",
-            "COMMANDER: More power would help your weapons.",
-            "COMMANDER: Fit point defense, Captain.",  // 193
+            "Let me look at your ship, Captain.",  // 154
+            "And bring more resources for the refit.",
+            "You have the resources for it. Use the outfitting bay.",
+            "Your ship is ready for battle.",
+            "But you need allies before the final battle.",
+            "You have allies, and that is good.",
+            "But your escort is still weak.",
+            "Your escort is strong.",
+            "A stronger escort would be wise; you can afford one.",
+            "Still, we know too little of the enemy's weak point.",
+            "Nothing more I can add.",
+            "We know of VALDECOR. The bomb is the answer.",
+            "Your ship is fully equipped.",
+            "Well done.",
+            "Find the HOLLEK bomb, Captain.",
+            "And the HOLLEK bomb is aboard. Now is the time.",
+            "But your escort would not last long.",
+            "Your escort will carry the day.",
+            "The time has come, Captain.",
+            "A great escort, the greatest I have seen.",
+            "And your pet seems ready too.",
+            "The bomb is aboard. Go and end this war.",
+            "Your ship is not ready for battle.",
+            "Still, there is room to improve.",
+            "You need more thrusters.",
+            "All drive slots should carry thrusters.",
+            "You need more turning jets.",
+            "All jet slots should carry turning jets.",
+            "You need weapons.",
+            "More and better weapons would help.",
+            "You need more crew.",
+            "You should carry a hundred and fifty crew.",
+            "You need more fuel.",
+            "You should carry more fuel.",
+            "You need a storage bay.",
+            "You need a lander.",
+            "Three landers would be wise.",
+            "You need a dynamo for power.",
+            "More power would help your weapons.",
+            "Fit point defense, Captain.",  // 193
         };
         if (size_t(n - 154) < std::size(kReview)) return kReview[n - 154];
     }
@@ -786,7 +786,7 @@ std::string StarbaseText(int n)
     case 251: return "What do you make of these artifacts?";
     case 252: return "What about their battle platform?";
     case 253: return "Are we ready for the final battle?";
-    case 254: return "COMMANDER: Let's see what you brought.";
+    case 254: return "Let's see what you brought.";
     case 255: return "and";
     case 256: return "We have";
     case 257: return "units of";
@@ -860,7 +860,7 @@ std::string StarbaseText(int n)
     };
     if (n >= 198 && size_t(n - 198) < std::size(kAsk) && kAsk[n - 198])
         return kAsk[n - 198];
-    return "COMMANDER: Yes, Captain.";
+    return "Yes, Captain.";
 }
 
 void AddDialogue(ContentTree* tree, const std::string& species, int count, std::string (*text)(int), double pitch,

@@ -7,6 +7,7 @@
 #include "content_tree.h"
 #include "placeholder_check.h"
 #include "sound_synth.h"
+#include "speaker_mark_check.h"
 
 namespace {
 
@@ -53,16 +54,20 @@ int main(int argc, char** argv)
         return twice.empty() ? 0 : 1;
     }
     // The check that every conversation line is written words, not a
-    // numbered stand-in.
+    // numbered stand-in, and carries no mark of who speaks it.
     if (argc == 2 && std::string(argv[1]) == "--check-placeholders") {
         synth::SetTextOnly(true);
         ContentTree tree;
         AddAllContent(&tree);
-        const std::vector<PlaceholderLine> left = FindPlaceholderLines(tree);
-        for (const PlaceholderLine& l : left)
+        const std::vector<ConversationLine> left = FindPlaceholderLines(tree);
+        for (const ConversationLine& l : left)
             std::fprintf(stderr, "%s %s: \"%s\"\n", l.table.c_str(), l.name.c_str(), l.text.c_str());
         std::fprintf(stderr, "%zu numbered placeholder line(s)\n", left.size());
-        return left.empty() ? 0 : 1;
+        const std::vector<ConversationLine> marked = FindSpeakerMarkedLines(tree);
+        for (const ConversationLine& l : marked)
+            std::fprintf(stderr, "%s %s: \"%s\"\n", l.table.c_str(), l.name.c_str(), l.text.c_str());
+        std::fprintf(stderr, "%zu line(s) marked with their speaker\n", marked.size());
+        return left.empty() && marked.empty() ? 0 : 1;
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: contentgen <content directory>\n");

@@ -1,8 +1,5 @@
 #include "placeholder_check.h"
 
-
-#include "content_tree.h"
-
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -66,30 +63,7 @@ bool IsPlaceholderText(const std::string& text)
     return EndsInBracketedNumber(lower) || lower.find("(unused)") != std::string::npos;
 }
 
-std::vector<PlaceholderLine> FindPlaceholderLines(const ContentTree& tree)
+std::vector<ConversationLine> FindPlaceholderLines(const ContentTree& tree)
 {
-    std::vector<PlaceholderLine> found;
-    for (const auto& [path, bytes] : tree.package) {
-        // The conversations' phrase tables: comm/<species>/<name>.txt.
-        if (path.rfind("comm/", 0) != 0 || path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0)
-            continue;
-        const std::string table(bytes.begin(), bytes.end());
-        size_t at = 0;
-        std::string name;
-        while (at < table.size()) {
-            size_t end = table.find('\n', at);
-            if (end == std::string::npos)
-                end = table.size();
-            const std::string line = table.substr(at, end - at);
-            at = end + 1;
-            if (line.rfind("#(", 0) == 0) {
-                const size_t close = line.find(')');
-                name = line.substr(2, close == std::string::npos ? std::string::npos : close - 2);
-                continue;
-            }
-            if (!name.empty() && IsPlaceholderText(line))
-                found.push_back(PlaceholderLine{path, name, line});
-        }
-    }
-    return found;
+    return FindConversationLines(tree, IsPlaceholderText);
 }

@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
-struct ContentTree;
-
-struct PlaceholderLine {
-    std::string table;  // the phrase table's path in the package
-    std::string name;   // the phrase's name in it
-    std::string text;
-};
+#include "conversation_lines.h"
 
 // Every phrase of the tree's conversation tables that reads like a
 // numbered stand-in.
-std::vector<PlaceholderLine> FindPlaceholderLines(const ContentTree& tree);
+std::vector<ConversationLine> FindPlaceholderLines(const ContentTree& tree);
 
 // True when a phrase's text is a numbered stand-in.
 bool IsPlaceholderText(const std::string& text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "captain_lines.h"
 #include "game/comm/conversation_harness.h"
 #include "game/comm/generated_phrases.h"
 #include "game/state/game_globals.h"
@@ -80,6 +81,15 @@ protected:
         texts_ = GeneratedPhrases("comm.commander.dialogue");
         commtest::ConversationTest::SetUp();
     }
+    // Whether `text` is one of the commander's own phrases, not one of the
+    // captain's lines.
+    bool SaidByTheCommander(const std::string& text) const
+    {
+        for (size_t n = 1; n <= texts_.size(); ++n)
+            if (texts_[n - 1] == text && !captainlines::IsCaptainLine("commander", int(n)))
+                return true;
+        return false;
+    }
     std::vector<std::string> texts_;
 };
 
@@ -148,10 +158,10 @@ TEST_F(CommanderTexts, EveryAnswerIsAboutItsQuestion)
             const std::string answer = Lower(g_speech.texts[before]);
             EXPECT_NE(question.find(topic->second.question), std::string::npos)
                 << "question " << choice << ": " << question;
-            EXPECT_EQ(question.rfind("commander:", 0), std::string::npos) << "question " << choice << ": " << question;
+            EXPECT_TRUE(captainlines::IsCaptainLine("commander", choice)) << "question " << choice << ": " << question;
             EXPECT_NE(answer.find(topic->second.answer), std::string::npos)
                 << "answer to " << choice << " (" << question << "): " << answer;
-            EXPECT_EQ(answer.rfind("commander:", 0), 0u) << "answer to " << choice << ": " << answer;
+            EXPECT_TRUE(SaidByTheCommander(g_speech.texts[before])) << "answer to " << choice << ": " << answer;
             ++asked[choice];
         }
         End();

@@ -1,16 +1,21 @@
 // Every conversation of the default content speaks the alien's lines in the
-// alien's voice and offers the captain's lines as responses: from the
-// opening and the first choices of each talk, no phrase the alien says is
-// written as one of the captain's, and no response offered is written as
-// the alien's.
+// alien's voice and offers the captain's lines as responses: on walks
+// through the menus of each talk, no phrase the alien says is one of the
+// captain's lines, and every response offered is one. Who speaks each
+// phrase is the generator's own list (captain_lines.h): the texts carry no
+// mark of it.
 #include <algorithm>
-#include <cctype>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "captain_lines.h"
 #include "game/comm/conversation_harness.h"
+#include "game/comm/scripts/answer_table.h"
 #include "game/comm/generated_phrases.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_state.h"
 
 namespace phrase_roles_test {
 
@@ -18,42 +23,49 @@ namespace {
 
 using commtest::g_speech;
 
-// The generated captain's lines: "(You) ...", "Player to ...", and the
-// numbered asks and pleas.
-bool IsCaptainLine(const std::string& t)
-{
-    return t.rfind("(You)", 0) == 0 || t.rfind("Player to", 0) == 0 || t.find("(ask ") != std::string::npos ||
-           t.find("(plea ") != std::string::npos;
-}
-
-// The generated alien's lines begin with the speaker's name in capitals:
-// "COMMANDER: ...", "QUENDEL phrase 12.", "TEMU-RAK reason 2: ...".
-bool IsAlienLine(const std::string& t)
-{
-    size_t n = 0;
-    while (n < t.size() && (std::isupper(static_cast<unsigned char>(t[n])) || t[n] == '-'))
-        ++n;
-    if (n < 3 || n >= t.size())
-        return false;
-    return t[n] == ':' || t.compare(n, 7, " phrase") == 0;
-}
+// Where a talk is met (the bits of GLOBAL_FLAGS_AND_DATA the scripts read):
+// out in space, at a second place of the species (the BROGMASH helix post,
+// the GANZ admiral's colony, the GOSTRANE at the VYLLIX prison) and at the
+// species' home.
+constexpr uint32_t kSecondPlace = 0x40, kAtHome = 0x80;
 
 struct Conversation {
     int id;
-    const char* key;
+    const char* species;  // the word of its phrase table, "comm.<species>.dialogue"
+    std::vector<uint32_t> places = {0, kSecondPlace, kAtHome};
+    // The starbase is the commander's until it is restored.
+    int starbaseAvailable = 0;
 };
 
 const Conversation kConversations[] = {
-    {CONV_QUENDEL, "comm.quendel.dialogue"},      {CONV_PLIM, "comm.plim.dialogue"},
-    {CONV_DRAVVI, "comm.dravvi.dialogue"},        {CONV_RINDAK, "comm.rindak.dialogue"},
-    {CONV_NUVARI, "comm.nuvari.dialogue"},        {CONV_BROGMASH, "comm.brogmash.dialogue"},
-    {CONV_HOLLEK, "comm.hollek.dialogue"},        {CONV_CORVATH, "comm.corvath.dialogue"},
-    {CONV_SORVANE, "comm.sorvane.dialogue"},      {CONV_HARNASK, "comm.harnask.dialogue"},
-    {CONV_GOSTRANE, "comm.gostrane.dialogue"},    {CONV_WEZZET, "comm.wezzet.dialogue"},
-    {CONV_OMBERLUX_PROBE, "comm.probe.dialogue"}, {CONV_ZIBBIT, "comm.zibbit.dialogue"},
-    {CONV_XANDREL, "comm.xandrel.dialogue"},      {CONV_FENLIMBOP, "comm.fenlimbop.dialogue"},
-    {CONV_LYSSANE, "comm.lyssane.dialogue"},      {CONV_TEMURAK, "comm.temurak.dialogue"},
-    {CONV_TALKING_PET, "comm.talkingpet.dialogue"}, {CONV_OMBERLUX, "comm.omberlux.dialogue"},
+    {CONV_QUENDEL, "quendel"},
+    {CONV_PLIM, "plim"},
+    {CONV_DRAVVI, "dravvi"},
+    {CONV_RINDAK, "rindak"},
+    {CONV_NUVARI, "nuvari"},
+    {CONV_BROGMASH, "brogmash"},
+    {CONV_HOLLEK, "hollek"},
+    {CONV_CORVATH, "corvath"},
+    {CONV_CORVATH_REBEL, "corvath.rebel"},
+    {CONV_SORVANE, "sorvane"},
+    {CONV_HARNASK, "harnask"},
+    {CONV_GOSTRANE, "gostrane"},
+    {CONV_WEZZET, "wezzet"},
+    {CONV_OMBERLUX_PROBE, "probe"},
+    {CONV_ZIBBIT, "zibbit"},
+    {CONV_XANDREL, "xandrel"},
+    {CONV_FENLIMBOP, "fenlimbop"},
+    {CONV_LYSSANE, "lyssane"},
+    {CONV_TEMURAK, "temurak"},
+    {CONV_TALKING_PET, "talkingpet"},
+    {CONV_OMBERLUX, "omberlux"},
+    {CONV_VYLLIX, "vyllix"},
+    // The KESSIK speak through their council at home.
+    {CONV_KESSIK, "kessik", {0, kSecondPlace}},
+    {CONV_KESSIK, "hushward", {kAtHome}},
+    {CONV_GANZ, "ganz"},
+    {CONV_STARBASE, "commander", {0}, 0},
+    {CONV_STARBASE, "starbase", {0}, 1},
 };
 
 class PhraseRoles : public commtest::ConversationTest {
@@ -61,64 +73,103 @@ protected:
     void SetUp() override
     {
         for (const Conversation& c : kConversations)
-            texts_.push_back(commtest::GeneratedPhrases(c.key));
+            counts_.push_back(int(commtest::GeneratedPhrases(Key(c).c_str()).size()));
         commtest::ConversationTest::SetUp();
     }
-    std::vector<std::vector<std::string>> texts_;
-    int checkedResponses_ = 0, checkedPhrases_ = 0;
+    static std::string Key(const Conversation& c) { return "comm." + std::string(c.species) + ".dialogue"; }
 
-    // Plays the opening and `choices`; checks what was said and offered.
-    // Returns the responses offered at the end.
-    std::vector<int> Check(const Conversation& c, const std::vector<std::string>& texts, const std::vector<int>& choices)
+    // Plays the opening at `place` and then up to `steps` choices, at each
+    // menu the response `pick` + step places along it (round to its start),
+    // on a table of `count` phrases whose texts are their numbers (so that
+    // the speech log names what was said); checks every menu offered and
+    // every phrase said, and notes them in `offered` and `said`.
+    void Walk(const Conversation& c, int count, uint32_t place, int pick, int steps, std::set<int>* offered,
+              std::set<int>* said)
     {
+        const uint32_t flags = getGameState("GLOBAL_FLAGS_AND_DATA");
+        const uint32_t starbase = getGameState("STARBASE_AVAILABLE");
+        setGameState("GLOBAL_FLAGS_AND_DATA", int((flags & ~(kSecondPlace | kAtHome)) | place));
+        setGameState("STARBASE_AVAILABLE", c.starbaseAvailable);
         g_speech = commtest::SpeechLog{};
-        Start(c.id, static_cast<int>(texts.size()), &texts);
+        Start(c.id, count);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(CurrentConversation.phraseTableKey, Key(c));
         g_commTalkDone = true;
-        for (int r : choices) {
-            // A talk replayed from its start may take another turn (the
-            // first run changed the game's state): the walk ends there.
-            const std::vector<int> now = Offered();
-            if (std::find(now.begin(), now.end(), r) == now.end()) {
-                End();
-                g_commTalkDone = false;
-                return {};
+        for (int step = 0; step <= steps; ++step) {
+            const std::vector<int> menu = Offered();
+            for (int r : menu) {
+                offered->insert(r);
+                EXPECT_TRUE(captainlines::IsCaptainLine(c.species, r))
+                    << c.species << " offers its own line " << r << " after " << step << " choices";
             }
-            Choose(r);
+            if (menu.empty() || step == steps)
+                break;
+            Choose(menu[size_t(pick + step) % menu.size()]);
         }
-        for (const std::string& said : g_speech.texts)
-            EXPECT_FALSE(IsCaptainLine(said)) << c.key << " after " << choices.size() << " choices says: " << said;
-        const std::vector<int> offered = Offered();
-        for (int r : offered) {
-            ++checkedResponses_;
-            if (r >= 1 && size_t(r) <= texts.size()) {
-                EXPECT_FALSE(IsAlienLine(texts[size_t(r) - 1]))
-                    << c.key << " offers " << r << ": " << texts[size_t(r) - 1];
-            }
+        // The phrases said whole (a number spoken or a line put together
+        // from pieces is logged without one).
+        for (int n : g_speech.phrases) {
+            if (n < 1)
+                continue;
+            said->insert(n);
+            EXPECT_FALSE(captainlines::IsCaptainLine(c.species, n)) << c.species << " says the captain's line " << n;
         }
-        checkedPhrases_ += int(g_speech.texts.size());
         End();
         g_commTalkDone = false;
-        return offered;
+        setGameState("GLOBAL_FLAGS_AND_DATA", int(flags));
+        setGameState("STARBASE_AVAILABLE", int(starbase));
     }
+
+    std::vector<int> counts_;
 };
 
 TEST_F(PhraseRoles, AliensSpeakTheirLinesAndTheCaptainIsOfferedHis)
 {
+    size_t offeredLines = 0, saidLines = 0;
     for (size_t i = 0; i < std::size(kConversations); ++i) {
         const Conversation& c = kConversations[i];
-        SCOPED_TRACE(c.key);
-        const std::vector<std::string>& texts = texts_[i];
-        ASSERT_GT(texts.size(), 10u) << c.key;
-        const std::vector<int> first = Check(c, texts, {});
-        for (int r : first) {
-            const std::vector<int> second = Check(c, texts, {r});
-            for (int r2 : second)
-                Check(c, texts, {r, r2});
+        SCOPED_TRACE(c.species);
+        const int count = counts_[i];
+        ASSERT_GT(count, 10) << c.species;
+        // Every talk has its captain's lines listed, all of them in its table.
+        const std::span<const int> captains = captainlines::Of(c.species);
+        ASSERT_FALSE(captains.empty()) << c.species;
+        EXPECT_LE(captains.back(), count) << c.species;
+        // At each of its places, talks whose every menu takes another turn,
+        // each one played on from the game's state the last one left.
+        std::set<int> offered, said;
+        for (uint32_t place : c.places)
+            for (int pick = 0; pick < 8; ++pick)
+                Walk(c, count, place, pick, 12, &offered, &said);
+        EXPECT_GE(offered.size(), 2u) << c.species;
+        EXPECT_GE(said.size(), 2u) << c.species;
+        offeredLines += offered.size();
+        saidLines += said.size();
+    }
+    // The walks reached far into the talks: of the lines the list names as
+    // the captain's, and of the others.
+    EXPECT_GT(offeredLines, 400u);
+    EXPECT_GT(saidLines, 650u);
+}
+
+// The table of which phrase answers which of the captain's lines agrees
+// with who speaks them: each line it lists is the captain's, and none of
+// its answers is, in talks and game states the walks above do not reach.
+TEST_F(PhraseRoles, TheAnswerTableAgreesWithWhoSpeaks)
+{
+    int checked = 0;
+    for (const auto& [species, answers] : commtest::AnswerTable()) {
+        SCOPED_TRACE(species);
+        ASSERT_FALSE(captainlines::Of(species).empty());
+        for (const commtest::Answer& a : answers) {
+            EXPECT_TRUE(captainlines::IsCaptainLine(species, a.response)) << species << " line " << a.response;
+            for (int n : a.phrases)
+                EXPECT_FALSE(captainlines::IsCaptainLine(species, n)) << species << " answer " << n;
+            ++checked;
         }
     }
-    // The walks reached far into the talks.
-    EXPECT_GT(checkedResponses_, 150);
-    EXPECT_GT(checkedPhrases_, 150);
+    EXPECT_GT(checked, 300);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "captain_lines.h"
 #include "core/resources/resource_index.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
@@ -100,7 +101,7 @@ TEST_F(SpeciesCContent, EveryConversationHasItsSet)
 
 // Each phrase says something: none is empty (an empty phrase is a disabled
 // one to the scripts) or a numbered stand-in such as "GANZ phrase 12." or
-// "(You) XANDREL question 4.", and each of the captain's lines, without the
+// "XANDREL question 4.", and each of the captain's lines, without the
 // topic tags the generator adds, is short enough for the response menu.
 TEST_F(SpeciesCContent, EveryPhraseIsWrittenInWords)
 {
@@ -117,8 +118,8 @@ TEST_F(SpeciesCContent, EveryPhraseIsWrittenInWords)
             const std::string text = std::regex_replace(raw ? raw : "", tags, "");
             EXPECT_FALSE(text.empty()) << "phrase " << i + 1;
             EXPECT_FALSE(std::regex_search(text, numbered)) << "phrase " << i + 1 << ": " << text;
-            if (text.rfind("(You) ", 0) == 0) {
-                EXPECT_LE(text.size() - 6, 70u) << "phrase " << i + 1 << ": " << text;
+            if (captainlines::IsCaptainLine(w.species, i + 1)) {
+                EXPECT_LE(text.size(), 70u) << "phrase " << i + 1 << ": " << text;
             }
         }
         StringTable_destroy(t);
