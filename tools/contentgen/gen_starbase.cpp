@@ -349,13 +349,14 @@ std::vector<Cel> CommanderFrames(void)
 {
     std::vector<Cel> frames;
     frames.push_back(Picture(243, 107, 0, 0, CommanderBase));
-    // 1-3: the eyes closing.
+    // 1-3: the eyes closing, the lids in the face's own colour (a shade of
+    // their own would show as boxes once the portrait takes its palette).
     constexpr int eyesX = kHeadX - 17, mouthX = kHeadX - 12;
     for (int f = 1; f <= 3; ++f)
         frames.push_back(Picture(34, 10, -eyesX, -41, [f](int x, int y, Rgb* c) {
             CommanderBase(eyesX + x, 41 + y, c);
             if (std::abs(y - 5) < f && (std::abs(x - 7) < 5 || std::abs(x - 27) < 5))
-                *c = Rgb{200, 160, 130};
+                *c = Rgb{220, 180, 150};
             return true;
         }));
     // 4-9: the mouth opening.

@@ -10,7 +10,8 @@
 bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY)
 {
     static const char* const kOutfit[] = {"Fuel", "Modules", "Options", "Exit"};
-    static const char* const kShipyard[] = {"Ships & crew", "Options", "Exit"};
+    // Each line fits the box: nine letters of the 6-pixel font at most.
+    static const char* const kShipyard[] = {"Ship/crew", "Options", "Exit"};
     const bool outfit = index >= 21 && index <= 24;
     if (!outfit && !(index >= 25 && index <= 27))
         return false;

@@ -407,7 +407,10 @@ void DrawMenuItems(int m, int i)
                 DrawMenuPicture(item, 0);
         } else {
             int y, h;
-            if (g_optTextMenu == 1 || !text) {
+            // A clear (no picture) takes the picture layout's whole box:
+            // the outfit and shipyard menus keep their pictures and help
+            // line there in the text layout too, and none of it may stay.
+            if (g_optTextMenu == 1 || !text || !hasPicture) {
                 y = WindowType == 0 ? B - 3 * u : B - 11 * u;
                 h = WindowType == 0 ? 59 * u : 65 * u;
             } else {

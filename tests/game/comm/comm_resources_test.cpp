@@ -284,6 +284,44 @@ TEST_F(CommResources, TheSwitchingPortraitsTakeTheirTalksColourMap)
     }
 }
 
+// The commander's blink (portrait frames 1-3) lays his lids over his eyes:
+// every pixel of a blink frame is the portrait's own at that place or the
+// colour of his face, so that no box of another colour shows where his eyes
+// close.
+TEST_F(CommResources, TheCommandersBlinkShowsOnlyTheColoursOfHisFace)
+{
+    Drawable* portrait = static_cast<Drawable*>(LoadGfxResource("comm.commander.graphics"));
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_GE(portrait->maxIndex, 3);
+    Frame* base = &portrait->frames[0];
+    const int bw = base->extent.width, bh = base->extent.height;
+    std::vector<uint8_t> whole(size_t(bw) * bh);
+    GetFrameIndexRows(base, whole.data(), bw, bh, 1);
+    // Between his eyes and his mouth.
+    const uint8_t face = whole[size_t(56) * bw + 62];
+    for (int f = 1; f <= 3; ++f) {
+        SCOPED_TRACE(f);
+        Frame* blink = &portrait->frames[f];
+        const Point hot = GetFrameHotSpot(blink);
+        const int w = blink->extent.width, h = blink->extent.height;
+        std::vector<uint8_t> px(size_t(w) * h);
+        GetFrameIndexRows(blink, px.data(), w, h, 1);
+        int strange = 0, lid = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int bx = x - hot.x, by = y - hot.y;
+                ASSERT_TRUE(bx >= 0 && bx < bw && by >= 0 && by < bh);
+                const uint8_t p = px[size_t(y) * w + x];
+                if (p == whole[size_t(by) * bw + bx])
+                    continue;
+                ++(p == face ? lid : strange);
+            }
+        EXPECT_GT(lid, 0) << "the lids cover nothing";
+        EXPECT_EQ(strange, 0) << "pixels of neither the portrait nor the face";
+    }
+    DeleteDrawable(portrait);
+}
+
 struct MapCase {
     const char* name;
     int id;

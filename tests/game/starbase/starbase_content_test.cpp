@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/content/content_dirs.h"
 #include "core/qio/qio.h"
@@ -108,6 +109,31 @@ TEST_F(StarbaseContent, OutfitAndShipyardMenusHavePicturesInTheMenuBox)
         EXPECT_GE(f.extent.height, 30);
         EXPECT_EQ(f.hotSpot.x, -2);
         EXPECT_LT(f.hotSpot.y, -150);
+    }
+    DeleteDrawable(menu);
+}
+
+// Every line of the outfit and shipyard menus is lettered whole inside its
+// box: the box's grey edge runs unbroken down both sides of each picture,
+// where a line too long for the box would have been cut at both ends.
+TEST_F(StarbaseContent, OutfitAndShipyardMenuLinesFitInsideTheirBox)
+{
+    Drawable* menu = static_cast<Drawable*>(LoadGfxResource("graphics.playmenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->maxIndex, 27);
+    for (int item = 21; item <= 27; ++item) {
+        Frame* f = &menu->frames[item];
+        SCOPED_TRACE(item);
+        const int w = f->extent.width, h = f->extent.height;
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        GetFrameColorBlock(f, px.data(), w, h);
+        int broken = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x : {0, w - 1}) {
+                const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                broken += !(p[0] == 123 && p[1] == 123 && p[2] == 123);
+            }
+        EXPECT_EQ(broken, 0) << "edge pixels covered by lettering";
     }
     DeleteDrawable(menu);
 }

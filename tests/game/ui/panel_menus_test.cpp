@@ -12,6 +12,7 @@
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/ui/input_loop.h"
+#include "game/ui/panel_draw.h"
 #include "game/state/kernel_globals.h"
 
 namespace panel_menus_test {
@@ -242,6 +243,33 @@ TEST_F(PanelMenuDrawing, TheBarStaysWhenTheSameStateIsDrawnAgain)
         DrawMenuItems(18, 1);
         EXPECT_EQ(PixelStr(57, 208), bar) << "drawing " << drawing << " of the same state";
         EXPECT_NE(PixelStr(57, 200), bar) << "drawing " << drawing << ", line 0";
+    }
+}
+
+// The outfit and shipyard menus keep their pictures in the text layout, so
+// they and their help line ("Buy fuel") are drawn where the picture layout
+// puts them, from 11 units above the panel's base in window types 1 and 2.
+// Clearing the box (the outfit's module placement does, state 255) takes
+// all of that away in either layout: no top rows of the help line are left.
+TEST_F(PanelMenuDrawing, ClearingTheBoxTakesAwayWhatThePictureLayoutDrew)
+{
+    const std::string grey = "(82,82,82,255)";
+    for (int type : {1, 2}) {
+        for (int look : {1, 2}) {
+            SCOPED_TRACE("window type " + std::to_string(type) + ", text-menu option " + std::to_string(look));
+            WindowType = type;
+            g_optTextMenu = look;
+            const int B = kHeight - (type == 1 ? 88 : 57);
+            {
+                GraphicsContext* old = SetGraphicsContext(context_);
+                FillRectIn(Rgb(0xFF, 0x00, 0xFF), 2, B - 11, 60, 65);  // what the outfit menu drew
+                SetGraphicsContext(old);
+            }
+            DrawMenuItems(255, 1);
+            for (int y = B - 11; y < B + 54; ++y)
+                for (int x : {2, 30, 61})
+                    ASSERT_EQ(PixelStr(x, y), grey) << "(" << x << ", " << y << ")";
+        }
     }
 }
 
