@@ -402,7 +402,7 @@ std::string CommanderText(int n)
     case 13: return "The New Alliance of Free Stars it is.";
     case 14: return "The Concordance of Free Species it is.";
     case 15: return "The Alliance of Free Stars it is.";
-    case 16: return "Something else, then: a name of your own.";
+    case 16: return "Something else? Then it is simply the Alliance, until a better name comes to us.";
     case 17: return "The radioactives are here! Power is coming back!";
     case 18: return "The base is ours again. Ask me anything.";
     case 19: return "Earth? The slave shield fell over it years ago. We were forgotten up here.";
