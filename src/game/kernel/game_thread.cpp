@@ -197,6 +197,23 @@ void RunActivityLoop(void)
     }
 }
 
+void RunMainMenuLoad(void)
+{
+    RunGameOptionsMenu();
+    if (!ActivityFlagsSet(CHECK_LOAD)) {
+        LastActivity = 0;
+        return;
+    }
+    // As after a load in a running game, the loaded game's first activity
+    // sees the load in the word the loop left: a game saved in orbit comes
+    // back in orbit without the orbit-entry picture, one saved in
+    // hyperspace without the arrival. The activity byte (the main menu's
+    // interplanetary one) keeps it apart from the main menu's own "load"
+    // choice, which would open the load screen again.
+    LastActivity = GameActivity.load();
+    DrawScreenFrame();  // the loaded game's screen around the space window
+}
+
 bool SetUpMenuGame(void)
 {
     luaVrn_reinitState();
@@ -280,14 +297,8 @@ int Kelvast2Main(void*)
             LogMessage(log_Info, "New Game Extended: %s\n", s.extended ? "True" : "False");
             LogMessage(log_Info, "New Game Nomad: %s\n\n", NomadName(s.nomad));
         }
-        if (LastActivity == CHECK_LOAD) {
-            // The main menu's "load" choice: the load screen comes first. It
-            // loads a game (the load flag) or asks to go back (abort).
-            RunGameOptionsMenu();
-            LastActivity = 0;
-            if (ActivityFlagsSet(CHECK_LOAD))
-                DrawScreenFrame();  // the loaded game's screen around the space window
-        }
+        if (LastActivity == CHECK_LOAD)
+            RunMainMenuLoad();
         if (!ActivityFlagsSet(CHECK_ABORT))
             RunActivityLoop();
         StopAllEffectChannels();

@@ -12,6 +12,13 @@ int Kelvast2Main(void* data);
 // nothing of the game left and the activity cleared for the menu.
 bool SetUpMenuGame(void);
 
+// The main menu's "load" choice, before the game's activity loop: the load
+// screen. A game loaded there leaves its load in LastActivity for the
+// loaded game's first activity (with the screen frame drawn around the
+// space window); going back without a load leaves the abort flag and
+// LastActivity 0.
+void RunMainMenuLoad(void);
+
 // The main-menu music variant (0-2) drawn when the game thread starts.
 extern int g_mainMenuMusicVariant;
 

@@ -4,7 +4,8 @@
 // zoom puts back only the square the one before covered, and the zoom ends
 // with the world in place and no second cross-fade. The scan screen then
 // shows the planet data over the plain backdrop, not over the entry text,
-// and takes it away when it closes.
+// and takes it away when it closes. A game saved in orbit and loaded from
+// the main menu comes back to the orbit screen with no entry picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +21,13 @@
 #include "fakes/manual_clock.h"
 #include "fakes/queued_screens_fixture.h"
 #include "game/hyperspace/hyperspace_harness.h"
+#include "game/kernel/game_thread.h"
 #include "game/orbit/orbit_screen.h"
 #include "game/orbit/scan_screen.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
+#include "game/state/game_hooks.h"
 #include "game/state/kernel_globals.h"
 #include "game/state/space_window.h"
 #include "game/state/star_data.h"
@@ -225,6 +228,64 @@ void Watch(void* arg)
         return;
     }
     w->entry = Callback_add(Watch, w);
+}
+
+// What a watch on every pass of the game thread's deferred work saw while a
+// game saved in orbit was loaded, up to its orbit menu.
+struct LoadWatch {
+    CallbackEntry* entry = nullptr;
+    int calls = 0;
+    bool built = false;      // the orbit menu was reached
+    double entryMost = 0;    // the largest share of the entry picture a pass showed
+    Shot last;               // the view on the pass before
+    Shot menuView;           // the view as the orbit menu waits
+    Shot menuExtra;          // the extra screen then
+    Rect worldInPlace{};     // what the world covers at its place in orbit
+};
+
+void LoadWatchPass(void* arg)
+{
+    auto* w = static_cast<LoadWatch*>(arg);
+    w->entry = nullptr;
+    KMX_ProcessDrawQueue();
+    const Shot view = ViewPixels(0);
+    if (view != w->last) {
+        w->entryMost = std::max(w->entryMost, EntryPictureShown(view));
+        w->last = view;
+    }
+    void (*hook)(void) = SetInputLoopHook(nullptr);
+    SetInputLoopHook(hook);
+    if (g_systemVisit && g_systemVisit->topoFrame && hook == OrbitLoopHook) {
+        w->built = true;
+        w->menuView = view;
+        w->menuExtra = ViewPixels(1);
+        const Point p = OrbitPosition();
+        w->worldInPlace = OrbitingWorldRect(p.x, p.y, 256);
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    if (++w->calls > 20000) {
+        SetActivityFlags(CHECK_ABORT);
+        return;
+    }
+    w->entry = Callback_add(LoadWatchPass, w);
+}
+
+// The load screen opened by the main menu's "load" choice, choosing a game
+// saved in the orbit of the home system's Luna (the second moon of the
+// third planet): it leaves what the loader leaves, the saved game's
+// records with its activity word pending and the load flag.
+int LoadGameSavedAtLuna(bool save, bool fromMainMenu)
+{
+    if (save || !fromMainMenu)
+        return 0;
+    g_currentStar = g_plotMap[1].star;  // Sol
+    GlobData.shipFacing = 1;
+    GlobData.ipPlanet = 3;
+    GlobData.inOrbit = 1 + 2;
+    NextActivity = ACTIVITY_SOLAR_SYSTEM | START_INTERPLANETARY;
+    SetActivityFlags(CHECK_LOAD);
+    return 1;
 }
 
 // What a watch on every pass of the game thread's deferred work saw of the
@@ -432,6 +493,34 @@ protected:
         return watch;
     }
 
+    // The main menu's "load" choice of a game saved in Luna's orbit, then
+    // the game's activity loop, watched until the orbit menu runs.
+    LoadWatch LoadInLunaOrbit(void)
+    {
+        LoadWatch watch;
+        if (!g_plotMap[1].star)
+            return watch;
+        g_currentStar = nullptr;
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        NextActivity = 0;
+        // What the main menu leaves for a load.
+        LastActivity = CHECK_LOAD;
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        const GameHooks savedHooks = g_gameHooks;
+        g_gameHooks.runSaveLoadScreen = LoadGameSavedAtLuna;
+        RunMainMenuLoad();
+        g_gameHooks = savedHooks;
+        if (!ActivityFlagsSet(CHECK_LOAD))
+            return watch;
+        watch.entry = Callback_add(LoadWatchPass, &watch);
+        RunActivityLoop();
+        if (watch.entry)
+            Callback_remove(watch.entry);
+        ClearActivityFlags(CHECK_ABORT);
+        return watch;
+    }
+
     bool started_ = false;
     int savedWindowType_ = 0;
     int32_t savedTransition_ = 0, savedSphere_ = 0, savedLander_ = 0;
@@ -571,6 +660,36 @@ TEST_F(OrbitZoomOnTheScreen, TheScanScreensDataStandsOnThePlainBackdropAndGoesWi
     const Box b = Differences(w.afterView, w.afterExtra, &w.world);
     EXPECT_EQ(b.count, 0) << "the planet data stayed: (" << b.left << ", " << b.top << ")-(" << b.right << ", "
                           << b.bottom << ")";
+}
+
+// A game saved in Luna's orbit and loaded from the main menu comes back to
+// the orbit screen itself: at no time does the orbit-entry picture show,
+// and as the orbit menu waits the world stands in its place over the
+// backdrop the extra screen keeps.
+TEST_F(OrbitZoomOnTheScreen, AGameLoadedInOrbitShowsTheOrbitWithoutTheEntryPicture)
+{
+    g_optScrTransition = 0;
+    g_optSphereType = 2;
+    StringEntry* const savedStrings = GameStrings;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    fakes::ManualClock clock;
+    const LoadWatch w = LoadInLunaOrbit();
+    StringTable_destroy(StrEntry_table(GameStrings));
+    GameStrings = savedStrings;
+    ASSERT_TRUE(w.built) << "the loaded game did not reach the orbit menu";
+    EXPECT_EQ(g_currentStar, g_plotMap[1].star);
+    EXPECT_LT(w.entryMost, 0.3) << "the orbit-entry picture showed: " << w.entryMost << " of it";
+    // The world in place: the view differs from the extra screen's backdrop
+    // there and nowhere else.
+    ASSERT_GT(w.worldInPlace.extent.width, 0);
+    const Box world = Differences(w.menuView, w.menuExtra);
+    ASSERT_GT(world.count, 0) << "no world in orbit";
+    const Rect& full = w.worldInPlace;
+    EXPECT_GE(world.left, full.corner.x);
+    EXPECT_GE(world.top, full.corner.y);
+    EXPECT_LE(world.right, full.corner.x + full.extent.width);
+    EXPECT_LE(world.bottom, full.corner.y + full.extent.height);
 }
 
 }  // namespace
