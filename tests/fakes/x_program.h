@@ -121,7 +121,7 @@ public:
         }
         std::string out = at > 0 ? "[the program's log, its last " + std::to_string(lines) + " lines]" : "";
         out.append(text, at, std::string::npos);
-        for (const char* topic : {"input", "ip", "hyper", "lander", "battle", "worlds"})
+        for (const char* topic : {"input", "ip", "hyper", "lander", "battle", "worlds", "groups"})
             if (const State s = state(topic); s.seen)
                 out += "\n" + s.line;
         return out + "\n";
@@ -506,6 +506,13 @@ public:
     // `times` times. False, with why(), when that did not come.
     bool flyTo(const std::string& world, const std::string& text, int times = 1, uint32_t frames = 1500)
     {
+        return flyToward(world, "\"" + text + "\"", frames, [&] { return count(text) >= times; });
+    }
+
+    // As flyTo, until `done` (what is awaited, for why()) is true.
+    template <typename Pred>
+    bool flyToward(const std::string& world, const std::string& what, uint32_t frames, Pred done)
+    {
         std::string turning;
         auto release = [&] {
             if (!turning.empty())
@@ -513,9 +520,9 @@ public:
             turning.clear();
         };
         xdotool(keyArgs("keydown", "Up"));
-        const bool done = waitState("ip", "\"" + text + "\" flying at world " + world, frames, std::chrono::seconds(180),
+        const bool came = waitState("ip", what + " flying at world " + world, frames, std::chrono::seconds(180),
                                     [&](const State& s) {
-                                        if (count(text) >= times)
+                                        if (done())
                                             return true;
                                         int x, y, tx, ty;
                                         if (!s.point("ship", &x, &y) || !state("worlds").point(world, &tx, &ty))
@@ -533,7 +540,7 @@ public:
                                     });
         release();
         xdotool(keyArgs("keyup", "Up"));
-        return done;
+        return came;
     }
 
     // ---- On a surface (the "lander" state line) ----
