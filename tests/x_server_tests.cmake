@@ -1,20 +1,23 @@
 # Tests that start an X server of their own (Xvfb) carry the label
 # "x_server": scripts/test runs them after the others, when no test busies
-# the processors, one per processor (each server chooses a display of its
+# the processors, two per processor (each server chooses a display of its
 # own). Read by CTest after the discovered tests of every program.
+#
+# Each step of a walk is bounded in the game's frames or polls and in
+# seconds of its own, and a failing step says what it awaited: CTest's limit
+# only ends a walk that hangs. Two walks to a processor on a machine busy
+# with other work take up to three times as long as alone (up to 160 s for
+# the walks that start the program two or three times), so no walk gets
+# less than six minutes; the longest get more.
 foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
   foreach(t IN LISTS ${list})
     if(t MATCHES "X11|Xvfb|RealWindow")
-      set_tests_properties("${t}" PROPERTIES LABELS x_server)
+      set_tests_properties("${t}" PROPERTIES LABELS x_server TIMEOUT 360)
     endif()
-    # Walks that wait for a month of game time or fight a battle out.
+    # Walks that wait for a month of game time (fewer frames a second make
+    # a longer month) or fight a battle out: up to 330 s on a busy machine.
     if(t MATCHES "HyperspaceOnXvfb\\.(ThroughTheNaturalPortal|ARedAlert)")
-      set_tests_properties("${t}" PROPERTIES TIMEOUT 480)
-    endif()
-    # A star system's groups are met after a flight out of Sol, a jump and
-    # their own pursuit, and a talk follows: a longer walk than most.
-    if(t MATCHES "ShipGroupsOnXvfb.GroupsFly")
-      set_tests_properties("${t}" PROPERTIES TIMEOUT 360)
+      set_tests_properties("${t}" PROPERTIES TIMEOUT 600)
     endif()
     # The starbase: a flight steered through two inner systems, the first
     # visit's talks and fight, then the outfit and the shipyard.
@@ -27,20 +30,15 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     if(t MATCHES "EndingOnXvfb")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 540)
     endif()
-    # The homeworld walks load a saved game, fly, talk and trade.
-    if(t MATCHES "HomeworldOnXvfb\\.")
-      set_tests_properties("${t}" PROPERTIES TIMEOUT 240)
-    endif()
-    # A landing steered by reading the screen, shot by shot.
-    if(t MATCHES "LanderOnXvfb\\.")
-      set_tests_properties("${t}" PROPERTIES TIMEOUT 360)
-    endif()
     # The longest walks start first where CTest has no times of its own yet
     # (a fresh clone): run beside each other, they would otherwise end last
-    # and alone. The costs are their seconds on two busy processors.
-    foreach(long IN ITEMS "HyperspaceOnXvfb.ThroughTheNaturalPortal:165" "EndingOnXvfb.TheWonGame:120"
-                          "StarbaseOnXvfb.:120" "HyperspaceOnXvfb.ARedAlert:85" "TwoProgramsOnXvfb.:80"
-                          "EndingOnXvfbMenu.:65" "ConversationOnX11.:60" "SetupMenuOnX11.:55")
+    # and alone. The costs are their seconds at two walks to a processor on
+    # a machine busy with other work.
+    foreach(long IN ITEMS "EndingOnXvfb.TheWonGame:260" "StarbaseOnXvfb.:260"
+                          "HyperspaceOnXvfb.ThroughTheNaturalPortal:250" "StarMapOnXvfb.ASeededUniverse:150"
+                          "TwoProgramsOnXvfb.:140" "SavedGameOnXvfb.SaveQuitLoad:140" "SetupMenuOnX11.:130"
+                          "ConversationOnX11.:125" "HomeworldOnXvfb.Kessik:125" "HyperspaceOnXvfb.ARedAlert:110"
+                          "EndingOnXvfbMenu.:110")
       string(REPLACE ":" ";" pair "${long}")
       list(GET pair 0 name)
       list(GET pair 1 cost)

@@ -121,7 +121,7 @@ public:
         }
         std::string out = at > 0 ? "[the program's log, its last " + std::to_string(lines) + " lines]" : "";
         out.append(text, at, std::string::npos);
-        for (const char* topic : {"input", "ip", "hyper", "lander", "battle", "worlds"})
+        for (const char* topic : {"input", "ip", "hyper", "lander", "battle", "worlds", "groups"})
             if (const State s = state(topic); s.seen)
                 out += "\n" + s.line;
         return out + "\n";
@@ -463,10 +463,11 @@ public:
     // ---- In a solar system (the "ip" and "worlds" state lines) ----
 
     // The heading (0 up, clockwise in sixteenths) from (x, y) to (tx, ty).
-    static int HeadingTo(int x, int y, int tx, int ty)
+    static int HeadingTo(int x, int y, int tx, int ty) { return int(std::lround(Bearing(x, y, tx, ty))) & 15; }
+    // The same in sixteenths and their fractions, -8 to 8.
+    static double Bearing(int x, int y, int tx, int ty)
     {
-        const double a = std::atan2(double(tx - x), double(y - ty));  // 0 up, clockwise
-        return int(std::lround(a / (2 * M_PI / 16))) & 15;
+        return std::atan2(double(tx - x), double(y - ty)) / (2 * M_PI / 16);  // 0 up, clockwise
     }
 
     // Turns the flagship until it heads `facing` (held keys, watched frame
@@ -506,6 +507,13 @@ public:
     // `times` times. False, with why(), when that did not come.
     bool flyTo(const std::string& world, const std::string& text, int times = 1, uint32_t frames = 1500)
     {
+        return flyToward(world, "\"" + text + "\"", frames, [&] { return count(text) >= times; });
+    }
+
+    // As flyTo, until `done` (what is awaited, for why()) is true.
+    template <typename Pred>
+    bool flyToward(const std::string& world, const std::string& what, uint32_t frames, Pred done)
+    {
         std::string turning;
         auto release = [&] {
             if (!turning.empty())
@@ -513,9 +521,9 @@ public:
             turning.clear();
         };
         xdotool(keyArgs("keydown", "Up"));
-        const bool done = waitState("ip", "\"" + text + "\" flying at world " + world, frames, std::chrono::seconds(180),
+        const bool came = waitState("ip", what + " flying at world " + world, frames, std::chrono::seconds(180),
                                     [&](const State& s) {
-                                        if (count(text) >= times)
+                                        if (done())
                                             return true;
                                         int x, y, tx, ty;
                                         if (!s.point("ship", &x, &y) || !state("worlds").point(world, &tx, &ty))
@@ -533,32 +541,29 @@ public:
                                     });
         release();
         xdotool(keyArgs("keyup", "Up"));
-        return done;
+        return came;
     }
 
     // ---- On a surface (the "lander" state line) ----
 
     // Drives the lander at the nearest node of `kind` ("mineral" or
-    // "energy") by its state line: turned until its nose points at the node
-    // (standing while it is off by more than a step), thrusting while it
-    // points there, until the log holds `text` `times` times. False, with
-    // why(), when it never did.
+    // "energy") by its state line, until the log holds `text` `times`
+    // times. While its nose points away from the node it stands and is
+    // turned by taps of a turn key, each taken by the game before the next
+    // (a tap turns the lander for one frame: a step at most), so that a
+    // state line read late on a busy machine never carries it past its
+    // heading; a held key would turn on until the walk let it go. Pointing
+    // at the node it thrusts, held from afar and tapped within `near`
+    // units, where a late release would carry it past. False, with why(),
+    // when the text never came.
     bool driveLander(const std::string& kind, const std::string& text, int times = 1, uint32_t frames = 3000)
     {
-        std::string turning;
+        constexpr int near = 64;
         bool thrusting = false;
-        auto set = [&](const std::string& turn, bool thrust) {
-            if (turn != turning) {
-                if (!turning.empty())
-                    xdotool(keyArgs("keyup", turning));
-                if (!turn.empty())
-                    xdotool(keyArgs("keydown", turn));
-                turning = turn;
-            }
-            if (thrust != thrusting) {
-                xdotool(keyArgs(thrust ? "keydown" : "keyup", "Up"));
-                thrusting = thrust;
-            }
+        auto thrust = [&](bool on) {
+            if (on != thrusting)
+                xdotool(keyArgs(on ? "keydown" : "keyup", "Up"));
+            thrusting = on;
         };
         const bool done = waitState("lander", "\"" + text + "\" driving at the nearest " + kind, frames,
                                     std::chrono::seconds(180), [&](const State& s) {
@@ -566,16 +571,26 @@ public:
                                             return true;
                                         int x, y, tx, ty;
                                         if (!s.point("at", &x, &y) || !s.point(kind, &tx, &ty)) {
-                                            set("", false);
+                                            thrust(false);
                                             return false;
                                         }
-                                        int error = (HeadingTo(x, y, tx, ty) - s.num("facing")) & 15;
-                                        if (error > 8)
-                                            error -= 16;
-                                        set(error == 0 ? "" : error > 0 ? "Right" : "Left", std::abs(error) <= 1);
+                                        // Less than three quarters of a step off, it
+                                        // points at the node (half a step would make a
+                                        // node on the border between two headings turn it
+                                        // to and fro).
+                                        const double error =
+                                            std::remainder(Bearing(x, y, tx, ty) - s.num("facing"), 16.0);
+                                        const bool far = (tx - x) * (tx - x) + (ty - y) * (ty - y) > near * near;
+                                        const bool ahead = std::fabs(error) < 0.75;
+                                        if (ahead && far) {
+                                            thrust(true);
+                                            return false;
+                                        }
+                                        thrust(false);
+                                        press(ahead ? "Up" : error > 0 ? "Right" : "Left");
                                         return false;
                                     });
-        set("", false);
+        thrust(false);
         return done;
     }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kTopicNames[STATE_TOPICS] = {"input", "ip", "worlds", "lander", "hyper", "battle"};
+constexpr const char* kTopicNames[STATE_TOPICS] = {"input", "ip", "worlds", "lander", "hyper", "battle", "groups"};
 
 struct LastLine {
     std::string text;

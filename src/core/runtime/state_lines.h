@@ -4,7 +4,7 @@
 // clock being the machine's monotonic one in milliseconds): the keys the
 // input loop takes, the flagship's place and heading in a solar system, the
 // lander's on a surface, the flagship's place in hyperspace, the battle
-// loop's frames. Off otherwise, and then nothing is computed.
+// loop's frames, the groups flying in a solar system. Off otherwise, and then nothing is computed.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ enum StateTopic {
     STATE_LANDER,  // the lander on a surface
     STATE_HYPER,   // the flagship in hyperspace or quasispace
     STATE_BATTLE,  // the frames of the battle loop (battles and hyperspace)
+    STATE_GROUPS,  // the groups flying in a solar system
     STATE_TOPICS,
 };
 

@@ -301,7 +301,8 @@ namespace {
 // and clockwise; its point in the space window; the view's radius; the
 // planet whose inner system it is in, or 0) and the worlds shown (outer
 // system: each planet by number; inner system: "p" the planet, "m<n>" its
-// moons), each at its point in the space window.
+// moons), each at its point in the space window; the groups flying (see
+// FormatIpGroupsState).
 void LogIpState(const SystemVisit* v)
 {
     static uint32_t frame = 0;
@@ -326,6 +327,9 @@ void LogIpState(const SystemVisit* v)
             add("", k + 1, v->planets[k]);
     }
     LogStateLine(STATE_WORLDS, frame, 0, "%s", worlds);
+    char groups[160];
+    FormatIpGroupsState(groups, sizeof groups);
+    LogStateLine(STATE_GROUPS, frame, 8, "%s", groups);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/solarsys/ip_group_flight.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/options/option_globals.h"
@@ -468,6 +469,29 @@ IpGroupWorld CurrentIpGroupWorld(SystemVisit* v)
     w.windowHeight = SpaceWindowHeight();
     w.centre = SpaceWindowCentre();
     return w;
+}
+
+void FormatIpGroupsState(char* out, size_t size)
+{
+    if (size == 0)
+        return;
+    unsigned pursuing = 0;
+    char inner[4 * MAX_IP_GROUPS + 1] = "";
+    size_t used = 0;
+    if (g_motionLive && GlobData.ipGroupQueue.pool) {
+        for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+            const IpGroup* g = LinkAs<IpGroup>(l);
+            const IpGroupMotion* m = IpGroupMotionOf(g);
+            if (!m || (m->flags & IP_MOTION_GONE))
+                continue;
+            if (!(g->task & IP_TASK_DISENGAGED) && (g->task & IP_TASK_MASK) != 2 && g->dest == 0)
+                ++pursuing;
+            else if (g->sysLoc != 0 && used + 4 < sizeof inner)
+                used += size_t(std::snprintf(inner + used, sizeof inner - used, "%s%u", used ? "," : "",
+                                             unsigned(g->sysLoc)));
+        }
+    }
+    std::snprintf(out, size, "pursuing=%u inner=%s", pursuing, used ? inner : "-");
 }
 
 IpGroupMotion* IpGroupMotionOf(const IpGroup* g)

@@ -5,6 +5,7 @@
 // (an encounter) or another group (it steps back).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/state/ip_group.h"
@@ -86,3 +87,9 @@ void ClearIpGroupElements(void);
 IpGroupMotion* IpGroupMotionOf(const IpGroup* g);
 // The world of the present visit and view.
 IpGroupWorld CurrentIpGroupWorld(SystemVisit* v);
+// The groups' state line of the walks under X, into `out`: how many of the
+// groups flying pursue the flagship ("pursuing=<n>"), and the planet number
+// of the inner system each of the others is in ("inner=<n>,<n>", "-" for
+// none). A group keeping to its planet notices the flagship only in its
+// own view, so a game whose groups all keep to their planets is met there.
+void FormatIpGroupsState(char* out, size_t size);

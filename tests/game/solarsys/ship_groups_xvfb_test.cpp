@@ -138,9 +138,10 @@ SDL_Surface* Shot(fakes::XProgram& p, const char* name)
 // Out of Sol into hyperspace, the star map's search takes the PLIM home
 // star's coordinates and the warp cheat jumps there (with fuel enough): the
 // system is entered with its groups flying among the planets. Some pursue
-// the flagship; one meets it, the encounter with its ships begins and the
-// PLIM talk; after it the system is entered again and its groups are still
-// there.
+// the flagship (or, where all keep to their planets, do once it flies into
+// the inner system of one); one meets it, the encounter with its ships
+// begins and the PLIM talk; after it the system is entered again and its
+// groups are still there.
 TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
@@ -182,6 +183,27 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     ASSERT_TRUE(p.waitState("ip", "flight in the system", 100000, 60s,
                             [&](const fakes::XProgram::State& l) { return l.frame > still + 2; }))
         << p.why();
+
+    // Each game draws its groups anew, and most games have some pursuing
+    // the flagship from the start. Where every group keeps to its planet
+    // (about one game in a hundred and fifty), the flagship flies into the
+    // inner system of one of them and on at the planet: the groups circling
+    // it notice the flagship, and their race pursues.
+    ASSERT_TRUE(p.waitState("groups", "the groups' line of the system", 100000, 60s,
+                            [&](const fakes::XProgram::State& l) {
+                                const std::string& all = p.rawLog();
+                                return all.rfind(l.line) > all.rfind(home);
+                            }))
+        << p.why();
+    if (const fakes::XProgram::State groups = p.state("groups"); groups.num("pursuing") == 0) {
+        const int planet = groups.num("inner", 0);
+        ASSERT_GT(planet, 0) << "no group pursues the flagship and none keeps to a planet: " << groups.line;
+        const std::string n = std::to_string(planet);
+        ASSERT_TRUE(p.flyTo(n, "Entering the inner system of planet " + n + ".")) << p.why() << p.logTail();
+        ASSERT_TRUE(p.flyToward("p" + n, "a race pursuing the flagship", 1500,
+                                [&] { return p.state("groups").num("pursuing") > 0; }))
+            << p.why() << p.logTail();
+    }
 
     // The groups fly: two pictures a moment apart differ in the window once
     // a group has come out of the inner system it started in.

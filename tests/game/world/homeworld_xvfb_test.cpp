@@ -207,38 +207,32 @@ SDL_Surface* TypedOutPage(fakes::XProgram& program, const std::string& name)
     return last;
 }
 
-// Closes the report: the key pressed until the lander's frames go on.
-bool CloseReport(fakes::XProgram& program)
+// Closes the report page shown: the key pressed until the next page
+// (`next` in the log) is shown, or the lander's frames go on without it (8
+// of them in lines logged after the press). The monument shows its next
+// page on every frame the lander touches it: one still standing on it
+// reads the pages one after another. False, with why(), when neither came.
+bool CloseReport(fakes::XProgram& program, const std::string& next)
 {
+    const int shown = program.count(next);
     for (int i = 0; i < 4; ++i) {
-        const uint32_t frame = program.state("lander").frame;
+        const size_t pressed = program.rawLog().size();
         if (!program.press("Return"))
             return false;
-        if (program.waitState("lander", "the lander moving on after the report", 100000, 5s,
-                              [&](const fakes::XProgram::State& s) { return s.frame > frame + 2; }))
+        uint32_t first = 0;
+        if (program.waitState("lander", "the next page or 8 frames of the lander after the report", 100000, 5s,
+                              [&](const fakes::XProgram::State& s) {
+                                  if (program.count(next) > shown)
+                                      return true;
+                                  if (program.rawLog().rfind(s.line) < pressed)
+                                      return false;
+                                  if (!first)
+                                      first = s.frame;
+                                  return s.frame >= first + 8;
+                              }))
             return true;
     }
     return false;
-}
-
-// Turns the lander about (its state line's heading) and drives on for 24
-// of its frames.
-bool DriveAway(fakes::XProgram& program)
-{
-    const std::string at = " --window " + program.window() + " ";
-    const int about = (program.state("lander").num("facing") + 8) & 15;
-    program.xdotool("keydown" + at + "Right");
-    const bool turned = program.waitState("lander", "the lander turned about", 400, 60s,
-                                          [&](const fakes::XProgram::State& s) { return s.num("facing") == about; });
-    program.xdotool("keyup" + at + "Right");
-    if (!turned)
-        return false;
-    const uint32_t start = program.state("lander").frame;
-    program.xdotool("keydown" + at + "Up");
-    const bool driven = program.waitState("lander", "24 frames of driving away", 400, 60s,
-                                          [&](const fakes::XProgram::State& s) { return s.frame >= start + 24; });
-    program.xdotool("keyup" + at + "Up");
-    return driven;
 }
 
 // Main menu, Load Game, the first slot.
@@ -421,7 +415,7 @@ TEST_F(HomeworldOnXvfb, SorvaneTradeSellsBiologicalDataForCredits)
 
 // The KESSIK monument of the extended game: in orbit round its world, the
 // scan shows the one energy node; the lander is sent down and drives to it;
-// picking it up shows the monument's report pages.
+// touching it shows the monument's report, a page each time.
 TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
@@ -496,15 +490,17 @@ TEST_F(HomeworldOnXvfb, MonumentWorldReportPages)
     ASSERT_TRUE(program.driveLander("energy", "The report shows page 1 of")) << program.why() << program.logTail();
     SDL_Surface* first = TypedOutPage(program, "homeworld_xvfb_monument_report_1.png");
     ASSERT_NE(first, nullptr) << program.why();
-    ASSERT_TRUE(CloseReport(program)) << program.why();
+    const std::string secondPage = "The report shows page 2 of";
+    ASSERT_TRUE(CloseReport(program, secondPage)) << program.why() << program.logTail();
 
-    // Away (turned about, a stretch of driving) and back onto it: the next
-    // page.
-    ASSERT_TRUE(DriveAway(program)) << program.why();
-    ASSERT_TRUE(program.driveLander("energy", "The report shows page 2 of")) << program.why() << program.logTail();
+    // The next page, once the lander touches the monument again: at once
+    // where it still stands on it, else driven back onto it.
+    if (program.count(secondPage) == 0) {
+        ASSERT_TRUE(program.driveLander("energy", secondPage)) << program.why() << program.logTail();
+    }
     SDL_Surface* second = TypedOutPage(program, "homeworld_xvfb_monument_report_2.png");
     ASSERT_NE(second, nullptr) << program.why();
-    ASSERT_TRUE(CloseReport(program)) << program.why();
+    ASSERT_TRUE(CloseReport(program, "The report shows page 3 of")) << program.why() << program.logTail();
     // The report lies in the map's place; its two pages differ.
     const fakes::Region report = fakes::ScreenPixels(12, 338, 497, 472);
     EXPECT_GT(fakes::DifferingPixels(first, second, report), 200);
