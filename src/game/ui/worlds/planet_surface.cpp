@@ -337,7 +337,7 @@ bool ColorizeElevation(Color* out, const int8_t* map, int W, int H, bool raw, co
         LogMessage(3, "No xlat table -- could not generate surface.\n");
         return false;
     }
-    const int offset = raw ? 256 : SurfaceBaseElevation(type);
+    const int offset = raw ? kPredefinedElevationOffset : SurfaceBaseElevation(type);
     const bool gas = SurfaceTopography(type) == SURFACE_GAS_GIANT;
     Color lookup[256];
     for (int i = 0; i < 256; ++i)

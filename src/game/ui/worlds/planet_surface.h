@@ -68,9 +68,16 @@ Color PaletteColor(const uint8_t* colorMap, size_t size, unsigned p);
 // The colour index of a height: wrapped for gas giants, clamped otherwise.
 int SurfaceColorIndex(int height, int offset, bool gasGiant, bool wrapGasGiant);
 
+// The colour-index offset of a world whose surface is its own picture: its
+// heights were read as the height image's colour indexes less 128, so the
+// offset gives each height its index back and the colours run through the
+// whole translate table as the picture's heights do.
+constexpr int kPredefinedElevationOffset = 128;
+
 // Writes W x H RGBA pixels for the map; false (and the message at level 3)
-// without a translate table. `raw` uses the offset 256 instead of the type's
-// base elevation; `wrapGasGiant` is the 3DO sphere style's gas-giant rule.
+// without a translate table. `raw` (a predefined surface) uses
+// kPredefinedElevationOffset instead of the type's base elevation;
+// `wrapGasGiant` is the 3DO sphere style's gas-giant rule.
 bool ColorizeElevation(Color* out, const int8_t* map, int W, int H, bool raw, const SurfaceType& type,
                        const SurfacePalette& palette, bool wrapGasGiant);
 

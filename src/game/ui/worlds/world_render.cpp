@@ -180,7 +180,7 @@ void PrepareDosBands(WorldRender* po, const WorldLook& w, const SurfacePalette& 
         LogMessage(3, "No planet mask generated.\n");
         return;
     }
-    const int offset = po->predefined ? 256 : SurfaceBaseElevation(w.type);
+    const int offset = po->predefined ? kPredefinedElevationOffset : SurfaceBaseElevation(w.type);
     const bool gas = SurfaceTopography(w.type) == SURFACE_GAS_GIANT;
     std::vector<uint8_t> index(static_cast<size_t>(W) * H);
     for (size_t i = 0; i < index.size(); ++i)
