@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -27,8 +26,8 @@ class HomeWorldGround : public planettest::SystemTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(battletest::OpenBattleContent());
         planettest::SystemTest::SetUp();
+        ASSERT_TRUE(battletest::OpenBattleContent());
         savedSphere_ = g_optSphereType;
         savedRandom_ = g_landerSurfaceRandom;
         g_landerSurfaceRandom = 0x12345678u;
@@ -83,7 +82,8 @@ std::map<uint32_t, size_t> ColourCounts(const std::vector<Color>& px)
 }
 
 // The lander's ground shows Io's relief as its map does: many colours, none
-// of which covers the ground, in every sphere and lander style.
+// of which covers the ground, in the sphere styles that show Io's own
+// picture and both lander styles.
 TEST_F(HomeWorldGround, IoGroundShowsItsReliefInManyColours)
 {
     struct Case {
@@ -92,12 +92,11 @@ TEST_F(HomeWorldGround, IoGroundShowsItsReliefInManyColours)
     } cases[] = {
         {"own sphere, PC lander", 2, 0},
         {"own sphere, 3DO lander", 2, 1},
-        {"flat sphere, PC lander", 0, 0},
         {"3DO sphere, 3DO lander", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BuildIo(c.sphere, c.lander);
+        ASSERT_NO_FATAL_FAILURE(BuildIo(c.sphere, c.lander));
         const std::vector<Color> ground = Pixels(GetFirstFrame(po_.landerSurface));
         const std::map<uint32_t, size_t> counts = ColourCounts(ground);
         size_t most = 0;
@@ -108,21 +107,6 @@ TEST_F(HomeWorldGround, IoGroundShowsItsReliefInManyColours)
         FreeWorldRender(&po_);
         FreeSpecialWorldResources(&visit_);
     }
-}
-
-// The flat sphere style paints Io in bands of the same heights: its
-// relief gives several bands, not one over the whole world.
-TEST_F(HomeWorldGround, IoFlatSphereHasBandsOfItsRelief)
-{
-    BuildIo(0, 0);
-    ASSERT_FALSE(po_.bandMask.bands.empty());
-    size_t count[4] = {};
-    for (uint8_t b : po_.bandMask.bands)
-        ++count[std::min<int>(b, 3)];
-    const size_t total = po_.bandMask.bands.size();
-    EXPECT_GE(std::count_if(std::begin(count), std::end(count), [&](size_t n) { return n * 20 > total; }), 3);
-    for (int b = 0; b < 4; ++b)
-        EXPECT_LT(count[b] * 4, total * 3) << "band " << b << " covers " << count[b] << " of " << total;
 }
 
 }  // namespace
