@@ -396,7 +396,7 @@ std::string CommanderText(int n)
     case 7: return "Who am I? The commander of this starbase, what is left of its crew.";
     case 8: return "What we need is radioactives. Without them the reactor stays cold.";
     case 9: return "What the radioactives do? They restart the reactor, and the base lives.";
-    case 10: return "Why give them to us? This base is all that stands between Earth and the enemy.";
+    case 10: return "Why give them to us? This base is all that stands between Earth and the enemy fleets.";
     case 11: return "A lander? Take one from our stores.";
     case 12: return "Now, what shall we call our alliance?";
     case 13: return "The New Alliance of Free Stars it is.";

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "captain_lines.h"
+
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "core/runtime/timing.h"
@@ -537,7 +539,10 @@ TEST_F(StarbaseTexts, EveryAnswerOfTheQuestionTreeIsAboutItsQuestion)
                 << "question " << choice << ": " << question;
             EXPECT_NE(answer.find(topic->second.answer), std::string::npos)
                 << "answer to " << choice << " (" << question << "): " << answer;
-            EXPECT_EQ(answer.rfind("commander:", 0), 0u) << "answer to " << choice << ": " << answer;
+            bool saidByTheStarbase = false;
+            for (size_t n = 1; n <= texts_.size(); ++n)
+                saidByTheStarbase |= texts_[n - 1] == g_speech.texts[before] && !captainlines::IsCaptainLine("starbase", int(n));
+            EXPECT_TRUE(saidByTheStarbase) << "answer to " << choice << ": " << answer;
             ++asked[choice];
         }
         EndTalk();
