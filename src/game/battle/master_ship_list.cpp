@@ -30,6 +30,8 @@ int32_t WantedSeed(void) { return g_optShipSeed ? g_optCustomSeed : -1; }
 
 int LoadMasterShipList(void (*yield)(void))
 {
+    // A list loaded before is replaced, with its pictures and texts.
+    FreeMasterShipList();
     if (!InitQueue(&g_masterShipList, FLEET_SPECIES_COUNT, sizeof(MasterShip)))
         return 0;
     for (uint32_t species = 1; species <= FLEET_SPECIES_COUNT; ++species) {

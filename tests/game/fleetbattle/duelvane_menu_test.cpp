@@ -73,7 +73,7 @@ protected:
         g_playerControl[1] = savedControl[1];
         g_duelvaneMenu = nullptr;
         DuelvaneSetup_destroy(state.setup);
-        UninitQueue(&g_masterShipList);
+        FreeMasterShipList();
     }
     void Fleets(bool team0, bool team1)
     {

@@ -217,7 +217,7 @@ protected:
         SetNetplayHooks(savedHooks);
         GameActivity = savedActivity;
         ResetInputSnapshots();
-        UninitQueue(&g_masterShipList);
+        FreeMasterShipList();
         ContentTest::TearDown();
     }
     // Select on the name row, then `typed` arrives and `endKey` ends the edit.

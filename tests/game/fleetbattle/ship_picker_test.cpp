@@ -208,7 +208,7 @@ TEST_F(ShipPickerTest, TeamsBecomeTheOtherSidesQueues)
             EXPECT_LE(StarShipOf(l)->captainIndex, 20);
         }
     DuelvaneSetup_destroy(setup);
-    UninitQueue(&g_masterShipList);
+    FreeMasterShipList();
 }
 
 // A conversation of the adventure won outright, whose battle never came,
@@ -225,7 +225,7 @@ TEST_F(ShipPickerTest, AFleetBattleDropsAnInstantVictoryLeftByAConversation)
     EXPECT_EQ(g_instantVictory, 0);
     g_instantVictory = 0;
     DuelvaneSetup_destroy(setup);
-    UninitQueue(&g_masterShipList);
+    FreeMasterShipList();
 }
 
 // The picker's selection sound plays out (on channel 0) before the battle

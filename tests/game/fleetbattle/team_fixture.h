@@ -15,8 +15,7 @@ namespace fleettest {
 
 inline void FillMasterShipList(unsigned count)
 {
-    if (g_masterShipList.pool)
-        UninitQueue(&g_masterShipList);
+    FreeMasterShipList();
     InitQueue(&g_masterShipList, 25, sizeof(MasterShip));
     for (unsigned i = 0; i < count; ++i) {
         auto* m = reinterpret_cast<MasterShip*>(AllocLink(&g_masterShipList));
@@ -41,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        UninitQueue(&g_masterShipList);
+        FreeMasterShipList();
         qio_closeDir(dir);
         qio_destroyRepository(repo);
         qio_uninit();

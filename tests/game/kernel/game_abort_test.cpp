@@ -24,6 +24,7 @@ TEST(RequestGameAbort, SetsTheAbortFlagAndClearsThePauseRequest)
     EXPECT_EQ(GameActivity.load(), 0x0105 | CHECK_ABORT);
     EXPECT_EQ(PauseRequested.load(), 0);
     EXPECT_EQ(QuitConfirmRequested.load(), 1);  // served by the poll, not here
+    EXPECT_TRUE(InputWake_take()) << "the request wakes the game thread";
     QuitConfirmRequested = 0;
     GameActivity = savedActivity;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/runtime/timing.h"
 #include "game/kernel/game_abort.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
@@ -40,6 +41,7 @@ TEST(KernelThreads, AbortAndFlushFromTheMainThreadRaceTheGameThread)
     GameActivity = 0;
     ImmediateInputState[MenuCell(KEY_MENU_UP)] = 0;
     ResetInputSnapshots();
+    (void)InputWake_take();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/alarms.h"
 #include "core/runtime/input_seen.h"
+#include "core/runtime/timing.h"
 #include "fakes/manual_clock.h"
 #include "game/battle/battle_loop.h"
 #include "game/state/game_activity.h"
@@ -27,6 +28,9 @@ protected:
         QuitConfirmRequested = 0;
         ResetMenuRepeatDelay();
         ResetInputSnapshots();
+        // A wake that the event drain or an abort posted earlier would end
+        // the loop's first rest at once.
+        (void)InputWake_take();
     }
     void TearDown() override
     {
@@ -34,6 +38,7 @@ protected:
             ImmediateInputState[i] = 0;
         ResetInputSnapshots();
         ResetMenuRepeatDelay();
+        (void)InputWake_take();
         SetControllerAxisReader(nullptr);
         g_flightInputActive = 0;
     }
