@@ -1,11 +1,12 @@
 # Tests that start an X server of their own (Xvfb) carry the label
-# "x_server": scripts/test runs them after the others, when no test busies
-# the processors, two per processor (each server chooses a display of its
-# own). Read by CTest after the discovered tests of every program.
+# "x_server": scripts/test runs them in the background, four to a processor
+# (each server chooses a display of its own), while the other tests run
+# beside them at a lower priority. Read by CTest after the discovered tests
+# of every program.
 #
 # Each step of a walk is bounded in the game's frames or polls and in
 # seconds of its own, and a failing step says what it awaited: CTest's limit
-# only ends a walk that hangs. Two walks to a processor on a machine busy
+# only ends a walk that hangs. Four walks to a processor on a machine busy
 # with other work take up to three times as long as alone (up to 160 s for
 # the walks that start the program two or three times), so no walk gets
 # less than six minutes; the longest get more.
@@ -33,7 +34,7 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     # The longest walks start first where CTest has no times of its own yet
     # (a fresh clone): run beside each other, they would otherwise end last
     # and alone. The costs are their seconds at two walks to a processor on
-    # a machine busy with other work.
+    # a machine busy with other work (their order is all that counts).
     foreach(long IN ITEMS "EndingOnXvfb.TheWonGame:260" "StarbaseOnXvfb.:260"
                           "HyperspaceOnXvfb.ThroughTheNaturalPortal:250" "StarMapOnXvfb.ASeededUniverse:150"
                           "TwoProgramsOnXvfb.:140" "SavedGameOnXvfb.SaveQuitLoad:140" "SetupMenuOnX11.:130"
