@@ -266,6 +266,30 @@ void ElementLogPosition(const Element* e, int32_t* logX, int32_t* logY)
     *logY = GlobData.sis.logY + (e->currentLocation.y - a.height / 2);
 }
 
+namespace {
+
+// The star the autopilot arrived at, entered in the next frame's own work:
+// the flagship's pre-processing, which found the arrival, goes on to count
+// down its turn counter, the byte that holds the transition's kind.
+StarRecord* s_autopilotArrival = nullptr;
+
+void StartAutopilotArrival(void)
+{
+    StarRecord* star = s_autopilotArrival;
+    s_autopilotArrival = nullptr;
+    Element* ship = FlagshipElement();
+    if (!star || !ship || star == g_currentStar || !ActivityFlagsSet(IN_BATTLE) ||
+        (ship->stateFlags & EF_NO_COLLIDE) || getGameState("PORTAL_COUNTER") != 0)
+        return;
+    const ArenaSize a = GetArenaSize();
+    g_currentStar = star;
+    StartHyperspaceTransition(Wrap(a.width / 2 + UniverseToLogX(star->x) - GlobData.sis.logX, a.width),
+                              Wrap(a.height / 2 + UniverseToLogY(star->y) - GlobData.sis.logY, a.height), ship,
+                              TRANSITION_ARRIVAL);
+}
+
+}  // namespace
+
 Element* AddHyperspaceElement(uint32_t point)
 {
     Element* e = AllocElement();
@@ -286,6 +310,7 @@ Element* AddHyperspaceElement(uint32_t point)
 
 void ProcessHyperspaceFrame(void)
 {
+    StartAutopilotArrival();
     const Point f = FlagshipUniversePosition();
     if (StateLinesOn()) {
         // The state line of the walks under X: the flagship's place in the
@@ -427,6 +452,19 @@ void StarCollision(Element* self, Point*, Element* other, Point*)
         g_currentStar = star;
         self->stateFlags |= EF_HIT | EF_STUCK;
     }
+}
+
+void EnterAutopilotStar(Element* ship, int16_t x, int16_t y)
+{
+    s_autopilotArrival = nullptr;
+    if (!ship || !ActivityFlagsSet(IN_BATTLE) || getGameState("PORTAL_COUNTER") != 0)
+        return;
+    const Point at{x, y};
+    StarRecord* star = FindNextStarInArea(nullptr, &at, 5, 5);
+    while (star && (star->x != x || star->y != y))
+        star = FindNextStarInArea(star, &at, 5, 5);
+    if (star && star != g_currentStar)
+        s_autopilotArrival = star;
 }
 
 void StarElementDeath(Element* e)

@@ -34,6 +34,11 @@ void RunHyperspaceFrame(void);
 bool ApplyHyperspaceMotion(int32_t* dx, int32_t* dy);
 void StarCollision(Element* self, Point* selfContact, Element* other, Point* otherContact);
 void StarElementDeath(Element* element);
+// The autopilot brought the flagship to its destination (x, y): a star
+// lying exactly there is entered, as if the flagship had flown into it. The
+// autopilot stops the flagship within a unit of its destination, where it
+// may not touch the star's centre.
+void EnterAutopilotStar(Element* ship, int16_t x, int16_t y);
 // A symbol on the radar at a point of its context, drawn with the radar at
 // the end of the frame (the encounters' and the portals' blips).
 void AddRadarBlip(Frame* frame, Point at);

@@ -16,6 +16,7 @@ void InstallStarmapServices(void)
     g_hyperspaceMotion = ApplyHyperspaceMotion;
     g_preprocessHyperspaceShip = PreprocessHyperspaceShipHook;
     g_runHyperspaceMenu = RunHyperspaceMenu;
+    g_autopilotArrived = EnterAutopilotStar;
     g_hyperspaceSpaceHooks = HyperspaceSpaceHooks{LoadHyperspaceGraphics, RestoreSpaceAmbientFrames, RunHyperspaceFrame};
     g_battleServices.isFleetEndless = IsFleetEndless;
     g_battleServices.storeBattleShipCrew = StoreBattleShipCrew;

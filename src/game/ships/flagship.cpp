@@ -21,6 +21,7 @@
 #include "graphics/frames/drawable.h"
 
 void (*g_runHyperspaceMenu)(void) = nullptr;
+void (*g_autopilotArrived)(Element* ship, int16_t x, int16_t y) = nullptr;
 
 namespace {
 
@@ -338,8 +339,11 @@ void HyperspacePreprocess(Element* e)
             const int32_t cy = 9999 - (GlobData.sis.logY + (8 << f)) / (16 << f);
             const int32_t dx = GlobData.autopilotTargetX - cx, dy = cy - GlobData.autopilotTargetY;
             if (std::abs(dx) <= (1 << f) && std::abs(dy) <= (1 << f)) {
+                const int16_t tx = GlobData.autopilotTargetX, ty = GlobData.autopilotTargetY;
                 ClearAutopilot();
                 Coast(e);
+                if (g_autopilotArrived)
+                    g_autopilotArrived(e, tx, ty);
                 return;
             }
             const int t = AngleToFacing(AngleFromDelta(dx, dy));

@@ -16,6 +16,10 @@ struct FlagshipWeapons {
 // The hyperspace menu on the fire key; set by the hyperspace flight, which
 // owns the menu. Nothing opens while it is null.
 extern void (*g_runHyperspaceMenu)(void);
+// The autopilot has brought the flagship element to its destination, the
+// universe point (x, y); set by the hyperspace flight, which enters a star
+// lying there. Nothing more happens while it is null.
+extern void (*g_autopilotArrived)(Element* ship, int16_t x, int16_t y);
 
 // The point-defence laser colour for a specialEnergyCost of 0..8.
 Color FlagshipDefenceColour(unsigned specialEnergyCost);

@@ -238,6 +238,35 @@ TEST_F(Hyperspace, TheAutopilotFliesOverAStarThatIsNotItsTarget)
     GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
 }
 
+// The autopilot set on a star flies into its system: from where a new game
+// comes out of Sol to Gamma Unuk, a neighbour within its fuel. Near the star the course turns to and fro between two headings, each turn
+// stopping the flagship, so that it comes to rest on the star before the
+// autopilot's arrival: it must still go in, not wait there.
+TEST_F(Hyperspace, TheAutopilotFliesIntoTheSystemOfItsTargetStar)
+{
+    // Gamma Unuk, found by its place on the map.
+    StarRecord* target = nullptr;
+    for (int i = 0; i < NUM_HYPER_STARS; ++i)
+        if (g_starArray[i].x == 2493 && g_starArray[i].y == 1361)
+            target = &g_starArray[i];
+    ASSERT_NE(target, nullptr);
+    {
+        Place(1752, 1450);
+        g_currentStar = nullptr;
+        GlobData.shipFacing = 9;  // south, as it left Sol
+        GlobData.sis.fuel = 1000;  // a new game's fuel
+        GlobData.autopilotTargetX = target->x;
+        GlobData.autopilotTargetY = target->y;
+        GameActivity.store(ACTIVITY_HYPERSPACE);
+        const hypertest::FlightRun run = hypertest::Fly([](int) { return uint8_t(0); }, 4000);
+        EXPECT_TRUE(run.ended) << "the flagship waits at " << FlagshipUniversePosition().x << ","
+                               << FlagshipUniversePosition().y;
+        EXPECT_TRUE(GameActivity.load() & START_INTERPLANETARY) << std::hex << GameActivity.load();
+        EXPECT_EQ(g_currentStar, target);
+        GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
+    }
+}
+
 // A loaded game shows the flagship at once, ready to fly; a new flight
 // shows it arriving first.
 TEST_F(Hyperspace, ALoadedGameShowsTheFlagshipAtOnce)
