@@ -318,6 +318,21 @@ TEST(PanelStrings, HelpLinesFitUnderTheMenuPicture)
     StringTable_destroy(table);
 }
 
+// The bold panel lettering writes the blanks between words as tabs (the
+// status strip's name prompt, the captains' names in the picture layout):
+// a tab leaves a gap, or "Type a name" reads "Typeaname".
+TEST(PanelStrings, TabsLeaveAGapBetweenWordsInTheBoldLettering)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    for (const char* key : {"font.tiny.bold", "font.tiny", "font.kelvast"}) {
+        Font* font = static_cast<Font*>(LoadGfxResource(key));
+        ASSERT_NE(font, nullptr) << key;
+        EXPECT_GT(TextWidth(font, "Type\ta\tname"), TextWidth(font, "Typeaname")) << key;
+        EXPECT_LE(TextWidth(font, "Type\ta\tname"), TextWidth(font, "Type a name")) << key;
+        DeleteFont(font);
+    }
+}
+
 }  // namespace
 
 }  // namespace panel_strings_test
