@@ -282,6 +282,15 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
         char name[16];
         std::snprintf(name, sizeof name, "%x.png", unsigned(code));
         members.push_back(ZipMember{name, EncodePng(g.w, g.h, g.rgba)});
+        if (code == ' ') {
+            // The tab is a narrow blank: the panels' bold lettering writes
+            // the blanks between words as tabs, and the star search types
+            // them for spaces.
+            GlyphImage tab = g;
+            tab.w = std::max(1, g.w / 2);
+            tab.rgba.assign(size_t(tab.w) * size_t(tab.h) * 4, 0);
+            members.push_back(ZipMember{"9.png", EncodePng(tab.w, tab.h, tab.rgba)});
+        }
     }
     const int height = font ? TTF_FontHeight(font) : spec.points + 2;
     const int leading = font ? TTF_FontLineSkip(font) : height + 1;

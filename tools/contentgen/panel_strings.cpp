@@ -40,38 +40,41 @@ const char* PanelGameString(int index)
     if (index >= 639 && index <= 692)
         return kItems[index - 639];
     // Help lines of the menu items (773 + item up to item 16; the later
-    // items point into 773-802, several to the same line).
+    // items point into 773-802, several to the same line). The picture
+    // layout draws the current item's line centred on a strip 60 pixels
+    // wide under its picture: a line says in a word or two what the item
+    // does, and no more fits.
     static const char* const kHelp[] = {
-        "Scan the planet",                       // 773
-        "Consult the star map",                  // 774
-        "Use a device",                          // 775
-        "Inspect the cargo hold",                // 776
-        "Review the escort fleet",               // 777
-        "Save, load or quit the game",           // 778
-        "Return to flight",                      // 779
-        "Look for minerals",                     // 780
-        "Look for energy sources",               // 781
-        "Look for life",                         // 782
-        "Leave this menu",                       // 783: exit scan, back, exit, leave
-        "Scan for minerals, energy and life",    // 784
-        "Send a lander to the surface",          // 785
-        "Save the game",                         // 786
-        "Load a saved game",                     // 787
-        "Quit to the main menu",                 // 788
-        "Change the settings",                   // 789
-        "Hail the aliens",                       // 790
-        "Attack the aliens",                     // 791
-        "Buy fuel",                              // 792: the help line is 60 pixels
+        "Scan",                                  // 773
+        "Star map",                              // 774
+        "Devices",                               // 775
+        "Cargo",                                 // 776
+        "Escorts",                               // 777
+        "Game menu",                             // 778
+        "Fly on",                                // 779
+        "Minerals",                              // 780
+        "Energy",                                // 781
+        "Life",                                  // 782
+        "Leave",                                 // 783: exit scan, back, exit, leave
+        "Scan all",                              // 784
+        "Land",                                  // 785
+        "Save game",                             // 786
+        "Load game",                             // 787
+        "Quit game",                             // 788
+        "Settings",                              // 789
+        "Hail them",                             // 790
+        "Fight",                                 // 791
+        "Buy fuel",                              // 792
         "Fit parts",                             // 793
         "Buy ships",                             // 794
-        "Sound effects are on",                  // 795
-        "Sound effects are off",                 // 796
-        "Music is on",                           // 797
-        "Music is off",                          // 798
-        "Let the computer fight battles",        // 799
-        "Speed of the subtitles",                // 800
-        "Rename the captain",                    // 801
-        "Rename the flagship",                   // 802
+        "Sound on",                              // 795
+        "Sound off",                             // 796
+        "Music on",                              // 797
+        "Music off",                             // 798
+        "Auto fight",                            // 799
+        "Subtitles",                             // 800
+        "Captain",                               // 801
+        "Flagship",                              // 802
     };
     static_assert(sizeof kHelp / sizeof *kHelp == 802 - 773 + 1);
     if (index >= 773 && index <= 802)

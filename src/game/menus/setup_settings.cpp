@@ -34,6 +34,9 @@ bool g_restartRequested = false;
 
 namespace {
 
+// The window scale that keeps the configured (typed) window size.
+constexpr int32_t kCustomWindowScale = 6;
+
 // How a plain choice maps to its option and key.
 enum class Kind : uint8_t {
     Bool,  // option = choice; BOOLEAN key, true for choice 1
@@ -559,7 +562,7 @@ void PrepareReload(void)
     ScreenWidth = 320 << ResolutionFactor;
     ScreenHeight = lines << ResolutionFactor;
     ScreenSize size{g_requestedWindowWidth, g_requestedWindowHeight};
-    if (g_optLoresBlowupScale != 6) {
+    if (g_optLoresBlowupScale != kCustomWindowScale) {
         size.height = (g_optLoresBlowupScale + 1) * lines;
         g_requestedWindowHeight = size.height;
         Res_putInt("config.resheight", size.height);
@@ -680,7 +683,11 @@ int ApplyCustomResolution(WidgetTextEntry* entry)
     v.height = kept.height;
     CommitVideo(v);
     ShowResolutionText();
-    const int32_t scale = SetupChoices[CHOICE_WINDOW_SCALE].selected;
+    // A typed size is the custom window scale: the next start opens the
+    // window at it, and the scale's own size no longer counts.
+    WidgetChoice& scaleChoice = SetupChoices[CHOICE_WINDOW_SCALE];
+    scaleChoice.selected = scaleChoice.highlighted = kCustomWindowScale;
+    const int32_t scale = scaleChoice.selected;
     if (scale != g_optLoresBlowupScale) {
         g_optLoresBlowupScale = scale;
         Res_putInt("config.loresBlowupScale", scale);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/startup/screen_setup.h"
 #include "fakes/log_capture.h"
 #include "setup_test_support.h"
 
@@ -368,6 +369,34 @@ TEST_F(SetupSettingsTest, CustomResolutionIsClampedAndKeptAt4To3)
         ApplyCustomResolution(&SetupTextEntries[1]);
         EXPECT_STREQ(SetupTextEntries[1].value, c.shown) << c.typed;
     }
+}
+
+// A typed resolution makes the window scale Custom, so that the next start
+// opens the window at that size and not at the scale's own.
+TEST_F(SetupSettingsTest, TypedResolutionIsTheWindowSizeAtTheNextStart)
+{
+    g_optKeepAspectRatio = 0;
+    ThroughMenu([&] {
+        Choose(CHOICE_WINDOW_SCALE, 1);  // 2x: 640x480
+        std::snprintf(SetupTextEntries[1].value, sizeof SetupTextEntries[1].value, "%s", "800x600");
+        ApplyCustomResolution(&SetupTextEntries[1]);
+        EXPECT_EQ(SetupChoices[CHOICE_WINDOW_SCALE].selected, 6);
+        EXPECT_EQ(SetupChoices[CHOICE_WINDOW_SCALE].highlighted, 6);
+    });
+    RestartFromFiles();
+    EXPECT_EQ(g_optLoresBlowupScale, 6);
+    OptionSet options;
+    SetOptionDefaults(options);
+    InstallResourceConfigSource();
+    LoadConfiguration(options, g_configDir);
+    ConfigSource_install(nullptr);
+    const ScreenSize size = RequestedWindowSize(options[OptSlot::LoresBlowup].value, 2, {320, 240},
+                                                options.resWidth, options.resHeight);
+    EXPECT_EQ(size.width, 800);
+    EXPECT_EQ(size.height, 600);
+    // The menu opened again shows the custom scale.
+    SettingsToSetupChoices();
+    EXPECT_EQ(SetupChoices[CHOICE_WINDOW_SCALE].selected, 6);
 }
 
 TEST_F(SetupSettingsTest, ResolutionChangeReloadsAtTheNewSize)

@@ -296,6 +296,43 @@ TEST(PanelStrings, MenuLinesAndTheNamePromptFitTheirBoxes)
     StringTable_destroy(table);
 }
 
+// In the picture layout the current item's help line is drawn centred under
+// its picture on a strip 60 units wide: every help line fits on it, or the
+// panel's edges cut its words off.
+TEST(PanelStrings, HelpLinesFitUnderTheMenuPicture)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    StringTable* table = LoadStringTableResource("text.kelvast");
+    ASSERT_NE(table, nullptr);
+    StringEntry* const saved = GameStrings;
+    GameStrings = StringTable_firstEntry(table);
+    Font* font = static_cast<Font*>(LoadGfxResource("font.playmenu"));
+    ASSERT_NE(font, nullptr);
+    for (int item = 0; item <= 43; ++item) {
+        const char* help = MenuHelpText(item);
+        ASSERT_NE(help, nullptr) << "item " << item;
+        EXPECT_LE(TextWidth(font, help), 60) << "item " << item << ": " << help;
+    }
+    DeleteFont(font);
+    GameStrings = saved;
+    StringTable_destroy(table);
+}
+
+// The bold panel lettering writes the blanks between words as tabs (the
+// status strip's name prompt, the captains' names in the picture layout):
+// a tab leaves a gap, or "Type a name" reads "Typeaname".
+TEST(PanelStrings, TabsLeaveAGapBetweenWordsInTheBoldLettering)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    for (const char* key : {"font.tiny.bold", "font.tiny", "font.kelvast"}) {
+        Font* font = static_cast<Font*>(LoadGfxResource(key));
+        ASSERT_NE(font, nullptr) << key;
+        EXPECT_GT(TextWidth(font, "Type\ta\tname"), TextWidth(font, "Typeaname")) << key;
+        EXPECT_LE(TextWidth(font, "Type\ta\tname"), TextWidth(font, "Type a name")) << key;
+        DeleteFont(font);
+    }
+}
+
 }  // namespace
 
 }  // namespace panel_strings_test
