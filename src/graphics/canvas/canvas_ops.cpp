@@ -1,5 +1,6 @@
 #include "graphics/canvas/canvas_ops.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -338,12 +339,21 @@ void KMX_DrawCanvas_FilledImageHeld(KMX_DrawImage* image, int x, int y, int scal
         dest.y = y - image->hotSpot.y;
     }
     if (source->format->palette) {
+        // The shape is drawn through a one-colour palette; the picture's own
+        // colours come back afterwards, since a picture drawn without a
+        // colour map has no other copy of them.
+        SDL_Palette* palette = source->format->palette;
+        const int count = palette->ncolors < 256 ? palette->ncolors : 256;
+        SDL_Color own[256];
+        std::copy(palette->colors, palette->colors + count, own);
         SDL_Color all[256];
         for (SDL_Color& c : all)
             c = SDL_Color{colour.r, colour.g, colour.b, colour.a};
-        SDL_SetPaletteColors(source->format->palette, all, 0, 256);
-        --image->colorMapVersion;
+        SDL_SetPaletteColors(palette, all, 0, count);
         KMX_DrawCanvas_Blit(source, &sourceRect, target, dest, kind, factor);
+        SDL_SetPaletteColors(palette, own, 0, count);
+        // A mapped picture still takes its map again on its next draw.
+        --image->colorMapVersion;
         return;
     }
     KMX_Canvas* cache = FillShape(image, source, changed, colour, &kind, factor);

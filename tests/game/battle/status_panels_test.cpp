@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battle_harness.h"
@@ -16,6 +17,7 @@
 #include "game/battle/weapon.h"
 #include "game/state/game_activity.h"
 #include "game/ui/panel_draw.h"
+#include "graphics/files/gfx_resources.h"
 #include "game/battle/player_input.h"
 
 namespace status_panels_test {
@@ -252,6 +254,43 @@ TEST_F(ShipBars, LowEnergyLightsTheLabelOnTheNextStatusUpdate)
     // shape in the highlight colour.
     EXPECT_EQ(PixelStr(52, 63), Str(kLowEnergyLabel));
     EXPECT_EQ(ship_.oldStatusFlags, ship_.statusFlags);
+    KernelFrames[FRAME_STATUS] = saved;
+    DeleteDrawable(status);
+}
+
+// The low-energy highlight of the energy label stays with that ship: a
+// status block drawn afterwards (the next ship's, or a species block of the
+// fleet screen) shows the label in its own colours, with the default
+// content's pictures.
+TEST_F(ShipBars, EnergyLabelLosesTheLowEnergyHighlightWithTheDefaultContent)
+{
+    ASSERT_TRUE(battletest::OpenBattleContent());
+    Drawable* status = static_cast<Drawable*>(LoadGfxResource("graphics.status"));
+    ASSERT_NE(status, nullptr);
+    Drawable* saved = KernelFrames[FRAME_STATUS];
+    KernelFrames[FRAME_STATUS] = status;
+    auto surface = [&] {
+        std::vector<std::string> pixels;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(PixelStr(x, y));
+        return pixels;
+    };
+    desc_.crew = 5;
+    desc_.energy = 4;
+    DrawShipStatusBlock(&desc_, nullptr, nullptr, 0);
+    const std::vector<std::string> plain = surface();
+
+    element_.hitPoints = 5;
+    EXPECT_FALSE(DeltaShipEnergy(&element_, -5));
+    DrawCaptainStatus(&element_);
+    const std::vector<std::string> lit = surface();
+    ASSERT_NE(std::count(lit.begin(), lit.end(), Str(kLowEnergyLabel)), 0) << "no highlight to begin with";
+
+    desc_.crew = 5;
+    desc_.energy = 4;
+    DrawShipStatusBlock(&desc_, nullptr, nullptr, 0);
+    EXPECT_EQ(surface(), plain);
     KernelFrames[FRAME_STATUS] = saved;
     DeleteDrawable(status);
 }

@@ -373,6 +373,26 @@ TEST(CanvasImageColourMap, PaletteFollowsTheMapVersion)
     UninitColorMaps();
 }
 
+// A paletted picture drawn without a colour map (a status label, say) keeps
+// its own colours after a filled draw of its shape: the next plain draw
+// shows them, not the fill colour.
+TEST(CanvasImageColourMap, FilledDrawLeavesTheOwnPaletteOfAPictureWithoutMap)
+{
+    KMX_Canvas* c = KMX_DrawCanvas_New_Paletted(2, 2, nullptr, -1);
+    const SDL_Color own{200, 10, 20, 255};
+    SDL_SetPaletteColors(c->format->palette, &own, 4, 1);
+    SDL_FillRect(c, nullptr, 4);
+    KMX_DrawImage* image = KMX_DrawImage_New(c);
+    SDL_Surface* screen = NewCanvas(4, 4, false);
+
+    KMX_DrawCanvas_FilledImage(image, 0, 0, 256, 1, BuildColor(255, 255, 82, 255), DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(screen, 0, 0)), Str(BuildColor(255, 255, 82, 255)));
+    KMX_DrawCanvas_Image(image, 0, 0, 256, 1, nullptr, DRAWMODE_DEFAULT, screen);
+    EXPECT_EQ(Str(At(screen, 1, 1)), Str(BuildColor(200, 10, 20, 255)));
+    SDL_FreeSurface(screen);
+    KMX_DrawImage_Delete(image);
+}
+
 // A new map version reaches a picture drawn through the bilinear scaled
 // cache, whose pixels hold the colours of the palette they were made from.
 TEST(CanvasImageColourMap, NewMapVersionRebuildsTheScaledPicture)
