@@ -67,6 +67,21 @@ const char* StarbaseGameString(int index);
 // the hot spot placing them in the status panel's menu box; false for the
 // other frames.
 bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
+// The menu pictures' box: as wide as the status panel's menu box inside,
+// lines of the 6-pixel font, the hot spot placing the picture below the
+// box's help line.
+constexpr int kMenuBoxWidth = 60, kMenuBoxLine = 10, kMenuBoxHotX = -2, kMenuBoxHotY = -187;
+struct RgbaPicture;
+// Fills the picture as a menu box: grey edge, blue inside, the highlight
+// bar over lines barTop .. barTop + barHeight - 1 (none for a height of 0).
+void DrawMenuBox(RgbaPicture* pic, int barTop, int barHeight);
+// Letters one line of a menu box centred across the picture, top at `top`,
+// bright for the current item.
+void LetterMenuLine(RgbaPicture* pic, const char* text, int top, bool current);
+// The flight menus' frames of "graphics.playmenu" (orbit and flight 0-6,
+// scan 7-12, game menu 13-17, red alert 18-20, settings 28-43): a symbol of
+// the item over its name in a menu box; false for the other frames.
+bool FlightMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY);
 // The pick-ship picture's strip for the flagship's name, across its bottom
 // (the picture is at least 68 lines high).
 struct RgbaPicture;

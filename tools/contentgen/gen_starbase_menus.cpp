@@ -7,6 +7,31 @@
 #include "content_tree.h"
 #include "lettering.h"
 
+void DrawMenuBox(RgbaPicture* pic, int barTop, int barHeight)
+{
+    for (int y = 0; y < pic->h; ++y)
+        for (int x = 0; x < pic->w; ++x) {
+            const bool edge = x == 0 || y == 0 || x == pic->w - 1 || y == pic->h - 1;
+            const bool bar = !edge && x > 1 && x < pic->w - 2 && y >= barTop && y < barTop + barHeight;
+            if (edge)
+                pic->set(x, y, 123, 123, 123, 255);
+            else if (bar)
+                pic->set(x, y, 82, 82, 255, 255);
+            else
+                pic->set(x, y, 0, 0, 173, 255);
+        }
+}
+
+void LetterMenuLine(RgbaPicture* pic, const char* text, int top, bool current)
+{
+    // The kernel's frames are made before the fonts are opened elsewhere.
+    const bool opened = TTF_WasInit() == 0 && TTF_Init() == 0;
+    const Rgb colour = current ? Rgb{82, 255, 255} : Rgb{0, 173, 173};
+    Lettering(pic, "/usr/share/fonts/X11/misc/6x10.pcf.gz", 10, text, pic->w / 2, top, colour);
+    if (opened)
+        TTF_Quit();
+}
+
 bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, int* hotX, int* hotY)
 {
     static const char* const kOutfit[] = {"Fuel", "Modules", "Options", "Exit"};
@@ -19,32 +44,14 @@ bool StarbaseMenuFrame(int index, int* w, int* h, std::vector<uint8_t>* rgba, in
     const int count = outfit ? 4 : 3, current = index - (outfit ? 21 : 25);
     // Below the help line of the menu box (status panel x 2, y 175-237 of
     // the 240-line screen) and above the price line.
-    constexpr int kWidth = 60, kLine = 10;
-    const int height = count * kLine + 2;
-    RgbaPicture pic(kWidth, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const bool edge = x == 0 || y == 0 || x == kWidth - 1 || y == height - 1;
-            const bool bar = !edge && x > 1 && x < kWidth - 2 && (y - 1) / kLine == current;
-            if (edge)
-                pic.set(x, y, 123, 123, 123, 255);
-            else if (bar)
-                pic.set(x, y, 82, 82, 255, 255);
-            else
-                pic.set(x, y, 0, 0, 173, 255);
-        }
-    // The kernel's frames are made before the fonts are opened elsewhere.
-    const bool opened = TTF_WasInit() == 0 && TTF_Init() == 0;
-    for (int k = 0; k < count; ++k) {
-        const Rgb colour = k == current ? Rgb{82, 255, 255} : Rgb{0, 173, 173};
-        Lettering(&pic, "/usr/share/fonts/X11/misc/6x10.pcf.gz", 10, lines[k], kWidth / 2, 1 + k * kLine, colour);
-    }
-    if (opened)
-        TTF_Quit();
+    RgbaPicture pic(kMenuBoxWidth, count * kMenuBoxLine + 2);
+    DrawMenuBox(&pic, 1 + current * kMenuBoxLine, kMenuBoxLine);
+    for (int k = 0; k < count; ++k)
+        LetterMenuLine(&pic, lines[k], 1 + k * kMenuBoxLine, k == current);
     *w = pic.w;
     *h = pic.h;
     *rgba = pic.rgba;
-    *hotX = -2;
-    *hotY = -187;
+    *hotX = kMenuBoxHotX;
+    *hotY = kMenuBoxHotY;
     return true;
 }

@@ -85,7 +85,8 @@ void AddFrames(ContentTree* tree)
                 ani += std::string(file) + " -1 -1 " + std::to_string(hx) + " " + std::to_string(hy) + "\n";
                 continue;
             }
-            if (std::string(set.name) == "playmenu" && StarbaseMenuFrame(i, &w, &h, &rgba, &hx, &hy)) {
+            if (std::string(set.name) == "playmenu" &&
+                (StarbaseMenuFrame(i, &w, &h, &rgba, &hx, &hy) || FlightMenuFrame(i, &w, &h, &rgba, &hx, &hy))) {
                 tree->addPackageFile(std::string("kernel/") + file, EncodeRgbaPng(w, h, rgba.data()));
                 ani += std::string(file) + " -1 -1 " + std::to_string(hx) + " " + std::to_string(hy) + "\n";
                 continue;

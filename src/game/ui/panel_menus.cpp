@@ -341,7 +341,10 @@ void DrawMenuItems(int m, int i)
     int e = i < 0 ? 0 : i;
     if (m == 1)
         e -= 1;
-    if (m == 28 && e >= 0 && e < 16)
+    // The text layout lists the settings menu one line a setting; the
+    // picture layout shows the state's own picture (sound on or off, each
+    // level), whose help line belongs to that state.
+    if (text && m == 28 && e >= 0 && e < 16)
         e = kSettingsLines[e];
     const bool hasPicture = m != 255 && e >= 0 && e <= MenuLastItem(m) - m;
     const int item = m + e;

@@ -2,7 +2,7 @@
 // commander's and the starbase's lines are words, not numbered stand-ins;
 // the shipyard's ship names are the species and the ship's class; the
 // outfit and shipyard menus have pictures of their own lines in the status
-// panel's menu box.
+// panel's menu box, and the flagship's menus pictures of their items.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -134,6 +134,43 @@ TEST_F(StarbaseContent, OutfitAndShipyardMenuLinesFitInsideTheirBox)
                 broken += !(p[0] == 123 && p[1] == 123 && p[2] == 123);
             }
         EXPECT_EQ(broken, 0) << "edge pixels covered by lettering";
+    }
+    DeleteDrawable(menu);
+}
+
+// The flagship's menus in the picture look: every item of the orbit and
+// flight, scan, game, red alert and settings menus has a picture in the menu
+// box (not a stand-in at the panel's corner), and no two items of one menu
+// look alike.
+TEST_F(StarbaseContent, FlightMenuItemsHavePicturesOfTheirOwnInTheMenuBox)
+{
+    Drawable* menu = static_cast<Drawable*>(LoadGfxResource("graphics.playmenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->maxIndex, 43);
+    struct Menu {
+        int first, last;
+    };
+    for (const Menu m : {Menu{0, 6}, Menu{7, 12}, Menu{13, 17}, Menu{18, 20}, Menu{28, 43}}) {
+        std::vector<std::vector<uint8_t>> pictures;
+        for (int item = m.first; item <= m.last; ++item) {
+            Frame* f = &menu->frames[item];
+            SCOPED_TRACE(item);
+            EXPECT_EQ(f->extent.width, 60);
+            EXPECT_GE(f->extent.height, 30);
+            EXPECT_EQ(f->hotSpot.x, -2);
+            EXPECT_LT(f->hotSpot.y, -150);
+            std::vector<uint8_t> px(size_t(f->extent.width) * f->extent.height * 4);
+            GetFrameColorBlock(f, px.data(), f->extent.width, f->extent.height);
+            // The name is lettered whole inside the box's grey edge.
+            for (int y = 0; y < f->extent.height; ++y)
+                for (int x : {0, f->extent.width - 1}) {
+                    const uint8_t* p = &px[(size_t(y) * f->extent.width + x) * 4];
+                    EXPECT_TRUE(p[0] == 123 && p[1] == 123 && p[2] == 123) << "edge covered at " << x << "," << y;
+                }
+            for (size_t k = 0; k < pictures.size(); ++k)
+                EXPECT_NE(px, pictures[k]) << "looks like item " << m.first + int(k);
+            pictures.push_back(px);
+        }
     }
     DeleteDrawable(menu);
 }

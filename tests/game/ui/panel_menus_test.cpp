@@ -302,6 +302,43 @@ TEST_F(PanelMenus, StarbaseScreenMenusStepInTheTextLayout)
     EXPECT_FALSE(StepMenuSelection(&current, 20));
 }
 
+// In the picture layout every state of a menu shows its own picture: the
+// settings menu's states (sound on or off, the levels, the two names, back)
+// each have a frame, 28 + state, whose help line belongs to it; the lines
+// the text layout folds them into are not pictures.
+TEST_F(PanelMenuDrawing, ThePictureLayoutStampsTheFrameOfTheState)
+{
+    // 44 frames of 4 x 4, frame k filled with (k, 200, 0).
+    Drawable* pictures = NewDrawable(0, 4, 4, 44);
+    ASSERT_NE(pictures, nullptr);
+    {
+        GraphicsContext* old = SetGraphicsContext(context_);
+        for (int k = 0; k < 44; ++k) {
+            SetForegroundFrame(&pictures->frames[k]);
+            FillRectIn(Rgb(uint8_t(k), 200, 0), 0, 0, 4, 4);
+        }
+        SetForegroundFrame(&drawable_->frames[0]);
+        SetGraphicsContext(old);
+    }
+    Drawable* saved = g_playMenuFrame;
+    g_playMenuFrame = pictures;
+    g_optTextMenu = 1;
+    struct Case {
+        int menu, item, frame;
+    } cases[] = {
+        {28, 0, 28},  {28, 1, 29},  {28, 3, 31},  {28, 4, 32},  {28, 7, 35},  {28, 8, 36},
+        {28, 12, 40}, {28, 13, 41}, {28, 14, 42}, {28, 15, 43}, {1, 1, 1},    {1, 6, 6},
+        {0, 0, 0},    {7, 5, 12},   {13, 4, 17},  {18, 2, 20},
+    };
+    for (const Case& c : cases) {
+        DrawMenuItems(c.menu, c.item);
+        EXPECT_EQ(PixelStr(1, 1), gfxtest::Str(Rgb(uint8_t(c.frame), 200, 0)))
+            << "menu " << c.menu << ", state " << c.item;
+    }
+    g_playMenuFrame = saved;
+    DeleteDrawable(pictures);
+}
+
 }  // namespace
 
 }  // namespace panel_menus_test
