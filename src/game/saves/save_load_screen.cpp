@@ -379,6 +379,8 @@ struct Glow {
 };
 constexpr Glow kBlueGlow = {{Rgb(2, 4, 62), Rgb(3, 6, 93), Rgb(4, 8, 124)}, Rgb(8, 15, 248)};
 constexpr Glow kPurpleGlow = {{Rgb(31, 0, 31), Rgb(62, 0, 62), Rgb(93, 0, 93)}, Rgb(186, 0, 186)};
+// The red of the list's damaged tag.
+constexpr Glow kRedGlow = {{Rgb(34, 0, 0), Rgb(69, 0, 0), Rgb(103, 0, 0)}, Rgb(206, 0, 0)};
 
 // Text with a glow: drawn at every offset within discs of radius 3, 2 and
 // 1 units in the glow's darker colours, then plainly in its own colour.
@@ -442,7 +444,7 @@ void FreeSaveSummaryPictures(void)
     g_fittedBackground = nullptr;
 }
 
-void DrawSaveSummary(const SaveSummary& summary)
+void DrawSaveSummary(const SaveSummary& summary, bool damaged)
 {
     if (!ScreenContext)
         return;
@@ -457,8 +459,10 @@ void DrawSaveSummary(const SaveSummary& summary)
         // A black box across both columns under their first captions.
         const int boxTop = ay + 40 * u, boxHeight = 24 * u;
         FillRectIn(kBlack, left, boxTop, right + kRightColumnWidth * u - left, boxHeight);
+        // A file whose summary cannot be read is no empty slot: the box
+        // carries the list's damaged tag instead.
         GlowingTextAt(KernelFonts[FONT_KELVAST], (left + right + kRightColumnWidth * u) / 2, boxTop + 16 * u, 1,
-                      Str(804), kPurpleGlow);
+                      damaged ? DamagedSlotTag() : Str(804), damaged ? kRedGlow : kPurpleGlow);
         return;
     }
     SummaryInstall install(summary);
@@ -524,7 +528,7 @@ void DrawSaveSlot(const ScreenState* s)
     ContextScope scope(ScreenContext);
     BatchScope batch;
     DrawSaveScreenBackground();
-    DrawSaveSummary(s->summaries[s->cursor]);
+    DrawSaveSummary(s->summaries[s->cursor], s->damaged[s->cursor]);
     DrawSlotList(s);
 }
 
@@ -538,7 +542,9 @@ int SaveLoadInput(MenuLoopState* base)
         result = 0;
     } else if (pulsed(KEY_MENU_SELECT)) {
         // Nothing to load: the quick-save slot too, when it holds no game.
-        if (!s->save && s->summaries[s->cursor].year == 0) {
+        // A damaged file there is tried, and refused with the box that
+        // refuses every damaged game.
+        if (!s->save && s->summaries[s->cursor].year == 0 && !s->damaged[s->cursor]) {
             PlayMenuEffect(2);
         } else {
             if (g_optInfiniteRU)

@@ -32,8 +32,9 @@ void FitTextToWidth(char* text, size_t size, int width, bool dropEllipsis, int (
 // saved flagship with its escorts and landers, the lander picture its
 // shields and upgrades. With the bomb aboard, the bomb's picture and its
 // texts stand in the cargo column instead of the lander and the resource
-// units. An empty slot (year 0) shows the empty-slot text.
-void DrawSaveSummary(const SaveSummary& summary);
+// units. An empty slot (year 0) shows the empty-slot text; one holding a
+// file whose summary cannot be read (`damaged`) shows the damaged tag.
+void DrawSaveSummary(const SaveSummary& summary, bool damaged = false);
 // Frees the pictures the screen and its summaries loaded (the screen does
 // so as it closes).
 void FreeSaveSummaryPictures(void);

@@ -585,8 +585,9 @@ int DoIpFlight(SystemVisit* v)
             SetFlagshipIpPoint(SpaceWindowCentre());
         } else {
             SetFlagshipIpPoint(w->displayPoint);
-            if (!GetWorldProperName() && !(w->type & 0x80) && g_optTextGradients == 2 &&
-                !(LastActivity.load() & CHECK_LOAD))
+            // The system was just made again (a loaded game's too), so the
+            // planet name is the planet's own: the moon's letter follows it.
+            if (!GetWorldProperName() && !(w->type & 0x80) && g_optTextGradients == 2)
                 AppendMoonLetter(GlobData.sis.planetName, sizeof GlobData.sis.planetName, MoonLetter(v, w));
         }
         WorldScanData scan{};

@@ -1099,6 +1099,114 @@ TEST_F(LetteredLoadScreenTest, TheRefusalOfALoadLeavesNoPartOfTheLoadingNoticeBe
                          << ") is more than the refusal's box";
 }
 
+// A file whose summary cannot be read (cut inside it, or dated in month
+// 13) is a damaged game, not an empty slot: its summary pane says so (in
+// the red of the list's tag, not the empty slot's text) and choosing it
+// brings the very box that refuses a game whose summary reads but whose
+// body does not; the running game stays. A truly empty slot still reads as
+// empty and only sounds the refusal.
+TEST_F(LetteredLoadScreenTest, AGameWhoseSummaryCannotBeReadIsRefusedAsDamagedNotAsEmpty)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    const std::string whole = SlotBytes(QUICK_SAVE_SLOT);
+    const size_t bodyStarts = 4 + 8 + SUMMARY_FIXED_BYTES + (Le32At(whole, 8) - SUMMARY_SIZE_BASE);
+    ASSERT_LT(bodyStarts, whole.size());
+    std::string monthThirteen = whole;
+    monthThirteen[12 + 181] = 13;  // the summary's month
+    struct Case {
+        const char* what;
+        uint16_t slot;
+        bool refusedWithTheBox;
+    } cases[] = {
+        {"summary reads, body cut", 0, true},
+        {"cut inside the summary", 1, true},
+        {"summary in month 13", 2, true},
+        {"no file", 3, false},
+    };
+    WriteSlot(0, whole.substr(0, bodyStarts));
+    WriteSlot(1, whole.substr(0, 12 + 100));
+    WriteSlot(2, monthThirteen);
+    GlobData.sis.resUnits = 77;
+    const uint64_t running = GameDigest();
+    const Rect area = SpaceWindowRect();
+    const int u = 1 << ResolutionFactor;
+    const int w = screen_->frames[0].image->normal->w;
+    // The summary pane's box of a slot without a summary: its glowing text
+    // in the empty slot's purple, or in the damaged tag's red.
+    auto paneText = [&](const std::vector<Color>& pixels, Color colour) {
+        int n = 0;
+        for (int y = area.corner.y + 40 * u; y < area.corner.y + 64 * u; ++y)
+            for (int x = area.corner.x; x < area.corner.x + area.extent.width; ++x)
+                n += Same(pixels[size_t(y * w + x)], colour);
+        return n;
+    };
+    const Color purple{186, 0, 186, 255}, red{206, 0, 0, 255};
+    // The refusal's box: where the screen changed from the list to the
+    // refusal, and its pixels there.
+    std::vector<Color> box;
+    int left = w, right = -1, top = screen_->frames[0].image->normal->h, bottom = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lastSaveSlot = c.slot;
+        ResetInputSnapshots();
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        // Choose the slot; a key for a refusal; leave the list (the last
+        // leave is there only for a box that took the one before).
+        input.add({{3000, MenuCell(KEY_MENU_SELECT), true},
+                   {3100, MenuCell(KEY_MENU_SELECT), false},
+                   {5000, MenuCell(KEY_MENU_CANCEL), true},
+                   {5100, MenuCell(KEY_MENU_CANCEL), false},
+                   {7000, MenuCell(KEY_MENU_CANCEL), true},
+                   {7100, MenuCell(KEY_MENU_CANCEL), false}});
+        ScreenAt list{screen_, {}}, refusal{screen_, {}};
+        Alarm_addAt(2500, ScreenAt::Take, &list);
+        Alarm_addAt(4000, ScreenAt::Take, &refusal);
+        g_menuEffects.clear();
+        SetMenuEffectObserver(RecordMenuEffect);
+        LogCapture log;
+        EXPECT_EQ(RunSaveLoadScreen(false, false), 0);
+        SetMenuEffectObserver(nullptr);
+        EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
+        EXPECT_EQ(GameDigest(), running);
+        ASSERT_FALSE(list.pixels.empty());
+        ASSERT_EQ(refusal.pixels.size(), list.pixels.size());
+        if (!c.refusedWithTheBox) {
+            EXPECT_LT(clock.nowMs(), 7000u) << "a box waited for a key\n" << log.text();
+            EXPECT_EQ(std::count(g_menuEffects.begin(), g_menuEffects.end(), 2), 1) << "the refusal sound";
+            EXPECT_EQ(std::count(g_menuEffects.begin(), g_menuEffects.end(), 1), 0) << "no choice was taken";
+            EXPECT_GT(paneText(list.pixels, purple), 0) << "the empty slot's text";
+            EXPECT_EQ(paneText(list.pixels, red), 0);
+            continue;
+        }
+        EXPECT_GE(clock.nowMs(), 7000u) << "the refusal was not shown until a key\n" << log.text();
+        EXPECT_EQ(std::count(g_menuEffects.begin(), g_menuEffects.end(), 2), 0) << "the empty slot's sound";
+        if (c.slot == 0) {
+            for (int y = 0; y < int(list.pixels.size()) / w; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (!Same(list.pixels[size_t(y * w + x)], refusal.pixels[size_t(y * w + x)])) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, 0) << "no refusal was shown";
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    box.push_back(refusal.pixels[size_t(y * w + x)]);
+            continue;
+        }
+        EXPECT_EQ(paneText(list.pixels, purple), 0) << "the pane reads as an empty slot";
+        EXPECT_GT(paneText(list.pixels, red), 0) << "the pane does not say the game is damaged";
+        int differing = 0;
+        size_t i = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                differing += !Same(refusal.pixels[size_t(y * w + x)], box[i++]);
+        EXPECT_EQ(differing, 0) << "not the damaged game's box";
+    }
+}
+
 // The game menu's list (text menus) in the status panel: the rows of its
 // box at the panel's foot.
 std::vector<Color> MenuRows(Drawable* panel)

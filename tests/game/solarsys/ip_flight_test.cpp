@@ -496,6 +496,7 @@ struct OrbitWatch {
     bool built = false;
     int temperature = 0, temperatureClass = -1;
     std::string typeName;
+    std::string title;  // the world's name in the message box over the orbit
     CallbackEntry* entry = nullptr;
 };
 
@@ -524,18 +525,19 @@ void WatchOrbit(void* arg)
     w->temperature = g_scanWorld.facts.temperature;
     w->temperatureClass = g_scanWorld.facts.temperatureClass;
     w->typeName = g_scanWorld.typeName;
+    w->title = GlobData.sis.planetName;
     SetActivityFlags(CHECK_ABORT);
 }
 
-// Enters the orbit of world `planet` of `star`, as a game saved there comes
-// back (`lastActivity` CHECK_LOAD) or as a fresh arrival does, and leaves as
-// soon as the orbit screen is built.
-OrbitWatch EnterOrbitAndLeave(StarRecord* star, int planet, uint16_t lastActivity)
+// Enters the orbit of world `planet` of `star` (with `orbit` 2 + n, of its
+// moon n), as a game saved there comes back (`lastActivity` CHECK_LOAD) or
+// as a fresh arrival does, and leaves as soon as the orbit screen is built.
+OrbitWatch EnterOrbitAndLeave(StarRecord* star, int planet, uint16_t lastActivity, int orbit = 1)
 {
     g_currentStar = star;
     GlobData.shipFacing = 1;
     GlobData.ipPlanet = uint8_t(planet);
-    GlobData.inOrbit = 1;
+    GlobData.inOrbit = uint8_t(orbit);
     LastActivity = lastActivity;
     NextActivity = 0;
     OrbitWatch watch;
@@ -665,6 +667,78 @@ TEST_F(IpEntry, TheScanPanelNamesTheWorldsOfTheHomeSystem)
     ASSERT_TRUE(watch.built) << watch.state;
     ASSERT_FALSE(mars.empty());
     EXPECT_EQ(watch.typeName, mars);
+}
+
+// A game saved in a moon's orbit comes back with the moon's name over the
+// orbit, the planet's name and the moon's letter, as flying into that orbit
+// gives it; one saved in the planet's orbit with the planet's name. Real
+// stars of the map with a planet that has moons, and the content's names.
+TEST_F(IpEntry, ALoadedOrbitHasTheNameThatFlyingIntoItGives)
+{
+    struct Lettering {
+        int32_t gradients = g_optTextGradients;
+        StringEntry* strings = GameStrings;
+        ~Lettering()
+        {
+            if (GameStrings && GameStrings != strings)
+                StringTable_destroy(StrEntry_table(GameStrings));
+            GameStrings = strings;
+            g_optTextGradients = gradients;
+        }
+    } lettering;
+    g_optTextGradients = 2;  // the look whose moons carry their letter
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    g_optScrTransition = 1;
+    struct Place {
+        StarRecord* star;
+        int planet, moons;
+    };
+    std::vector<Place> places;
+    LoadSystemGraphics();  // the system's random numbers among them
+    for (StarRecord* star : PlainStars(40)) {
+        if (places.size() == 2)
+            break;
+        // The system as it is made on arrival, to find a planet with moons.
+        SystemVisit look{};
+        g_currentStar = star;
+        g_systemVisit = &look;
+        look.generators = GetSystemGeneratorSet(0);
+        GlobData.ipPlanet = 0;
+        GlobData.inOrbit = 0;
+        PrepareSystem();
+        for (int p = 0; p < look.sun.moonCount; ++p)
+            if (look.planets[p].moonCount >= 2) {
+                places.push_back({star, p + 1, look.planets[p].moonCount});
+                break;
+            }
+        g_systemVisit = nullptr;
+    }
+    FreeSolarSysGraphics();  // ExploreSolarSys loads its own
+    ASSERT_EQ(places.size(), 2u) << "no real star with a planet of two moons";
+    for (const Place& place : places) {
+        const std::string where = "star " + std::to_string(place.star - g_starArray) + " planet " +
+                                  std::to_string(place.planet);
+        std::string planetTitle;
+        // The planet, then its first and its last moon.
+        for (int orbit : {1, 2, 1 + place.moons}) {
+            fakes::ManualClock clock;
+            const OrbitWatch flown = EnterOrbitAndLeave(place.star, place.planet, 0, orbit);
+            const OrbitWatch loaded = EnterOrbitAndLeave(place.star, place.planet, CHECK_LOAD, orbit);
+            ASSERT_TRUE(flown.built) << where << " orbit " << orbit << ": " << flown.state;
+            ASSERT_TRUE(loaded.built) << where << " orbit " << orbit << ": " << loaded.state;
+            EXPECT_EQ(loaded.title, flown.title) << where << " orbit " << orbit;
+            if (orbit == 1) {
+                planetTitle = flown.title;
+                EXPECT_EQ(flown.title.find('-'), std::string::npos) << where;
+                EXPECT_FALSE(flown.title.empty()) << where;
+            } else {
+                EXPECT_EQ(loaded.title.rfind(planetTitle + "-", 0), 0u) << where << " orbit " << orbit << ": "
+                                                                         << loaded.title;
+                EXPECT_EQ(loaded.title.size(), planetTitle.size() + 2) << where << " orbit " << orbit;
+            }
+        }
+    }
 }
 
 TEST(IpMusic, EachOwningSpeciesHasItsSpaceMusic)
