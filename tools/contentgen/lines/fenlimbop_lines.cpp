@@ -6,14 +6,11 @@
 // half the screen's width, so their lines stay short.
 #include "fenlimbop_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // The first meeting.
     {1, "Hello! Hello!"},
     {2, "Hello, hello! Visitors!"},
@@ -369,12 +366,11 @@ constexpr Line kLines[] = {
     {334, "Goodbye! Goodbye!"},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* FenlimbopLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

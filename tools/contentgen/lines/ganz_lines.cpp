@@ -3,14 +3,11 @@
 // and likes to speak of himself as Nork.
 #include "ganz_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // NORK at his colony: the first visit, the second, the third, later.
     {1, "Ho! A visitor at my colony. I am Nork, once admiral of all the Ganz fleets. Speak, little alien, and be "
         "amusing."},
@@ -127,12 +124,11 @@ constexpr Line kLines[] = {
     {102, "Ha! You were almost a worthy foe. Almost."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* GanzLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -5,14 +5,11 @@
 // continued.
 #include "lyssane_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // First contact, and the visits after it: the second, the third, later.
     {1, "A visitor at our world! We are the Lyssane. Welcome, captain, and tell us who you are."},
     {2, "You came back, captain! We hoped you would."},
@@ -160,12 +157,11 @@ constexpr Line kLines[] = {
     {127, "Fly well, dear captain. We will remember you."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* LyssaneLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -1,17 +1,14 @@
 #include "sorvane_lines.h"
 
-namespace {
+#include "line_table.h"
 
-struct Line {
-    int phrase;
-    const char* text;
-};
+namespace {
 
 // The traders talk like salesmen: brisk, cheerful, every sentence a pitch,
 // the player always "customer". Their skin shows their mood (blue calm,
 // purple trading, red upset). Lines without a speaker are spoken between
 // others: after a number, or before one.
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // Greetings of the first, second and later talks.
     {1, "Greetings, stranger! We are the Sorvane, traders between the stars. And you, we hope, are a customer."},
     {2, "Welcome back, customer. The Sorvane are always open for business."},
@@ -312,21 +309,11 @@ constexpr Line kLines[] = {
     {281, "thousand"},
 };
 
-constexpr bool Ascending(const Line* lines, int count)
-{
-    for (int i = 1; i < count; ++i)
-        if (lines[i].phrase <= lines[i - 1].phrase)
-            return false;
-    return true;
-}
-static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
 
 }  // namespace
 
 const char* SorvaneLine(int phrase)
 {
-    for (const Line& l : kLines)
-        if (l.phrase == phrase)
-            return l.text;
-    return nullptr;
+    return linetable::Find(kLines, phrase);
 }

@@ -2,14 +2,11 @@
 // "little captain" and "dear" while it sings its way into his head.
 #include "talkingpet_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // The first meeting at the ZIBBIT world.
     {1, "Well, well. A visitor for little me. Come closer, captain, let me see your eyes. Such lovely, open eyes."},
     {2, "What are you? One of the Zibbit's pets?"},
@@ -141,12 +138,11 @@ constexpr Line kLines[] = {
     {112, "Goodbye, captain. Your mind was delicious."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* TalkingPetLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -3,14 +3,11 @@
 // and flat, and speak of nothing but the master.
 #include "zibbit_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // At their home world, themselves: first visit, second, third, later.
     {1, "Hello, hello! Visitors at our home world! Nobody ever visits the Zibbit at home. Stay, stay and play!"},
     {2, "You came back to our home! You must like our games. We like them too!"},
@@ -112,12 +109,11 @@ constexpr Line kLines[] = {
     {86, "Bye-bye, captain! Come back and play!"},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* ZibbitLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }
