@@ -9,7 +9,7 @@ constexpr linetable::Line kLines[] = {
     {1, "As the gods wish. Your servants wait. What more do you command?"},
     {2, "The Xandrel and their Hierarchy, O gods. But we would serve only you, if you asked it of us."},
     {3, "They gave us ships and prey to hunt, O gods, while you were silent."},
-    {4, "Everywhere, O gods! Our ships hunt among the stars for our masters, and the rest guard our holy world."},
+    {4, "Wherever you send them, O gods! Many hunt among the stars, and the rest guard our holy world."},
     {5, "The Brogmash, O gods! They laugh at your holy names and spit on our shrines. We hate them most of all."},
     // 6-7: the holy war, the gods' voice heard in space
     {6, "Gods, do you see? The Brogmash burn as you commanded! We fight on, and we fight for you!"},
@@ -35,7 +35,7 @@ constexpr linetable::Line kLines[] = {
     {21, "Speak, then, quickly, before our patience burns out."},
     {22, "Something else? Say it, while your tongue is still your own."},
     // 23-27: the ship at the Earthlings' starbase
-    {23, "Hisss! A ship of war at the Earthlings' dead starbase? The Hierarchy will want to hear of this. After we burn you."},
+    {23, "Hisss! The Earthlings' starbase shines with power again, and a ship of war guards it? The Hierarchy will want to hear of this. After we burn you."},
     {24, "We are the Gostrane, faithful hunters of the Hierarchy, and the last thing you will ever see!"},
     {25, "No harm? What a pity. We mean you a great deal of harm!"},
     {26, "Leave? Only when your little base is ash and your ship is dust!"},
@@ -48,11 +48,11 @@ constexpr linetable::Line kLines[] = {
     {32, "A lie? We will carve the truth into your hull with fire!"},
     {33, "No one says goodbye on our holy world. Here there are only endings!"},
     // 34-36
-    {34, "The voice of the gods! After ages of silence, our gods speak to us! Command your servants!"},
+    {34, "The voice of the gods! Our gods speak to us! Command your servants!"},
     {35, "The Brogmash! Yes! Our fleets fly at once to burn them, for the glory of the Twin Flames!"},
     {36, "It shall be as you say, O gods! Hail the Twin Flames!"},
     // 37-41: greetings in space
-    {37, "Hisss! An Earthling ship, alone in the dark. The gods have sent us a gift!"},
+    {37, "Hisss! An Earthling ship, out here in the dark. The gods have sent us a gift!"},
     {38, "You again, little Earthling. Today we finish what we began."},
     {39, "The Gostrane see you, though you never see us. Speak, prey."},
     {40, "More prey! Our flames are hungry. Speak quickly."},
@@ -74,7 +74,7 @@ constexpr linetable::Line kLines[] = {
     // 53-57: their worship
     {53, "Our gods are the Twin Flames, who dwell in the dark between the stars. They taught us that cruelty is prayer."},
     {54, "With fire and with pain, ours and others'. Every scream is a hymn to the Twin Flames."},
-    {55, "Not for ages. But one day they will speak again, and we will obey their every word."},
+    {55, "Only when it pleases them. And when they speak, we obey their every word."},
     {56, "They want the stars to burn, one world at a time. We are their torch."},
     {57, "Mercy? Mercy is a sin. The gods punish it with boils and madness. Hisss."},
     // 58-65: their mission
@@ -84,7 +84,7 @@ constexpr linetable::Line kLines[] = {
     {61, "The victim who never sees the blow screams the loudest. The gods love it so."},
     {62, "Our other enemies? Too many to count, and all of them will burn."},
     {63, "All who breathe and are not Gostrane. The Brogmash most of all: they mock our gods."},
-    {64, "Turn on our masters? Only if the gods commanded it. And our gods have been silent for ages."},
+    {64, "Turn on our masters? Only if the gods commanded it. Until they do, we serve."},
     {65, "Blasphemy! For that you die slowly, Earthling!"},
     // 66-67: busy with the war on the Brogmash
     {66, "No time for you, Earthling. The gods have commanded war on the Brogmash, and we fly to it."},
