@@ -72,7 +72,7 @@ constexpr linetable::Line kLines[] = {
     {56, "Back at the throne world while the traitors burn our moons? Speak."},
     {57, "How goes your civil war?"},
     {58, "The traitors hold half our fleet. But the Throne will crush them."},
-    {59, "No better than when you last asked."},
+    {59, "The war goes on. The Throne has nothing more to tell you."},
     {60, "Who leads the rebels?"},
     {61, "Traitors have no leaders worth naming. We will not discuss them."},
     {62, "Goodbye."},

@@ -151,7 +151,7 @@ constexpr linetable::Line kLines[] = {
     {121, "That is enough history."},
     {122, "As you wish. History will wait; it is good at that."},
     // 123
-    {123, "Our history is long, traveller, and we remember all of it, since we were there. What do you want to know?"},
+    {123, "Our history is long, traveller, and we remember all of it, since we were there."},
     // 124-137: their fleet on the move
     {124, "Where has your fleet gone?"},
     {125, "Your fleet is gone again?"},

@@ -102,8 +102,8 @@ constexpr linetable::Line kLines[] = {
     {83, "Out of insults? Then the Ganz won the war of words. Now we win the war of guns!"},
     {84, "Tell me something about the Ganz."},
     {85, "We are the Ganz! Greatest warriors, loudest voices, thickest skulls."},
-    {86, "Our admiral Nork won a hundred battles. Now he sits on a colony world and sulks, because nothing is left "
-         "to fight."},
+    {86, "Our admiral Nork won a hundred battles. When nothing was left to fight, he went off to a colony world to "
+         "sulk."},
     {87, "The Xandrel think they are tough. They sit by their Valdecor and never come out to play. Cowards!"},
     {88, "That is all you get! Knowledge is for soft aliens. Fists are for Ganz."},
     // After the insults run out.

@@ -16,7 +16,7 @@ constexpr linetable::Line kLines[] = {
     {6, "Who would want to buy a bomb?"},
     {7, "Everyone, customer. The Hollek want it back, their enemies want it first, and we want a good price."},
     {8, "We will take that bomb, paid for or not."},
-    {9, "Thief! Then you will pay in crew after all, and we will not even bargain. Guns up!"},
+    {9, "Thief! Then we take our price in crew, and we will not even bargain. Guns up!"},
     {10, "Off you go, customer. Do not dig where nobody pays you to."},
     // Buying and selling.
     {11, "Your fleet has no room for another ship, customer. Make room and come back."},
@@ -56,9 +56,9 @@ constexpr linetable::Line kLines[] = {
     {44, "That is all we tell for free, customer. Visit our world for the rest."},
     {45, "Safe travels, customer. Remember us when you have crew to spare."},
     // After the captain attacked them.
-    {46, "You dare come to our world after attacking our ships? Your crew will pay for that."},
+    {46, "The thief who took our bomb dares come to our world? Your crew will pay for that."},
     {47, "The thief is back. This time we take your crew without asking."},
-    {48, "The ship that attacked honest traders! Prepare to be boarded."},
+    {48, "You! No honest trader deals with you any more. Prepare to be boarded."},
     {49, "You again. No more bargains for you, only boarding parties."},
     // At the trading world.
     {50, "Welcome to our trading world, customer! Ships, fuel and wonders, all for a little crew."},
@@ -116,7 +116,7 @@ constexpr linetable::Line kLines[] = {
     // Filling the tanks: "We fill your tanks with" <number> "units of fuel."
     {98, "For that we fill your tanks with"},
     {99, "units of fuel."},
-    {100, "Full to the brim!"},
+    {100, "The biggest measure we give!"},
     {101, "A generous measure."},
     {102, "A fair measure."},
     {103, "A small measure; your tanks were nearly full."},

@@ -61,14 +61,14 @@ constexpr linetable::Line kLines[] = {
     {45, "A challenge, honourably made! Ready your guns. No grudge will follow."},
     // The war.
     {46, "Are you at war with anyone?"},
-    {47, "With the Temu-Rak, the cleansers. We fight them side by side with our partners, the Nuvari."},
+    {47, "With the Nuvari, for many years, over the Quarrex. And one day with the Temu-Rak, the cleansers."},
     {48, "Who are the Nuvari?"},
-    {49, "Our oldest partners. Their fleet flies beside ours; you will find their ships on your chart now."},
+    {49, "A sea people, stubborn as the tide. Once we were partners; now we fight. You will find their ships on your chart now."},
     {50, "Where is the Nuvari home world?"},
-    {51, "We mark it on your chart. Go there in peace, and tell them the Hollek sent you."},
+    {51, "We mark it on your chart. Go there in peace; they may listen to a stranger sooner than to us."},
     // Their mission.
     {52, "What is your mission?"},
-    {53, "With the Nuvari we mean to strike the cleansers where they are strongest. More we may not say."},
+    {53, "We mean to strike the cleansers where they are strongest. More we may not say."},
     {54, "What keeps you from starting it?"},
     {55, "The Quarrex, a device that shows the way, was broken and lost long ago. Without it the mission cannot begin."},
     {56, "We have found a device you may know: the Quarrex."},
@@ -123,7 +123,7 @@ constexpr linetable::Line kLines[] = {
     {100, "Our friend returns. Sit with us."},
     {101, "Friend. You are always welcome here."},
     // Greetings of allies away from home.
-    {102, "Friend! Thanks to you we fly to war with the Nuvari."},
+    {102, "Friend! Thanks to you we fly to war beside the Nuvari."},
     {103, "Friend, again. The mission flies on."},
     {104, "Friend! We are busy with the war. Fly safely."},
     {105, "Friend. No time to talk; the war calls."},
@@ -135,7 +135,7 @@ constexpr linetable::Line kLines[] = {
     {110, "For our friends, always."},
     {111, "But your fleet has no room for them. Make room, and ask again."},
     {112, "Our ships join you now. Fly them with honour."},
-    {113, "Not here, at the bomb. Such a thing is given only at our home world. We mark it on your chart."},
+    {113, "Not here, at the bomb. Bring it to us anywhere but here; our home world is on your chart now."},
     // The outtakes at the end of the game.
     {114, "Was that our cue? A Hollek never misses a cue. Again!"},
 };

@@ -22,7 +22,7 @@ constexpr linetable::Line kLines[] = {
     {10, "Go, and think on what you have done."},
     {11, "Tell us about the Kessik."},
     {12, "We are an old people of wing and song. We built our nests on this moon when the world below was lost to us."},
-    {13, "You fought our ships, and still you dare speak the word here? Explain yourselves."},
+    {13, "You fought our ships, and still you come to us knowing the word? Explain yourselves."},
     {14, "That fight was a misunderstanding."},
     {15, "Perhaps. If you wish to be trusted, you must prove yourselves."},
     // The password.
@@ -37,7 +37,7 @@ constexpr linetable::Line kLines[] = {
     {24, "We demand to speak with your council!"},
     {25, "Goodbye."},
     {26, "We know your password, and we speak it now."},
-    {27, "Wrong. Guards, drive them off!"},
+    {27, "That is not the word. Guards, drive them off!"},
     {28, "Without the word there is no peace here. Defend yourselves!"},
     {29, "Why do you need a password?"},
     {30, "Many have come to our world with lies. The word tells us who sent you."},
@@ -56,7 +56,7 @@ constexpr linetable::Line kLines[] = {
     {42, "Because once we trusted, and it cost us dearly."},
     // The allied council.
     {43, "How long before you raise the shield?"},
-    {44, "When the time comes. Half a year, perhaps less. We will warn you."},
+    {44, "Half a year after the day we joined you, as the council said."},
     {45, "Farewell, council."},
     {46, "Fly well, friend of the Kessik."},
     {47, "Where did the Kessik come from?"},
@@ -156,7 +156,7 @@ constexpr linetable::Line kLines[] = {
     {138, "The Sorvane traders were seen near our world again. Watch your purse."},
     {139, "An old story: the Xandrel and the Temu-Rak fought a war before your kind could fly. Neither has forgiven anyone since."},
     {140, "Our elders dream of fire in the sky. The dreams of elders are not always wrong."},
-    {141, "We have no more news. Come back another time."},
+    {141, "We have no more news. The council has told you all it knows."},
     {142, "We have some questions for the council."},
     {143, "Ask, friend."},
 };

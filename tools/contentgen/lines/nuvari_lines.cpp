@@ -63,8 +63,8 @@ constexpr linetable::Line kLines[] = {
     // The allies away: on the mission, between its stages, after it.
     {48, "Friends! Our fleet flies with the Hollek now, toward the Valdecor platform."},
     {49, "Friends again! The mission goes on; we cannot stay long."},
-    {50, "Forgive us, friends: while the mission lasts there is no time to talk. Farewell."},
-    {51, "Still no time, friends. The mission comes first."},
+    {50, "Forgive us, friends: the war leaves no time to talk. Farewell."},
+    {51, "Still no time, friends. The war comes first."},
     {52, "Friends! Our mission with the Hollek is done, and our fleet is home."},
     {53, "Friends, good to see you again. The mission is behind us now."},
     {54, "How did the mission end?"},

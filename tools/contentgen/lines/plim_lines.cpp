@@ -110,7 +110,7 @@ constexpr linetable::Line kLines[] = {
     {90, "You return to the Mevvik world. It remains under our protection."},
     {91, "We intend to land on this world."},
     {92, "Landing denied. Weapons engaged."},
-    {93, "Landing denied. This world is protected."},
+    {93, "Not without our consent. This world is protected."},
     {94, "Why do you guard this world?"},
     {95, "That data is not for hostile ships."},
     {96, "The Mevvik were our friends. Their world, and what it holds, are in our keeping."},

@@ -57,7 +57,7 @@ constexpr linetable::Line kLines[] = {
     {43, "And to destroy it you need a Hollek bomb."},
     {44, "And the Hollek bomb you carry can destroy it."},
     // Allies, the pet or the bomb still missing.
-    {45, "Allies, bring us the pet and the bomb, and we will remake your ship around them."},
+    {45, "Friends, bring us the pet and the bomb, and we will remake your ship around them."},
     {46, "Welcome back, friends who set us free."},
     {47, "Why do you need both the pet and the bomb?"},
     {48, "The bomb to break the Valdecor; the pet to bring you close enough. Your ship we will make to carry both."},

@@ -122,7 +122,7 @@ constexpr linetable::Line kLines[] = {
     {103, "Thief! You took our sun device! Give it back, or burn in its fire!"},
     {104, "The thief with our sun device! Die!"},
     {105, "Silence! A Wezzet is speaking."},
-    {106, "What else? Quickly, what else?"},
+    {106, "Go on, quickly! What do you know?"},
     {107, "Ah, but we digress. Ask us something else."},
     {108, "Then it is settled. The whole fleet flies out to finish the Lyssane. Go, little ship; for once you were useful."},
     {109, "Lyssane? Tell that at our home world. Here we guard the treasure, and nothing else."},
