@@ -521,8 +521,8 @@ const char* StarbaseQuestionTreeText(int n)
     case 73: return "Science? Ask, and our scientists will answer.";
     case 222: return "Enough about the stars.";
     case 74: return "Enough about the stars, then.";
-    case 227: return "Tell me of the NUVARI.";
-    case 79: return "The NUVARI fought with us. Their world lies to the east.";
+    case 227: return "Tell me of the RINDAK.";
+    case 79: return "The RINDAK fought beside us to the last. We have marked their home star on your charts.";
     case 228: return "Tell me of the HOLLEK.";
     case 80: return "The HOLLEK were proud allies. Their fate is unknown.";
     case 229: return "Tell me of the PLIM.";
@@ -539,8 +539,8 @@ const char* StarbaseQuestionTreeText(int n)
     case 86: return "The CORVATH rule an empire of their own, loyal to their Throne. Proud and quick to anger.";
     case 235: return "Tell me of the DRAVVI.";
     case 87: return "The DRAVVI are gentle dreamers, they say. The CORVATH covet their worlds.";
-    case 236: return "Tell me of the RINDAK.";
-    case 88: return "The RINDAK serve as they are told.";
+    case 236: return "Tell me of the NUVARI.";
+    case 88: return "The NUVARI are a sea people. They trade little and trust less.";
     case 237: return "Tell me of the SORVANE.";
     case 89: return "The SORVANE are traders of information.";
     case 238: return "Tell me of the HARNASK.";
@@ -603,10 +603,34 @@ std::string StarbaseText(int n)
     if (n == 16) return "No news since your last visit.";
     if (n >= 17 && n <= 24) return "Good luck out there, Captain.";
     if (n >= 25 && n <= 46) {
-        static const char* const kLoads[] = {"A small load, but every unit helps.",
-                                             "A fine load of minerals.",
-                                             "A great load of minerals! Well done."};
-        return kLoads[(n - 25) % 3];
+        // The comments on a delivery: the small ones (25-27 and 29-32, 28
+        // said after 27), the middling ones (33-39) and the large ones
+        // (40-46), each in the order they are given.
+        static const char* const kLoads[] = {
+            "A small load, but every unit helps.",  // 25
+            "Not much this time, but we will take it.",
+            "A light load again.",
+            "Bigger loads would speed the refit, Captain.",  // 28, after 27
+            "Another small load. Every unit helps.",
+            "A small load, as usual.",
+            "Small, but welcome.",
+            "A small load. Thank you, Captain.",  // 32
+            "A fine load of minerals.",  // 33
+            "A good load. Well done.",
+            "Another fine load.",
+            "A solid load, Captain.",
+            "A good haul again.",
+            "Fine work, as always.",
+            "Another good load.",  // 39
+            "A great load of minerals! Well done.",  // 40
+            "A huge load! The refit crews will be busy.",
+            "Another great load!",
+            "A rich haul, Captain!",
+            "Great work again!",
+            "Another rich load. Splendid.",
+            "A great load, as always.",  // 46
+        };
+        return kLoads[n - 25];
     }
     if (n == 47) return "The moon base! Its stores are worth 2500 units.";
     // The question tree's answers (48-102).
@@ -698,15 +722,15 @@ std::string StarbaseText(int n)
             "Our crew numbers are falling.",
             "We are running short of crew.",
             "Crew are getting expensive, Captain.",
-            "That is all the news.",  // 127
+            "We hear our crews are being sold to the HARNASK. It must stop, Captain.",  // 127
         };
         if (size_t(n - 104) < std::size(kNews)) return kNews[n - 104];
     }
     if (n >= 128 && n <= 153) {
         static const char* const kArtifacts[] = {
-            "What have you brought us?",  // 128
-            "Nothing of interest aboard, it seems.",
-            "Let us look at your artifacts.",
+            "Let us see what you carry, Captain.",  // 128
+            "And there is more.",  // 129: between two of them
+            "That is all we can tell you of them.",  // 130: after the last
             "A portal spawner! It opens the way to quasispace.",
             "A talking pet? It seems to like you.",
             "A HOLLEK bomb. Handle it with care.",
@@ -715,10 +739,10 @@ std::string StarbaseText(int n)
             "The rosy sphere. Its purpose is unknown.",
             "The aqua helix. The ZIBBIT would pay well for it.",
             "The clear spindle. Beautiful work.",
-            "The QUARREX have been seen again.",
-            "The QUARREX condition worsens.",
-            "The QUARREX are close to Sol.",
-            "The QUARREX are gone.",
+            "The QUARREX device, but broken. Three of its pieces are missing.",  // 139-142: its condition 1-4
+            "The QUARREX device. Two of its pieces are still missing.",
+            "The QUARREX device needs only one more piece.",
+            "The QUARREX device is whole again! The HOLLEK will want it.",
             "ZIBBIT broadcasters. Their song carries far.",
             "QUOLVAN broadcasters. They call to many.",
             "The MEVVIK protector. It guards its bearer.",
@@ -750,7 +774,7 @@ std::string StarbaseText(int n)
             "Your ship is fully equipped.",
             "Well done.",
             "Find the HOLLEK bomb, Captain.",
-            "And the HOLLEK bomb is aboard. Now is the time.",
+            "And the HOLLEK bomb is aboard. Now it needs a ship built to carry it.",
             "But your escort would not last long.",
             "Your escort will carry the day.",
             "The time has come, Captain.",

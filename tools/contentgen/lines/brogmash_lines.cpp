@@ -1,16 +1,13 @@
 #include "brogmash_lines.h"
 
-namespace {
+#include "line_table.h"
 
-struct Line {
-    int phrase;
-    const char* text;
-};
+namespace {
 
 // The Brogmash speak loud and short, of themselves by name, and respect
 // nothing but strength. Once allied they call the player by the title the
 // player chose: Mighty Warrior, Warlord, Friend Captain or Big Boss.
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // Hostile greetings in space: the first, second, third and later.
     {1, "Puny ship! Prepare to be crushed by the Brogmash!"},
     {2, "Puny ship again! Last time you were lucky. Not this time!"},
@@ -184,21 +181,11 @@ constexpr Line kLines[] = {
     {152, "The Valdecor is smashed! Good fight! The Brogmash will sing of it forever!"},
 };
 
-constexpr bool Ascending(const Line* lines, int count)
-{
-    for (int i = 1; i < count; ++i)
-        if (lines[i].phrase <= lines[i - 1].phrase)
-            return false;
-    return true;
-}
-static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
 
 }  // namespace
 
 const char* BrogmashLine(int phrase)
 {
-    for (const Line& l : kLines)
-        if (l.phrase == phrase)
-            return l.text;
-    return nullptr;
+    return linetable::Find(kLines, phrase);
 }

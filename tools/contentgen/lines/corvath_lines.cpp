@@ -1,15 +1,12 @@
 #include "corvath_lines.h"
 
-namespace {
+#include "line_table.h"
 
-struct Line {
-    int phrase;
-    const char* text;
-};
+namespace {
 
 // The royalists speak for the Throne: haughty, formal, quick to threaten;
 // the player is an "outsider" to them.
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // At the throne world.
     {1, "You approach the throne world of the Corvath. State your business, outsider, and be brief."},
     {2, "You return to the throne world? The Throne's patience is not endless."},
@@ -75,7 +72,7 @@ constexpr Line kLines[] = {
     {56, "Back at the throne world while the traitors burn our moons? Speak."},
     {57, "How goes your civil war?"},
     {58, "The traitors hold half our fleet. But the Throne will crush them."},
-    {59, "No better than when you last asked."},
+    {59, "The war goes on. The Throne has nothing more to tell you."},
     {60, "Who leads the rebels?"},
     {61, "Traitors have no leaders worth naming. We will not discuss them."},
     {62, "Goodbye."},
@@ -88,21 +85,11 @@ constexpr Line kLines[] = {
     {68, "So the Valdecor has fallen. Even the Throne must admit it: well flown, outsider."},
 };
 
-constexpr bool Ascending(const Line* lines, int count)
-{
-    for (int i = 1; i < count; ++i)
-        if (lines[i].phrase <= lines[i - 1].phrase)
-            return false;
-    return true;
-}
-static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
 
 }  // namespace
 
 const char* CorvathLine(int phrase)
 {
-    for (const Line& l : kLines)
-        if (l.phrase == phrase)
-            return l.text;
-    return nullptr;
+    return linetable::Find(kLines, phrase);
 }

@@ -1,15 +1,12 @@
 #include "corvath_rebel_lines.h"
 
-namespace {
+#include "line_table.h"
 
-struct Line {
-    int phrase;
-    const char* text;
-};
+namespace {
 
 // The rebels are plain-spoken comrades, warm towards the player who helped
 // them rise, and call the player "friend".
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // Greetings: the first, second, third and later.
     {1, "Friends! The rebellion greets you. Without you we would still be kneeling to the Throne."},
     {2, "Welcome back, friends. The rebellion remembers who helped it."},
@@ -52,21 +49,11 @@ constexpr Line kLines[] = {
     {34, "The Dravvi are free, for now. The Throne wants them; warn them to keep out of its space."},
 };
 
-constexpr bool Ascending(const Line* lines, int count)
-{
-    for (int i = 1; i < count; ++i)
-        if (lines[i].phrase <= lines[i - 1].phrase)
-            return false;
-    return true;
-}
-static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
 
 }  // namespace
 
 const char* CorvathRebelLine(int phrase)
 {
-    for (const Line& l : kLines)
-        if (l.phrase == phrase)
-            return l.text;
-    return nullptr;
+    return linetable::Find(kLines, phrase);
 }

@@ -6,14 +6,11 @@
 // half the screen's width, so their lines stay short.
 #include "fenlimbop_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // The first meeting.
     {1, "Hello! Hello!"},
     {2, "Hello, hello! Visitors!"},
@@ -216,11 +213,11 @@ constexpr Line kLines[] = {
     {189, "But in a friendly way."},
     {190, "We think."},
     {191, "Ah, here is a good one."},
-    {192, "The Zibbit keep a strange pet at home."},
+    {192, "Beware of the Zibbit's pet."},
     {193, "It sings, they say. Inside your head."},
-    {194, "Since it came, the Zibbit have gone all quiet."},
-    {195, "Quiet Zibbit! Imagine!"},
-    {196, "Be careful if you go there."},
+    {194, "Whoever listens does what it wants."},
+    {195, "Even a Zibbit! Imagine!"},
+    {196, "Be careful if you meet it."},
     {197, "Our last useful thing, and the best."},
     {198, "The Xandrel guard something."},
     {199, "A great old thing called the Valdecor."},
@@ -369,12 +366,11 @@ constexpr Line kLines[] = {
     {334, "Goodbye! Goodbye!"},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* FenlimbopLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -3,14 +3,11 @@
 // and likes to speak of himself as Nork.
 #include "ganz_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // NORK at his colony: the first visit, the second, the third, later.
     {1, "Ho! A visitor at my colony. I am Nork, once admiral of all the Ganz fleets. Speak, little alien, and be "
         "amusing."},
@@ -105,8 +102,8 @@ constexpr Line kLines[] = {
     {83, "Out of insults? Then the Ganz won the war of words. Now we win the war of guns!"},
     {84, "Tell me something about the Ganz."},
     {85, "We are the Ganz! Greatest warriors, loudest voices, thickest skulls."},
-    {86, "Our admiral Nork won a hundred battles. Now he sits on a colony world and sulks, because nothing is left "
-         "to fight."},
+    {86, "Our admiral Nork won a hundred battles. When nothing was left to fight, he went off to a colony world to "
+         "sulk."},
     {87, "The Xandrel think they are tough. They sit by their Valdecor and never come out to play. Cowards!"},
     {88, "That is all you get! Knowledge is for soft aliens. Fists are for Ganz."},
     // After the insults run out.
@@ -127,12 +124,11 @@ constexpr Line kLines[] = {
     {102, "Ha! You were almost a worthy foe. Almost."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* GanzLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

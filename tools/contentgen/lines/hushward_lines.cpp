@@ -3,160 +3,169 @@
 // friendship.
 #include "hushward_lines.h"
 
+#include "line_table.h"
+
+namespace {
+
+constexpr linetable::Line kLines[] = {
+    // The castaway, told of.
+    {1, "We left one of your people at Pluto, alive."},
+    {2, "Alive! Then the council will send a ship for our lost scout. You have our thanks."},
+    {3, "Your castaway told us a great deal about you."},
+    {4, "The tales of a young scout. Half true, like all young tales."},
+    // After a fight: the angry council.
+    {5, "We owe you no explanation."},
+    {6, "Then leave this world under our guns!"},
+    {7, "We will come back later."},
+    {8, "The council will remember you. Go in peace."},
+    {9, "We will go."},
+    {10, "Go, and think on what you have done."},
+    {11, "Tell us about the Kessik."},
+    {12, "We are an old people of wing and song. We built our nests on this moon when the world below was lost to us."},
+    {13, "You fought our ships, and still you come to us knowing the word? Explain yourselves."},
+    {14, "That fight was a misunderstanding."},
+    {15, "Perhaps. If you wish to be trusted, you must prove yourselves."},
+    // The password.
+    {16, "You know the word. Speak, and be heard by the council."},
+    {17, "You are no friend of the Kessik. Leave, or die."},
+    {18, "Strangers at our world. Give the word, or go."},
+    {19, "You again. Give the word, or be driven off."},
+    {20, "We come in peace."},
+    {21, "We do not know any password."},
+    {22, "Let us land, and we can talk."},
+    {23, "Is the password 'please'?"},
+    {24, "We demand to speak with your council!"},
+    {25, "Goodbye."},
+    {26, "We know your password, and we speak it now."},
+    {27, "That is not the word. Guards, drive them off!"},
+    {28, "Without the word there is no peace here. Defend yourselves!"},
+    {29, "Why do you need a password?"},
+    {30, "Many have come to our world with lies. The word tells us who sent you."},
+    {31, "The word is right. Be welcome, strangers, and be heard."},
+    {32, "Do you know of a Kessik stranded at Pluto?"},
+    {33, "A scout of ours was lost near your sun, long ago. Is that where you met?"},
+    {34, "Your castaway flies with us now."},
+    {35, "Our lost scout, alive and among friends! The council is in your debt."},
+    {36, "We ask to be heard by the whole council."},
+    {37, "The council hears you. But first, prove that you are friends of the Kessik."},
+    {38, "You fought our ships, and yet you know the word. The council is divided about you."},
+    {39, "We regret the fight. Let us prove ourselves."},
+    {40, "Then the past is set aside. Prove yourselves now."},
+    // Proving themselves.
+    {41, "Why so much suspicion?"},
+    {42, "Because once we trusted, and it cost us dearly."},
+    // The allied council.
+    {43, "How long before you raise the shield?"},
+    {44, "Half a year after the day we joined you, as the council said."},
+    {45, "Farewell, council."},
+    {46, "Fly well, friend of the Kessik."},
+    {47, "Where did the Kessik come from?"},
+    {48, "Why do the Kessik hide behind shields?"},
+    {49, "Who are your enemies?"},
+    {50, "Who are your friends?"},
+    {51, "What happens to us when your shield rises?"},
+    {52, "Enough questions."},
+    {53, "As you wish."},
+    {54, "From the world below, before the creatures took it."},
+    {55, "Because every people that did not hide is gone."},
+    {56, "Anyone who comes too close, in the end."},
+    {57, "You, for now."},
+    {58, "You will be outside it. We are sorry."},
+    // The task, and the lie.
+    {59, "We were mistaken."},
+    {60, "Mistaken. The council will remember that word."},
+    {61, "We will go back to the task."},
+    {62, "You return. Have you decided about the council's task?"},
+    {63, "Go, then. Come back when it is done."},
+    {64, "The council does not forget a debt, nor a slight."},
+    {65, "Is there anything else we should know?"},
+    {66, "One thing. When the shield rises, do not be near our world. It burns whatever it touches."},
+    {67, "Who rules the Kessik?"},
+    {68, "This council of elders rules, as it has since the first nests were built."},
+    {69, "Your council is a nest of old fools."},
+    {70, "Insolence! Drive them from our world!"},
+    {71, "We have never harmed a Kessik."},
+    {72, "Our scouts say the same. Go on."},
+    {73, "We have helped others in need."},
+    {74, "So the traders tell us. Go on."},
+    {75, "We only seek to stop the Temu-Rak."},
+    {76, "A worthy aim. One thing remains."},
+    {77, "What more do you need from us?"},
+    {78, "There is a task the council cannot do itself. Hear it."},
+    {79, "What is all this proving for?"},
+    {80, "The council trusts no one it has not weighed. You are being weighed."},
+    {81, "The council is three, and speaks as one."},
+    {82, "Why can't the council do this task itself?"},
+    {83, "Our law forbids a Kessik to do it. Your law, we think, does not."},
+    {84, "What is the task?"},
+    {85, "They are not beasts. They were there first, and they think. We want the world back. That is all."},
+    {86, "Below our moon lies our old world, overrun by creatures. Rid it of them, every one, and the Kessik are yours."},
+    {87, "We need time to think."},
+    {88, "Think, then. The creatures will still be there."},
+    {89, "What are these creatures, really?"},
+    {90, "We will do it."},
+    {91, "Good. Come back when the world below is empty."},
+    {92, "Must every last creature die?"},
+    {93, "The creatures below are already gone."},
+    {94, "Gone? Then the world is ours again! The Kessik stand with you."},
+    {95, "The world below was ours, long before it was theirs."},
+    {96, "Every one. Leave a single one, and they will breed again."},
+    {97, "We will not do this."},
+    {98, "Then go. The council has nothing more for you."},
+    {99, "You return. Is the world below empty yet?"},
+    {100, "It is done: the creatures are gone."},
+    {101, "It is done now, truly."},
+    {102, "Then our scouts will go and see. If it is so, the Kessik stand with you."},
+    {103, "Again you say so. Our scouts will look once more, and this time they will look closely."},
+    {104, "We have seen the creatures. They seem harmless."},
+    {105, "Songs are sung of this council. Not all of them are kind."},
+    {106, "The council has spoken."},
+    {107, "Patience is a Kessik virtue. Do not test it."},
+    {108, "Our shield has slept a long time. It does not sleep forever."},
+    {109, "Harmless? So are eggs, until they hatch. Do the task."},
+    {110, "You told us the world below was empty. Our scouts say otherwise."},
+    {111, "Liars! Twice you lied to the council. You will never be welcome here again!"},
+    // The Kessik joined.
+    {112, "Farewell, council."},
+    {113, "Until next time."},
+    {114, "We must go."},
+    {115, "Go with the wind under your wings, friends."},
+    {116, "Friends of the Kessik! The world below is ours again, and the council rejoices."},
+    {117, "Welcome back, friends of the council."},
+    {118, "Our friends return. The nests sing for you."},
+    {119, "What will you do with the world below?"},
+    {120, "Build new nests on it, as in the oldest songs."},
+    {121, "How many Kessik are there?"},
+    {122, "Fewer than there were. More than there will be, if the Temu-Rak come."},
+    {123, "What do you know of the Temu-Rak?"},
+    {124, "That they cleanse. That they are coming. That no fleet of ours would stop them."},
+    {125, "What is the Kessik shield?"},
+    {126, "A veil of force around our world, old and strong. We raise it only in the worst of times."},
+    {127, "Will you fight beside us?"},
+    {128, "Our ships may fly with you. The council stays here."},
+    {129, "What can we do for the Kessik now?"},
+    {130, "You have done enough. Ask what the Kessik can do for you."},
+    {131, "Will the Kessik be our allies?"},
+    {132, "They will. The Kessik stand with you, for now. In half a year we raise our shield, and then we will see."},
+    // Allies.
+    {133, "Ally of the Kessik, welcome to our world."},
+    {134, "Welcome back, ally."},
+    {135, "Our ally returns. Speak."},
+    {136, "What news do you have?"},
+    {137, "Our scouts report Temu-Rak ships on the move, far from here for now."},
+    {138, "The Sorvane traders were seen near our world again. Watch your purse."},
+    {139, "An old story: the Xandrel and the Temu-Rak fought a war before your kind could fly. Neither has forgiven anyone since."},
+    {140, "Our elders dream of fire in the sky. The dreams of elders are not always wrong."},
+    {141, "We have no more news. The council has told you all it knows."},
+    {142, "We have some questions for the council."},
+    {143, "Ask, friend."},
+};
+
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
+}  // namespace
+
 const char* HushwardLine(int n)
 {
-    switch (n) {
-    // The castaway, told of.
-    case 1: return "We left one of your people at Pluto, alive.";
-    case 2: return "Alive! Then the council will send a ship for our lost scout. You have our thanks.";
-    case 3: return "Your castaway told us a great deal about you.";
-    case 4: return "The tales of a young scout. Half true, like all young tales.";
-    // After a fight: the angry council.
-    case 5: return "We owe you no explanation.";
-    case 6: return "Then leave this world under our guns!";
-    case 7: return "We will come back later.";
-    case 8: return "The council will remember you. Go in peace.";
-    case 9: return "We will go.";
-    case 10: return "Go, and think on what you have done.";
-    case 11: return "Tell us about the Kessik.";
-    case 12: return "We are an old people of wing and song. We built our nests on this moon when the world below was lost to us.";
-    case 13: return "You fought our ships, and still you dare speak the word here? Explain yourselves.";
-    case 14: return "That fight was a misunderstanding.";
-    case 15: return "Perhaps. If you wish to be trusted, you must prove yourselves.";
-    // The password.
-    case 16: return "You know the word. Speak, and be heard by the council.";
-    case 17: return "You are no friend of the Kessik. Leave, or die.";
-    case 18: return "Strangers at our world. Give the word, or go.";
-    case 19: return "You again. Give the word, or be driven off.";
-    case 20: return "We come in peace.";
-    case 21: return "We do not know any password.";
-    case 22: return "Let us land, and we can talk.";
-    case 23: return "Is the password 'please'?";
-    case 24: return "We demand to speak with your council!";
-    case 25: return "Goodbye.";
-    case 26: return "We know your password, and we speak it now.";
-    case 27: return "Wrong. Guards, drive them off!";
-    case 28: return "Without the word there is no peace here. Defend yourselves!";
-    case 29: return "Why do you need a password?";
-    case 30: return "Many have come to our world with lies. The word tells us who sent you.";
-    case 31: return "The word is right. Be welcome, strangers, and be heard.";
-    case 32: return "Do you know of a Kessik stranded at Pluto?";
-    case 33: return "A scout of ours was lost near your sun, long ago. Is that where you met?";
-    case 34: return "Your castaway flies with us now.";
-    case 35: return "Our lost scout, alive and among friends! The council is in your debt.";
-    case 36: return "We ask to be heard by the whole council.";
-    case 37: return "The council hears you. But first, prove that you are friends of the Kessik.";
-    case 38: return "You fought our ships, and yet you know the word. The council is divided about you.";
-    case 39: return "We regret the fight. Let us prove ourselves.";
-    case 40: return "Then the past is set aside. Prove yourselves now.";
-    // Proving themselves.
-    case 41: return "Why so much suspicion?";
-    case 42: return "Because once we trusted, and it cost us dearly.";
-    // The allied council.
-    case 43: return "How long before you raise the shield?";
-    case 44: return "When the time comes. Half a year, perhaps less. We will warn you.";
-    case 45: return "Farewell, council.";
-    case 46: return "Fly well, friend of the Kessik.";
-    case 47: return "Where did the Kessik come from?";
-    case 48: return "Why do the Kessik hide behind shields?";
-    case 49: return "Who are your enemies?";
-    case 50: return "Who are your friends?";
-    case 51: return "What happens to us when your shield rises?";
-    case 52: return "Enough questions.";
-    case 53: return "As you wish.";
-    case 54: return "From the world below, before the creatures took it.";
-    case 55: return "Because every people that did not hide is gone.";
-    case 56: return "Anyone who comes too close, in the end.";
-    case 57: return "You, for now.";
-    case 58: return "You will be outside it. We are sorry.";
-    // The task, and the lie.
-    case 59: return "We were mistaken.";
-    case 60: return "Mistaken. The council will remember that word.";
-    case 61: return "We will go back to the task.";
-    case 62: return "You return. Have you decided about the council's task?";
-    case 63: return "Go, then. Come back when it is done.";
-    case 64: return "The council does not forget a debt, nor a slight.";
-    case 65: return "Is there anything else we should know?";
-    case 66: return "One thing. When the shield rises, do not be near our world. It burns whatever it touches.";
-    case 67: return "Who rules the Kessik?";
-    case 68: return "This council of elders rules, as it has since the first nests were built.";
-    case 69: return "Your council is a nest of old fools.";
-    case 70: return "Insolence! Drive them from our world!";
-    case 71: return "We have never harmed a Kessik.";
-    case 72: return "Our scouts say the same. Go on.";
-    case 73: return "We have helped others in need.";
-    case 74: return "So the traders tell us. Go on.";
-    case 75: return "We only seek to stop the Temu-Rak.";
-    case 76: return "A worthy aim. One thing remains.";
-    case 77: return "What more do you need from us?";
-    case 78: return "There is a task the council cannot do itself. Hear it.";
-    case 79: return "What is all this proving for?";
-    case 80: return "The council trusts no one it has not weighed. You are being weighed.";
-    case 81: return "The council is three, and speaks as one.";
-    case 82: return "Why can't the council do this task itself?";
-    case 83: return "Our law forbids a Kessik to do it. Your law, we think, does not.";
-    case 84: return "What is the task?";
-    case 85: return "They are not beasts. They were there first, and they think. We want the world back. That is all.";
-    case 86: return "Below our moon lies our old world, overrun by creatures. Rid it of them, every one, and the Kessik are yours.";
-    case 87: return "We need time to think.";
-    case 88: return "Think, then. The creatures will still be there.";
-    case 89: return "What are these creatures, really?";
-    case 90: return "We will do it.";
-    case 91: return "Good. Come back when the world below is empty.";
-    case 92: return "Must every last creature die?";
-    case 93: return "The creatures below are already gone.";
-    case 94: return "Gone? Then the world is ours again! The Kessik stand with you.";
-    case 95: return "The world below was ours, long before it was theirs.";
-    case 96: return "Every one. Leave a single one, and they will breed again.";
-    case 97: return "We will not do this.";
-    case 98: return "Then go. The council has nothing more for you.";
-    case 99: return "You return. Is the world below empty yet?";
-    case 100: return "It is done: the creatures are gone.";
-    case 101: return "It is done now, truly.";
-    case 102: return "Then our scouts will go and see. If it is so, the Kessik stand with you.";
-    case 103: return "Again you say so. Our scouts will look once more, and this time they will look closely.";
-    case 104: return "We have seen the creatures. They seem harmless.";
-    case 105: return "Songs are sung of this council. Not all of them are kind.";
-    case 106: return "The council has spoken.";
-    case 107: return "Patience is a Kessik virtue. Do not test it.";
-    case 108: return "Our shield has slept a long time. It does not sleep forever.";
-    case 109: return "Harmless? So are eggs, until they hatch. Do the task.";
-    case 110: return "You told us the world below was empty. Our scouts say otherwise.";
-    case 111: return "Liars! Twice you lied to the council. You will never be welcome here again!";
-    // The Kessik joined.
-    case 112: return "Farewell, council.";
-    case 113: return "Until next time.";
-    case 114: return "We must go.";
-    case 115: return "Go with the wind under your wings, friends.";
-    case 116: return "Friends of the Kessik! The world below is ours again, and the council rejoices.";
-    case 117: return "Welcome back, friends of the council.";
-    case 118: return "Our friends return. The nests sing for you.";
-    case 119: return "What will you do with the world below?";
-    case 120: return "Build new nests on it, as in the oldest songs.";
-    case 121: return "How many Kessik are there?";
-    case 122: return "Fewer than there were. More than there will be, if the Temu-Rak come.";
-    case 123: return "What do you know of the Temu-Rak?";
-    case 124: return "That they cleanse. That they are coming. That no fleet of ours would stop them.";
-    case 125: return "What is the Kessik shield?";
-    case 126: return "A veil of force around our world, old and strong. We raise it only in the worst of times.";
-    case 127: return "Will you fight beside us?";
-    case 128: return "Our ships may fly with you. The council stays here.";
-    case 129: return "What can we do for the Kessik now?";
-    case 130: return "You have done enough. Ask what the Kessik can do for you.";
-    case 131: return "Will the Kessik be our allies?";
-    case 132: return "They will. The Kessik stand with you, for now. In half a year we raise our shield, and then we will see.";
-    // Allies.
-    case 133: return "Ally of the Kessik, welcome to our world.";
-    case 134: return "Welcome back, ally.";
-    case 135: return "Our ally returns. Speak.";
-    case 136: return "What news do you have?";
-    case 137: return "Our scouts report Temu-Rak ships on the move, far from here for now.";
-    case 138: return "The Sorvane traders were seen near our world again. Watch your purse.";
-    case 139: return "An old story: the Xandrel and the Temu-Rak fought a war before your kind could fly. Neither has forgiven anyone since.";
-    case 140: return "Our elders dream of fire in the sky. The dreams of elders are not always wrong.";
-    case 141: return "We have no more news. Come back another time.";
-    case 142: return "We have some questions for the council.";
-    case 143: return "Ask, friend.";
-    default: return nullptr;
-    }
+    return linetable::Find(kLines, n);
 }

@@ -5,14 +5,11 @@
 // continued.
 #include "lyssane_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // First contact, and the visits after it: the second, the third, later.
     {1, "A visitor at our world! We are the Lyssane. Welcome, captain, and tell us who you are."},
     {2, "You came back, captain! We hoped you would."},
@@ -74,9 +71,9 @@ constexpr Line kLines[] = {
     // The shuttle, and the vault.
     {52, "Captain, since you told us about the Wezzet we have been thinking. There is something of ours you "
          "could help us find."},
-    {53, "What do you want me to find?"},
-    {54, "Our vault. When our first home broke, our ancestors sealed their treasures in a vault. The Wezzet always "
-         "said it was lost."},
+    {53, "How can I help the Lyssane?"},
+    {54, "Find our vault. When our first home broke, our ancestors sealed their treasures in a vault. The Wezzet "
+         "always said it was lost."},
     {55, "I will help you look for it."},
     {56, "Thank you! Take one of our shuttles. It knows the old codes and can open the vault, if you find it."},
     {57, "I think I know where your vault is."},
@@ -147,7 +144,7 @@ constexpr Line kLines[] = {
     {116, "Until morning, and longer if you like."},
     {117, "Will you remember me?"},
     {118, "Always. The Lyssane keep every memory like a jewel."},
-    {119, "Is this how the Lyssane seal an alliance?"},
+    {119, "Is this how the Lyssane seal a friendship?"},
     {120, "Sometimes. Tonight it is how we say thank you."},
     {121, "My crew will wonder where I am."},
     {122, "Let them wonder. They will have you back in the morning."},
@@ -160,12 +157,11 @@ constexpr Line kLines[] = {
     {127, "Fly well, dear captain. We will remember you."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* LyssaneLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -1,16 +1,13 @@
 #include "nuvari_lines.h"
 
-namespace {
+#include "line_table.h"
 
-struct Line {
-    int phrase;
-    const char* text;
-};
+namespace {
 
 // The Nuvari are a calm sea people: courteous, patient, fond of the
 // images of water; the player is "traveller" to them, and "friend" once
 // allied.
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // Greetings: away and at the homeworld, the hostile ones, the allies'.
     {1, "Greetings, traveller. We are the Nuvari. Our ships mean you no harm, if yours mean us none."},
     {2, "Traveller, we meet again. Speak; we are listening."},
@@ -66,8 +63,8 @@ constexpr Line kLines[] = {
     // The allies away: on the mission, between its stages, after it.
     {48, "Friends! Our fleet flies with the Hollek now, toward the Valdecor platform."},
     {49, "Friends again! The mission goes on; we cannot stay long."},
-    {50, "Forgive us, friends: while the mission lasts there is no time to talk. Farewell."},
-    {51, "Still no time, friends. The mission comes first."},
+    {50, "Forgive us, friends: the war leaves no time to talk. Farewell."},
+    {51, "Still no time, friends. The war comes first."},
     {52, "Friends! Our mission with the Hollek is done, and our fleet is home."},
     {53, "Friends, good to see you again. The mission is behind us now."},
     {54, "How did the mission end?"},
@@ -114,21 +111,11 @@ constexpr Line kLines[] = {
     {93, "The Valdecor is gone, and the seas of our homeworld are calm. Travel well, friends, wherever you go."},
 };
 
-constexpr bool Ascending(const Line* lines, int count)
-{
-    for (int i = 1; i < count; ++i)
-        if (lines[i].phrase <= lines[i - 1].phrase)
-            return false;
-    return true;
-}
-static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
 
 }  // namespace
 
 const char* NuvariLine(int phrase)
 {
-    for (const Line& l : kLines)
-        if (l.phrase == phrase)
-            return l.text;
-    return nullptr;
+    return linetable::Find(kLines, phrase);
 }

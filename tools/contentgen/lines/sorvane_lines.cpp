@@ -1,17 +1,14 @@
 #include "sorvane_lines.h"
 
-namespace {
+#include "line_table.h"
 
-struct Line {
-    int phrase;
-    const char* text;
-};
+namespace {
 
 // The traders talk like salesmen: brisk, cheerful, every sentence a pitch,
 // the player always "customer". Their skin shows their mood (blue calm,
 // purple trading, red upset). Lines without a speaker are spoken between
 // others: after a number, or before one.
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // Greetings of the first, second and later talks.
     {1, "Greetings, stranger! We are the Sorvane, traders between the stars. And you, we hope, are a customer."},
     {2, "Welcome back, customer. The Sorvane are always open for business."},
@@ -194,12 +191,12 @@ constexpr Line kLines[] = {
     // The other species.
     {169, "The Quendel keep to their side of quasispace. Polite, old, and they never buy anything."},
     {170, "The Plim are a cheerful people until you anger them. Then they are not cheerful at all."},
-    {171, "The Zibbit used to be fine customers. Lately they fly like sleepwalkers and attack whatever is near."},
+    {171, "The Zibbit are round little pranksters who fight for fun, and their minds are soft. Soft minds are easy to steal."},
     {172, "The Wezzet talk and talk and never finish a sentence. Never turn your back on them."},
     {173, "The Harnask are traders too, though they deal in ships and worse. We have marked their trading world on your star map."},
     {174, "The Ganz love a fight almost as much as the Brogmash do, and their admiral collects monsters."},
     {175, "The Brogmash respect only strength: smash enough of their ships and they may follow you. We have marked their homeworld on your map."},
-    {176, "The Vyllix are prisoners on their own homeworld, and the Gostrane stand guard. We have marked it on your star map."},
+    {176, "The Vyllix were sealed in on their own homeworld long ago, and the Gostrane were set to guard them. We have marked it on your star map."},
     {177, "The Xandrel serve the Valdecor platform and guard it with their lives. They have never paid a bill."},
     {178, "The Temu-Rak are hunters. When they hunt, whole species vanish. Pray they stay asleep."},
     {179, "The Gostrane worship gods they have never seen. Whoever plays their god well can make them do anything."},
@@ -230,32 +227,32 @@ constexpr Line kLines[] = {
     {203, "Technology does not wait, customer. Buy it while you can."},
     {204, "Enough fuel for now? Then what else can we sell you?"},
     // Technology for sale, and the word that it was bought.
-    {205, "For sale: the plans of a blaster module. Your starbase could fit your flagship with it."},
+    {205, "For sale: the plans of a plasma lance. Your starbase could fit your flagship with it."},
     {206, "For sale: a faster drive for your landers. They will outrun most of what lives down there."},
-    {207, "For sale: the plans of a tracking system, which aims your flagship's guns for you."},
+    {207, "For sale: the plans of a shot screen, which shoots down what is shot at your flagship."},
     {208, "For sale: a lander shield against the teeth and claws of planet creatures."},
     {209, "For sale: a bigger hold for your landers. Twice the minerals every trip!"},
-    {210, "For sale: the plans of a high-capacity fuel tank. Twice the fuel in the same room."},
+    {210, "For sale: the plans of a dense fuel tank. Twice the fuel in the same room."},
     {211, "For sale: a rapid-fire gun for your landers."},
     {212, "For sale: a lander shield against earthquakes."},
-    {213, "For sale: the plans of a point-defence turret, which shoots down what is shot at your flagship."},
+    {213, "For sale: the plans of a target tracker, which aims your flagship's guns for you."},
     {214, "For sale: a lander shield against lightning."},
     {215, "For sale: a lander shield against heat and lava."},
-    {216, "For sale: the plans of a heavy cannon, the biggest gun a flagship can carry."},
-    {217, "For sale: the plans of a power furnace, which gives your flagship much more energy."},
-    {218, "Sold! The blaster plans are in your computer; your starbase can build the module now."},
+    {216, "For sale: the plans of a siege cannon, the biggest gun a flagship can carry."},
+    {217, "For sale: the plans of a star furnace, which gives your flagship much more energy."},
+    {218, "Sold! The plasma lance plans are in your computer; your starbase can build the module now."},
     {219, "Sold! Your landers will move much faster from now on."},
-    {220, "Sold! Your starbase can build tracking systems now."},
+    {220, "Sold! Your starbase can build shot screens now."},
     {221, "Sold! Your landers will shrug off most creature attacks now."},
     {222, "Sold! Your landers carry twice as many minerals now."},
-    {223, "Sold! Your starbase can build high-capacity fuel tanks now."},
+    {223, "Sold! Your starbase can build dense fuel tanks now."},
     {224, "Sold! Your landers shoot much faster now."},
     {225, "Sold! Earthquakes will hardly shake your landers now."},
-    {226, "Sold! Your starbase can build point-defence turrets now."},
+    {226, "Sold! Your starbase can build target trackers now."},
     {227, "Sold! Lightning will rarely harm your landers now."},
     {228, "Sold! Your landers can ride through fire now. Nearly."},
-    {229, "Sold! Your starbase can build heavy cannons now."},
-    {230, "Sold! Your starbase can build power furnaces now."},
+    {229, "Sold! Your starbase can build siege cannons now."},
+    {230, "Sold! Your starbase can build star furnaces now."},
     {231, "This time the fuel is free, customer. Call it advertising: tell your friends about the Sorvane."},
     {232, "This post has no more technology for you, customer."},
     {233, "Who are you?"},
@@ -266,13 +263,13 @@ constexpr Line kLines[] = {
     {237, "of your turning jets"},
     {238, "of your crew pods"},
     {239, "of your storage bays"},
-    {240, "of your dynamos"},
-    {241, "of your power furnaces"},
-    {242, "of your bolt guns"},
-    {243, "of your blasters"},
-    {244, "of your heavy cannons"},
-    {245, "of your point-defence turrets"},
-    {246, "of your tracking systems"},
+    {240, "of your power coils"},
+    {241, "of your star furnaces"},
+    {242, "of your pulse guns"},
+    {243, "of your plasma lances"},
+    {244, "of your siege cannons"},
+    {245, "of your target trackers"},
+    {246, "of your shot screens"},
     {247, "of your spare parts"},
     {248, "of your cargo"},
     {249, "of your other modules"},
@@ -312,21 +309,11 @@ constexpr Line kLines[] = {
     {281, "thousand"},
 };
 
-constexpr bool Ascending(const Line* lines, int count)
-{
-    for (int i = 1; i < count; ++i)
-        if (lines[i].phrase <= lines[i - 1].phrase)
-            return false;
-    return true;
-}
-static_assert(Ascending(kLines, int(sizeof kLines / sizeof *kLines)), "one line per phrase, in order");
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
 
 }  // namespace
 
 const char* SorvaneLine(int phrase)
 {
-    for (const Line& l : kLines)
-        if (l.phrase == phrase)
-            return l.text;
-    return nullptr;
+    return linetable::Find(kLines, phrase);
 }

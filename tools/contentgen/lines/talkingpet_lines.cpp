@@ -2,14 +2,11 @@
 // "little captain" and "dear" while it sings its way into his head.
 #include "talkingpet_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // The first meeting at the ZIBBIT world.
     {1, "Well, well. A visitor for little me. Come closer, captain, let me see your eyes. Such lovely, open eyes."},
     {2, "What are you? One of the Zibbit's pets?"},
@@ -72,7 +69,7 @@ constexpr Line kLines[] = {
     {53, "I have told you all I know. Well, all I want you to know."},
     // Aboard: the first talk (the protector humming), the next, ... the eighth and later.
     {54, "Your little device hums so loudly, captain. I can hardly hear your thoughts. What do you want?"},
-    {55, "Hello, captain. Your thoughts are so cozy from in here. What shall we talk about?"},
+    {55, "Hello, captain. It is so cozy in here. What shall we talk about?"},
     {56, "You again. I was just tasting the dreams of your crew. What is it?"},
     {57, "Yes, captain? I am always listening."},
     {58, "Come to chat with your favourite passenger?"},
@@ -86,7 +83,7 @@ constexpr Line kLines[] = {
     {64, "The bomb sits in your ship's belly at last. Now for my part: the Xandrel guards. Shall I sing to them?"},
     {65, "I could send the Xandrel guards away, but not yet. First your ship needs a bomb that can crack the "
          "Valdecor."},
-    {66, "Find the Hollek's bomb, and have it fitted to your ship. Then come back to me."},
+    {66, "When the Hollek's bomb is fitted to your ship, come back to me."},
     {67, "You carry the Hollek bomb, but it is not fitted. Someone who knows how must build it into your ship."},
     {68, "Patience, captain. Good songs take time."},
     {69, "Not now. I am listening to something far away."},
@@ -141,12 +138,11 @@ constexpr Line kLines[] = {
     {112, "Goodbye, captain. Your mind was delicious."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* TalkingPetLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -3,14 +3,11 @@
 // species "human" or "lesser".
 #include "xandrel_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // The guards of the Valdecor.
     {1, "Halt. This is the Valdecor, and the Xandrel guard it. No ship passes. None ever has."},
     // The talking pet aboard, noticed before anything else is said.
@@ -102,12 +99,11 @@ constexpr Line kLines[] = {
     {76, "So the Valdecor has fallen, and our watch is over. Go, human. The Xandrel will not forget you."},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* XandrelLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

@@ -3,14 +3,11 @@
 // and flat, and speak of nothing but the master.
 #include "zibbit_lines.h"
 
+#include "line_table.h"
+
 namespace {
 
-struct Line {
-    int n;
-    const char* words;
-};
-
-constexpr Line kLines[] = {
+constexpr linetable::Line kLines[] = {
     // At their home world, themselves: first visit, second, third, later.
     {1, "Hello, hello! Visitors at our home world! Nobody ever visits the Zibbit at home. Stay, stay and play!"},
     {2, "You came back to our home! You must like our games. We like them too!"},
@@ -57,8 +54,8 @@ constexpr Line kLines[] = {
     {35, "One! Say 'Zibbit' three times fast. Ha! Your tongue is all in knots. Best trick ever."},
     {36, "So this is what you are like when you are yourselves?"},
     {37, "Yes, yes! Round and happy and full of jokes. Before, we were empty. The pet did our thinking."},
-    {38, "You fought me every time we met, even before the pet."},
-    {39, "That was only playing! We play rough. But the pet's games were no fun at all."},
+    {38, "Did you fight strangers like me, before the pet came?"},
+    {39, "Only in play! We play rough. But the pet's games were no fun at all."},
     {40, "What will you do now that you are free?"},
     {41, "Play! Fly! Eat! Then play some more. And tell every ship we meet about the captain."},
     {42, "Goodbye, friends. May your ships fly with ours."},
@@ -73,7 +70,7 @@ constexpr Line kLines[] = {
     {50, "What kind of tricks do you play?"},
     {51, "Our best trick? We smile, you smile, and then... surprise! Watch this one!"},
     {52, "Where do you come from?"},
-    {53, "From home, silly! A world full of holes to hide in. We will not tell you where. Hee hee!"},
+    {53, "From home, silly! A world full of holes to hide in, and the best games. Hee hee!"},
     {54, "Goodbye, little Zibbit."},
     {55, "Goodbye? No, no, no! Not before one more game!"},
     // Held by the pet, once met as themselves.
@@ -112,12 +109,11 @@ constexpr Line kLines[] = {
     {86, "Bye-bye, captain! Come back and play!"},
 };
 
+static_assert(linetable::InOrder(kLines), "one line per phrase, in order");
+
 }  // namespace
 
 const char* ZibbitLine(int n)
 {
-    for (const Line& l : kLines)
-        if (l.n == n)
-            return l.words;
-    return nullptr;
+    return linetable::Find(kLines, n);
 }

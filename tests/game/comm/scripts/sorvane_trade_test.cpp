@@ -5,6 +5,7 @@
 #include "core/options/option_globals.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
+#include "game/comm/generated_phrases.h"
 #include "game/comm/scripts/quiet_case_table.h"
 #include "game/comm/scripts/sorvane_comm.h"
 #include "game/comm/scripts/sorvane_trade.h"
@@ -476,6 +477,97 @@ TEST_F(SorvaneRescue, TheHighestClassIsAnnouncedOnlyWhenItCameLater)
     }
     EXPECT_GT(seen[0], 0) << "a lander taken first";
     EXPECT_GT(seen[1], 0) << "a module taken first";
+}
+
+}  // namespace
+
+namespace {
+
+// The traders call the parts they sell and take what the outfit screen
+// calls them (game string 480 + the part kind), read from the generated
+// content: the offer of every technology that lets the starbase build a
+// module and the word that it was bought name that module, and every class
+// of equipment a rescue deal takes is named as its part.
+class SorvanePartNames : public SorvaneRescue {
+protected:
+    void SetUp() override
+    {
+        texts_ = commtest::GeneratedPhrases("comm.sorvane.dialogue");
+        gameStrings_ = commtest::GeneratedPhrases("text.kelvast");
+        SorvaneRescue::SetUp();
+    }
+    std::string Phrase(int n) const { return commtest::Lower(texts_.at(static_cast<size_t>(n - 1))); }
+    std::string PartName(int kind) const { return commtest::Lower(gameStrings_.at(static_cast<size_t>(480 + kind))); }
+    std::vector<std::string> texts_, gameStrings_;
+};
+
+TEST_F(SorvanePartNames, EveryModuleTechnologyNamesThePartItLetsTheStarbaseBuild)
+{
+    ASSERT_GE(texts_.size(), static_cast<size_t>(kPhrases));
+    ASSERT_GT(gameStrings_.size(), 493u);
+    g_optInfiniteCredits = 1;
+    Clear();
+    SetAll(AtHub({}));
+    PlayQuiet(CONV_SORVANE, kPhrases, {111, 151});
+    int modules = 0;
+    for (int row = 0; row < SORVANE_TECH_COUNT; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(NextSorvaneTech(), row);
+        const int offer = g_speech.phrases.back();
+        uint8_t before[sizeof GlobData.moduleCost];
+        std::memcpy(before, GlobData.moduleCost, sizeof before);
+        g_speech = commtest::SpeechLog{};
+        Choose(195);
+        g_commTalkDone = true;
+        ASSERT_FALSE(g_speech.phrases.empty());
+        const int bought = g_speech.phrases.front();
+        for (int kind = 0; kind < int(sizeof before); ++kind) {
+            if (before[kind] != 0 || GlobData.moduleCost[kind] == 0)
+                continue;
+            ++modules;
+            const std::string name = PartName(kind);
+            EXPECT_NE(Phrase(offer).find(name), std::string::npos) << offer << ": " << Phrase(offer) << " / " << name;
+            EXPECT_NE(Phrase(bought).find(name), std::string::npos) << bought << ": " << Phrase(bought) << " / " << name;
+        }
+    }
+    EXPECT_EQ(modules, 6) << "six of the technologies are modules";
+    End();
+}
+
+TEST_F(SorvanePartNames, EveryClassARescueDealTakesIsNamedAsItsPart)
+{
+    ASSERT_GE(texts_.size(), static_cast<size_t>(kPhrases));
+    ASSERT_GT(gameStrings_.size(), 493u);
+    DurUruru& sis = GlobData.sis;
+    for (int kind : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13}) {
+        SCOPED_TRACE(kind);
+        // A ship whose only spare equipment is two parts of this kind, each
+        // worth one: the deal takes both, and names their class last.
+        std::memset(sis.moduleSlots, EMPTY_MODULE, sizeof sis.moduleSlots);
+        std::memset(sis.driveSlots, EMPTY_DRIVE, sizeof sis.driveSlots);
+        std::memset(sis.jetSlots, EMPTY_JET, sizeof sis.jetSlots);
+        sis.numLanders = 0;
+        sis.fuel = 0;
+        std::memset(GlobData.moduleCost, 0, sizeof GlobData.moduleCost);
+        GlobData.moduleCost[kind] = 1;
+        if (kind == 0)
+            sis.numLanders = 2;
+        else if (kind == 1)
+            sis.driveSlots[0] = sis.driveSlots[1] = 1;
+        else if (kind == 2)
+            sis.jetSlots[0] = sis.jetSlots[1] = 2;
+        else
+            std::memset(sis.moduleSlots, kind, sizeof sis.moduleSlots);
+        Clear();
+        SetAll(Stranded());
+        PlayQuiet(CONV_SORVANE, kPhrases, {67});
+        ASSERT_GE(g_speech.phrases.size(), 3u);
+        EXPECT_EQ(g_speech.phrases[g_speech.phrases.size() - 2], 252) << "two taken";
+        const int named = g_speech.phrases.back();
+        EXPECT_NE(Phrase(named).find(PartName(kind)), std::string::npos)
+            << named << ": " << Phrase(named) << " / " << PartName(kind);
+        End();
+    }
 }
 
 }  // namespace
