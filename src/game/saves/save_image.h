@@ -208,6 +208,9 @@ bool IsSavedActivity(uint16_t activity);
 bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
 bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
 bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image);
+// After the last chunk: the random groups' block and their record come
+// together or not at all.
+bool GroupChunksAreWhole(const SaveImage& image);
 bool ReadStarChunk(SaveReader* in, SaveImage* image);
 
 // Applying a checked image to the running game.

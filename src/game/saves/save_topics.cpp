@@ -410,6 +410,11 @@ bool ReadShipQueueChunk(SaveReader* in, std::vector<SavedShip>* ships, unsigned 
             return Refuse("a ship's race lies outside the race queue");
         if (s.slot >= SAVE_MAX_STORED_SHIPS)
             return Refuse("a ship's bay lies outside the fleet");
+        // The ship is made of its race and then takes its race index; a game
+        // saves the one as the other, so a ship saved with two would change
+        // its species at the next save.
+        if (s.race != s.raceIndex)
+            return Refuse("a ship's race and race index disagree");
         ships->push_back(s);
     }
     return in->ok;

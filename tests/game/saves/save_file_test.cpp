@@ -575,6 +575,12 @@ const HostileCase kHostile[] = {
     {"FifteenNpcShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "NpcQ", Ships(15)); }},
     {"ShipOfRace27", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(1, 27)); }},
     {"ShipChunkNotWholeShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(2) + "x"); }},
+    // A ship is made of its race and takes its race index after: one saved
+    // with two would be saved again as the other species.
+    {"EscortOfTwoRaces",
+     [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(2) + std::string{2, 0, 5, 3, 2, 3, 0, 3, 0, 1, 1}); }},
+    {"StoredShipOfTwoRaces",
+     [](std::vector<Chunk>& c) { SetOrAdd(c, "StwQ", std::string{9, 0, 5, 1, 0, 3, 0, 3, 0, 1, 1}); }},
     {"NineteenEvents", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", std::string(19 * 5, '\1')); }},
     {"UnknownEvent", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", std::string{1, 1, char(0x6E), 8, 18}); }},
     {"SeventeenEncounters", [](std::vector<Chunk>& c) { SetOrAdd(c, "Enct", std::string(17 * 65, '\0')); }},
