@@ -142,7 +142,7 @@ bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool su
         LogMessage(log_Error, "Warning: Savegame is corrupt: the file ends early");
         return false;
     }
-    return true;
+    return GroupChunksAreWhole(*image);
 }
 
 namespace {

@@ -24,9 +24,6 @@ constexpr const char* kGroupKeys[SAVE_LAST_BATTLE_GROUP] = {
     "SORVANE8_GRPOFFS", "XANDREL_PROBE_GRPOFFS", "COLONY_GRPOFFS", "VALDECOR_GRPOFFS",
 };
 
-// The random groups' record, the story's fourteen and room for strays.
-constexpr size_t kMaxGroupRecords = 64;
-
 bool Refuse(const char* what)
 {
     LogMessage(log_Error, "Warning: Savegame is corrupt: %s", what);
@@ -243,6 +240,26 @@ void BuildDefinedGroupFile(const SaveImage& image)
     StateFile_close(f);
 }
 
+bool SameRecord(const SavedGroupRecord& a, const SavedGroupRecord& b)
+{
+    if (a.index != b.index || a.current != b.current || a.starIndex != b.starIndex || a.expiryDay != b.expiryDay ||
+        a.expiryMonth != b.expiryMonth || a.expiryYear != b.expiryYear || a.groups.size() != b.groups.size())
+        return false;
+    for (size_t g = 0; g < a.groups.size(); ++g) {
+        const SavedBattleGroup &x = a.groups[g], &y = b.groups[g];
+        if (x.race != y.race || x.ships.size() != y.ships.size())
+            return false;
+        for (size_t i = 0; i < x.ships.size(); ++i) {
+            const SavedGroupShip &p = x.ships[i], &q = y.ships[i];
+            if (p.race != q.race || p.captainIndex != q.captainIndex || p.raceIndex != q.raceIndex ||
+                p.slot != q.slot || p.crew != q.crew || p.maxCrew != q.maxCrew || p.energy != q.energy ||
+                p.maxEnergy != q.maxEnergy)
+                return false;
+        }
+    }
+    return true;
+}
+
 void WriteRecordChunk(const SavedGroupRecord& r, SaveWriter* out)
 {
     const size_t at = out->beginChunk("BtGp");
@@ -360,16 +377,14 @@ bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image)
         return Refuse("a battle group names a star past the last");
     if (groups > MAX_GROUP_NUMBER)
         return Refuse("a battle group record holds too many groups");
-    if (r.index > SAVE_LAST_BATTLE_GROUP)
+    // No game saves a record of another index: one is a record whose index
+    // was damaged, and the story group it stood for would be lost.
+    if (r.index > SAVE_LAST_BATTLE_GROUP) {
         LogMessage(log_Warning, "SetBattleGroupOffset: invalid encounter index.\n");
-    if (image->groupRecords.size() >= kMaxGroupRecords)
-        return Refuse("too many battle group records");
-    if (r.index == 0) {
-        r.current = 0;
-        for (const SavedGroupRecord& o : image->groupRecords)
-            if (o.index == 0)
-                return Refuse("two records of random groups");
+        return Refuse("a battle group record has an index of no group of the story");
     }
+    if (r.index == 0)
+        r.current = 0;
     for (unsigned g = 0; g < groups; ++g) {
         SavedBattleGroup b{};
         b.race = in->u8();
@@ -390,6 +405,10 @@ bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image)
             ship.maxEnergy = in->u8();
             if (ship.race > SAVE_LAST_RACE || ship.raceIndex > SAVE_LAST_RACE)
                 return Refuse("a battle group ship's race lies outside the race queue");
+            // The ship is made of its race and then takes its race index:
+            // no game writes them apart.
+            if (ship.race != ship.raceIndex)
+                return Refuse("a battle group ship's race and race index disagree");
             b.ships.push_back(ship);
         }
         r.groups.push_back(b);
@@ -398,7 +417,31 @@ bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image)
         return Refuse("a battle group chunk is cut short");
     if (in->left() != 0)
         LogMessage(log_Warning, "BattleGroup chunk mis-sized!");
+    // A game holds one record of each index. The same record twice is one
+    // chunk repeated: it is taken once. Two records of one index are two
+    // the game cannot choose between.
+    for (const SavedGroupRecord& o : image->groupRecords) {
+        if (o.index != r.index)
+            continue;
+        if (!SameRecord(o, r))
+            return Refuse(r.index == 0 ? "two records of random groups" : "two battle group records of one index");
+        LogMessage(log_Warning, "The battle group record of index %u is in the saved game twice; it is taken once.",
+                   unsigned(r.index));
+        return true;
+    }
     image->groupRecords.push_back(r);
+    return true;
+}
+
+bool GroupChunksAreWhole(const SaveImage& image)
+{
+    // Every game saves the random groups' block with their record.
+    bool randomRecord = false;
+    for (const SavedGroupRecord& r : image.groupRecords)
+        randomRecord = randomRecord || r.index == 0;
+    if (image.hasGroupBlock != randomRecord)
+        return Refuse(randomRecord ? "the random groups' record comes without their block"
+                                   : "the random groups' block comes without their record");
     return true;
 }
 

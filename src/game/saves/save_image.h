@@ -208,6 +208,9 @@ bool IsSavedActivity(uint16_t activity);
 bool ReadEncounterChunk(SaveReader* in, SaveImage* image);
 bool ReadStarInfoChunk(SaveReader* in, SaveImage* image);
 bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image);
+// After the last chunk: the random groups' block and their record come
+// together or not at all.
+bool GroupChunksAreWhole(const SaveImage& image);
 bool ReadStarChunk(SaveReader* in, SaveImage* image);
 
 // Applying a checked image to the running game.
@@ -216,7 +219,13 @@ void ApplyQueues(const SaveImage& image);
 // The scan records hold at least the index of the stars of the running map
 // (the loaded game's); a file without them fits any map.
 bool StarInfoFitsTheMap(const SaveImage& image);
-// The scan records of the image, or an empty index when it has none.
+// Clears every entry of the scan records' index (of the running map) that
+// names no whole record after the index, or that another star shares, with
+// a log line for each: that star counts as unscanned. Gives the number
+// cleared.
+unsigned MendStarInfoIndex(std::vector<uint8_t>* bytes);
+// The scan records of the image, with its index mended, or an empty index
+// when it has none.
 void ApplyStarInfo(const SaveImage& image);
 // Rebuilds both group files from the image (empty ones when it has none),
 // the "_GRPOFFS" properties of the records and the battle group the

@@ -2,6 +2,7 @@
 // the chunk writer, the checked chunk reader, and applying to the game.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
@@ -409,6 +410,11 @@ bool ReadShipQueueChunk(SaveReader* in, std::vector<SavedShip>* ships, unsigned 
             return Refuse("a ship's race lies outside the race queue");
         if (s.slot >= SAVE_MAX_STORED_SHIPS)
             return Refuse("a ship's bay lies outside the fleet");
+        // The ship is made of its race and then takes its race index; a game
+        // saves the one as the other, so a ship saved with two would change
+        // its species at the next save.
+        if (s.race != s.raceIndex)
+            return Refuse("a ship's race and race index disagree");
         ships->push_back(s);
     }
     return in->ok;
@@ -662,10 +668,70 @@ bool StarInfoFitsTheMap(const SaveImage& image)
     return false;
 }
 
+namespace {
+
+uint32_t IndexEntry(const std::vector<uint8_t>& b, uint32_t star)
+{
+    const uint8_t* p = b.data() + 4 * star;
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+unsigned MendStarInfoIndex(std::vector<uint8_t>* bytes)
+{
+    const uint32_t indexEnd = StarInfoIndexBytes();
+    const uint32_t length = static_cast<uint32_t>(bytes->size());
+    if (length < indexEnd)
+        return 0;
+    const uint32_t stars = indexEnd / 4;
+    // A system's records are appended whole records after the index: its
+    // first record starts a whole number of records past the index and lies
+    // whole before the end. An entry that does not is damaged; so are
+    // entries that two stars share, since no record can be told to belong
+    // to one of them. A damaged entry becomes 0, no records yet: the star
+    // counts as unscanned and its next scan gets records of its own.
+    std::vector<std::pair<uint32_t, uint32_t>> used;  // entry, star
+    std::vector<uint32_t> damaged;
+    for (uint32_t star = 0; star < stars; ++star) {
+        const uint32_t e = IndexEntry(*bytes, star);
+        if (e == 0)
+            continue;
+        if (e < indexEnd || (e - indexEnd) % WORLD_SCAN_RECORD_SIZE != 0 || e > length ||
+            length - e < WORLD_SCAN_RECORD_SIZE)
+            damaged.push_back(star);
+        else
+            used.emplace_back(e, star);
+    }
+    std::sort(used.begin(), used.end());
+    for (size_t i = 0; i < used.size(); ++i) {
+        const bool sharedWithPrevious = i > 0 && used[i - 1].first == used[i].first;
+        const bool sharedWithNext = i + 1 < used.size() && used[i + 1].first == used[i].first;
+        if (sharedWithPrevious || sharedWithNext)
+            damaged.push_back(used[i].second);
+    }
+    std::sort(damaged.begin(), damaged.end());
+    constexpr size_t kToldStars = 8;
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        const uint32_t star = damaged[i];
+        if (i < kToldStars)
+            LogMessage(log_Warning, "The saved game's scan records of star %u lie at %u, in no whole record of the %u "
+                       "bytes past the index or shared with another star; that star now counts as unscanned.",
+                       star, IndexEntry(*bytes, star), length - indexEnd);
+        std::memset(bytes->data() + 4 * star, 0, 4);
+    }
+    if (damaged.size() > kToldStars)
+        LogMessage(log_Warning, "The saved game's scan records of %zu stars in all were damaged; those stars now count "
+                   "as unscanned.", damaged.size());
+    return static_cast<unsigned>(damaged.size());
+}
+
 void ApplyStarInfo(const SaveImage& image)
 {
     if (image.hasStarInfo) {
-        WriteStateFile(STARINFO_FILE, image.starInfo);
+        std::vector<uint8_t> bytes = image.starInfo;
+        MendStarInfoIndex(&bytes);
+        WriteStateFile(STARINFO_FILE, bytes);
         return;
     }
     // A save made while the scan records were damaged holds none: the game

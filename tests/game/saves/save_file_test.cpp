@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
@@ -142,9 +143,19 @@ void FillGame(Place place, bool full, uint32_t seed = 7)
         e->logX = -400 * int32_t(i), e->logY = 800 * int32_t(i);
         AppendLink(&GlobData.encounterQueue, l);
     }
-    // The scan records: as many words as the index of the stars and more.
+    // The scan records: the index of the stars, then the records of three
+    // systems, all of them taken from.
+    const uint32_t index = StarInfoIndexBytes();
+    const uint32_t records = full ? 150u : 10u;
     StateFile* f = StateFile_open(STARINFO_FILE, "wb");
-    for (uint32_t i = 0; i < StarInfoIndexBytes() / 4 + (full ? 4000u : 40u); ++i) {
+    for (uint32_t i = 0; i < index / 4; ++i) {
+        const uint32_t w = i == 5     ? index
+                           : i == 17  ? index + 3 * WORLD_SCAN_RECORD_SIZE
+                           : i == 300 ? index + (records - 2) * WORLD_SCAN_RECORD_SIZE
+                                      : 0;
+        StateFile_write(&w, 4, 1, f);
+    }
+    for (uint32_t i = 0; i < records * WORLD_SCAN_RECORD_SIZE / 4; ++i) {
         const uint32_t w = i * 2654435761u;
         StateFile_write(&w, 4, 1, f);
     }
@@ -564,6 +575,12 @@ const HostileCase kHostile[] = {
     {"FifteenNpcShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "NpcQ", Ships(15)); }},
     {"ShipOfRace27", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(1, 27)); }},
     {"ShipChunkNotWholeShips", [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(2) + "x"); }},
+    // A ship is made of its race and takes its race index after: one saved
+    // with two would be saved again as the other species.
+    {"EscortOfTwoRaces",
+     [](std::vector<Chunk>& c) { SetOrAdd(c, "ShpQ", Ships(2) + std::string{2, 0, 5, 3, 2, 3, 0, 3, 0, 1, 1}); }},
+    {"StoredShipOfTwoRaces",
+     [](std::vector<Chunk>& c) { SetOrAdd(c, "StwQ", std::string{9, 0, 5, 1, 0, 3, 0, 3, 0, 1, 1}); }},
     {"NineteenEvents", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", std::string(19 * 5, '\1')); }},
     {"UnknownEvent", [](std::vector<Chunk>& c) { SetOrAdd(c, "Evts", std::string{1, 1, char(0x6E), 8, 18}); }},
     {"SeventeenEncounters", [](std::vector<Chunk>& c) { SetOrAdd(c, "Enct", std::string(17 * 65, '\0')); }},
@@ -687,7 +704,7 @@ TEST_F(SaveTest, ChunksLargerThanSixteenBitsStayInStep)
     ASSERT_EQ(SaveGame(9, nullptr, "big"), 1);
     std::vector<Chunk> chunks = Split(SlotBytes(9));
     std::string scan(70000, '\0');
-    for (size_t i = 0; i < scan.size(); ++i)
+    for (size_t i = StarInfoIndexBytes(); i < scan.size(); ++i)
         scan[i] = char(i * 7);
     SetOrAdd(chunks, "Scan", scan);
     chunks.insert(chunks.end() - 1, Chunk{"Xtra", std::string(70001, 'q'), 0});
@@ -741,6 +758,136 @@ TEST_F(SaveTest, AGameSavedWithDamagedScanRecordsKeepsTheScansTakenAfterItsLoad)
         ASSERT_TRUE(LoadWorldScanInfo(moon, &back));
         EXPECT_EQ(back.retrievedMasks[1], 0x15u);
         EXPECT_EQ(back.nodes[1][4], 9);
+    }
+}
+
+// The scan records' index of a saved game: an entry that names no whole
+// record past the index, or that two stars share, is cleared at the load
+// with a word in the log (that star counts as unscanned), the others stay;
+// scans taken after the load are kept through a save and a load, each star
+// in records of its own.
+const uint8_t kTwoPlanetsFirstWithAMoon[2] = {1, 0};
+const WorldScanPlace kScannedMoon{40, 0, 0, 2, kTwoPlanetsFirstWithAMoon};
+const WorldScanPlace kScannedPlanet{3, 1, -1, 2, kTwoPlanetsFirstWithAMoon};
+const WorldScanPlace kUnscannedPlanet{41, 1, -1, 2, kTwoPlanetsFirstWithAMoon};
+
+WorldScanData Scan(uint32_t mask, uint8_t node)
+{
+    WorldScanData d{};
+    d.retrievedMasks[2] = mask;
+    d.nodes[2][7] = node;
+    return d;
+}
+
+uint32_t IndexEntryOf(const std::string& scan, unsigned star) { return Le32(scan, 4 * star); }
+uint32_t RunningIndexEntry(unsigned star)
+{
+    const StateFile* f = StateFile_get(STARINFO_FILE);
+    return f->data[4 * star] | f->data[4 * star + 1] << 8 | f->data[4 * star + 2] << 16 |
+           uint32_t(f->data[4 * star + 3]) << 24;
+}
+
+struct ScanIndexCase {
+    const char* name;
+    void (*mutate)(std::string& scan);
+    bool moonCleared, planetCleared;
+};
+
+const ScanIndexCase kScanIndex[] = {
+    {"ValidIndex", [](std::string&) {}, false, false},
+    {"EntryInsideTheIndex", [](std::string& p) { SetLong(p, 4 * 3, 8); }, false, true},
+    {"EntryPastTheRecords", [](std::string& p) { SetLong(p, 4 * 3, uint32_t(p.size())); }, false, true},
+    {"EntryOnTheLastWordOfTheRecords", [](std::string& p) { SetLong(p, 4 * 3, uint32_t(p.size() - 4)); }, false,
+     true},
+    {"EntryInsideARecord",
+     [](std::string& p) { SetLong(p, 4 * 3, IndexEntryOf(p, 40) + 4); }, false, true},
+    {"TwoStarsShareARecord", [](std::string& p) { SetLong(p, 4 * 3, IndexEntryOf(p, 40)); }, true, true},
+};
+
+class SaveScanIndexTest : public SaveTest, public testing::WithParamInterface<ScanIndexCase> {};
+
+TEST_P(SaveScanIndexTest, DamagedEntriesAreClearedAndLaterScansAreKept)
+{
+    const ScanIndexCase& c = GetParam();
+    FillGame(Place::Hyperspace, false);
+    InitStarInfo();
+    ASSERT_TRUE(SaveWorldScanInfo(kScannedMoon, Scan(0x5, 1)));
+    ASSERT_TRUE(SaveWorldScanInfo(kScannedPlanet, Scan(0x30, 2)));
+    ASSERT_EQ(SaveGame(7, nullptr, "scans"), 1);
+    std::vector<Chunk> chunks = Split(SlotBytes(7));
+    std::string& scan = Find(chunks, "Scan")->payload;
+    c.mutate(scan);
+    const std::string mutated = scan;
+
+    ScrambleGame();
+    LogCapture log;
+    WriteSlot(8, Join(chunks));
+    ASSERT_EQ(LoadGame(8, nullptr), 1) << log.text();
+    EXPECT_EQ(log.contains("now counts as unscanned"), c.moonCleared || c.planetCleared) << log.text();
+    for (unsigned star = 0; star < StarInfoIndexBytes() / 4; ++star) {
+        const bool cleared = (star == 40 && c.moonCleared) || (star == 3 && c.planetCleared);
+        EXPECT_EQ(RunningIndexEntry(star), cleared ? 0u : IndexEntryOf(mutated, star)) << star;
+    }
+    WorldScanData back{};
+    EXPECT_TRUE(LoadWorldScanInfo(kScannedMoon, &back));
+    EXPECT_EQ(back.retrievedMasks[2], c.moonCleared ? 0u : 0x5u);
+    EXPECT_TRUE(LoadWorldScanInfo(kScannedPlanet, &back));
+    EXPECT_EQ(back.retrievedMasks[2], c.planetCleared ? 0u : 0x30u);
+
+    // What is taken from now on is kept, each star in records of its own.
+    const struct {
+        const WorldScanPlace* place;
+        WorldScanData data;
+    } later[] = {{&kScannedMoon, Scan(0x7, 3)}, {&kScannedPlanet, Scan(0x70, 4)}, {&kUnscannedPlanet, Scan(0x1, 5)}};
+    for (const auto& l : later)
+        ASSERT_TRUE(SaveWorldScanInfo(*l.place, l.data)) << l.place->starIndex;
+    ASSERT_EQ(SaveGame(9, nullptr, "scans kept"), 1);
+    ScrambleGame();
+    ASSERT_EQ(LoadGame(9, nullptr), 1);
+    for (const auto& l : later) {
+        ASSERT_TRUE(LoadWorldScanInfo(*l.place, &back));
+        EXPECT_EQ(back.retrievedMasks[2], l.data.retrievedMasks[2]) << l.place->starIndex;
+        EXPECT_EQ(back.nodes[2][7], l.data.nodes[2][7]) << l.place->starIndex;
+    }
+    EXPECT_NE(RunningIndexEntry(40), RunningIndexEntry(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveScanIndexTest, testing::ValuesIn(kScanIndex),
+                         [](const testing::TestParamInfo<ScanIndexCase>& i) { return std::string(i.param.name); });
+
+// Any one bit flipped in the index, of a star with records or of one
+// without: the load leaves no entry naming anything but a whole record of
+// its own past the index.
+TEST_F(SaveTest, EveryOneBitFlipOfTheScanIndexIsMended)
+{
+    FillGame(Place::Hyperspace, false);
+    InitStarInfo();
+    ASSERT_TRUE(SaveWorldScanInfo(kScannedMoon, Scan(0x5, 1)));
+    ASSERT_TRUE(SaveWorldScanInfo(kScannedPlanet, Scan(0x30, 2)));
+    ASSERT_EQ(SaveGame(7, nullptr, "scans"), 1);
+    const std::vector<Chunk> whole = Split(SlotBytes(7));
+    const uint32_t index = StarInfoIndexBytes();
+    for (unsigned star : {3u, 41u}) {
+        for (int bit = 0; bit < 32; ++bit) {
+            SCOPED_TRACE(testing::Message() << "star " << star << " bit " << bit);
+            std::vector<Chunk> chunks = whole;
+            std::string& scan = Find(chunks, "Scan")->payload;
+            scan[4 * star + bit / 8] = char(scan[4 * star + bit / 8] ^ (1 << (bit % 8)));
+            const uint32_t length = uint32_t(scan.size());
+            LogCapture log;
+            ASSERT_EQ(LoadBytes(Join(chunks)), 1);
+            EXPECT_TRUE(log.contains("now counts as unscanned"));
+            EXPECT_EQ(RunningIndexEntry(star), 0u);
+            std::vector<uint32_t> entries;
+            for (unsigned s = 0; s < index / 4; ++s)
+                if (const uint32_t e = RunningIndexEntry(s)) {
+                    EXPECT_EQ((e - index) % WORLD_SCAN_RECORD_SIZE, 0u) << s;
+                    EXPECT_TRUE(e >= index && e + WORLD_SCAN_RECORD_SIZE <= length) << s;
+                    entries.push_back(e);
+                }
+            std::sort(entries.begin(), entries.end());
+            EXPECT_EQ(std::adjacent_find(entries.begin(), entries.end()), entries.end());
+        }
     }
 }
 

@@ -196,29 +196,6 @@ std::string Join(const std::vector<Chunk>& chunks)
     return out;
 }
 
-// A story group record of index 15 names no group of the story: the load
-// says so and still keeps the record in the group file.
-TEST_F(SaveGroups, AGroupRecordOfIndexFifteenIsToldAndStillKept)
-{
-    MakeGroups();
-    ASSERT_EQ(SaveGame(3, nullptr, "groups"), 1);
-    std::vector<Chunk> chunks = Split(SlotBytes(3));
-    Chunk* story = nullptr;
-    for (Chunk& c : chunks)
-        if (!story && c.tag == "BtGp" && c.payload[8] != 0)
-            story = &c;
-    ASSERT_NE(story, nullptr);
-    ASSERT_EQ(LoadGame(3, nullptr), 1);
-    const uint32_t kept = StateFile_get(DEFGRPINFO_FILE)->length;
-    ASSERT_GT(kept, 0u);
-    story->payload[8] = 15;
-    WriteSlot(8, Join(chunks));
-    LogCapture log;
-    ASSERT_EQ(LoadGame(8, nullptr), 1) << log.text();
-    EXPECT_TRUE(log.contains("SetBattleGroupOffset: invalid encounter index.")) << log.text();
-    EXPECT_EQ(StateFile_get(DEFGRPINFO_FILE)->length, kept);
-}
-
 // Payload offsets (after the 8 header bytes): "BtGp" index 0-3, current 4,
 // star 5-6, date 7-10, group count 11, first group's race 12 and ship count
 // 13, its first ship 14-23. "Grps" current 0, first group's race 1 and its
@@ -226,9 +203,22 @@ TEST_F(SaveGroups, AGroupRecordOfIndexFifteenIsToldAndStillKept)
 // number 10).
 struct HostileGroupCase {
     const char* name;
-    const char* tag;
+    const char* tag;  // the first chunk of the tag is changed; none: the file
     std::function<void(std::string&)> mutate;
+    std::function<void(std::vector<Chunk>&)> mutateFile = nullptr;
 };
+
+// The story's record of the file saved by MakeGroups (the Rindak groups).
+Chunk& StoryRecord(std::vector<Chunk>& chunks)
+{
+    for (Chunk& c : chunks)
+        if (c.tag == "BtGp" && c.payload[8] != 0)
+            return c;
+    ADD_FAILURE() << "no story record";
+    return chunks.front();
+}
+
+void SetIndex(Chunk& c, uint8_t index) { c.payload[8] = char(index); }
 
 const HostileGroupCase kHostileGroups[] = {
     {"RecordCutInAShip", "BtGp", [](std::string& c) { c.resize(8 + 14 + 5); }},
@@ -242,6 +232,25 @@ const HostileGroupCase kHostileGroups[] = {
     {"BlockGroupNumberZero", "Grps", [](std::string& c) { c[8 + 2 + 8] = 0; }},
     {"BlockDestinationSixteen", "Grps", [](std::string& c) { c[8 + 2 + 6] = 16; }},
     {"FlyingGroupOutsideThePlanets", "IGpQ", [](std::string& c) { c[8 + 3] = 16; }},
+    {"GroupShipOfTwoRaces", "BtGp", [](std::string& c) { c[8 + 16] = char(c[8 + 14] + 1); }},
+    // A record's index names one of the story's groups, or the random ones,
+    // once: any other index, or one named twice, is a damaged record, and
+    // the group it stood for would be lost.
+    {"StoryRecordOfIndexFifteen", nullptr, nullptr, [](std::vector<Chunk>& c) { SetIndex(StoryRecord(c), 15); }},
+    {"RandomRecordOfIndexSixteen", "BtGp", [](std::string& c) { c[8] = 16; }},
+    {"RandomRecordTakenForAStoryRecord", "BtGp", [](std::string& c) { c[8] = 3; }},
+    {"RandomBlockWithoutItsRecord", nullptr, nullptr,
+     [](std::vector<Chunk>& c) {
+         for (size_t i = 0; i < c.size(); ++i)
+             if (c[i].tag == "BtGp" && c[i].payload[8] == 0)
+                 c.erase(c.begin() + long(i));
+     }},
+    {"TwoStoryRecordsOfOneIndex", nullptr, nullptr,
+     [](std::vector<Chunk>& c) {
+         Chunk other = StoryRecord(c);
+         other.payload[8 + 12 + 2 + 5] ^= 1;  // another crew
+         c.insert(c.end() - 1, other);
+     }},
 };
 
 class SaveHostileGroups : public SaveGroups, public testing::WithParamInterface<HostileGroupCase> {};
@@ -253,13 +262,17 @@ TEST_P(SaveHostileGroups, DamagedGroupChunkIsRefusedAndTheRunningGroupsStay)
     ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
     ASSERT_EQ(SaveGame(7, nullptr, "good"), 1);
     std::vector<Chunk> chunks = Split(SlotBytes(7));
-    bool found = false;
-    for (Chunk& c : chunks)
-        if (!found && c.tag == GetParam().tag) {
-            GetParam().mutate(c.payload);
-            found = true;
-        }
-    ASSERT_TRUE(found) << GetParam().tag;
+    if (GetParam().tag) {
+        bool found = false;
+        for (Chunk& c : chunks)
+            if (!found && c.tag == GetParam().tag) {
+                GetParam().mutate(c.payload);
+                found = true;
+            }
+        ASSERT_TRUE(found) << GetParam().tag;
+    } else {
+        GetParam().mutateFile(chunks);
+    }
 
     // The running game now has other groups: they must stay.
     ResetGroupFiles(1);
@@ -280,6 +293,50 @@ TEST_P(SaveHostileGroups, DamagedGroupChunkIsRefusedAndTheRunningGroupsStay)
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveHostileGroups, testing::ValuesIn(kHostileGroups),
                          [](const testing::TestParamInfo<HostileGroupCase>& i) { return std::string(i.param.name); });
+
+std::string StateFileBytes(unsigned index)
+{
+    const StateFile* f = StateFile_get(index);
+    return f->data ? std::string(reinterpret_cast<const char*>(f->data), f->length) : std::string();
+}
+
+// A group record chunk that stands twice in a file is taken once: the game
+// loaded is the one of the file without the repeat, and saves as it.
+TEST_F(SaveGroups, ARepeatedGroupRecordIsTakenOnceAndTheGameSavesAsBefore)
+{
+    MakeGroups();
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    ASSERT_EQ(SaveGame(3, nullptr, "groups"), 1);
+    const std::string first = SlotBytes(3);
+    ASSERT_EQ(LoadGame(3, nullptr), 1);
+    const uint64_t game = GameDigest();
+    const std::string defined = StateFileBytes(DEFGRPINFO_FILE), random = StateFileBytes(RANDGRPINFO_FILE);
+    const uint32_t at = GlobData.battleGroupRef;
+
+    for (const bool story : {false, true}) {
+        SCOPED_TRACE(story ? "the story's record" : "the random groups' record");
+        std::vector<Chunk> chunks = Split(first);
+        size_t record = 0;
+        while (record < chunks.size() && !(chunks[record].tag == "BtGp" && (chunks[record].payload[8] != 0) == story))
+            ++record;
+        ASSERT_LT(record, chunks.size());
+        chunks.insert(chunks.begin() + long(record) + 1, chunks[record]);
+        ResetGroupFiles(1);
+        setGameState("RINDAK_GRPOFFS", 0);
+        GlobData.battleGroupRef = 0;
+        WriteSlot(8, Join(chunks));
+        LogCapture log;
+        ASSERT_EQ(LoadGame(8, nullptr), 1) << log.text();
+        EXPECT_TRUE(log.contains("taken once")) << log.text();
+        EXPECT_EQ(GameDigest(), game);
+        EXPECT_TRUE(StateFileBytes(DEFGRPINFO_FILE) == defined);
+        EXPECT_TRUE(StateFileBytes(RANDGRPINFO_FILE) == random);
+        EXPECT_EQ(GlobData.battleGroupRef, at);
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        ASSERT_EQ(SaveGame(9, nullptr, "groups"), 1);
+        EXPECT_TRUE(SlotBytes(9) == first) << "the next save differs from the file without the repeat";
+    }
+}
 
 }  // namespace
 
