@@ -312,6 +312,22 @@ void mixer_GenSources(uint32_t count, mixer_Object* handles)
     }
 }
 
+namespace {
+
+// Sources and buffers left undeleted went with the mixer when it closed
+// (an audio driver stopped under music still held, say): deleting them
+// then only clears the caller's handles.
+bool ForgetObjectsOfAClosedMixer(uint32_t count, mixer_Object* handles)
+{
+    if (g_mixer.initialized)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        handles[i] = 0;
+    return true;
+}
+
+}  // namespace
+
 void mixer_DeleteSources(uint32_t count, mixer_Object* handles)
 {
     if (count == 0)
@@ -320,6 +336,8 @@ void mixer_DeleteSources(uint32_t count, mixer_Object* handles)
         Fail(MIX_INVALID_NAME, "mixer_DeleteSources() called with null ptr");
         return;
     }
+    if (ForgetObjectsOfAClosedMixer(count, handles))
+        return;
     SourceLock lock;
     for (uint32_t i = 0; i < count; ++i) {
         if (handles[i] && !mixer_FindSource(handles[i])) {
@@ -684,6 +702,8 @@ void mixer_DeleteBuffers(uint32_t count, mixer_Object* handles)
         Fail(MIX_INVALID_NAME, "mixer_DeleteBuffers() called with null ptr");
         return;
     }
+    if (ForgetObjectsOfAClosedMixer(count, handles))
+        return;
     BufferLock lock;
     for (uint32_t i = 0; i < count; ++i) {
         if (!handles[i])

@@ -261,6 +261,26 @@ TEST_F(MixerTest, StaleAndForeignHandlesAreRefused)
     EXPECT_EQ(mixer_GetError(), MIX_INVALID_NAME);
 }
 
+// Music still held when the audio driver stopped outlives the mixer: its
+// buffers and sources went with the mixer, and deleting them afterwards
+// only clears the handles.
+TEST_F(MixerTest, ObjectsDeletedAfterTheMixerClosedAreOnlyForgotten)
+{
+    auto bufs = Buffers(2);
+    mixer_Object source = src;
+    mixer_Uninit();
+    mixer_DeleteBuffers(2, bufs.data());
+    mixer_DeleteSources(1, &source);
+    EXPECT_EQ(bufs[0], 0u);
+    EXPECT_EQ(bufs[1], 0u);
+    EXPECT_EQ(source, 0u);
+    // A mixer opened again starts with none of them.
+    ASSERT_TRUE(mixer_Init(44100, MIX_FORMAT_MONO16, MIX_QUALITY_NONE, 0));
+    mixer_Object fresh = 0;
+    mixer_GenBuffers(1, &fresh);
+    EXPECT_NE(mixer_FindBuffer(fresh), nullptr);
+}
+
 TEST_F(MixerTest, DataCannotChangeWhileQueued)
 {
     auto bufs = Buffers(1);
