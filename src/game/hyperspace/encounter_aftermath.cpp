@@ -229,9 +229,9 @@ void EndEncounter(void)
     if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD) || activity == ACTIVITY_FINAL_BATTLE ||
         activity == ACTIVITY_GAME_END || GlobData.sis.crewEnlisted == CREW_GAME_LOST)
         return;
-    // The race met: its groups in the system pursue the flagship next.
-    if (const ShipFragment* met = LinkAs<ShipFragment>(GlobData.npcShipQueue.head))
-        g_lastEncounterRace = int16_t(met->raceIndex);
+    // A peaceful end sends no race after the flagship: the groups of the
+    // race met went back to their planets when the meeting began and stay
+    // there (BuildBattleSide left no race to send).
     if (getGameState("BATTLE_SEGUE") == 0) {
         ReinitQueue(&g_sideShipQueues[0]);
         ReinitQueue(&g_sideShipQueues[1]);
@@ -241,6 +241,8 @@ void EndEncounter(void)
     setGameState("BOMB_CARRIER", 0);
     const ShipFragment* first = LinkAs<ShipFragment>(GlobData.npcShipQueue.head);
     EncounterRace = first ? first->raceIndex : 0xFFFF;
+    // The race fought: its groups in the system pursue the flagship next.
+    g_lastEncounterRace = first ? int16_t(first->raceIndex) : -1;
     const bool known = first && GetRaceFleet(EncounterRace) != nullptr;
     if (!known)
         SetSpaceWindowContext();

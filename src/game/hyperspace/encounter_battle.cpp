@@ -18,6 +18,7 @@
 #include "game/state/kernel_globals.h"
 #include "game/battle/player_input.h"
 #include "game/ui/sis_title_box.h"
+#include "game/world/battle_groups.h"
 #include "game/world/ip_geometry.h"
 #include "game/world/system_visit.h"
 #include "game/world/hyperspace_groups.h"
@@ -74,6 +75,8 @@ void LoadSidePlanet(void)
 void BuildBattleSide(int side)
 {
     EncounterRace = 0xFFFF;
+    // Until a battle ends no race is sent after the flagship.
+    g_lastEncounterRace = -1;
     if (!GlobData.npcShipQueue.pool || !GlobData.npcShipQueue.head) {
         setGameState("BATTLE_SEGUE", 0);
         return;

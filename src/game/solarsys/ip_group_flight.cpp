@@ -136,6 +136,26 @@ bool WarpsOut(const IpGroup* g)
     return g->race == 26 && (g_optBubbleWarp || CountFlagshipParts(1) > 6);
 }
 
+// The planet a group sent back without one to go back to keeps to: the
+// planet whose inner system it is in, else the nearest (the first of equal
+// distances).
+uint8_t NearestPlanet(const IpGroup* g, const IpGroupWorld& w, unsigned planets)
+{
+    if (g->sysLoc != 0)
+        return g->sysLoc;
+    unsigned best = 1;
+    int64_t bestDistance = INT64_MAX;
+    for (unsigned n = 1; n <= planets; ++n) {
+        const Goal p = PlanetGoal(w, n);
+        const int64_t d = Square(p.x - g->locX) + Square(p.y - g->locY);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = n;
+        }
+    }
+    return uint8_t(best);
+}
+
 }  // namespace
 
 bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
@@ -149,6 +169,11 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
         g->dest = 0;
     if (g->sysLoc > planets)
         g->sysLoc = 0;
+    // A group sent back to its planet (disengaged) that kept none to go
+    // back to keeps to the planet it is at: with no destination it would
+    // fly at the flagship it no longer heeds, and meet it again.
+    if ((g->task & IP_TASK_DISENGAGED) && (g->task & IP_TASK_MASK) != 2 && g->dest == 0 && planets != 0)
+        g->dest = NearestPlanet(g, w, planets);
 
     // 1. Upkeep. The hit flag lasts until the group handles a contact
     // again: a group hit in one frame does not step back in the next.
@@ -534,6 +559,10 @@ void BuildIpGroupElements(void)
         m->frame = 1;
         m->point = m->nextPoint = GroupScreenPoint(g, V);
         g->iconKind = IpGroupIconKind(g->race);
+        // Only a meeting sets the timer: this is the group met, and it was
+        // sent back (a battle would have sent its race after the flagship).
+        if ((g->task & (IP_TASK_TIMER | IP_TASK_DISENGAGED)) == (IP_TASK_TIMER | IP_TASK_DISENGAGED))
+            m->flags |= IP_MOTION_CLEARING;
         if (g_optShipDirectionIP && (g->iconKind & IP_ICON_ANIMATED)) {
             if (Drawable* probes = BorrowedIcons(SMALL_PROBES))
                 g->icons = probes;
@@ -608,13 +637,21 @@ void RunIpGroupsFrame(SystemVisit* v)
             }
         }
     }
+    const Point shipPoint = FlagshipIpPoint();
+    // The group met and sent back is free to meet the flagship again once
+    // the two have been apart (grace or not, timer or not).
+    for (unsigned i = 0; i < n; ++i) {
+        IpGroupMotion* m = IpGroupMotionOf(live[i]);
+        if ((m->flags & IP_MOTION_CLEARING) &&
+            !IpPicturesContact(icon(live[i], m), m->point, m->nextPoint, ship, shipPoint, shipPoint))
+            m->flags &= uint8_t(~IP_MOTION_CLEARING);
+    }
     if (!shipCollides)
         return;
-    const Point shipPoint = FlagshipIpPoint();
     for (unsigned i = 0; i < n; ++i) {
         IpGroup* g = live[i];
         IpGroupMotion* m = IpGroupMotionOf(g);
-        if (m->flags & IP_MOTION_NO_COLLIDE)
+        if (m->flags & (IP_MOTION_NO_COLLIDE | IP_MOTION_CLEARING))
             continue;
         if (autopilot && RaceAllianceState(g->race) == 1)
             continue;

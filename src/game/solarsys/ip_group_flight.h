@@ -30,6 +30,9 @@ constexpr uint8_t IP_MOTION_NO_COLLIDE = 1;
 constexpr uint8_t IP_MOTION_HIDDEN = 2;
 constexpr uint8_t IP_MOTION_GONE = 4;  // left the star system
 constexpr uint8_t IP_MOTION_HIT = 8;
+// The group met and sent back, still over the flagship where they met: it
+// starts no meeting until the two have been apart.
+constexpr uint8_t IP_MOTION_CLEARING = 16;
 
 // The system as a group's steering sees it this frame.
 struct IpGroupWorld {

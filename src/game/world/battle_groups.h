@@ -44,7 +44,8 @@ struct GroupSystemServices {
 };
 extern GroupSystemServices g_groupSystemServices;
 
-// Race index of the ships of the last encounter, set when it ends; the
+// Race index of the ships of the last encounter, set when its battle ends
+// (a peaceful end leaves -1, as building the battle sides set it); the
 // system entered next makes that race's groups pursue. -1 none.
 extern int16_t g_lastEncounterRace;
 extern uint8_t g_currentGroupNumber;  // the group being met; 0 none

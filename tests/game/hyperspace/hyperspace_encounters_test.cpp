@@ -9,6 +9,7 @@
 #include "graphics/canvas/canvas.h"
 #include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
+#include "game/world/battle_groups.h"
 #include "game/world/system_visit.h"
 #include "game/state/kernel_globals.h"
 #include "core/resources/string_table_resources.h"
@@ -286,6 +287,35 @@ TEST_F(Encounters, APeacefulEndLeavesTheFleets)
     EndEncounter();
     EXPECT_EQ(CountLinks(&GlobData.npcShipQueue), 1u);
     EXPECT_EQ(CountLinks(&g_sideShipQueues[1]), 0u);
+}
+
+// A meeting in a system that ends in peace sends no race after the
+// flagship, also when a battle with the same race did before; a battle
+// sends the race fought.
+TEST_F(Encounters, OnlyABattleSendsTheRaceMetAfterTheFlagship)
+{
+    struct Case {
+        const char* what;
+        uint32_t segue;
+        int16_t pursuer;
+    } cases[] = {{"a talk ending in peace", 0, -1}, {"a battle", 1, 8}};
+    for (const Case& c : cases) {
+        ReinitQueue(&GlobData.npcShipQueue);
+        AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+        ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+        g_lastEncounterRace = 8;  // left by an earlier battle with the race
+        BuildBattleSide(1);
+        EXPECT_EQ(g_lastEncounterRace, -1) << c.what;
+        setGameState("BATTLE_SEGUE", c.segue);
+        BattleShipsLeft[0] = BattleShipsLeft[1] = 1;  // nobody won: no tally
+        EndEncounter();
+        EXPECT_EQ(g_lastEncounterRace, c.pursuer) << c.what;
+        EXPECT_EQ(getGameState("BATTLE_SEGUE"), 0u) << c.what;
+    }
+    g_lastEncounterRace = -1;
+    setGameState("ESCAPE_COUNTER", 0);
+    ReinitQueue(&GlobData.npcShipQueue);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
 }
 
 // A group closes in on the flagship and the flight ends in a meeting; the

@@ -225,6 +225,35 @@ TEST_F(IpGroupFlight, BytesFromAFileNamingNoPlanetAreNotFollowed)
     EXPECT_EQ(g->sysLoc, 0);
 }
 
+// A group sent back to its planet that kept none to go back to (a group
+// that never had one, or one past the system's planets) keeps to the
+// planet it is at; only a leaving or a pursuing group goes without one.
+TEST_F(IpGroupFlight, AGroupSentBackWithoutAPlanetKeepsToTheOneItIsAt)
+{
+    struct Case {
+        const char* what;
+        uint8_t task, dest, sysLoc;
+        int16_t x, y;
+        uint8_t wantDest;
+    };
+    const uint8_t back = IP_TASK_DISENGAGED;
+    const Case cases[] = {
+        {"on station outside, nearest planet 2", uint8_t(3 | back), 0, 0, -2800, 1500, 2},
+        {"outside, nearest planet 1", uint8_t(1 | back), 0, 0, 900, 300, 1},
+        {"inside planet 3's system", uint8_t(0 | back), 0, 3, 100, 100, 3},
+        {"a planet past the system's, nearest planet 3", uint8_t(3 | back), 9, 0, 0, -5800, 3},
+        {"leaving", uint8_t(2 | back), 0, 0, 900, 300, 0},
+        {"pursuing", 0, 0, 0, 900, 300, 0},
+    };
+    for (const Case& c : cases) {
+        ReinitQueue(&GlobData.ipGroupQueue);
+        IpGroup* g = Group(3, c.task, c.dest, c.sysLoc, c.x, c.y);
+        IpGroupMotion m{};
+        ASSERT_TRUE(StepIpGroup(g, &m, world_)) << c.what;
+        EXPECT_EQ(g->dest, c.wantDest) << c.what;
+    }
+}
+
 TEST_F(IpGroupFlight, TheTimerMakesAGroupCoastAndBlink)
 {
     IpGroup* g = Group(0, 0 | IP_TASK_TIMER, 0, 0, 0, 0);
@@ -449,6 +478,43 @@ TEST_F(IpGroupVisit, NoEncounterFromGraceDeadRacesAlliesUnderAutopilotOrOtherGro
         GlobData.autopilotTargetX = GlobData.autopilotTargetY = -1;
         Velocity_clear(&GlobData.ipVelocity);
     }
+}
+
+// The group met and sent back comes into the view over the flagship where
+// they met: when its timer ends it starts no meeting while the two still
+// touch, and may meet the flagship again once they have been apart. A group
+// met and then sent after the flagship (a battle) meets it at once.
+TEST_F(IpGroupVisit, TheGroupMetAndSentBackMeetsTheFlagshipAgainOnlyAfterTheyWereApart)
+{
+    for (bool sentBack : {true, false}) {
+        SCOPED_TRACE(sentBack ? "sent back" : "sent after the flagship");
+        ReinitQueue(&GlobData.ipGroupQueue);
+        ClearActivityFlags(START_ENCOUNTER);
+        g_encounterGroup = 0;
+        IpGroup* met = OnTheFlagship(3);
+        met->task = uint8_t(3 | IP_TASK_TIMER | (sentBack ? IP_TASK_DISENGAGED : 0));
+        met->dest = sentBack ? 1 : 0;
+        met->counter = 1;  // the timer ends in the first frame
+        StartIpView();
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        if (!sentBack) {
+            EXPECT_TRUE(ActivityFlagsSet(START_ENCOUNTER));
+            continue;
+        }
+        ASSERT_FALSE(met->task & IP_TASK_TIMER);
+        EXPECT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << "met again where they parted";
+        // Apart for a frame, then back over the flagship.
+        const IpPoint ship = UnpackIpLocation(FlagshipIpLocation());
+        met->locX = int16_t(ship.x + 4000);
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        EXPECT_FALSE(ActivityFlagsSet(START_ENCOUNTER));
+        met->locX = int16_t(ship.x);
+        met->locY = int16_t(ship.y);
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        EXPECT_TRUE(ActivityFlagsSet(START_ENCOUNTER)) << "flown into again, it meets the flagship";
+        EXPECT_EQ(g_encounterGroup, met->groupNumber);
+    }
+    ClearActivityFlags(START_ENCOUNTER);
 }
 
 TEST_F(IpGroupVisit, TheRaceMetLastPursuesWhenTheViewStarts)
