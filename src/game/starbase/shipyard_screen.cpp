@@ -69,7 +69,7 @@ Font* ShipyardFont(void)
 }
 
 
-void RedrawShipyardMenu(void) { DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS); }
+void RedrawShipyardMenu(void) { DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_SHIPS); }
 
 Frame* FrameOf(Drawable* d, int n)
 {
@@ -304,8 +304,9 @@ void DrawListEntry(StarbaseMenuState* m)
     ContextScope scope(StatusContext);
     BatchScope batch;
     const int u = S(1);
-    const int top = ScreenHeight - (WindowType == 1 ? 88 * u : 57 * u) - 12 * u;
-    FillRectIn(Rgb(0, 0, 0), 2 * u, top, 60 * u, 67 * u);
+    const Rect box = StarbaseInfoBoxRect();
+    const int top = box.corner.y;
+    FillRectIn(Rgb(0, 0, 0), box);
     Font* old = SelectFont(ShipyardFont());
     SetForegroundColor(Rgb(0xFF, 0xFF, 0xFF));
     TextRun title{{static_cast<int16_t>(32 * u), static_cast<int16_t>(top + 6 * u)}, Str(478), ALIGN_CENTER, 0xFFFF};
@@ -356,6 +357,16 @@ void RedrawGauges(void)
     RefreshSisDisplay(8);
     DrawFleetCostGauge(0);
     DrawShipyardCrewLeft();
+}
+
+// The list is put away: the status panel shows again what it shows over
+// the bays (the DOS look's lists lay over the gauges).
+void PutListAway(void)
+{
+    if (!DosLists()) {
+        DrawStarbaseMenuBox(255, 1);
+    }
+    RedrawGauges();
 }
 
 // The hangar's picture, colour maps, music and (outside the DOS look) the
@@ -470,7 +481,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
     DrawHangar(m);
     DrawShipyardCrewLeft();
     DrawFleetCostGauge(0);
-    DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS);
+    DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_SHIPS);
     CrossfadeScreen(g_optScrTransition, nullptr);
     if (m->music)
         FadeInGameMusic(m->music, 160);
@@ -482,7 +493,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
 int LeaveShipyard(StarbaseMenuState* m)
 {
     SetInputLoopHook(nullptr);
-    DrawMenuItems(SHIPYARD_MENU, ITEM_EXIT);
+    DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_EXIT);
     SetSisFlashRect(nullptr, 0);
     if (m->picture) {
         DeleteDrawable(m->picture);
@@ -625,6 +636,7 @@ void PickedListKeys(StarbaseMenuState* m)
         m->pick = 0;
         SetMenuSounds(15, 16);
         DrawBay(m->bay, true);
+        PutListAway();
         return;
     }
     if (Pulsed(KEY_MENU_NEXT)) {
@@ -651,7 +663,7 @@ void PickedListKeys(StarbaseMenuState* m)
         SetMenuSounds(15, 16);
         SlideShipsIntoBays(m, m->bay, ship);
         DrawBay(m->bay, true);
-        RedrawGauges();
+        PutListAway();
         return;
     }
     if (Pulsed(KEY_MENU_SPECIAL)) {
@@ -886,13 +898,13 @@ int DoShipyard(MenuLoopState* state)
             m->base.inputFunc = ShipyardFleetInput;
             m->bay = SHIPYARD_CREW_PLACE;
             m->pick = 0;
-            DrawMenuItems(255, 1);
+            DrawStarbaseMenuBox(255, 1);
             DrawFlagshipCrewPlace(true);
             return 1;
         case ITEM_OPTIONS:
             if (Hook_runGameOptionsMenu() == 0)
                 return LeaveShipyard(m);
-            DrawMenuItems(SHIPYARD_MENU, m->menuItem);
+            DrawStarbaseMenuBox(SHIPYARD_MENU, m->menuItem);
             return 1;
         default:
             return LeaveShipyard(m);
@@ -905,7 +917,7 @@ int DoShipyard(MenuLoopState* state)
         step = 1;
     if (step != 0) {
         m->menuItem = static_cast<uint8_t>((m->menuItem + step + 3) % 3);
-        DrawMenuItems(SHIPYARD_MENU, m->menuItem);
+        DrawStarbaseMenuBox(SHIPYARD_MENU, m->menuItem);
     }
     Thread_sleep(28);
     return 1;
@@ -960,7 +972,7 @@ void DoShipyardFleet(MenuLoopState* state)
         DrawSisMessage(Str(468));
         m->menuItem = ITEM_SHIPS;
         m->base.inputFunc = DoShipyard;
-        DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS);
+        DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_SHIPS);
         return;
     }
     if (Pulsed(KEY_MENU_SELECT)) {

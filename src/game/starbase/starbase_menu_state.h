@@ -28,6 +28,7 @@ struct StarbaseMenuState {
     uint16_t slotCursor;       // outfit: the slot of the cursor
     uint8_t partKind;          // outfit: the kind shown in the part choice
     Drawable* partPictures;    // outfit: "graphics.outfitmodules"
+    Drawable* shipPicture;     // outfit: "graphics.outfit", the flagship under its parts
     Font* moduleFont;
     uint8_t bay;               // shipyard: the cursor, a bay 0-11 or the crew place
     uint16_t pick;             // shipyard: 0x100 while picked; low byte the list entry
