@@ -122,8 +122,9 @@ void DrawInstalledParts(StarbaseMenuState* m)
             DrawFlagshipPart(m->partPictures, sis.moduleSlots[i], i, false);
 }
 
-// The flagship picture with everything fitted into it, in the picture's
-// context: what the screen shows there without the cursor.
+// The flagship picture with everything fitted into it, its name and its
+// statistics, in the picture's context: what the screen shows there
+// without the cursor.
 void DrawFlagshipPicture(StarbaseMenuState* m)
 {
     SetBackgroundColor(Rgb(0, 0, 0));
@@ -142,6 +143,10 @@ void DrawFlagshipPicture(StarbaseMenuState* m)
             if (shields & s.bit)
                 StampAt(PartFrame(m->partPictures, s.picture), 0, 0);
     }
+    // The ship's name and the statistics go over the picture's edges (in
+    // the DOS look the module row reaches under the name).
+    RedrawOutfitShipName();
+    DrawFlagshipStats();
 }
 
 // Draws the flagship picture again inside `area` of the picture's context
@@ -280,11 +285,6 @@ void DrawOutfitScreen(StarbaseMenuState* m)
         DrawFlagshipPicture(m);
     }
     DrawOutfitMenu(MODE_FUEL);
-    RedrawOutfitShipName();
-    {
-        ContextScope picture(PictureContext());
-        DrawFlagshipStats();
-    }
     CrossfadeScreen(g_optScrTransition, nullptr);
     if (m->music)
         FadeInGameMusic(m->music, 160);

@@ -1,5 +1,6 @@
-// The outfit screen and the shipyard drawn with the default content onto a
-// 320 x 240 picture, as the game's screen, space window and status panel:
+// The outfit screen and the shipyard drawn with the default content through
+// the draw-command queue onto a 320 x 240 screen, its space window and
+// status panel clipped as in the game:
 // after each move the screen shows what a fresh drawing of the screen in
 // the same state shows, but for the cursor where it now stands. No cursor
 // box stays round a slot or a lander place it left, and no info box stays
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/options/option_globals.h"
@@ -16,6 +19,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
 #include "fakes/manual_clock.h"
+#include "fakes/queued_screens_fixture.h"
 #include "game/battle/battle_harness.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/kernel/game_start.h"
@@ -38,16 +42,14 @@
 #include "game/ui/sis_flashes.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
-#include "graphics/frames/draw_image.h"
 #include "graphics/frames/drawable.h"
-#include "graphics/test_support.h"
 #include "graphics/text/font.h"
 
 namespace starbase_redraw_test {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240, kPanelX = kWidth - 64;
+constexpr int kWidth = 320, kHeight = 240;
 
 struct Area {
     int x, y, w, h;
@@ -57,11 +59,19 @@ struct Area {
 // The pixels of the whole picture, one colour word each.
 using Picture = std::vector<uint32_t>;
 
-class StarbaseRedraw : public testing::Test {
+class StarbaseRedraw : public fakes::QueuedScreensTest {
+public:
+    StarbaseRedraw() : QueuedScreensTest(kWidth, kHeight) {}
+
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(battletest::OpenBattleContent());
+        // The content's colour maps first, so that the screens' fixture
+        // leaves them to it.
+        const bool content = battletest::OpenBattleContent();
+        fakes::QueuedScreensTest::SetUp();
+        ASSERT_TRUE(content);
+        clock_.emplace();
         luaVrn_init();
         luaVrn_initState();
         ASSERT_NE(GameLuaState, nullptr);
@@ -69,16 +79,13 @@ protected:
         luaVrn_resetGlobals(GameLuaState);
         luaVrn_openLibraries(GameLuaState, luaVrn_eventLibs);
         ASSERT_EQ(LoadMasterShipList(nullptr), 1);
-        savedInts_ = {ScreenWidth,   ScreenHeight,      ResolutionFactor, WindowType,        g_optDosMenus,
-                      g_difficulty,  g_optShipStore,    g_optFleetPointSys, g_optCustomBorder, g_optTextMenu,
-                      g_optSubmenu,  g_optScrTransition};
+        savedInts_ = {ResolutionFactor, WindowType,        g_optDosMenus, g_difficulty,  g_optShipStore,
+                      g_optFleetPointSys, g_optCustomBorder, g_optTextMenu, g_optSubmenu, g_optScrTransition};
         savedContexts_ = {ScreenContext, SpaceContext, StatusContext};
         savedScreenFrame_ = ScreenFrame;
         for (int i = 0; i < NUM_KERNEL_FONTS; ++i)
             savedFonts_.push_back(KernelFonts[i]);
         savedStrings_ = GameStrings;
-        ScreenWidth = kWidth;
-        ScreenHeight = kHeight;
         ResolutionFactor = 0;
         WindowType = 2;
         g_optDosMenus = 0;
@@ -107,12 +114,13 @@ protected:
 
         // One picture is the screen; the space window and the status panel
         // are clipped to their places on it, as the kernel sets them up.
-        screen_ = NewDrawable(0, kWidth, kHeight, 1);
-        ScreenFrame = &screen_->frames[0];
+        int16_t w = 0, h = 0;
+        screen_ = CreateScreenDrawable(0, &w, &h);
+        ScreenFrame = GetFirstFrame(screen_);
         screenContext_ = MakeContext(nullptr);
         const Rect space = SpaceWindowRect();
         spaceContext_ = MakeContext(&space);
-        const Rect panel{{int16_t(kPanelX), 0}, {64, int16_t(kHeight)}};
+        const Rect panel{{int16_t(kWidth - 64), 0}, {64, int16_t(kHeight)}};
         statusContext_ = MakeContext(&panel);
         ScreenContext = screenContext_;
         SpaceContext = spaceContext_;
@@ -129,6 +137,7 @@ protected:
     }
     void TearDown() override
     {
+        KMX_DiscardDrawQueue();
         ReleaseKeys();
         SetSisFlashRect(nullptr, 0);
         SetOptionsRedrawHook(nullptr);
@@ -141,6 +150,7 @@ protected:
         }
         FreeMasterShipList();
         SetGraphicsContext(nullptr);
+        ForgetForegroundFrame();
         ScreenContext = savedContexts_[0];
         SpaceContext = savedContexts_[1];
         StatusContext = savedContexts_[2];
@@ -157,20 +167,22 @@ protected:
         GameStrings = savedStrings_;
         if (strings_)
             StringTable_destroy(strings_);
-        ScreenWidth = savedInts_[0];
-        ScreenHeight = savedInts_[1];
-        ResolutionFactor = savedInts_[2];
-        WindowType = savedInts_[3];
-        g_optDosMenus = savedInts_[4];
-        g_difficulty = savedInts_[5];
-        g_optShipStore = savedInts_[6];
-        g_optFleetPointSys = savedInts_[7];
-        g_optCustomBorder = savedInts_[8];
-        g_optTextMenu = savedInts_[9];
-        g_optSubmenu = savedInts_[10];
-        g_optScrTransition = savedInts_[11];
+        if (!savedInts_.empty()) {
+            ResolutionFactor = savedInts_[0];
+            WindowType = savedInts_[1];
+            g_optDosMenus = savedInts_[2];
+            g_difficulty = savedInts_[3];
+            g_optShipStore = savedInts_[4];
+            g_optFleetPointSys = savedInts_[5];
+            g_optCustomBorder = savedInts_[6];
+            g_optTextMenu = savedInts_[7];
+            g_optSubmenu = savedInts_[8];
+            g_optScrTransition = savedInts_[9];
+        }
         if (GameLuaState)
             luaVrn_uninitState();
+        clock_.reset();
+        fakes::QueuedScreensTest::TearDown();
     }
     GraphicsContext* MakeContext(const Rect* clip)
     {
@@ -197,14 +209,15 @@ protected:
         ReleaseKeys();
         return r;
     }
-    Picture Shot() const
+    // The screen once the queue has run.
+    static Picture Shot(void)
     {
+        KMX_ProcessDrawQueue();
         Picture p;
         p.reserve(size_t(kWidth) * kHeight);
-        SDL_Surface* s = screen_->frames[0].image->normal;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                p.push_back(gfxtest::Raw(s, x, y));
+                p.push_back(Pixel(0, x, y));
         return p;
     }
     // The pixels of `within` that differ between the two pictures, leaving
@@ -228,18 +241,37 @@ protected:
             }
         return n ? std::to_string(n) + " pixels differ" + first : "";
     }
+    // The window type (2 the edition's look, 0 the DOS look, 1 the 3DO
+    // look), the space window and the status panel placed for it.
+    void SetLook(int window)
+    {
+        WindowType = window;
+        const Rect space = SpaceWindowRect();
+        const Rect panel{{int16_t(PanelX()), int16_t(PanelY())}, {64, int16_t(kHeight)}};
+        for (auto [context, clip] : {std::pair{spaceContext_, &space}, std::pair{statusContext_, &panel}}) {
+            GraphicsContext* old = SetGraphicsContext(context);
+            SetClipRect(clip);
+            SetGraphicsContext(old);
+        }
+    }
+    static int PanelX(void) { return kWidth - 64 - (WindowType == 1 ? 16 : 0); }
+    static int PanelY(void) { return WindowType == 1 ? 16 : 0; }
     static Area SpaceWindow(void)
     {
         const Rect r = SpaceWindowRect();
         return Area{r.corner.x, r.corner.y, r.extent.width, r.extent.height};
     }
-    // The status panel's menu box and the info box over it.
-    static Area MenuArea(void) { return Area{kPanelX, kHeight - 57 - 14, 64, 57 + 14}; }
+    // The status panel's menu box and the info box over it, and a unit
+    // more above them.
+    static int MenuTop(void) { return PanelY() + kHeight - (WindowType == 1 ? 88 : 57) - 13; }
+    static Area MenuArea(void) { return Area{PanelX(), MenuTop(), 64, kHeight - MenuTop()}; }
     // The status panel above it (gauges, the flagship picture, the DOS
     // look's lists).
-    static Area UpperPanel(void) { return Area{kPanelX, 0, 64, kHeight - 57 - 14}; }
+    static Area UpperPanel(void) { return Area{PanelX(), 0, 64, MenuTop()}; }
 
-    fakes::ManualClock clock_;
+    void CheckOutfitCursor(void);
+
+    std::optional<fakes::ManualClock> clock_;
     Drawable* screen_ = nullptr;
     GraphicsContext* screenContext_ = nullptr;
     GraphicsContext* spaceContext_ = nullptr;
@@ -300,8 +332,17 @@ private:
 // row and along it, down to the drives, and back to the outfit menu. After
 // each step the space window is the fresh drawing of the refitted flagship
 // but for the cursor; back in the menu the status panel's menu box is the
-// one a fresh screen shows with Modules lit.
+// one a fresh screen shows with Modules lit. In each look.
 TEST_F(StarbaseRedraw, TheOutfitCursorLeavesNothingBehind)
+{
+    for (int window : {2, 0, 1}) {
+        SCOPED_TRACE("window type " + std::to_string(window));
+        SetLook(window);
+        CheckOutfitCursor();
+    }
+}
+
+void StarbaseRedraw::CheckOutfitCursor(void)
 {
     SlotAreas areas;
     ASSERT_TRUE(areas.loaded());
@@ -369,14 +410,18 @@ TEST_F(StarbaseRedraw, TheOutfitCursorLeavesNothingBehind)
 
 // A ship of the list looked at and the pick cancelled, then one bought:
 // each time the status panel shows what it shows on coming to the bays;
-// back in the shipyard menu it shows the menu a fresh screen shows. In the
-// DOS look's lists as well.
+// back in the shipyard menu it shows the menu a fresh screen shows. In each
+// look, and with the DOS look's lists in the edition's.
 TEST_F(StarbaseRedraw, TheShipListLeavesNothingBehind)
 {
     GetRaceFleet(1)->allianceState = 1;
-    for (int dos : {0, 1}) {
-        SCOPED_TRACE(dos ? "the lists" : "the info box");
-        g_optDosMenus = dos;
+    struct Look {
+        int window, dos;
+    };
+    for (const Look look : {Look{2, 0}, Look{2, 1}, Look{0, 0}, Look{1, 0}}) {
+        SCOPED_TRACE("window type " + std::to_string(look.window) + (look.dos ? ", the lists" : ""));
+        SetLook(look.window);
+        g_optDosMenus = look.dos;
         ReinitQueue(&GlobData.escortQueue);
         StarbaseMenuState m{};
         m.base.inputFunc = DoShipyard;
