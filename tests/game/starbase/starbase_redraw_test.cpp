@@ -126,6 +126,11 @@ protected:
         SpaceContext = spaceContext_;
         StatusContext = statusContext_;
         SetGraphicsContext(screenContext_);
+        // The flagship's status box gets a context of its own on this screen
+        // when the game's graphics load; it goes with the screen.
+        savedFlagshipStatus_ = FlagshipStatusContext;
+        FlagshipStatusContext = nullptr;
+        ownFlagshipStatus_ = true;
 
         ASSERT_NE(InitGameStructures(), 0);
         ASSERT_EQ(InitGameClock(), 1);
@@ -151,6 +156,11 @@ protected:
         FreeMasterShipList();
         SetGraphicsContext(nullptr);
         ForgetForegroundFrame();
+        if (ownFlagshipStatus_) {
+            if (FlagshipStatusContext && FlagshipStatusContext != savedFlagshipStatus_)
+                DestroyGraphicsContext(FlagshipStatusContext);
+            FlagshipStatusContext = savedFlagshipStatus_;
+        }
         ScreenContext = savedContexts_[0];
         SpaceContext = savedContexts_[1];
         StatusContext = savedContexts_[2];
@@ -281,6 +291,8 @@ private:
     std::vector<int32_t> savedInts_;
     std::vector<GraphicsContext*> savedContexts_;
     Frame* savedScreenFrame_ = nullptr;
+    GraphicsContext* savedFlagshipStatus_ = nullptr;
+    bool ownFlagshipStatus_ = false;
     std::vector<Font*> savedFonts_;
     std::vector<Font*> loadedFonts_;
     StringEntry* savedStrings_ = nullptr;
