@@ -79,13 +79,14 @@ protected:
         luaVrn_resetGlobals(GameLuaState);
         luaVrn_openLibraries(GameLuaState, luaVrn_eventLibs);
         ASSERT_EQ(LoadMasterShipList(nullptr), 1);
-        savedInts_ = {ResolutionFactor, WindowType,        g_optDosMenus, g_difficulty,  g_optShipStore,
+        savedInts_ = {ResolutionFactor,   WindowType,        g_optDosMenus, g_difficulty, g_optShipStore,
                       g_optFleetPointSys, g_optCustomBorder, g_optTextMenu, g_optSubmenu, g_optScrTransition};
         savedContexts_ = {ScreenContext, SpaceContext, StatusContext};
         savedScreenFrame_ = ScreenFrame;
         for (int i = 0; i < NUM_KERNEL_FONTS; ++i)
             savedFonts_.push_back(KernelFonts[i]);
         savedStrings_ = GameStrings;
+        saved_ = true;
         ResolutionFactor = 0;
         WindowType = 2;
         g_optDosMenus = 0;
@@ -161,23 +162,25 @@ protected:
                 DestroyGraphicsContext(FlagshipStatusContext);
             FlagshipStatusContext = savedFlagshipStatus_;
         }
-        ScreenContext = savedContexts_[0];
-        SpaceContext = savedContexts_[1];
-        StatusContext = savedContexts_[2];
-        ScreenFrame = savedScreenFrame_;
+        if (saved_) {
+            ScreenContext = savedContexts_[0];
+            SpaceContext = savedContexts_[1];
+            StatusContext = savedContexts_[2];
+            ScreenFrame = savedScreenFrame_;
+            for (int i = 0; i < NUM_KERNEL_FONTS; ++i)
+                KernelFonts[i] = savedFonts_[i];
+            GameStrings = savedStrings_;
+        }
         for (GraphicsContext* c : {screenContext_, spaceContext_, statusContext_})
             if (c)
                 DestroyGraphicsContext(c);
         if (screen_)
             DeleteDrawable(screen_);
-        for (int i = 0; i < NUM_KERNEL_FONTS && i < int(savedFonts_.size()); ++i)
-            KernelFonts[i] = savedFonts_[i];
         for (Font* f : loadedFonts_)
             DeleteFont(f);
-        GameStrings = savedStrings_;
         if (strings_)
             StringTable_destroy(strings_);
-        if (!savedInts_.empty()) {
+        if (saved_) {
             ResolutionFactor = savedInts_[0];
             WindowType = savedInts_[1];
             g_optDosMenus = savedInts_[2];
@@ -297,6 +300,7 @@ private:
     std::vector<Font*> loadedFonts_;
     StringEntry* savedStrings_ = nullptr;
     StringTable* strings_ = nullptr;
+    bool saved_ = false;
     bool started_ = false;
 };
 
