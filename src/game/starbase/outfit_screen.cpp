@@ -99,40 +99,13 @@ void FlashFuel(bool on)
 
 void DrawOutfitMenu(int item)
 {
-    DrawMenuItems(OUTFIT_MENU, item);
+    DrawStarbaseMenuBox(OUTFIT_MENU, item);
 }
 
 void RedrawTanks(void)
 {
     ContextScope scope(PictureContext());
     DrawFuelInTanks(0);
-}
-
-void DrawCursor(StarbaseMenuState* m, bool on)
-{
-    const int row = m->mode >= ROW_DRIVE ? m->mode : RowOfKind(m->partKind);
-    ContextScope scope(PictureContext());
-    BatchScope batch;
-    if (row == ROW_LANDER) {
-        DrawLanderBay(m);
-        if (on) {
-            int x = 0;
-            int y = 0;
-            LanderBayPlace(m->slotCursor, &x, &y);
-            SetForegroundColor(Rgb(0xFF, 0xFF, 0x52));
-            DrawRectOutlineXYWH(x - S(1), y - S(1), S(14), S(12), false);
-        }
-        return;
-    }
-    const int contents = SlotContents(row, m->slotCursor);
-    const int kind = contents < PART_EMPTY_DRIVE ? contents : (row == ROW_DRIVE ? PART_EMPTY_DRIVE
-                                                                : row == ROW_JET ? PART_EMPTY_JET
-                                                                                 : PART_EMPTY_MODULE);
-    if (on) {
-        DrawFlagshipPart(m->partPictures, kind, m->slotCursor, true);
-    } else {
-        DrawFlagshipPart(m->partPictures, kind, m->slotCursor, false);
-    }
 }
 
 void DrawInstalledParts(StarbaseMenuState* m)
@@ -147,6 +120,137 @@ void DrawInstalledParts(StarbaseMenuState* m)
     for (int i = 0; i < 16; ++i)
         if (sis.moduleSlots[i] < PART_EMPTY_DRIVE)
             DrawFlagshipPart(m->partPictures, sis.moduleSlots[i], i, false);
+}
+
+// The flagship picture with everything fitted into it, its name and its
+// statistics, in the picture's context: what the screen shows there
+// without the cursor.
+void DrawFlagshipPicture(StarbaseMenuState* m)
+{
+    SetBackgroundColor(Rgb(0, 0, 0));
+    ClearDrawableArea();
+    if (Drawable* outfit = m->shipPicture) {
+        const int frame = g_optFlagshipColor == 1 && outfit->maxIndex >= 1 ? 1 : 0;
+        StampTopLeft(PartFrame(outfit, frame), WindowType == 1 ? (3 - 16) * S(1) : 0, 0);
+    }
+    DrawInstalledParts(m);
+    DrawFuelInTanks(0);
+    DrawLanderBay(m);
+    if (getGameState("VYLLIX_BOMB_STATE") < 3) {
+        const uint32_t shields = getGameState("LANDER_SHIELDS");
+        const struct { uint32_t bit; int picture; } kShields[] = {{2, 51}, {1, 52}, {4, 53}, {8, 54}};
+        for (const auto& s : kShields)
+            if (shields & s.bit)
+                StampAt(PartFrame(m->partPictures, s.picture), 0, 0);
+    }
+    // The ship's name and the statistics go over the picture's edges (in
+    // the DOS look the module row reaches under the name).
+    RedrawOutfitShipName();
+    DrawFlagshipStats();
+}
+
+// Draws the flagship picture again inside `area` of the picture's context
+// (in its coordinates) and nowhere else: whatever a cursor or a part that
+// went left there is gone.
+void RepaintFlagshipArea(StarbaseMenuState* m, const Rect& area)
+{
+    ContextScope scope(PictureContext());
+    Rect oldClip{};
+    const bool hadClip = GetClipRect(&oldClip);
+    const Rect wanted{{static_cast<int16_t>(oldClip.corner.x + area.corner.x),
+                       static_cast<int16_t>(oldClip.corner.y + area.corner.y)},
+                      area.extent};
+    Rect clip{};
+    if (!IntersectRects(&wanted, &oldClip, &clip))
+        return;
+    // The clip's corner is the drawing origin: the origin moves back by as
+    // much, so that the picture keeps its place.
+    const Point oldOrigin = SetDrawOrigin(Point{0, 0});
+    SetDrawOrigin(Point{static_cast<int16_t>(oldOrigin.x - (clip.corner.x - oldClip.corner.x)),
+                        static_cast<int16_t>(oldOrigin.y - (clip.corner.y - oldClip.corner.y))});
+    SetClipRect(&clip);
+    {
+        BatchScope batch;
+        DrawFlagshipPicture(m);
+    }
+    SetDrawOrigin(oldOrigin);
+    SetClipRect(hadClip ? &oldClip : nullptr);
+}
+
+// Where a part of `kind` at `slot` lies in the picture (nothing for a kind
+// without a picture).
+Rect PartArea(StarbaseMenuState* m, int kind, int slot)
+{
+    Frame* f = PartFrame(m->partPictures, kind - 1);
+    if (!f)
+        return Rect{};
+    int x = 0;
+    int y = 0;
+    FlagshipPartPlace(kind, slot, &x, &y);
+    return MakeRect(x - f->hotSpot.x, y - f->hotSpot.y, f->extent.width, f->extent.height);
+}
+
+void AddArea(Rect* to, const Rect& area)
+{
+    if (area.extent.width <= 0 || area.extent.height <= 0)
+        return;
+    if (to->extent.width <= 0 || to->extent.height <= 0)
+        *to = area;
+    else
+        UnionRects(to, &area, to);
+}
+
+// The place of the cursor in a row: in a slot row every part the slot can
+// hold and the empty slot, in the lander row the whole bay with the
+// cursor's box round each place (a lander sold or bought changes the last
+// place, not the cursor's).
+Rect CursorArea(StarbaseMenuState* m, int row)
+{
+    Rect area{};
+    if (row == ROW_LANDER) {
+        for (int place = 0; place < MAX_LANDERS; ++place) {
+            int x = 0;
+            int y = 0;
+            LanderBayPlace(place, &x, &y);
+            AddArea(&area, MakeRect(x - S(1), y - S(1), S(14), S(12)));
+            for (int picture : {LANDER_PICTURE, LANDER_OUTLINE_PICTURE})
+                if (Frame* f = PartFrame(m->partPictures, picture))
+                    AddArea(&area, MakeRect(x, y, f->extent.width, f->extent.height));
+        }
+        return area;
+    }
+    const int empty = row == ROW_DRIVE ? PART_EMPTY_DRIVE : row == ROW_JET ? PART_EMPTY_JET : PART_EMPTY_MODULE;
+    AddArea(&area, PartArea(m, empty, m->slotCursor));
+    for (int kind = PART_THRUSTER; kind <= PART_LAST_MODULE; ++kind)
+        if (RowOfKind(kind) == row)
+            AddArea(&area, PartArea(m, kind, m->slotCursor));
+    return area;
+}
+
+// The cursor's slot (or the lander bay) drawn anew as the picture shows
+// it, then, with `on`, the cursor over it: the part's outline filled, or a
+// box round the lander place.
+void DrawCursor(StarbaseMenuState* m, bool on)
+{
+    const int row = m->mode >= ROW_DRIVE ? m->mode : RowOfKind(m->partKind);
+    ContextScope scope(PictureContext());
+    BatchScope batch;
+    RepaintFlagshipArea(m, CursorArea(m, row));
+    if (!on)
+        return;
+    if (row == ROW_LANDER) {
+        int x = 0;
+        int y = 0;
+        LanderBayPlace(m->slotCursor, &x, &y);
+        SetForegroundColor(Rgb(0xFF, 0xFF, 0x52));
+        DrawRectOutlineXYWH(x - S(1), y - S(1), S(14), S(12), false);
+        return;
+    }
+    const int contents = SlotContents(row, m->slotCursor);
+    const int kind = contents < PART_EMPTY_DRIVE ? contents : (row == ROW_DRIVE ? PART_EMPTY_DRIVE
+                                                                : row == ROW_JET ? PART_EMPTY_JET
+                                                                                 : PART_EMPTY_MODULE);
+    DrawFlagshipPart(m->partPictures, kind, m->slotCursor, true);
 }
 
 void DrawOutfitScreen(StarbaseMenuState* m)
@@ -166,7 +270,9 @@ void DrawOutfitScreen(StarbaseMenuState* m)
     m->music = AcquireMusic("music.outfit");
     m->partPictures = static_cast<Drawable*>(LoadGfxResource("graphics.outfitmodules"));
     g_partPictures = m->partPictures;
-    Drawable* outfit = static_cast<Drawable*>(LoadGfxResource("graphics.outfit"));
+    // Kept while the screen is up: the cursor's slot is drawn anew from it.
+    if (!m->shipPicture)
+        m->shipPicture = static_cast<Drawable*>(LoadGfxResource("graphics.outfit"));
 
     ContextScope screen(ScreenContext);
     CopyScreenToTransition();
@@ -176,31 +282,9 @@ void DrawOutfitScreen(StarbaseMenuState* m)
     DrawSisMessage(Str(468));
     {
         ContextScope picture(PictureContext());
-        SetBackgroundColor(Rgb(0, 0, 0));
-        ClearDrawableArea();
-        if (outfit) {
-            const int frame = g_optFlagshipColor == 1 && outfit->maxIndex >= 1 ? 1 : 0;
-            StampTopLeft(PartFrame(outfit, frame), WindowType == 1 ? (3 - 16) * S(1) : 0, 0);
-        }
-        DrawInstalledParts(m);
-        DrawFuelInTanks(0);
-        DrawLanderBay(m);
-        if (getGameState("VYLLIX_BOMB_STATE") < 3) {
-            const uint32_t shields = getGameState("LANDER_SHIELDS");
-            const struct { uint32_t bit; int picture; } kShields[] = {{2, 51}, {1, 52}, {4, 53}, {8, 54}};
-            for (const auto& s : kShields)
-                if (shields & s.bit)
-                    StampAt(PartFrame(m->partPictures, s.picture), 0, 0);
-        }
+        DrawFlagshipPicture(m);
     }
-    if (outfit)
-        DeleteDrawable(outfit);
     DrawOutfitMenu(MODE_FUEL);
-    RedrawOutfitShipName();
-    {
-        ContextScope picture(PictureContext());
-        DrawFlagshipStats();
-    }
     CrossfadeScreen(g_optScrTransition, nullptr);
     if (m->music)
         FadeInGameMusic(m->music, 160);
@@ -221,6 +305,10 @@ int LeaveOutfit(StarbaseMenuState* m)
         DeleteDrawable(m->partPictures);
         m->partPictures = nullptr;
         g_partPictures = nullptr;
+    }
+    if (m->shipPicture) {
+        DeleteDrawable(m->shipPicture);
+        m->shipPicture = nullptr;
     }
     SetOptionsRedrawHook(nullptr);
     if (m->music) {
@@ -370,6 +458,23 @@ void DrawLanderBay(StarbaseMenuState* m)
     }
 }
 
+Rect StarbaseInfoBoxRect(void)
+{
+    const int u = S(1);
+    const int top = ScreenHeight - (WindowType == 1 ? 88 * u : 57 * u) - 12 * u;
+    return MakeRect(2 * u, top, 60 * u, 67 * u);
+}
+
+void DrawStarbaseMenuBox(int menu, int item)
+{
+    if (!StatusContext || AbortOrLoad())
+        return;
+    ContextScope scope(StatusContext);
+    BatchScope batch;
+    FillRectIn(kPanelGrey, StarbaseInfoBoxRect());
+    DrawMenuItems(menu, item);
+}
+
 void DrawPartInfo(StarbaseMenuState* m, int kind)
 {
     if (!StatusContext)
@@ -377,8 +482,8 @@ void DrawPartInfo(StarbaseMenuState* m, int kind)
     ContextScope scope(StatusContext);
     BatchScope batch;
     const int u = S(1);
-    const int top = ScreenHeight - (WindowType == 1 ? 88 * u : 57 * u) - 12 * u;
-    const Rect box = MakeRect(2 * u, top, 60 * u, 67 * u);
+    const Rect box = StarbaseInfoBoxRect();
+    const int top = box.corner.y;
     FillRectIn(Rgb(0, 0, 0), box);
     Frame* picture = kind >= 0 && kind < PART_KIND_COUNT && m->picture ? PartFrame(m->picture, kind) : nullptr;
     if (picture)
@@ -552,7 +657,7 @@ void DoModulePlacement(MenuLoopState* state)
     StarbaseMenuState* m = Menu(state);
     if (m->initialised == 0) {
         m->initialised = 1;
-        DrawMenuItems(255, 1);
+        DrawStarbaseMenuBox(255, 1);
         SetSisFlashRect(nullptr, 0);
         DrawCursor(m, true);
         return;
@@ -575,15 +680,14 @@ void DoModulePlacement(MenuLoopState* state)
                 }
                 ContextScope scope(PictureContext());
                 BatchScope batch;
-                if (row == ROW_LANDER) {
-                    DrawLanderBay(m);
-                    Hook_drawLanderStatus(0);
-                } else {
-                    // The slot is redrawn from the picture underneath: the
-                    // cursor marks it until it moves.
-                    DrawCursor(m, true);
+                // The tanks show what fuel is left; the slot (or the lander
+                // bay) is drawn anew from the picture underneath, and the
+                // cursor marks it until it moves.
+                if (row != ROW_LANDER)
                     DrawFuelInTanks(0);
-                }
+                DrawCursor(m, true);
+                if (row == ROW_LANDER)
+                    Hook_drawLanderStatus(0);
                 DrawFlagshipStats();
                 return;
             }
@@ -642,14 +746,14 @@ void DoModulePlacement(MenuLoopState* state)
         {
             ContextScope scope(PictureContext());
             BatchScope batch;
-            if (row == ROW_LANDER) {
-                DrawLanderBay(m);
+            // The part in its slot (a lander in the bay), drawn anew from
+            // the picture underneath: nothing of the cursor that filled the
+            // empty slot stays round it.
+            if (m->partKind == PART_FUEL_TANK || m->partKind == PART_HIGHEFF_FUEL_TANK)
+                DrawFuelInTanks(0);
+            DrawCursor(m, false);
+            if (row == ROW_LANDER)
                 Hook_drawLanderStatus(0);
-            } else {
-                DrawFlagshipPart(m->partPictures, m->partKind, m->slotCursor, false);
-                if (m->partKind == PART_FUEL_TANK || m->partKind == PART_HIGHEFF_FUEL_TANK)
-                    DrawFuelInTanks(0);
-            }
             DrawFlagshipStats();
         }
         m->mode = static_cast<uint8_t>(row);

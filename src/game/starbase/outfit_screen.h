@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "graphics/frames/geometry.h"
+
 struct MenuLoopState;
 struct Drawable;
 struct StarbaseMenuState;
@@ -18,6 +20,14 @@ void DrawLanderBay(StarbaseMenuState* state);
 // Where lander place 0-9 of the lander bay sits in the flagship picture.
 void LanderBayPlace(int place, int* x, int* y);
 void DrawPartInfo(StarbaseMenuState* state, int kind);
+// The info box of the starbase screens in the status panel (a part, a ship
+// on offer): over the menu's box and a unit above it.
+Rect StarbaseInfoBoxRect(void);
+// The status panel's menu on the starbase screens (DrawMenuItems): the
+// info box's place, which reaches a unit above the box the menu clears (as
+// the shadow of the menu's help line does), goes back to the panel's grey
+// first, so that nothing of an info box or an earlier help line stays.
+void DrawStarbaseMenuBox(int menu, int item);
 void DrawPartList(void);
 void DrawPartListRow(int kind, int row, bool highlighted);
 void SelectPartListRow(int index);

@@ -69,7 +69,7 @@ Font* ShipyardFont(void)
 }
 
 
-void RedrawShipyardMenu(void) { DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS); }
+void RedrawShipyardMenu(void) { DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_SHIPS); }
 
 Frame* FrameOf(Drawable* d, int n)
 {
@@ -304,8 +304,9 @@ void DrawListEntry(StarbaseMenuState* m)
     ContextScope scope(StatusContext);
     BatchScope batch;
     const int u = S(1);
-    const int top = ScreenHeight - (WindowType == 1 ? 88 * u : 57 * u) - 12 * u;
-    FillRectIn(Rgb(0, 0, 0), 2 * u, top, 60 * u, 67 * u);
+    const Rect box = StarbaseInfoBoxRect();
+    const int top = box.corner.y;
+    FillRectIn(Rgb(0, 0, 0), box);
     Font* old = SelectFont(ShipyardFont());
     SetForegroundColor(Rgb(0xFF, 0xFF, 0xFF));
     TextRun title{{static_cast<int16_t>(32 * u), static_cast<int16_t>(top + 6 * u)}, Str(478), ALIGN_CENTER, 0xFFFF};
@@ -356,6 +357,16 @@ void RedrawGauges(void)
     RefreshSisDisplay(8);
     DrawFleetCostGauge(0);
     DrawShipyardCrewLeft();
+}
+
+// The list is put away: the status panel shows again what it shows over
+// the bays (the DOS look's lists lay over the gauges).
+void PutListAway(void)
+{
+    if (!DosLists()) {
+        DrawStarbaseMenuBox(255, 1);
+    }
+    RedrawGauges();
 }
 
 // The hangar's picture, colour maps, music and (outside the DOS look) the
@@ -470,7 +481,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
     DrawHangar(m);
     DrawShipyardCrewLeft();
     DrawFleetCostGauge(0);
-    DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS);
+    DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_SHIPS);
     CrossfadeScreen(g_optScrTransition, nullptr);
     if (m->music)
         FadeInGameMusic(m->music, 160);
@@ -482,7 +493,7 @@ void DrawShipyardScreen(StarbaseMenuState* m)
 int LeaveShipyard(StarbaseMenuState* m)
 {
     SetInputLoopHook(nullptr);
-    DrawMenuItems(SHIPYARD_MENU, ITEM_EXIT);
+    DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_EXIT);
     SetSisFlashRect(nullptr, 0);
     if (m->picture) {
         DeleteDrawable(m->picture);
@@ -519,10 +530,10 @@ void ShowSpin(StarbaseMenuState* m, uint32_t speciesId)
     Hook_playShipSpinSlides(static_cast<int>(speciesId), nullptr);
     ResumeGameMusic();
     DrawHangar(m);
-    if (m->item != SHIPYARD_CREW_PLACE)
-        DrawBay(m->item, true);
+    if (m->bay != SHIPYARD_CREW_PLACE)
+        DrawBay(m->bay, true);
     RedrawGauges();
-    if ((m->pick & PICKED) && m->item != SHIPYARD_CREW_PLACE && !FindEscortBySlot(m->item))
+    if ((m->pick & PICKED) && m->bay != SHIPYARD_CREW_PLACE && !FindEscortBySlot(m->bay))
         DrawListEntry(m);
     SetInputLoopHook(AnimateHangarLights);
 }
@@ -531,11 +542,11 @@ void EndPick(StarbaseMenuState* m)
 {
     m->pick = 0;
     SetMenuSounds(15, 16);
-    if (m->item == SHIPYARD_CREW_PLACE) {
+    if (m->bay == SHIPYARD_CREW_PLACE) {
         RedrawGauges();
         return;
     }
-    ShipFragment* ship = FindEscortBySlot(m->item);
+    ShipFragment* ship = FindEscortBySlot(m->bay);
     if (!ship)
         return;
     // A ship that leaves (for the store, or without crew) slides out first.
@@ -543,11 +554,11 @@ void EndPick(StarbaseMenuState* m)
                             ? CountLinks(&GlobData.shipStoreQueue) < SHIP_STORE_LIMIT
                             : EscortCrew(ship) == 0;
     if (leaves)
-        SlideShipOutOfBay(m->item, ship);
+        SlideShipOutOfBay(m->bay, ship);
     const PickEnd end = EndEscortPick(ship);
     if (end == PickEnd::StoreFull)
         PlayMenuEffect(2);
-    DrawBay(m->item, true);
+    DrawBay(m->bay, true);
     RedrawGauges();
 }
 
@@ -575,7 +586,7 @@ void PickedCrewKeys(StarbaseMenuState* m)
     // crew aboard: done whole, neither ends with the refusal. With nothing
     // to fill or empty, the one unit asked for is refused.
     const bool zoom = delta == 10000 || delta == -10000;
-    ShipFragment* const picked = m->item == SHIPYARD_CREW_PLACE ? nullptr : FindEscortBySlot(m->item);
+    ShipFragment* const picked = m->bay == SHIPYARD_CREW_PLACE ? nullptr : FindEscortBySlot(m->bay);
     if (zoom) {
         const int crew = picked ? int(EscortCrew(picked))
                                 : (GlobData.sis.crewEnlisted == CREW_GAME_LOST ? 0 : int(GlobData.sis.crewEnlisted));
@@ -583,7 +594,7 @@ void PickedCrewKeys(StarbaseMenuState* m)
         const int want = delta > 0 ? room : crew;
         delta = (delta > 0 ? 1 : -1) * (want > 0 ? want : 1);
     }
-    if (m->item == SHIPYARD_CREW_PLACE) {
+    if (m->bay == SHIPYARD_CREW_PLACE) {
         for (int n = 0; n < (delta > 0 ? delta : -delta); ++n) {
             if (!(delta > 0 ? BuyFlagshipCrew() : SellFlagshipCrew())) {
                 // The first refusal ends the change, with its sound, also
@@ -595,7 +606,7 @@ void PickedCrewKeys(StarbaseMenuState* m)
         RedrawGauges();
         return;
     }
-    ShipFragment* ship = FindEscortBySlot(m->item);
+    ShipFragment* ship = FindEscortBySlot(m->bay);
     if (!ship)
         return;
     for (int n = 0; n < (delta > 0 ? delta : -delta); ++n) {
@@ -610,7 +621,7 @@ void PickedCrewKeys(StarbaseMenuState* m)
             break;
         }
     }
-    DrawBay(m->item, true);
+    DrawBay(m->bay, true);
     RedrawGauges();
 }
 
@@ -624,7 +635,8 @@ void PickedListKeys(StarbaseMenuState* m)
         m->listRemembered = static_cast<uint8_t>(entry);
         m->pick = 0;
         SetMenuSounds(15, 16);
-        DrawBay(m->item, true);
+        DrawBay(m->bay, true);
+        PutListAway();
         return;
     }
     if (Pulsed(KEY_MENU_NEXT)) {
@@ -640,18 +652,18 @@ void PickedListKeys(StarbaseMenuState* m)
     if (Pulsed(KEY_MENU_SELECT)) {
         ShipFragment* ship = nullptr;
         if (m->listShown == 0 && entry < offered)
-            ship = BuyNewEscort(races[entry], m->item);
+            ship = BuyNewEscort(races[entry], m->bay);
         else if (m->listShown == 1)
-            ship = TakeStoredEscort(static_cast<unsigned>(entry), m->item);
+            ship = TakeStoredEscort(static_cast<unsigned>(entry), m->bay);
         if (!ship) {
             PlayMenuEffect(2);
             return;
         }
         m->pick = 0;
         SetMenuSounds(15, 16);
-        SlideShipsIntoBays(m, m->item, ship);
-        DrawBay(m->item, true);
-        RedrawGauges();
+        SlideShipsIntoBays(m, m->bay, ship);
+        DrawBay(m->bay, true);
+        PutListAway();
         return;
     }
     if (Pulsed(KEY_MENU_SPECIAL)) {
@@ -884,15 +896,15 @@ int DoShipyard(MenuLoopState* state)
         switch (m->menuItem) {
         case ITEM_SHIPS:
             m->base.inputFunc = ShipyardFleetInput;
-            m->item = SHIPYARD_CREW_PLACE;
+            m->bay = SHIPYARD_CREW_PLACE;
             m->pick = 0;
-            DrawMenuItems(255, 1);
+            DrawStarbaseMenuBox(255, 1);
             DrawFlagshipCrewPlace(true);
             return 1;
         case ITEM_OPTIONS:
             if (Hook_runGameOptionsMenu() == 0)
                 return LeaveShipyard(m);
-            DrawMenuItems(SHIPYARD_MENU, m->menuItem);
+            DrawStarbaseMenuBox(SHIPYARD_MENU, m->menuItem);
             return 1;
         default:
             return LeaveShipyard(m);
@@ -905,7 +917,7 @@ int DoShipyard(MenuLoopState* state)
         step = 1;
     if (step != 0) {
         m->menuItem = static_cast<uint8_t>((m->menuItem + step + 3) % 3);
-        DrawMenuItems(SHIPYARD_MENU, m->menuItem);
+        DrawStarbaseMenuBox(SHIPYARD_MENU, m->menuItem);
     }
     Thread_sleep(28);
     return 1;
@@ -931,7 +943,7 @@ void DoShipyardFleet(MenuLoopState* state)
         return;
     }
     if (m->pick & PICKED) {
-        const bool list = m->item != SHIPYARD_CREW_PLACE && !FindEscortBySlot(m->item);
+        const bool list = m->bay != SHIPYARD_CREW_PLACE && !FindEscortBySlot(m->bay);
         if (list) {
             PickedListKeys(m);
             return;
@@ -940,13 +952,13 @@ void DoShipyardFleet(MenuLoopState* state)
             EndPick(m);
             return;
         }
-        if (Pulsed(KEY_MENU_NEXT) && m->item != SHIPYARD_CREW_PLACE) {
-            ShipFragment* ship = FindEscortBySlot(m->item);
+        if (Pulsed(KEY_MENU_NEXT) && m->bay != SHIPYARD_CREW_PLACE) {
+            ShipFragment* ship = FindEscortBySlot(m->bay);
             if (!ship || !ToggleStoreMark(ship)) {
                 PlayMenuEffect(2);
                 return;
             }
-            DrawBay(m->item, true);
+            DrawBay(m->bay, true);
             DrawFleetCostGauge(IsMarkedForStore(ship) ? GetSpeciesShipValue(ship->raceIndex) / 100 : 0);
             return;
         }
@@ -954,18 +966,18 @@ void DoShipyardFleet(MenuLoopState* state)
         return;
     }
     if (Pulsed(KEY_MENU_CANCEL)) {
-        if (m->item != SHIPYARD_CREW_PLACE)
-            DrawBay(m->item, false);
+        if (m->bay != SHIPYARD_CREW_PLACE)
+            DrawBay(m->bay, false);
         SetSisFlashRect(nullptr, 0);
         DrawSisMessage(Str(468));
         m->menuItem = ITEM_SHIPS;
         m->base.inputFunc = DoShipyard;
-        DrawMenuItems(SHIPYARD_MENU, ITEM_SHIPS);
+        DrawStarbaseMenuBox(SHIPYARD_MENU, ITEM_SHIPS);
         return;
     }
     if (Pulsed(KEY_MENU_SELECT)) {
         m->pick = PICKED;
-        if (m->item == SHIPYARD_CREW_PLACE || FindEscortBySlot(m->item)) {
+        if (m->bay == SHIPYARD_CREW_PLACE || FindEscortBySlot(m->bay)) {
             SetMenuSounds(15, 432);
             return;
         }
@@ -980,7 +992,7 @@ void DoShipyardFleet(MenuLoopState* state)
         return;
     }
     if (Pulsed(KEY_MENU_SPECIAL)) {
-        if (const ShipFragment* ship = m->item != SHIPYARD_CREW_PLACE ? FindEscortBySlot(m->item) : nullptr)
+        if (const ShipFragment* ship = m->bay != SHIPYARD_CREW_PLACE ? FindEscortBySlot(m->bay) : nullptr)
             ShowSpin(m, ship->speciesId);
         return;
     }
@@ -996,16 +1008,16 @@ void DoShipyardFleet(MenuLoopState* state)
         dy = -1;
     if (dx == 0 && dy == 0)
         return;
-    const uint8_t next = StepShipyardCursor(m->item, dx, dy, &m->column);
-    if (next == m->item)
+    const uint8_t next = StepShipyardCursor(m->bay, dx, dy, &m->column);
+    if (next == m->bay)
         return;
-    if (m->item == SHIPYARD_CREW_PLACE) {
+    if (m->bay == SHIPYARD_CREW_PLACE) {
         SetSisFlashRect(nullptr, 0);
         DrawSisMessage(Str(468));
     } else {
-        DrawBay(m->item, false);
+        DrawBay(m->bay, false);
     }
-    m->item = next;
+    m->bay = next;
     if (next == SHIPYARD_CREW_PLACE)
         DrawFlagshipCrewPlace(true);
     else

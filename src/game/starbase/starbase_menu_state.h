@@ -17,7 +17,7 @@ struct StringTable;
 struct StarbaseMenuState {
     MenuLoopState base;
     uint16_t initialised;  // 0: the next call draws the screen anew
-    uint8_t item;          // starbase: the menu item; shipyard: the cursor
+    uint8_t item;          // starbase: the menu item, kept through the sub-screens
     uint8_t mode;          // outfit: the mode
     uint8_t menuItem;      // outfit and shipyard: the item of their own menu
     Drawable* picture;     // starbase picture, parts menu or hangar
@@ -28,7 +28,9 @@ struct StarbaseMenuState {
     uint16_t slotCursor;       // outfit: the slot of the cursor
     uint8_t partKind;          // outfit: the kind shown in the part choice
     Drawable* partPictures;    // outfit: "graphics.outfitmodules"
+    Drawable* shipPicture;     // outfit: "graphics.outfit", the flagship under its parts
     Font* moduleFont;
+    uint8_t bay;               // shipyard: the cursor, a bay 0-11 or the crew place
     uint16_t pick;             // shipyard: 0x100 while picked; low byte the list entry
     uint8_t listShown;         // shipyard: 0 new, 1 stored
     uint8_t listRemembered;

@@ -12,6 +12,7 @@
 #include "core/resources/resource_index.h"
 #include "core/startup/startup_globals.h"
 #include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/kernel/game_start.h"
@@ -26,6 +27,7 @@
 #include "game/starbase/shipyard_trade.h"
 #include "game/menus/slide_shows.h"
 #include "game/starbase/starbase_menu_state.h"
+#include "game/starbase/starbase_visit.h"
 #include "game/state/escort_fleet.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_state.h"
@@ -157,7 +159,7 @@ TEST_F(StarbaseScreens, SpinningShipsLoadsNothingAnew)
     ASSERT_EQ(Press(&m, KEY_MENU_SELECT), 1);  // ships and crew
     ASSERT_EQ(m.base.inputFunc, &ShipyardFleetInput);
     Press(&m, KEY_MENU_DOWN);  // the crew place to bay 0
-    ASSERT_EQ(m.item, 0);
+    ASSERT_EQ(m.bay, 0);
     for (int spin = 0; spin < 20; ++spin) {
         Press(&m, KEY_MENU_SPECIAL);
         Press(&m, -1);
@@ -170,7 +172,7 @@ TEST_F(StarbaseScreens, SpinningShipsLoadsNothingAnew)
 
     // A spin from the list of new ships keeps the list picked at its entry.
     Press(&m, KEY_MENU_RIGHT);  // bay 1, empty
-    ASSERT_EQ(m.item, 1);
+    ASSERT_EQ(m.bay, 1);
     Press(&m, KEY_MENU_SELECT);
     ASSERT_EQ(m.pick, 0x100);
     Press(&m, KEY_MENU_SPECIAL);
@@ -223,7 +225,7 @@ TEST_F(StarbaseScreens, ACrewFillCutShortSoundsTheRefusal)
     m.base.inputFunc = DoShipyard;
     Press(&m, -1);
     Press(&m, KEY_MENU_SELECT);  // ships and crew: the crew place
-    ASSERT_EQ(m.item, SHIPYARD_CREW_PLACE);
+    ASSERT_EQ(m.bay, SHIPYARD_CREW_PLACE);
     Press(&m, KEY_MENU_SELECT);  // picked
     GlobData.sis.crewEnlisted = 0;
     GlobData.sis.resUnits = GlobData.crewCost * 3;
@@ -258,7 +260,7 @@ TEST_F(StarbaseScreens, ACompleteCrewFillOrEmptyIsNoRefusal)
         m.base.inputFunc = DoShipyard;
         Press(&m, -1);
         Press(&m, KEY_MENU_SELECT);
-        ASSERT_EQ(m.item, SHIPYARD_CREW_PLACE);
+        ASSERT_EQ(m.bay, SHIPYARD_CREW_PLACE);
         Press(&m, KEY_MENU_SELECT);
         const int capacity = int(CrewPodCapacity());
         ASSERT_GT(capacity, 7);
@@ -314,7 +316,7 @@ TEST_F(StarbaseScreens, ACompleteEscortCrewFillOrEmptyIsNoRefusal)
         Press(&m, -1);
         Press(&m, KEY_MENU_SELECT);  // ships and crew: the crew place
         Press(&m, KEY_MENU_DOWN);    // bay 0
-        ASSERT_EQ(m.item, 0);
+        ASSERT_EQ(m.bay, 0);
         Press(&m, KEY_MENU_SELECT);  // picked
         ship->crew = uint16_t(c.crewBefore < 0 ? limit : c.crewBefore);
         GlobData.sis.resUnits = c.crewPricesHeld ? GlobData.crewCost * c.crewPricesHeld : 1000000;
@@ -330,6 +332,65 @@ TEST_F(StarbaseScreens, ACompleteEscortCrewFillOrEmptyIsNoRefusal)
         EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
     }
     ReinitQueue(&GlobData.escortQueue);
+}
+
+// Back from a sub-screen the starbase menu stands on the item that opened
+// it, wherever the sub-screen's own cursor was left (the flagship's crew
+// hired, a bay of either row, a module slot), and moves on from there.
+TEST_F(StarbaseScreens, TheStarbaseMenuKeepsItsItemThroughTheSubScreens)
+{
+    enum Key { SELECT = KEY_MENU_SELECT, CANCEL = KEY_MENU_CANCEL, UP = KEY_MENU_UP, DOWN = KEY_MENU_DOWN,
+               LEFT = KEY_MENU_LEFT, RIGHT = KEY_MENU_RIGHT };
+    struct Case {
+        const char* what;
+        uint8_t item;
+        std::vector<int> keys;
+        int cursor;  // where the sub-screen's cursor was left
+    } cases[] = {
+        {"the flagship's crew hired", STARBASE_SHIPYARD, {SELECT, SELECT, UP, SELECT, CANCEL, CANCEL},
+         SHIPYARD_CREW_PLACE},
+        {"bay 1", STARBASE_SHIPYARD, {SELECT, DOWN, RIGHT, CANCEL, CANCEL}, 1},
+        {"bay 5", STARBASE_SHIPYARD, {SELECT, DOWN, LEFT, CANCEL, CANCEL}, 5},
+        {"bay 10", STARBASE_SHIPYARD, {SELECT, UP, LEFT, LEFT, CANCEL, CANCEL}, 10},
+        {"module slot 2", STARBASE_OUTFIT, {DOWN, SELECT, RIGHT, RIGHT, CANCEL, CANCEL}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobData.sis.resUnits = 1000000;
+        GlobData.sis.crewEnlisted = 0;
+        StarbaseMenuState m{};
+        m.base.inputFunc = DoStarbaseMenu;
+        m.initialised = 1;
+        m.item = c.item;
+        {
+            // The sub-screen's keys, one press at a time once it is up; an
+            // abort ends a script that went astray.
+            fakes::ScriptedInput input;
+            const uint32_t start = clock_.nowMs() + 2000;
+            std::vector<fakes::InputStep> steps;
+            for (size_t k = 0; k < c.keys.size(); ++k) {
+                steps.push_back({uint32_t(start + 200 * k), MenuCell(c.keys[k]), true});
+                steps.push_back({uint32_t(start + 200 * k + 100), MenuCell(c.keys[k]), false});
+            }
+            input.add(steps);
+            Alarm_addAt(start + 60000, [](void*) { SetActivityFlags(CHECK_ABORT); }, nullptr);
+            ResetInputSnapshots();
+            ASSERT_EQ(Press(&m, KEY_MENU_SELECT), 1);
+        }
+        ASSERT_FALSE(ActivityFlagsSet(CHECK_ABORT)) << "the sub-screen did not end by its keys";
+        EXPECT_EQ(c.item == STARBASE_SHIPYARD ? int(m.bay) : int(m.slotCursor), c.cursor);
+        if (c.cursor == SHIPYARD_CREW_PLACE) {
+            EXPECT_EQ(GlobData.sis.crewEnlisted, 1);
+        }
+        EXPECT_EQ(m.item, c.item);
+        EXPECT_EQ(m.base.inputFunc, &DoStarbaseMenu);
+        ASSERT_EQ(Press(&m, -1), 1);  // the menu drawn anew
+        ASSERT_EQ(Press(&m, KEY_MENU_UP), 1);
+        EXPECT_EQ(m.item, c.item - 1);
+        m.item = STARBASE_LEAVE;  // its picture and music go
+        EXPECT_EQ(Press(&m, KEY_MENU_SELECT), 0);
+        EXPECT_EQ(m.music, nullptr);
+    }
 }
 
 // The outfit screen hands the game options menu its redraw of the ship's

@@ -12,7 +12,9 @@
 // (the escort cruiser's homing missiles), the naming of the alliance and the
 // starbase's own talk (goodbye at once) lead to the starbase menu. Outfit:
 // three units of fuel and a storage bay. Shipyard: a new cruiser, and three
-// more crew for it. Leave: the escort is in the roster (three now). The
+// more crew for it; the cursor up to the flagship's crew, and back in the
+// starbase menu Shipyard is lit. Leave: the escort is in the roster (three
+// now). The
 // program's own screenshot key records the moments (starbase_xvfb_*.png in
 // the build directory).
 #include <gtest/gtest.h>
@@ -294,9 +296,15 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     EXPECT_GT(DifferingPixels(bought, crewed, kThirdBay), 5) << "the bay's crew did not change";
     EXPECT_GT(DifferingPixels(bought, crewed, kResourceUnits), 5) << "the crew cost nothing";
     (void)list;
+    // Up to the flagship's crew and out: the starbase menu stands on
+    // Shipyard again, wherever the shipyard's cursor was left.
+    ASSERT_TRUE(walk.Key("Up")) << program.why();
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
     ASSERT_TRUE(program.waitScreenAfterLog("The starbase menu is up.", 20s, 3)) << program.why() << program.logTail();
+    SDL_Surface* back = shots.keep(walk.Shot("back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Walk::LitStarbaseItem(back), 2) << "the starbase menu's light after the shipyard";
 
     // Leave; in flight, the flagship menu's roster holds the two escorts of
     // the head start and the new cruiser.
