@@ -52,6 +52,16 @@ FILE* Stream(void)
     return s ? s : stderr;
 }
 
+// Writes the line through to the log stream at once: a file stream would
+// otherwise hold it in its buffer, and a crash would lose the lines that
+// explain it.
+void WriteLine(const char* line)
+{
+    FILE* s = Stream();
+    std::fprintf(s, "%s\n", line);
+    std::fflush(s);
+}
+
 int ClampLines(int n) { return std::clamp(n, 1, LOG_RING_LINES); }
 
 // Takes the next ring slot, dropping the oldest line when the ring holds
@@ -145,6 +155,15 @@ int GetLogLevel(void) { return g_ringLevel.load(); }
 
 FILE* SetLogStream(FILE* stream) { return g_stream.exchange(stream); }
 
+bool OpenLogFile(const char* path)
+{
+    std::fflush(stderr);
+    if (!std::freopen(path, "w", stderr))
+        return false;
+    std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
+    return true;
+}
+
 int SetLogStreamLevel(int level) { return g_streamLevel.exchange(std::clamp(level, int(log_Fatal), int(log_Debug))); }
 
 int GetLogStreamLevel(void) { return g_streamLevel.load(); }
@@ -179,7 +198,7 @@ void LogMessage(int level, const char* fmt, ...)
     va_end(args);
 
     if (level < 6 && level <= g_streamLevel.load())
-        std::fprintf(Stream(), "%s\n", buf);
+        WriteLine(buf);
     if (level > g_ringLevel.load())
         return;
 
@@ -215,7 +234,7 @@ void LogMessageDeferred(int level, const char* fmt, ...)
     va_end(args);
 
     if (level < 6 && level <= g_streamLevel.load())
-        std::fprintf(Stream(), "%s\n", buf);
+        WriteLine(buf);
     if (level > g_ringLevel.load())
         return;
     std::lock_guard<std::mutex> guard(g_deferredLock);

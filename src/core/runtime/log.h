@@ -37,6 +37,11 @@ void UninitLog(void);
 void SetLogLevel(int level);
 int GetLogLevel(void);
 FILE* SetLogStream(FILE* stream);
+// For --logfile: reopens standard error onto the file (emptied) and makes it
+// line-buffered, so that what other code writes to standard error reaches the
+// file line by line as the log's own lines do. False (errno set) when the
+// file cannot be opened; standard error is then closed.
+bool OpenLogFile(const char* path);
 // The highest level written to the log stream (5, every line, unless
 // changed); lines above it still reach the ring. Returns the old level.
 int SetLogStreamLevel(int level);

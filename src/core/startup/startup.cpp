@@ -112,7 +112,7 @@ ProgramOutcome RunProgram(int argc, char** argv)
     SetLogStreamLevel(ConsoleLogLevel(isatty(STDERR_FILENO) && !options.path(OptPath::LogFile),
                                       std::getenv("VRN_LOG_LEVEL")));
     if (const char* logFile = options.path(OptPath::LogFile)) {
-        if (!std::freopen(logFile, "w", stderr)) {
+        if (!OpenLogFile(logFile)) {
             std::printf("Error %d calling freopen() on stderr\n", errno);
             return {1, false};
         }

@@ -94,7 +94,8 @@ void InstructionHook(lua_State* L, lua_Debug*);
 
 // Stops the script: from now until the next call from C, the hook runs
 // after every instruction and fails each time, so a `pcall` that catches
-// the error cannot run on.
+// the error cannot run on, and no `xpcall` message handler of the script
+// runs any more (SandboxXpcall).
 [[noreturn]] void StopScript(lua_State* L)
 {
     if (!g_budgetSpent) {
@@ -197,6 +198,44 @@ int SandboxSetMetatable(lua_State* L)
     return 1;
 }
 
+// The message handler a script's `xpcall` really installs; the script's
+// handler is its upvalue. Once the call's budget is spent it hands the error
+// on as it came and runs nothing of the script: Lua calls the message handler
+// of an error raised inside the instruction hook (the stop) with hooks off,
+// where nothing would count or stop an endless handler.
+int GuardedMessageHandler(lua_State* L)
+{
+    if (g_budgetSpent)
+        return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// `xpcall` for scripts: Lua's own, with the script's handler guarded.
+int SandboxXpcall(lua_State* L)
+{
+    const int n = lua_gettop(L);
+    luaL_argcheck(L, n >= 2, 2, "value expected");
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, GuardedMessageHandler, 1);
+    lua_replace(L, 2);
+    lua_pushvalue(L, 1);  // handler first, then the function and its arguments
+    lua_copy(L, 2, 1);
+    lua_replace(L, 2);
+    const int status = lua_pcall(L, n - 2, LUA_MULTRET, 1);
+    if (!lua_checkstack(L, 1)) {
+        lua_settop(L, 0);
+        lua_pushboolean(L, 0);
+        lua_pushliteral(L, "stack overflow");
+        return 2;
+    }
+    lua_pushboolean(L, status == LUA_OK);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
 int OpenSandboxedBase(lua_State* L)
 {
     luaopen_base(L);  // fills the globals table and returns it
@@ -207,6 +246,8 @@ int OpenSandboxedBase(lua_State* L)
     }
     lua_pushcfunction(L, SandboxLoad);
     lua_setfield(L, -2, "load");
+    lua_pushcfunction(L, SandboxXpcall);
+    lua_setfield(L, -2, "xpcall");
     lua_getfield(L, -1, "setmetatable");
     lua_pushcclosure(L, SandboxSetMetatable, 1);
     lua_setfield(L, -2, "setmetatable");

@@ -1,10 +1,16 @@
 #include "core/runtime/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +223,55 @@ TEST_F(LogTest, ConcurrentLoggingKeepsWholeLines)
         pos = end + 1;
     }
     EXPECT_EQ(lines, 128);
+}
+
+// Each line reaches the log file when it is logged: a process killed right
+// after logging (as by a crash) leaves every line it logged in the file, for
+// a file set as the log stream as for standard error reopened onto the file
+// (--logfile), where other writers to standard error get whole lines too.
+TEST(LogFileTest, EveryLineLoggedBeforeAKillIsInTheFile)
+{
+    for (const bool reopenStderr : {false, true}) {
+        char path[] = "/tmp/vrn-log-test-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);  // a hang ends otherwise than by the kill
+            InitLog(15);
+            if (reopenStderr) {
+                if (!OpenLogFile(path))
+                    _exit(3);
+            } else {
+                FILE* file = std::fopen(path, "w");
+                if (!file)
+                    _exit(3);
+                SetLogStream(file);
+            }
+            LogMessage(log_Fatal, "argv[0] = [%s]", "vantorix");
+            LogMessage(log_Info, "Main menu shown.");
+            LogMessage(log_Debug, "a debug line");
+            LogMessageDeferred(log_Error, "a line from the mutex code");
+            if (reopenStderr)
+                std::fputs("written to standard error\n", stderr);
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        unlink(path);
+        EXPECT_EQ(text.str(), std::string("argv[0] = [vantorix]\nMain menu shown.\na debug line\n"
+                                          "a line from the mutex code\n") +
+                                  (reopenStderr ? "written to standard error\n" : ""))
+            << (reopenStderr ? "standard error reopened" : "log stream set");
+    }
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST_F(LuaSandbox, EndlessScriptIsStoppedWithClearError)
 }
 
 // Once a call's budget is spent, every further instruction fails: a script
-// that catches the stop with pcall or xpcall cannot go on.
+// that catches the stop with pcall or xpcall cannot go on, and no message
+// handler of the script runs on after it (Lua runs the handler of an error
+// raised in the instruction hook with hooks off).
 TEST_F(LuaSandbox, PcallCannotSwallowTheStop)
 {
     const char* scripts[] = {
@@ -74,12 +76,46 @@ TEST_F(LuaSandbox, PcallCannotSwallowTheStop)
         "while true do xpcall(function() while true do end end, function(e) return e end) end",
         "while true do pcall(pcall, function() while true do end end) end",
         "local function f() while true do end end while true do pcall(f) pcall(f) end",
+        // Handlers that loop, on the stop or on an ordinary error.
+        "while true do xpcall(function() while true do end end, function() while true do end end) end",
+        "while true do xpcall(function() error('x') end, function() while true do end end) end",
+        "xpcall(function() error('x') end, function() while true do end end)",
+        "while true do xpcall(function() error('x') end, function() "
+        "while true do pcall(function() while true do end end) end end) end",
+        "local s, p = string.rep('a', 30000), string.rep('.-', 12) .. 'b' "
+        "while true do xpcall(string.find, function() while true do end end, s, p) end",
+        // Handlers that fail, or run protected calls of their own.
+        "xpcall(function() error('x') end, function(e) error(e) end) while true do end",
+        "while true do xpcall(function() while true do end end, function(e) error(e) end) end",
+        "while true do xpcall(function() error('x') end, function() "
+        "xpcall(function() while true do end end, function() while true do end end) while true do end end) end",
     };
     for (const char* script : scripts) {
         LogCapture log;
         EXPECT_FALSE(Run(script)) << script;
         EXPECT_TRUE(log.contains("script stopped: it ran more than")) << script;
         EXPECT_TRUE(Run("local n = 0 for i = 1, 1000 do n = n + i end assert(n == 500500)")) << "after " << script;
+    }
+}
+
+// The sandbox's xpcall behaves as Lua's own.
+TEST_F(LuaSandbox, XpcallKeepsItsMeaning)
+{
+    const char* checks[] = {
+        "select('#', xpcall(function(a, b) return a, b, 3 end, error, 1, 2)) == 4",
+        "select(3, xpcall(function(a, b) return a, b end, error, 'p', 'q')) == 'q'",
+        "select(2, xpcall(function() error('boom', 0) end, function(m) return 'handled ' .. m end)) == 'handled boom'",
+        "select(2, xpcall(function() error({code = 7}) end, function(m) return m.code end)) == 7",
+        "xpcall(function() error('x') end, function() end) == false",
+        "select(2, xpcall(function() error('x') end, 5)) == 'error in error handling'",
+        "select(2, xpcall(function() error('a', 0) end, function(m) "
+        "return m .. select(2, xpcall(function() error('b', 0) end, function(n) return n .. '!' end)) end)) == 'ab!'",
+        "select(2, pcall(function() xpcall(function() end) end)):find(\"bad argument #2 to 'xpcall' %(value expected%)\")",
+    };
+    for (const char* check : checks) {
+        std::string code = std::string("assert(") + check + ")";
+        LogCapture log;
+        EXPECT_TRUE(Run(code.c_str())) << check << "\n" << log.text();
     }
 }
 
