@@ -50,7 +50,7 @@ void ResponseHandler(uint16_t phrase)
     lua_getfield(L, -1, name);
     lua_remove(L, -2);
     lua_pushstring(L, name);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+    if (luaVrn_protectedCall(L, 1, 0) != LUA_OK) {
         LogMessage(log_Error, "[script] An error occurred during an addResponse() callback: %s", lua_tostring(L, -1));
         lua_pop(L, 1);
     }
@@ -62,7 +62,7 @@ void NpcPhraseCallback(int)
     if (!L)
         return;
     lua_getfield(L, LUA_REGISTRYINDEX, NPC_PHRASE_CALLBACK);
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    if (luaVrn_protectedCall(L, 0, 0) != LUA_OK) {
         LogMessage(log_Error, "[script] An error occurred during a doNpcPhrase() callback: %s", lua_tostring(L, -1));
         lua_pop(L, 1);
     }

@@ -282,10 +282,11 @@ void CreateRegistryTable(lua_State* L, const char* key)
 
 void PushPropRegistry(lua_State* L) { lua_getfield(L, LUA_REGISTRYINDEX, PROP_REGISTRY_KEY); }
 
-// Runs the function on top with `nresults` results, under the instruction
-// budget. A script that calls back into C which calls a script again (an
-// event run at once) stays under the budget of the outermost call.
-int ProtectedCall(lua_State* L, int nresults)
+// Runs the function under its `nargs` arguments with `nresults` results,
+// under the instruction budget. A script that calls back into C which calls
+// a script again (an event run at once) stays under the budget of the
+// outermost call.
+int ProtectedCall(lua_State* L, int nargs, int nresults)
 {
     if (g_callDepth == 0) {
         g_instructionsRun = 0;
@@ -293,7 +294,7 @@ int ProtectedCall(lua_State* L, int nresults)
         lua_sethook(L, InstructionHook, LUA_MASKCOUNT, HOOK_STEP);
     }
     ++g_callDepth;
-    const int status = lua_pcall(L, 0, nresults, 0);
+    const int status = lua_pcall(L, nargs, nresults, 0);
     --g_callDepth;
     return status;
 }
@@ -451,9 +452,11 @@ int luaVrn_loadScriptText(lua_State* L, const char* text, size_t length, const c
     return 1;
 }
 
+int luaVrn_protectedCall(lua_State* L, int nargs, int nresults) { return ProtectedCall(L, nargs, nresults); }
+
 int luaVrn_callStackFunction(lua_State* L)
 {
-    if (ProtectedCall(L, 0) != LUA_OK) {
+    if (ProtectedCall(L, 0, 0) != LUA_OK) {
         LogMessage(log_Error, "[script] A script error occurred in luaVrn_callStackFunction(): %s",
                    lua_tostring(L, -1));
         lua_pop(L, 1);
@@ -716,7 +719,7 @@ char* luaVrn_stringInterpolate(const char* text)
         } else if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunk.c_str(), "t") != LUA_OK) {
             LogMessage(log_Error, "luaVrn_stringInterpolate(): lua_loadstring() failed: %s", lua_tostring(L, -1));
             lua_pop(L, 1);
-        } else if (ProtectedCall(L, 1) != LUA_OK) {
+        } else if (ProtectedCall(L, 0, 1) != LUA_OK) {
             LogMessage(log_Error,
                        "[script] luaVrn_stringInterpolate(): A script error occurred in interpolation %d in string "
                        "'%s': %s.",

@@ -54,6 +54,10 @@ int luaVrn_loadScript(lua_State* L, qio_DirHandle* dir, const char* path);
 // Loads a script held in memory (text only) as a chunk on the stack; 1.
 int luaVrn_loadScriptText(lua_State* L, const char* text, size_t length, const char* chunkName);
 int luaVrn_callStackFunction(lua_State* L);
+// Calls the function under its `nargs` arguments, as lua_pcall does, under
+// the scripts' instruction budget (a fresh one unless a script is running):
+// for C code that calls back into a script (a dialogue's response).
+int luaVrn_protectedCall(lua_State* L, int nargs, int nresults);
 void luaVrn_loadScriptDir(lua_State* L, qio_DirHandle* dir, const char* name);
 int luaVrn_callFunction(lua_State* L, const char* name);
 

@@ -126,6 +126,31 @@ TEST_F(CommSessionTest, LuaModuleOffersResponsesAndPhrases)
     EXPECT_EQ(session_.responseCount, 1);
 }
 
+// The dialogue calls back into its script when the player answers or a
+// phrase has been spoken: each callback runs under a budget of its own, so
+// one that never ends is stopped, and a script stopped before (the talk's
+// own or a callback) does not stop the callbacks after it.
+TEST_F(CommSessionTest, EachScriptCallbackRunsUnderABudgetOfItsOwn)
+{
+    ASSERT_TRUE(Lua("comm.addResponse('phrase002', function(id) comm.doNpcPhrase('phrase005') end)"));
+    ASSERT_TRUE(Lua("comm.addResponse('phrase003', function(id) while true do end end)"));
+    {
+        LogCapture log;
+        EXPECT_FALSE(Lua("while true do end"));
+        EXPECT_TRUE(log.contains("instructions"));
+    }
+    session_.responses[0].handler(2);
+    EXPECT_EQ(g_speech.phrases, std::vector<int>{5});
+    {
+        LogCapture log;
+        session_.responses[1].handler(3);
+        EXPECT_TRUE(log.contains("addResponse() callback"));
+        EXPECT_TRUE(log.contains("instructions"));
+    }
+    session_.responses[0].handler(2);
+    EXPECT_EQ(g_speech.phrases, (std::vector<int>{5, 5}));
+}
+
 TEST_F(CommSessionTest, LuaModuleSegue)
 {
     ASSERT_TRUE(Lua("comm.setSegue(comm.segue.hostile)"));
