@@ -1,5 +1,6 @@
 #include "game/ui/panel_menus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -420,32 +421,41 @@ void DrawMenuItems(int m, int i)
                 y = WindowType == 0 ? B - 3 * u - p : B - 8 * u - p;
                 h = WindowType == 0 ? 56 * u : 62 * u;
             }
+            Font* font = KernelFonts[FONT_PLAYMENU];
+            uint16_t leading = 0;
+            int16_t tallest = 0;
+            int8_t descent = 0;
+            if (font) {
+                Font* old = SelectFont(font);
+                GetFontLeading(&leading);
+                GetFontMaxHeight(&tallest);
+                GetFontBaseline(&descent);
+                if (old)
+                    SelectFont(old);
+            }
+            const int helpBaseline = y + leading - (WindowType == 0 ? 0 : 2 * u);
+            // The help line's letters stand up to (tallest - descent) above
+            // its baseline, and their shadow a unit higher: in window types
+            // 1 and 2 that is above the box, so the clear starts there too,
+            // or an earlier item's help line leaves its top rows behind.
+            const int top = font ? std::min(y, helpBaseline - (tallest - descent) - u) : y;
             if (g_optCustomBorder)
                 DrawBorderPiece(10);
             else
-                FillRectIn(kPanelGrey, 2 * u, y, 60 * u, h);
+                FillRectIn(kPanelGrey, 2 * u, top, 60 * u, h + (y - top));
             if (hasPicture) {
                 if (g_optSubmenu)
                     DrawMenuPicture(item, 1);
                 else
                     StampAt(PlayMenuPicture(item), 0, 0);
                 if (const char* help = highlight ? MenuHelpText(item) : nullptr) {
-                    Font* font = KernelFonts[FONT_PLAYMENU];
-                    uint16_t leading = 0;
-                    if (font) {
-                        Font* old = SelectFont(font);
-                        GetFontLeading(&leading);
-                        if (old)
-                            SelectFont(old);
-                    }
                     if (g_optCustomBorder)
                         DrawBorderPiece(11);
                     else
                         FillRectIn(kPanelGrey, 2 * u, WindowType == 0 ? y + 2 * u : y, 60 * u, leading);
                     int16_t x = int16_t(32 * u);
                     const char* shown = ApplyTextXOffset(help, &x);
-                    TextRun run{{x, int16_t(y + leading - (WindowType == 0 ? 0 : 2 * u))}, shown, ALIGN_CENTER,
-                                0xFFFF};
+                    TextRun run{{x, int16_t(helpBaseline)}, shown, ALIGN_CENTER, 0xFFFF};
                     if (font && CurrentContext && GetForegroundFrame()) {
                         Font* old = SelectFont(font);
                         DrawTextWithShadow(&run, 7, Rgb(0x74, 0x74, 0x74), Rgb(0x31, 0x31, 0x31));
