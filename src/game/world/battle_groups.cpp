@@ -321,9 +321,12 @@ void PlaceNewGroup(IpGroup* g)
         g->task = 0;
         g->dest = 1;
     } else {
-        g->sysLoc = static_cast<uint8_t>(((r >> 8) % 256) % planets + 1);
+        // The group keeps to its start planet: jobs 0 and 1 inside the
+        // planet's system, job 3 (on station) circling it in the outer
+        // system.
+        g->dest = static_cast<uint8_t>(((r >> 8) % 256) % planets + 1);
         g->task = static_cast<uint8_t>(h == 2 ? 3 : h);
-        g->dest = g->task == 3 ? 0 : g->sysLoc;
+        g->sysLoc = g->task == 3 ? 0 : g->dest;
     }
     const uint32_t s = GlobalRandom();
     g->locX = static_cast<int16_t>(static_cast<int32_t>((s % 65536) % 10000) - 5000);
@@ -332,9 +335,9 @@ void PlaceNewGroup(IpGroup* g)
     if (g->task == 1) {
         const uint32_t t = GlobalRandom();
         g->counter = static_cast<uint16_t>(((t % 65536) % 5) * 16);
-    } else if (g->task == 3 && g->sysLoc != 0) {
+    } else if (g->task == 3 && g->dest != 0) {
         const uint32_t at =
-            g_groupSystemServices.planetIpLocation ? g_groupSystemServices.planetIpLocation(g->sysLoc - 1u) : 0;
+            g_groupSystemServices.planetIpLocation ? g_groupSystemServices.planetIpLocation(g->dest - 1u) : 0;
         const auto px = static_cast<int16_t>(at & 0xFFFF);
         const auto py = static_cast<int16_t>(at >> 16);
         const int k = 4 * g->orbitPos;

@@ -272,16 +272,18 @@ TEST_F(BattleGroups, NewGroupsTakeTheirPlacesByTheRandomDraws)
                 EXPECT_EQ(g->task, 0);
                 continue;
             }
-            EXPECT_GE(g->sysLoc, 1);
+            // Every group keeps to a planet: jobs 0 and 1 inside its
+            // system, job 3 on station round it in the outer system.
+            EXPECT_TRUE(g->dest >= 1 && g->dest <= c.planets) << int(g->dest);
             ASSERT_TRUE(g->task == 0 || g->task == 1 || g->task == 3) << int(g->task);
-            EXPECT_EQ(g->dest, g->task == 3 ? 0 : g->sysLoc);
+            EXPECT_EQ(g->sysLoc, g->task == 3 ? 0 : g->dest);
             if (g->task == 1)
                 EXPECT_TRUE(g->counter % 16 == 0 && g->counter <= 64);
             else
                 EXPECT_EQ(g->counter, 0);
             if (g->task == 3) {
                 // 1600 units from its planet.
-                const int dx = g->locX - 1000 * g->sysLoc, dy = g->locY - 2000;
+                const int dx = g->locX - 1000 * g->dest, dy = g->locY - 2000;
                 EXPECT_NEAR(dx * dx + dy * dy, 1600 * 1600, 2 * 1600 * 2);
             } else {
                 EXPECT_TRUE(g->locX >= -5000 && g->locX < 5000 && g->locY >= -5000 && g->locY < 5000);
