@@ -550,10 +550,10 @@ bool LoadIpGroupRecord(StateFile* file, IpGroup* group)
     group->counter = GetU16(b + 4);
     group->race = b[6];
     group->task = b[7] >> 4;
-    group->dest = b[7] & 15;
+    group->sysLoc = b[7] & 15;
     group->inSystem = b[8];
     group->orbitPos = b[10] >> 4;
-    group->sysLoc = b[10] & 15;
+    group->dest = b[10] & 15;
     group->groupNumber = b[11];
     group->locX = static_cast<int16_t>(GetU16(b + 12));
     group->locY = static_cast<int16_t>(GetU16(b + 14));
@@ -565,9 +565,9 @@ bool SaveIpGroupRecord(StateFile* file, const IpGroup* group)
     uint8_t b[IP_GROUP_RECORD_SIZE] = {};
     PutU16(b + 4, group->counter);
     b[6] = group->race;
-    b[7] = static_cast<uint8_t>(((group->task & 15) << 4) | (group->dest & 15));
+    b[7] = static_cast<uint8_t>(((group->task & 15) << 4) | (group->sysLoc & 15));
     b[8] = group->inSystem;
-    b[10] = static_cast<uint8_t>(((group->orbitPos & 15) << 4) | (group->sysLoc & 15));
+    b[10] = static_cast<uint8_t>(((group->orbitPos & 15) << 4) | (group->dest & 15));
     b[11] = group->groupNumber;
     PutU16(b + 12, static_cast<uint16_t>(group->locX));
     PutU16(b + 14, static_cast<uint16_t>(group->locY));
