@@ -796,25 +796,27 @@ TEST_F(IpGroupVisit, AGroupHitInOneFrameDoesNotStepBackInTheNext)
 // counted, each of the others names the inner system it is in; a group in
 // the outer system is not named, nor one of a dead race or one gone out of
 // the system.
-TEST_F(IpGroupVisit, TheGroupsLineCountsThePursuersAndNamesTheInnerSystemsOfTheOthers)
+TEST_F(IpGroupVisit, TheGroupsLineCountsThePursuersAndNamesTheInnerSystemsAndStationsOfTheOthers)
 {
     char line[160];
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=0 inner=-") << "no view yet";
+    EXPECT_STREQ(line, "pursuing=0 inner=- station=-") << "no view yet";
     Group(3, 0, 0, 0, 20000, 20000);  // pursuing in the outer system
     Group(3, 3, 0, 2, 20000, 20000);  // on station: it hunts, from planet 2's inner system
     IpGroup* keeper = Group(3, 0, 2, 2, 0, 0);  // keeps to planet 2, inside it
     Group(3, 1 | IP_TASK_DISENGAGED, 1, 1, 0, 0);  // sent back to planet 1
     Group(3, 3, 1, 0, 1000, 1600);  // circles planet 1 in the outer system
+    Group(3, 3 | IP_TASK_DISENGAGED, 3, 0, 0, 1600);  // sent back to circle planet 3
+    Group(3, 3, 1, 0, 1000, -1600);  // circles planet 1 too
     Group(3, 2, 0, 3, 0, 0);  // leaving, from planet 3's inner system
     Group(5, 0, 3, 3, 0, 0);  // of a dead race
     KillRace(5);
     StartIpView();
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=2 inner=2,1,3");
+    EXPECT_STREQ(line, "pursuing=2 inner=2,1,3 station=1,3");
     IpGroupMotionOf(keeper)->flags |= IP_MOTION_GONE;
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=2 inner=1,3");
+    EXPECT_STREQ(line, "pursuing=2 inner=1,3 station=1,3");
     // A short buffer takes what fits, ended.
     char shortLine[12];
     FormatIpGroupsState(shortLine, sizeof shortLine);
