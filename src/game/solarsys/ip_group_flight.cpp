@@ -503,6 +503,7 @@ void FormatIpGroupsState(char* out, size_t size)
     unsigned pursuing = 0;
     char inner[4 * MAX_IP_GROUPS + 1] = "";
     size_t used = 0;
+    bool circled[16] = {};
     if (g_motionLive && GlobData.ipGroupQueue.pool) {
         for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
             const IpGroup* g = LinkAs<IpGroup>(l);
@@ -514,9 +515,18 @@ void FormatIpGroupsState(char* out, size_t size)
             else if (g->sysLoc != 0 && used + 4 < sizeof inner)
                 used += size_t(std::snprintf(inner + used, sizeof inner - used, "%s%u", used ? "," : "",
                                              unsigned(g->sysLoc)));
+            else if (g->sysLoc == 0 && (g->task & IP_TASK_MASK) == 3 && g->dest != 0)
+                circled[g->dest & 15] = true;
         }
     }
-    std::snprintf(out, size, "pursuing=%u inner=%s", pursuing, used ? inner : "-");
+    char station[3 * 16 + 1] = "";
+    size_t stationUsed = 0;
+    for (unsigned n = 1; n < 16; ++n)
+        if (circled[n])
+            stationUsed += size_t(std::snprintf(station + stationUsed, sizeof station - stationUsed, "%s%u",
+                                                stationUsed ? "," : "", n));
+    std::snprintf(out, size, "pursuing=%u inner=%s station=%s", pursuing, used ? inner : "-",
+                  stationUsed ? station : "-");
 }
 
 IpGroupMotion* IpGroupMotionOf(const IpGroup* g)

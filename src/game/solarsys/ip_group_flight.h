@@ -93,6 +93,8 @@ IpGroupWorld CurrentIpGroupWorld(SystemVisit* v);
 // The groups' state line of the walks under X, into `out`: how many of the
 // groups flying pursue the flagship ("pursuing=<n>"), and the planet number
 // of the inner system each of the others is in ("inner=<n>,<n>", "-" for
-// none). A group keeping to its planet notices the flagship only in its
-// own view, so a game whose groups all keep to their planets is met there.
+// none), and the planets that groups on station circle in the outer
+// system, each once ("station=<n>,<n>", "-" for none). A group keeping to
+// its planet notices the flagship only in its own view, so a game whose
+// groups all keep to their planets is met there.
 void FormatIpGroupsState(char* out, size_t size);

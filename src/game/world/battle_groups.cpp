@@ -321,9 +321,12 @@ void PlaceNewGroup(IpGroup* g)
         g->task = 0;
         g->dest = 1;
     } else {
-        g->sysLoc = static_cast<uint8_t>(((r >> 8) % 256) % planets + 1);
+        // The group keeps to its start planet: jobs 0 and 1 inside the
+        // planet's system, job 3 (on station) circling it in the outer
+        // system.
+        g->dest = static_cast<uint8_t>(((r >> 8) % 256) % planets + 1);
         g->task = static_cast<uint8_t>(h == 2 ? 3 : h);
-        g->dest = g->task == 3 ? 0 : g->sysLoc;
+        g->sysLoc = g->task == 3 ? 0 : g->dest;
     }
     const uint32_t s = GlobalRandom();
     g->locX = static_cast<int16_t>(static_cast<int32_t>((s % 65536) % 10000) - 5000);
@@ -332,9 +335,9 @@ void PlaceNewGroup(IpGroup* g)
     if (g->task == 1) {
         const uint32_t t = GlobalRandom();
         g->counter = static_cast<uint16_t>(((t % 65536) % 5) * 16);
-    } else if (g->task == 3 && g->sysLoc != 0) {
+    } else if (g->task == 3 && g->dest != 0) {
         const uint32_t at =
-            g_groupSystemServices.planetIpLocation ? g_groupSystemServices.planetIpLocation(g->sysLoc - 1u) : 0;
+            g_groupSystemServices.planetIpLocation ? g_groupSystemServices.planetIpLocation(g->dest - 1u) : 0;
         const auto px = static_cast<int16_t>(at & 0xFFFF);
         const auto py = static_cast<int16_t>(at >> 16);
         const int k = 4 * g->orbitPos;
@@ -547,10 +550,10 @@ bool LoadIpGroupRecord(StateFile* file, IpGroup* group)
     group->counter = GetU16(b + 4);
     group->race = b[6];
     group->task = b[7] >> 4;
-    group->dest = b[7] & 15;
+    group->sysLoc = b[7] & 15;
     group->inSystem = b[8];
     group->orbitPos = b[10] >> 4;
-    group->sysLoc = b[10] & 15;
+    group->dest = b[10] & 15;
     group->groupNumber = b[11];
     group->locX = static_cast<int16_t>(GetU16(b + 12));
     group->locY = static_cast<int16_t>(GetU16(b + 14));
@@ -562,9 +565,9 @@ bool SaveIpGroupRecord(StateFile* file, const IpGroup* group)
     uint8_t b[IP_GROUP_RECORD_SIZE] = {};
     PutU16(b + 4, group->counter);
     b[6] = group->race;
-    b[7] = static_cast<uint8_t>(((group->task & 15) << 4) | (group->dest & 15));
+    b[7] = static_cast<uint8_t>(((group->task & 15) << 4) | (group->sysLoc & 15));
     b[8] = group->inSystem;
-    b[10] = static_cast<uint8_t>(((group->orbitPos & 15) << 4) | (group->sysLoc & 15));
+    b[10] = static_cast<uint8_t>(((group->orbitPos & 15) << 4) | (group->dest & 15));
     b[11] = group->groupNumber;
     PutU16(b + 12, static_cast<uint16_t>(group->locX));
     PutU16(b + 14, static_cast<uint16_t>(group->locY));

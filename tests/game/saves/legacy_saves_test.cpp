@@ -12,6 +12,7 @@
 #include "game/saves/save_slots.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
+#include "game/world/battle_groups.h"
 
 namespace legacy_saves_test {
 
@@ -60,6 +61,8 @@ struct LegacyGame {
     // record, which the index gives to star 5. Cut from those bytes, or
     // with zero bytes added.
     int64_t starInfoBytes = -1;
+    // The working group file, carried whole ("RANDGRPINFO").
+    std::string randomGroups;
 };
 
 std::string LegacyStarInfo(const LegacyGame& g)
@@ -164,7 +167,8 @@ std::string WriteLegacy(const LegacyGame& g)
     z.u32(uint32_t(starInfo.size()));
     z.b += starInfo;
     z.u32(0);  // DEFGRPINFO
-    z.u32(0);  // RANDGRPINFO
+    z.u32(uint32_t(g.randomGroups.size()));  // RANDGRPINFO
+    z.b += g.randomGroups;
     z.u16(uint16_t(g_starArray[5].x)), z.u16(uint16_t(g_starArray[5].y)), z.zeros(4);
     std::string body = Compress(z.b);
     if (g.claimedLength)
@@ -430,6 +434,61 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
         ASSERT_EQ(LoadGame(12, nullptr), 1) << log.text();
         EXPECT_EQ(GameDigest(), taken);
     }
+}
+
+// The working group file of a fixed-layout save holds the groups flying in
+// its system as the records lay them out: byte 7 the task over the view
+// the group is in, byte 10 the place on its circle over the planet it keeps
+// to. Saved anew and loaded, the game keeps them.
+TEST_F(LegacySaveTest, TheGroupsOfAWorkingGroupFileTakenInKeepTheirViewsAndPlanets)
+{
+    Bytes f;
+    f.u8(0), f.u8(1), f.u8(1), f.u8(0), f.u16(5), f.u16(2161);
+    f.u32(268);  // the group block right after the header
+    f.zeros(4 * 64);
+    f.u8(0), f.u8(2);
+    // On station round planet 3, at place 9 of its circle.
+    f.u8(3), f.zeros(4), f.u16(0), f.u8(3), f.u8(0x30), f.u8(1), f.u8(0), f.u8(0x93), f.u8(1), f.u16(uint16_t(-1600)),
+        f.u16(2000);
+    // Wandering, inside planet 2's system and keeping to it.
+    f.u8(3), f.zeros(4), f.u16(32), f.u8(3), f.u8(0x12), f.u8(1), f.u8(0), f.u8(0x52), f.u8(2), f.u16(100), f.u16(7);
+    LegacyGame g;
+    g.rindakGroupOffset = 0;
+    g.randomGroups = f.b;
+    struct Expected {
+        uint8_t task, sysLoc, dest, orbitPos, groupNumber;
+        int16_t x, y;
+        uint16_t counter;
+    };
+    const Expected expected[] = {{3, 0, 3, 9, 1, -1600, 2000, 0}, {1, 2, 2, 5, 2, 100, 7, 32}};
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(LoadSystemGroups(0, 0));
+        ASSERT_EQ(CountLinks(&GlobData.ipGroupQueue), 2u);
+        QueueLink* l = GlobData.ipGroupQueue.head;
+        for (const Expected& e : expected) {
+            const IpGroup* r = LinkAs<IpGroup>(l);
+            l = l->succ;
+            EXPECT_EQ(r->race, 3);
+            EXPECT_EQ(r->task, e.task);
+            EXPECT_EQ(r->sysLoc, e.sysLoc);
+            EXPECT_EQ(r->dest, e.dest);
+            EXPECT_EQ(r->orbitPos, e.orbitPos);
+            EXPECT_EQ(r->groupNumber, e.groupNumber);
+            EXPECT_EQ(r->inSystem, 1);
+            EXPECT_EQ(r->locX, e.x);
+            EXPECT_EQ(r->locY, e.y);
+            EXPECT_EQ(r->counter, e.counter);
+        }
+        ReinitQueue(&GlobData.ipGroupQueue);
+    };
+    LogCapture log;
+    ASSERT_EQ(Load(g), 1) << log.text();
+    check("taken in");
+    GameActivity = NextActivity.load();
+    ASSERT_EQ(SaveGame(12, nullptr, "taken in"), 1);
+    ASSERT_EQ(LoadGame(12, nullptr), 1) << log.text();
+    check("saved anew and loaded");
 }
 
 // The fixed-layout clock events are queued by date: a head dated far on does

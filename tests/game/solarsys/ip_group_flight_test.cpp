@@ -4,6 +4,7 @@
 // in a visit over the default content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -517,6 +518,96 @@ TEST_F(IpGroupVisit, TheGroupMetAndSentBackMeetsTheFlagshipAgainOnlyAfterTheyWer
     ClearActivityFlags(START_ENCOUNTER);
 }
 
+unsigned VisitPlanetCount(void) { return g_systemVisit ? g_systemVisit->sun.moonCount : 0; }
+
+int64_t Distance2(int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    const int64_t dx = ax - bx, dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+// Groups made for the system as a visit makes them: those on station
+// circle their planet in the outer system, the others keep to their
+// planet's inner system, and none flies at the flagship.
+TEST_F(IpGroupVisit, NewGroupsKeepToTheirPlanetsAndLeaveTheFlagshipAlone)
+{
+    struct Services {
+        GroupSystemServices saved = g_groupSystemServices;
+        ~Services()
+        {
+            g_groupSystemServices = saved;
+            DeleteGroupFiles();
+        }
+    } services;
+    g_groupSystemServices = {VisitPlanetCount, PlanetIpLocation};
+    const unsigned planets = std::min(VisitPlanetCount(), 15u);
+    ASSERT_GE(planets, 2u);
+    const IpPoint ship = UnpackIpLocation(FlagshipIpLocation());
+    for (unsigned p = 0; p < planets; ++p) {
+        const IpPoint at = UnpackIpLocation(PlanetIpLocation(p));
+        ASSERT_GT(Distance2(at.x, at.y, ship.x, ship.y), int64_t(3600) * 3600)
+            << "planet " << p + 1 << " lies too near the flagship for groups on station to keep clear of it";
+    }
+    ResetGroupFiles(1);
+    for (unsigned n = 1; n <= 12; ++n) {
+        ReinitQueue(&GlobData.npcShipQueue);
+        ASSERT_NE(AddShipToQueue(3, &GlobData.npcShipQueue, 0), nullptr);
+        StoreSystemGroups(0, n);
+    }
+    ReinitQueue(&GlobData.npcShipQueue);
+    ASSERT_TRUE(LoadSystemGroups(0, 255));
+
+    struct Kept {
+        IpGroup* group;
+        uint8_t task, dest;
+    };
+    std::vector<Kept> groups;
+    unsigned onStation = 0, inner = 0;
+    for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+        IpGroup* g = LinkAs<IpGroup>(l);
+        SCOPED_TRACE(testing::Message() << "group " << int(g->groupNumber) << " task " << int(g->task));
+        ASSERT_TRUE(g->dest >= 1 && g->dest <= planets) << "it keeps to no planet: dest " << int(g->dest);
+        if (g->task == 3) {
+            ++onStation;
+            EXPECT_EQ(g->sysLoc, 0) << "on station it is in the outer system";
+            const IpPoint at = UnpackIpLocation(PlanetIpLocation(g->dest - 1u));
+            EXPECT_NEAR(double(Distance2(g->locX, g->locY, at.x, at.y)), 1600.0 * 1600, 2 * 1600 * 2);
+        } else {
+            ++inner;
+            EXPECT_EQ(g->sysLoc, g->dest) << "it starts in its planet's system";
+        }
+        groups.push_back(Kept{g, g->task, g->dest});
+    }
+    ASSERT_GT(onStation, 0u);
+    ASSERT_GT(inner, 0u);
+
+    StartIpView();
+    for (int frame = 0; frame < 240; ++frame) {
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << "a group met the flagship in frame " << frame;
+        for (const Kept& k : groups) {
+            const IpGroup* g = k.group;
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " group " << int(g->groupNumber));
+            ASSERT_EQ(g->task, k.task);
+            if (k.task == 3) {
+                // On its circle round the planet, 1600 out (a chord between
+                // two of its sixteen points comes a little nearer).
+                ASSERT_EQ(g->sysLoc, 0);
+                ASSERT_EQ(g->dest, k.dest);
+                const IpPoint at = UnpackIpLocation(PlanetIpLocation(k.dest - 1u));
+                const int64_t d2 = Distance2(g->locX, g->locY, at.x, at.y);
+                ASSERT_TRUE(d2 >= int64_t(1500) * 1500 && d2 <= int64_t(1700) * 1700)
+                    << "at " << g->locX << "," << g->locY << ", planet at " << at.x << "," << at.y;
+            } else if (k.task == 0) {
+                ASSERT_EQ(g->dest, k.dest);
+                ASSERT_EQ(g->sysLoc, k.dest);
+            } else {
+                ASSERT_NE(g->dest, 0) << "a wandering group picks planets, never the flagship";
+            }
+        }
+    }
+}
+
 TEST_F(IpGroupVisit, TheRaceMetLastPursuesWhenTheViewStarts)
 {
     IpGroup* g = Group(7, 1 | IP_TASK_DISENGAGED, 2, 2, 0, 0);
@@ -705,25 +796,27 @@ TEST_F(IpGroupVisit, AGroupHitInOneFrameDoesNotStepBackInTheNext)
 // counted, each of the others names the inner system it is in; a group in
 // the outer system is not named, nor one of a dead race or one gone out of
 // the system.
-TEST_F(IpGroupVisit, TheGroupsLineCountsThePursuersAndNamesTheInnerSystemsOfTheOthers)
+TEST_F(IpGroupVisit, TheGroupsLineCountsThePursuersAndNamesTheInnerSystemsAndStationsOfTheOthers)
 {
     char line[160];
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=0 inner=-") << "no view yet";
+    EXPECT_STREQ(line, "pursuing=0 inner=- station=-") << "no view yet";
     Group(3, 0, 0, 0, 20000, 20000);  // pursuing in the outer system
     Group(3, 3, 0, 2, 20000, 20000);  // on station: it hunts, from planet 2's inner system
     IpGroup* keeper = Group(3, 0, 2, 2, 0, 0);  // keeps to planet 2, inside it
     Group(3, 1 | IP_TASK_DISENGAGED, 1, 1, 0, 0);  // sent back to planet 1
     Group(3, 3, 1, 0, 1000, 1600);  // circles planet 1 in the outer system
+    Group(3, 3 | IP_TASK_DISENGAGED, 3, 0, 0, 1600);  // sent back to circle planet 3
+    Group(3, 3, 1, 0, 1000, -1600);  // circles planet 1 too
     Group(3, 2, 0, 3, 0, 0);  // leaving, from planet 3's inner system
     Group(5, 0, 3, 3, 0, 0);  // of a dead race
     KillRace(5);
     StartIpView();
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=2 inner=2,1,3");
+    EXPECT_STREQ(line, "pursuing=2 inner=2,1,3 station=1,3");
     IpGroupMotionOf(keeper)->flags |= IP_MOTION_GONE;
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=2 inner=1,3");
+    EXPECT_STREQ(line, "pursuing=2 inner=1,3 station=1,3");
     // A short buffer takes what fits, ended.
     char shortLine[12];
     FormatIpGroupsState(shortLine, sizeof shortLine);

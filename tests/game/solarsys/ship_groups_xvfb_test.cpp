@@ -184,11 +184,14 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
                             [&](const fakes::XProgram::State& l) { return l.frame > still + 2; }))
         << p.why();
 
-    // Each game draws its groups anew, and most games have some pursuing
-    // the flagship from the start. Where every group keeps to its planet
-    // (about one game in a hundred and fifty), the flagship flies into the
-    // inner system of one of them and on at the planet: the groups circling
-    // it notice the flagship, and their race pursues.
+    // Each game draws its groups anew. Every group keeps to a planet, inside
+    // its inner system or on station round it in the outer system, and none
+    // pursues the flagship before it is noticed (a game without planets has
+    // its groups pursue from the start). The flagship flies at the planet
+    // of a group inside, into its inner system and on at the planet, or,
+    // where every group is on station, at the planet they circle: the groups
+    // it comes near notice the flagship (or it meets one of them), and their
+    // race pursues.
     ASSERT_TRUE(p.waitState("groups", "the groups' line of the system", 100000, 60s,
                             [&](const fakes::XProgram::State& l) {
                                 const std::string& all = p.rawLog();
@@ -196,13 +199,21 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
                             }))
         << p.why();
     if (const fakes::XProgram::State groups = p.state("groups"); groups.num("pursuing") == 0) {
-        const int planet = groups.num("inner", 0);
-        ASSERT_GT(planet, 0) << "no group pursues the flagship and none keeps to a planet: " << groups.line;
-        const std::string n = std::to_string(planet);
-        ASSERT_TRUE(p.flyTo(n, "Entering the inner system of planet " + n + ".")) << p.why() << p.logTail();
-        ASSERT_TRUE(p.flyToward("p" + n, "a race pursuing the flagship", 1500,
-                                [&] { return p.state("groups").num("pursuing") > 0; }))
+        const int inner = groups.num("inner", 0), station = groups.num("station", 0);
+        ASSERT_TRUE(inner > 0 || station > 0) << "no group pursues the flagship and none keeps to a planet: "
+                                              << groups.line;
+        const std::string n = std::to_string(inner > 0 ? inner : station);
+        auto noticed = [&] {
+            return p.state("groups").num("pursuing") > 0 || p.count("The flagship meets group") > 0;
+        };
+        const std::string inside = "Entering the inner system of planet " + n + ".";
+        ASSERT_TRUE(p.flyToward(n, "\"" + inside + "\" or a race pursuing the flagship", 1500,
+                                [&] { return noticed() || p.count(inside) > 0; }))
             << p.why() << p.logTail();
+        if (!noticed()) {
+            ASSERT_TRUE(p.flyToward("p" + n, "a race pursuing the flagship", 1500, noticed))
+                << p.why() << p.logTail();
+        }
     }
 
     // The groups fly: two pictures a moment apart differ in the window once

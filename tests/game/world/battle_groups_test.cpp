@@ -207,6 +207,70 @@ TEST_F(BattleGroups, RecordsRoundTripThroughTheFile)
     }
 }
 
+// The interplanetary group record byte for byte: byte 7 holds the task
+// over the view the group is in, byte 10 the place on its circle over the
+// planet it keeps to.
+TEST_F(BattleGroups, AGroupRecordLaysItsFieldsOutByteForByte)
+{
+    struct Case {
+        const char* what;
+        uint16_t counter;
+        uint8_t race, task, sysLoc, inSystem, dest, orbitPos, groupNumber;
+        int16_t x, y;
+        uint8_t bytes[IP_GROUP_RECORD_SIZE];
+    };
+    static const Case kCases[] = {
+        {"on station round planet 3 in the outer system", 0, 14, 3, 0, 1, 3, 9, 2, -1600, 2000,
+         {0, 0, 0, 0, 0, 0, 14, 0x30, 1, 0, 0x93, 2, 0xC0, 0xF9, 0xD0, 0x07}},
+        {"circling inside planet 2's system", 0x1234, 6, 1, 2, 1, 2, 5, 7, 100, -5,
+         {0, 0, 0, 0, 0x34, 0x12, 6, 0x12, 1, 0, 0x52, 7, 0x64, 0x00, 0xFB, 0xFF}},
+        {"pursuing out of planet 4's system, back to 1", 0, 3, 4 | 0, 4, 1, 0, 1, 64, 0, 0,
+         {0, 0, 0, 0, 0, 0, 3, 0x44, 1, 0, 0x10, 64, 0, 0, 0, 0}},
+        {"every nibble full", 0xFFFF, 26, 15, 15, 0, 15, 15, 64, -32768, 32767,
+         {0, 0, 0, 0, 0xFF, 0xFF, 26, 0xFF, 0, 0, 0xFF, 64, 0x00, 0x80, 0xFF, 0x7F}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        IpGroup g{};
+        g.counter = c.counter;
+        g.race = c.race;
+        g.task = c.task;
+        g.sysLoc = c.sysLoc;
+        g.inSystem = c.inSystem;
+        g.dest = c.dest;
+        g.orbitPos = c.orbitPos;
+        g.groupNumber = c.groupNumber;
+        g.locX = c.x;
+        g.locY = c.y;
+        StateFile* f = StateFile_open(DEFGRPINFO_FILE, "wb");
+        ASSERT_TRUE(SaveIpGroupRecord(f, &g));
+        ASSERT_EQ(StateFile_length(f), IP_GROUP_RECORD_SIZE);
+        uint8_t written[IP_GROUP_RECORD_SIZE] = {};
+        StateFile_seek(f, 0, 0);
+        ASSERT_EQ(StateFile_read(written, IP_GROUP_RECORD_SIZE, 1, f), 1u);
+        EXPECT_EQ(std::vector<uint8_t>(written, written + IP_GROUP_RECORD_SIZE),
+                  std::vector<uint8_t>(c.bytes, c.bytes + IP_GROUP_RECORD_SIZE));
+        StateFile_close(f);
+        // The bytes of the record read back into the same fields.
+        f = StateFile_open(DEFGRPINFO_FILE, "wb");
+        StateFile_write(c.bytes, IP_GROUP_RECORD_SIZE, 1, f);
+        StateFile_seek(f, 0, 0);
+        IpGroup r{};
+        ASSERT_TRUE(LoadIpGroupRecord(f, &r));
+        StateFile_close(f);
+        EXPECT_EQ(r.counter, c.counter);
+        EXPECT_EQ(r.race, c.race);
+        EXPECT_EQ(r.task, c.task);
+        EXPECT_EQ(r.sysLoc, c.sysLoc);
+        EXPECT_EQ(r.inSystem, c.inSystem);
+        EXPECT_EQ(r.dest, c.dest);
+        EXPECT_EQ(r.orbitPos, c.orbitPos);
+        EXPECT_EQ(r.groupNumber, c.groupNumber);
+        EXPECT_EQ(r.locX, c.x);
+        EXPECT_EQ(r.locY, c.y);
+    }
+}
+
 TEST_F(BattleGroups, ResetMakesAnEmptyWorkingRecordAndADefinedFileOfOneByte)
 {
     ResetGroupFiles(1);
@@ -272,16 +336,18 @@ TEST_F(BattleGroups, NewGroupsTakeTheirPlacesByTheRandomDraws)
                 EXPECT_EQ(g->task, 0);
                 continue;
             }
-            EXPECT_GE(g->sysLoc, 1);
+            // Every group keeps to a planet: jobs 0 and 1 inside its
+            // system, job 3 on station round it in the outer system.
+            EXPECT_TRUE(g->dest >= 1 && g->dest <= c.planets) << int(g->dest);
             ASSERT_TRUE(g->task == 0 || g->task == 1 || g->task == 3) << int(g->task);
-            EXPECT_EQ(g->dest, g->task == 3 ? 0 : g->sysLoc);
+            EXPECT_EQ(g->sysLoc, g->task == 3 ? 0 : g->dest);
             if (g->task == 1)
                 EXPECT_TRUE(g->counter % 16 == 0 && g->counter <= 64);
             else
                 EXPECT_EQ(g->counter, 0);
             if (g->task == 3) {
                 // 1600 units from its planet.
-                const int dx = g->locX - 1000 * g->sysLoc, dy = g->locY - 2000;
+                const int dx = g->locX - 1000 * g->dest, dy = g->locY - 2000;
                 EXPECT_NEAR(dx * dx + dy * dy, 1600 * 1600, 2 * 1600 * 2);
             } else {
                 EXPECT_TRUE(g->locX >= -5000 && g->locX < 5000 && g->locY >= -5000 && g->locY < 5000);

@@ -163,6 +163,31 @@ Point AroundTheGroups(Point target)
     return Point{int16_t(at.x + tx), int16_t(at.y + ty)};
 }
 
+// While the flagship waits: when the window shows a group coming near (the
+// groups on station circle their world and pass by where the flagship was
+// met), it makes way toward the sun, clear of the worlds' circles.
+void KeepClearOfTheGroups(void)
+{
+    const Point at = FlagshipIpPoint();
+    const IpGroupMotion* nearest = nullptr;
+    double nearestDistance = 40;
+    for (QueueLink* l = GlobData.ipGroupQueue.pool ? GlobData.ipGroupQueue.head : nullptr; l; l = l->succ) {
+        const IpGroupMotion* m = IpGroupMotionOf(LinkAs<IpGroup>(l));
+        if (!m || (m->flags & (IP_MOTION_HIDDEN | IP_MOTION_GONE)))
+            continue;
+        const double d = std::hypot(double(m->nextPoint.x - at.x), double(m->nextPoint.y - at.y));
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = m;
+        }
+    }
+    if (!nearest) {
+        storywalk::ReleaseFlightKeys();
+        return;
+    }
+    storywalk::SteerTowards(SpaceWindowCentre(), 100);
+}
+
 // Inside a planet's system: the flagship waits outside the circle of the
 // groups round the planet until they are all on its far side, then makes
 // for the planet.
@@ -238,10 +263,14 @@ TEST_F(GroupMeetingsWalk, AGroupToldGoodbyeLeavesTheFlagshipAloneAndAWorldIsReac
         if (quietUntil == 0)
             quietUntil = backInFlight[1] + 30000;
         if (clock_.nowMs() < quietUntil) {
-            storywalk::ReleaseFlightKeys();
+            KeepClearOfTheGroups();
             return;
         }
-        if (g_systemVisit->shownWorlds != g_systemVisit->planets)
+        const WorldDesc* near = g_systemVisit->nearWorld;
+        if (g_systemVisit->shownWorlds != g_systemVisit->planets && near && near->moonCount > 0)
+            // A moon lies beyond the circle of the groups round the planet.
+            storywalk::SteerTowards(AroundTheGroups(g_systemVisit->moons[0].displayPoint), 100);
+        else if (g_systemVisit->shownWorlds != g_systemVisit->planets)
             DashPastTheCirclingGroups();
         else
             storywalk::SteerTowards(AroundTheGroups(WorldTarget()), 100);
@@ -267,8 +296,9 @@ TEST_F(GroupMeetingsWalk, AGroupToldGoodbyeLeavesTheFlagshipAloneAndAWorldIsReac
     EXPECT_EQ(g_talks[1].chosen, std::vector<int>{kGoodbye});
     EXPECT_EQ(g_talks[1].segue, int(SEGUE_PEACE));
     // Told goodbye, no group meets the flagship again, neither while it
-    // waits for half a minute where it was met nor on its way to the world
-    // (whose own talk, in orbit, is no meeting).
+    // waits for half a minute near where it was met (making way for the
+    // groups circling past on station) nor on its way to the world (whose
+    // own talk, in orbit, is no meeting).
     EXPECT_EQ(log_.count(kMeetingLine), 2u);
     for (size_t i = 2; i < g_talks.size(); ++i)
         EXPECT_FALSE(g_talkMet[i]) << "met again " << g_talkStarts[i] - backInFlight[1] << " ms after the goodbye";
