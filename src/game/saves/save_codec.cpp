@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
@@ -44,6 +45,62 @@ void EncodeSaveImage(const SaveImage& image, SaveWriter* out)
 namespace {
 
 bool Is(const char tag[4], const char* name) { return std::memcmp(tag, name, 4) == 0; }
+
+// The tags of the chunks that games of every generation this loader reads
+// ("QZV4", "QZV3", "BRIM" and the predecessor's "VMS" 1) write.
+const char* const kKnownTags[] = {"Summ", "GlSt", "GmSt", "RacQ", "NpcQ", "IGpQ", "ShpQ",
+                                  "StwQ", "Evts", "Enct", "Scan", "Grps", "BtGp", "Star"};
+
+// The known tag that the given one differs from in exactly one of its four
+// bytes (every single flipped bit is such a difference), or null. Chunks of
+// another version are passed over; a tag this near one of ours is one of
+// ours damaged, and passing it over would lose what it holds.
+const char* KnownTagOneByteOff(const char tag[4])
+{
+    for (const char* known : kKnownTags) {
+        int differing = 0;
+        for (int i = 0; i < 4; ++i)
+            differing += tag[i] != known[i];
+        if (differing == 1)
+            return known;
+    }
+    return nullptr;
+}
+
+// A chunk read once already: its tag and its bytes in the file.
+struct SeenChunk {
+    char tag[4];
+    const uint8_t* bytes;
+    size_t size;
+};
+
+const SeenChunk* FindSeen(const std::vector<SeenChunk>& seen, const char tag[4])
+{
+    for (const SeenChunk& c : seen)
+        if (Is(c.tag, tag))
+            return &c;
+    return nullptr;
+}
+
+// A game writes each chunk once, but for the battle group records. The same
+// chunk twice is one repeated whole: it is taken once. Two that differ are
+// two records the game cannot choose between: the file is refused. Gives
+// false to refuse, and `repeat` when the chunk was read already.
+bool CheckRepeat(const std::vector<SeenChunk>& seen, const char tag[4], const uint8_t* bytes, size_t size,
+                 bool* repeat)
+{
+    *repeat = false;
+    const SeenChunk* first = FindSeen(seen, tag);
+    if (!first)
+        return true;
+    if (first->size != size || (size != 0 && std::memcmp(first->bytes, bytes, size) != 0)) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: it holds two different %.4s chunks", tag);
+        return false;
+    }
+    LogMessage(log_Warning, "The chunk %.4s is in the saved game twice; it is taken once.", tag);
+    *repeat = true;
+    return true;
+}
 
 // The next chunk's tag and payload; false at the end of the file (`end`
 // set) or when the chunk is cut short.
@@ -89,10 +146,58 @@ bool ReadChunk(const char tag[4], SaveReader* p, SaveImage* image)
         return ReadGroupChunk(p, tag, image);
     if (Is(tag, "Star"))
         return ReadStarChunk(p, image);
+    if (const char* known = KnownTagOneByteOff(tag)) {
+        LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %.4s is the tag %.4s damaged", tag, known);
+        return false;
+    }
     uint32_t word;
     std::memcpy(&word, tag, 4);
     LogMessage(log_Debug, "Skipping chunk of tag %08X (size %u)", word, static_cast<unsigned>(p->size));
     return true;
+}
+
+bool IsKnownTag(const char tag[4])
+{
+    for (const char* known : kKnownTags)
+        if (Is(tag, known))
+            return true;
+    return false;
+}
+
+enum class NextIs { Chunk, End, Refused };
+
+// The next chunk that is not one read already repeated whole (those are
+// passed over with a log line); `Refused` for a second, different copy of
+// a chunk or a chunk cut short. `summary` is the summary chunk whole.
+NextIs NextNewChunk(SaveReader* in, const SaveReader& summary, std::vector<SeenChunk>* seen, char tag[4],
+                    SaveReader* payload)
+{
+    for (;;) {
+        if (in->left() >= 4 && std::memcmp(in->data + in->pos, "Summ", 4) == 0) {
+            // The summary's size field is not its length: it is compared
+            // whole with the one read first.
+            if (in->left() < summary.size || std::memcmp(in->data + in->pos, summary.data, summary.size) != 0) {
+                LogMessage(log_Error, "Warning: Savegame is corrupt: it holds two different Summ chunks");
+                return NextIs::Refused;
+            }
+            LogMessage(log_Warning, "The chunk Summ is in the saved game twice; it is taken once.");
+            in->skip(summary.size);
+            continue;
+        }
+        bool end;
+        if (!NextChunk(in, tag, payload, &end))
+            return end ? NextIs::End : NextIs::Refused;
+        // The battle group records are many, and checked by their reader.
+        if (!IsKnownTag(tag) || Is(tag, "BtGp"))
+            return NextIs::Chunk;
+        bool repeat;
+        if (!CheckRepeat(*seen, tag, payload->data, payload->size, &repeat))
+            return NextIs::Refused;
+        if (!repeat) {
+            seen->push_back(SeenChunk{{tag[0], tag[1], tag[2], tag[3]}, payload->data, payload->size});
+            return NextIs::Chunk;
+        }
+    }
 }
 
 }  // namespace
@@ -113,29 +218,33 @@ bool DecodeSaveImage(const uint8_t* data, size_t size, SaveImage* image, bool su
     }
     if (summaryOnly)
         return true;
+    // The summary chunk whole, from its tag on: its size field is not its
+    // length, and its layout is the generation's.
+    const SaveReader summary{data + 4, in.pos - 4};
 
     char tag[4];
     SaveReader p;
-    bool end;
-    if (!NextChunk(&in, tag, &p, &end) || !Is(tag, "GlSt")) {
+    std::vector<SeenChunk> seen;
+    if (NextNewChunk(&in, summary, &seen, tag, &p) != NextIs::Chunk || !Is(tag, "GlSt")) {
         LogMessage(log_Error, "Warning: Savegame is corrupt: no global record");
         return false;
     }
     if (!ReadGlobalsChunk(&p, &image->globals))
         return false;
-    if (!NextChunk(&in, tag, &p, &end) || !Is(tag, "GmSt")) {
+    if (NextNewChunk(&in, summary, &seen, tag, &p) != NextIs::Chunk || !Is(tag, "GmSt")) {
         LogMessage(log_Error, "Warning: Savegame is corrupt: no game state");
         return false;
     }
     if (!ReadGameStateChunk(&p, image))
         return false;
     bool sawStar = false;
-    while (NextChunk(&in, tag, &p, &end)) {
+    NextIs next;
+    while ((next = NextNewChunk(&in, summary, &seen, tag, &p)) == NextIs::Chunk) {
         if (!ReadChunk(tag, &p, image))
             return false;
         sawStar = sawStar || Is(tag, "Star");
     }
-    if (!end)
+    if (next != NextIs::End)
         return false;
     if (!sawStar && !image->predecessor) {
         // Every save ends with the current star: a file without it was cut.

@@ -219,10 +219,10 @@ void ApplyQueues(const SaveImage& image);
 // The scan records hold at least the index of the stars of the running map
 // (the loaded game's); a file without them fits any map.
 bool StarInfoFitsTheMap(const SaveImage& image);
-// Clears every entry of the scan records' index (of the running map) that
-// names no whole record after the index, or that another star shares, with
-// a log line for each: that star counts as unscanned. Gives the number
-// cleared.
+// Drops bytes past the last whole record after the index (of the running
+// map), and clears every entry of the index that names no whole record
+// after it, or that another star shares, with a log line for each: that
+// star counts as unscanned. Gives the number of entries cleared.
 unsigned MendStarInfoIndex(std::vector<uint8_t>* bytes);
 // The scan records of the image, with its index mended, or an empty index
 // when it has none.

@@ -681,9 +681,20 @@ uint32_t IndexEntry(const std::vector<uint8_t>& b, uint32_t star)
 unsigned MendStarInfoIndex(std::vector<uint8_t>* bytes)
 {
     const uint32_t indexEnd = StarInfoIndexBytes();
-    const uint32_t length = static_cast<uint32_t>(bytes->size());
+    uint32_t length = static_cast<uint32_t>(bytes->size());
     if (length < indexEnd)
         return 0;
+    // Records are appended whole, each system's after the last one's end:
+    // bytes past the last whole record are no record of any world, and left
+    // in place they would put every record appended later off the grid the
+    // index is read by. They are dropped.
+    const uint32_t tail = (length - indexEnd) % WORLD_SCAN_RECORD_SIZE;
+    if (tail != 0) {
+        LogMessage(log_Warning, "The saved game's scan records end in %u bytes of no whole record (%u bytes past the "
+                   "index); those bytes are dropped.", tail, length - indexEnd);
+        length -= tail;
+        bytes->resize(length);
+    }
     const uint32_t stars = indexEnd / 4;
     // A system's records are appended whole records after the index: its
     // first record starts a whole number of records past the index and lies

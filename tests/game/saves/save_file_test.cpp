@@ -676,6 +676,36 @@ const HostileCase kHostile[] = {
      [](std::vector<Chunk>& c) {
          SetOrAdd(c, "BtGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 1, 27, 0});
      }},
+    // A tag one bit, or one byte, off a tag of ours is that chunk damaged:
+    // passed over as another version's chunk, what it holds would be lost.
+    {"EscortsTagOneBitOff", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "RhpQ"; }},
+    {"ScanTagOneBitOff", [](std::vector<Chunk>& c) { Find(c, "Scan")->tag = "Rcan"; }},
+    {"EventsTagOneByteOff", [](std::vector<Chunk>& c) { Find(c, "Evts")->tag = "Evt!"; }},
+    {"StoryGroupTagOneBitOff",
+     [](std::vector<Chunk>& c) {
+         c.insert(c.end() - 1, Chunk{"BtGq", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 0}, 0});
+     }},
+    // A chunk twice with different bytes: the game cannot tell which holds.
+    {"TwoDifferentEscortChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"ShpQ", Ships(2), 0}); }},
+    {"TwoDifferentScanChunks",
+     [](std::vector<Chunk>& c) {
+         Chunk other = *Find(c, "Scan");
+         other.payload.back() = char(other.payload.back() ^ 1);
+         c.insert(c.end() - 1, other);
+     }},
+    {"TwoDifferentGlobalRecords",
+     [](std::vector<Chunk>& c) {
+         Chunk other = *Find(c, "GlSt");
+         other.payload[1] = char(other.payload[1] + 1);
+         c.insert(c.end() - 1, other);
+     }},
+    {"TwoDifferentEventChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"Evts", Event(1, 3, 2158, 1), 0}); }},
+    {"TwoDifferentStarChunks",
+     [](std::vector<Chunk>& c) {
+         Chunk other = c.back();
+         SetWord(other.payload, 0, 1234);
+         c.push_back(other);
+     }},
 };
 
 class SaveHostileTest : public SaveTest, public testing::WithParamInterface<HostileCase> {};
@@ -698,12 +728,42 @@ TEST_P(SaveHostileTest, BadFileIsRefusedAndTheRunningGameStaysAsItWas)
 INSTANTIATE_TEST_SUITE_P(Files, SaveHostileTest, testing::ValuesIn(kHostile),
                          [](const testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
+// A chunk that stands twice, whole, in a file is one chunk repeated: every
+// chunk of a game, repeated right after itself, is taken once with a word
+// in the log, and the game loaded is the file's without the repeat and
+// saves as it.
+TEST_F(SaveTest, EveryChunkRepeatedWholeIsTakenOnce)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(7, nullptr, "repeats"), 1);
+    const std::string first = SlotBytes(7);
+    const std::vector<Chunk> whole = Split(first);
+    ScrambleGame();
+    ASSERT_EQ(LoadGame(7, nullptr), 1);
+    const uint64_t game = GameDigest();
+    for (size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(whole[i].tag);
+        std::vector<Chunk> chunks = whole;
+        chunks.insert(chunks.begin() + long(i) + 1, chunks[i]);
+        ScrambleGame();
+        WriteSlot(8, Join(chunks));
+        LogCapture log;
+        ASSERT_EQ(LoadGame(8, nullptr), 1) << log.text();
+        EXPECT_TRUE(log.contains("is in the saved game twice; it is taken once")) << log.text();
+        EXPECT_EQ(GameDigest(), game);
+        ASSERT_EQ(SaveGame(9, nullptr, "repeats"), 1);
+        EXPECT_TRUE(SlotBytes(9) == first) << "the next save differs from the file without the repeat";
+    }
+}
+
 TEST_F(SaveTest, ChunksLargerThanSixteenBitsStayInStep)
 {
     FillGame(Place::Hyperspace, false);
     ASSERT_EQ(SaveGame(9, nullptr, "big"), 1);
     std::vector<Chunk> chunks = Split(SlotBytes(9));
-    std::string scan(70000, '\0');
+    // The index and 630 whole records: more than 16 bits of length.
+    std::string scan(StarInfoIndexBytes() + 630 * WORLD_SCAN_RECORD_SIZE, '\0');
+    ASSERT_GT(scan.size(), 0xFFFFu);
     for (size_t i = StarInfoIndexBytes(); i < scan.size(); ++i)
         scan[i] = char(i * 7);
     SetOrAdd(chunks, "Scan", scan);
@@ -712,7 +772,7 @@ TEST_F(SaveTest, ChunksLargerThanSixteenBitsStayInStep)
     ScrambleGame();
     ASSERT_EQ(LoadBytes(Join(chunks)), 1);
     StateFile* f = StateFile_get(STARINFO_FILE);
-    ASSERT_EQ(f->length, 70000u);
+    ASSERT_EQ(f->length, scan.size());
     EXPECT_EQ(std::memcmp(f->data, scan.data(), scan.size()), 0);
     EXPECT_EQ(g_currentStar, &g_starArray[5]);  // the star chunk after them was read
 }
@@ -802,6 +862,13 @@ const ScanIndexCase kScanIndex[] = {
     {"EntryInsideARecord",
      [](std::string& p) { SetLong(p, 4 * 3, IndexEntryOf(p, 40) + 4); }, false, true},
     {"TwoStarsShareARecord", [](std::string& p) { SetLong(p, 4 * 3, IndexEntryOf(p, 40)); }, true, true},
+    // Whole words but no whole records: the bytes past the last whole
+    // record are dropped, so that records appended later lie on the grid
+    // the index is read by.
+    {"FourBytesPastTheLastRecord", [](std::string& p) { p += std::string(4, '\x5A'); }, false, false},
+    {"TheIndexAndFourBytes", [](std::string& p) { p.resize(StarInfoIndexBytes() + 4); }, true, true},
+    {"TheIndexAndTwoThousandAndFortyEightBytes", [](std::string& p) { p.resize(StarInfoIndexBytes() + 2048); },
+     false, false},
 };
 
 class SaveScanIndexTest : public SaveTest, public testing::WithParamInterface<ScanIndexCase> {};
@@ -824,6 +891,10 @@ TEST_P(SaveScanIndexTest, DamagedEntriesAreClearedAndLaterScansAreKept)
     WriteSlot(8, Join(chunks));
     ASSERT_EQ(LoadGame(8, nullptr), 1) << log.text();
     EXPECT_EQ(log.contains("now counts as unscanned"), c.moonCleared || c.planetCleared) << log.text();
+    const uint32_t past = uint32_t(mutated.size()) - StarInfoIndexBytes();
+    EXPECT_EQ(log.contains("those bytes are dropped"), past % WORLD_SCAN_RECORD_SIZE != 0) << log.text();
+    EXPECT_EQ(StateFile_get(STARINFO_FILE)->length,
+              StarInfoIndexBytes() + past / WORLD_SCAN_RECORD_SIZE * WORLD_SCAN_RECORD_SIZE);
     for (unsigned star = 0; star < StarInfoIndexBytes() / 4; ++star) {
         const bool cleared = (star == 40 && c.moonCleared) || (star == 3 && c.planetCleared);
         EXPECT_EQ(RunningIndexEntry(star), cleared ? 0u : IndexEntryOf(mutated, star)) << star;
