@@ -13,6 +13,7 @@
 #include "game/saves/save_image.h"
 #include "game/saves/save_services.h"
 #include "game/world/battle_groups.h"
+#include "game/world/ip_groups.h"
 #include "game/state/game_activity.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_state.h"
@@ -334,6 +335,7 @@ void CommitSaveImage(const SaveImage& image)
     // No group of the game left behind is met or chased in the loaded one.
     g_encounterGroup = 0;
     g_lastEncounterRace = -1;
+    ForgetPeacefulPartings();
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
 

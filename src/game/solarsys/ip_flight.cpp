@@ -119,6 +119,7 @@ void EnterInnerSystem(SystemVisit* v, WorldDesc* w)
     MarkMoonPicturesStale();
     v->nearWorld = w;
     v->shownWorlds = v->moons;
+    ForgetPeacefulPartings();  // the view where they parted is left
     LogMessage(log_Info, "Entering the inner system of planet %d.", int(w - v->planets) + 1);
     Redraw(v);
 }
@@ -128,6 +129,7 @@ void ReturnToOuterSystem(SystemVisit* v)
     WorldDesc* p = v->nearWorld;
     v->shownWorlds = v->planets;
     v->nearWorld = nullptr;
+    ForgetPeacefulPartings();  // the view where they parted is left
     PositionWorld(p);
     const uint32_t loc = PlanetIpLocation(unsigned(p - v->planets));
     SetFlagshipIpLocation(loc);
@@ -714,6 +716,7 @@ void ExploreSolarSys(void)
     } else {
         g_encounterGroup = 0;
         g_lastEncounterRace = -1;
+        ForgetPeacefulPartings();
         GlobData.battleGroupRef = 0;
         ReinitQueue(&GlobData.ipGroupQueue);
         ReinitQueue(&GlobData.npcShipQueue);

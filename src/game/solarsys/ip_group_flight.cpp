@@ -106,6 +106,13 @@ Goal PlanetGoal(const IpGroupWorld& w, unsigned planetPlusOne)
 
 bool Allied(unsigned race) { return RaceAllianceState(uint16_t(race)) == 1; }
 
+// The flagship's view: 0 the outer system, else planet number + 1.
+uint8_t FlagshipView(const SystemVisit* v)
+{
+    const bool inner = v && v->shownWorlds != v->planets && v->nearWorld;
+    return inner ? uint8_t(PlanetNumber(v, v->nearWorld) + 1) : 0;
+}
+
 // Leaving the view the group is in: true when it left the star system.
 bool Leave(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
 {
@@ -479,8 +486,7 @@ void FreeIpGroupIconSets(void)
 IpGroupWorld CurrentIpGroupWorld(SystemVisit* v)
 {
     IpGroupWorld w{};
-    const bool inner = v->shownWorlds != v->planets && v->nearWorld;
-    w.flagshipView = inner ? uint8_t(PlanetNumber(v, v->nearWorld) + 1) : 0;
+    w.flagshipView = FlagshipView(v);
     w.viewRadius = v->sun.orbitRadius;
     const IpPoint ship = UnpackIpLocation(FlagshipIpLocation());
     w.shipX = int16_t(ship.x);
@@ -551,13 +557,16 @@ void BuildIpGroupElements(void)
     ClearIpGroupElements();
     g_relinkCountdown = kRelinkFrames;
     g_orderShift = 0;
+    SystemVisit* v = g_systemVisit;
+    const uint8_t view = FlagshipView(v);
+    KeepPeacefulPartingsIn(view);
     if (g_lastEncounterRace >= 0) {
+        ForgetPeacefulParting(unsigned(g_lastEncounterRace));
         SetGroupsTask(uint16_t(g_lastEncounterRace), GROUP_ORDER_PURSUE);
         g_lastEncounterRace = -1;
     }
     if (!GlobData.ipGroupQueue.pool)
         return;
-    SystemVisit* v = g_systemVisit;
     const int32_t V = v ? v->sun.orbitRadius : WIDEST_VIEW;
     unsigned n = 0;
     for (QueueLink* l = GlobData.ipGroupQueue.head; l && n < MAX_IP_GROUPS; l = l->succ) {
@@ -570,9 +579,15 @@ void BuildIpGroupElements(void)
         m->point = m->nextPoint = GroupScreenPoint(g, V);
         g->iconKind = IpGroupIconKind(g->race);
         // Only a meeting sets the timer: this is the group met, and it was
-        // sent back (a battle would have sent its race after the flagship).
-        if ((g->task & (IP_TASK_TIMER | IP_TASK_DISENGAGED)) == (IP_TASK_TIMER | IP_TASK_DISENGAGED))
+        // sent back (a battle would have sent its race after the flagship),
+        // so the talk ended in peace here.
+        if ((g->task & (IP_TASK_TIMER | IP_TASK_DISENGAGED)) == (IP_TASK_TIMER | IP_TASK_DISENGAGED)) {
             m->flags |= IP_MOTION_CLEARING;
+            if (!PartedInPeace(g->race))
+                LogMessage(log_Info, "Parted in peace: no group of race %u meets the flagship in view %u.",
+                           unsigned(g->race), unsigned(view));
+            NotePeacefulParting(g->race, view);
+        }
         if (g_optShipDirectionIP && (g->iconKind & IP_ICON_ANIMATED)) {
             if (Drawable* probes = BorrowedIcons(SMALL_PROBES))
                 g->icons = probes;
@@ -588,6 +603,7 @@ void RunIpGroupsFrame(SystemVisit* v)
     if (!g_motionLive || !GlobData.ipGroupQueue.pool)
         return;
     const IpGroupWorld w = CurrentIpGroupWorld(v);
+    KeepPeacefulPartingsIn(w.flagshipView);
     // The flagship's grace after an encounter: it passes through groups.
     bool shipCollides = true;
     if (const uint32_t escape = getGameState("ESCAPE_COUNTER"); escape != 0 && !ActivityFlagsSet(START_ENCOUNTER)) {
@@ -662,6 +678,9 @@ void RunIpGroupsFrame(SystemVisit* v)
         IpGroup* g = live[i];
         IpGroupMotion* m = IpGroupMotionOf(g);
         if (m->flags & (IP_MOTION_NO_COLLIDE | IP_MOTION_CLEARING))
+            continue;
+        // The race parted from in peace in this view flies on past it.
+        if (PartedInPeace(g->race))
             continue;
         if (autopilot && RaceAllianceState(g->race) == 1)
             continue;

@@ -74,10 +74,13 @@ uint8_t IpGroupIconKind(unsigned race);
 void FreeIpGroupIconSets(void);
 
 // The flight's group side, used by the interplanetary flight.
-// The groups get their motion records and the race met last pursues.
+// The groups get their motion records and the race fought last pursues;
+// the race of the group met and sent back (its talk ended in peace) is
+// noted as parted in peace in the flagship's view.
 void BuildIpGroupElements(void);
 // Moves every group one frame and tests the contacts; sets the
-// encounter flag and g_encounterGroup when a group touches the flagship.
+// encounter flag and g_encounterGroup when a group touches the flagship
+// (never one of a race parted from in peace in the flagship's view).
 void RunIpGroupsFrame(SystemVisit* v);
 // Draws the groups in the flagship's view.
 void DrawIpGroups(void);

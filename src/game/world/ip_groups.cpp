@@ -12,6 +12,12 @@ uint8_t g_groupOrder = 0;
 
 namespace {
 
+// Bit n for race index n (races past 31 never part in peace).
+uint32_t g_peacefulRaces = 0;
+uint8_t g_peacefulView = 0;
+
+uint32_t RaceBit(unsigned race) { return race < 32 ? uint32_t(1) << race : 0; }
+
 constexpr uint16_t kRaceSpeeds[NUM_IP_RACES] = {80, 54, 48, 80, 80, 70, 96, 80, 56, 60, 42, 60, 80, 40,
                                                 50, 54, 120, 36, 60, 80, 72, 60, 48, 54, 100, 60, 180};
 
@@ -31,6 +37,25 @@ uint16_t IpGroupSpeed(unsigned race)
     }
     return kRaceSpeeds[race];
 }
+
+void NotePeacefulParting(unsigned race, uint8_t view)
+{
+    KeepPeacefulPartingsIn(view);
+    g_peacefulView = view;
+    g_peacefulRaces |= RaceBit(race);
+}
+
+void ForgetPeacefulParting(unsigned race) { g_peacefulRaces &= ~RaceBit(race); }
+
+void ForgetPeacefulPartings(void) { g_peacefulRaces = 0; }
+
+void KeepPeacefulPartingsIn(uint8_t view)
+{
+    if (view != g_peacefulView)
+        g_peacefulRaces = 0;
+}
+
+bool PartedInPeace(unsigned race) { return (g_peacefulRaces & RaceBit(race)) != 0; }
 
 void SetGroupsTask(uint16_t race, uint8_t order)
 {

@@ -40,6 +40,7 @@ protected:
         g_groupOrder = 0;
         g_lastEncounterRace = -1;
         g_encounterGroup = 0;
+        ForgetPeacefulPartings();
         setGameState("ESCAPE_COUNTER", 0);
         setGameState("TEMU_RAK_FRENZY", 0);
         world_ = IpGroupWorld{};
@@ -59,6 +60,7 @@ protected:
         g_groupOrder = 0;
         g_lastEncounterRace = -1;
         g_encounterGroup = 0;
+        ForgetPeacefulPartings();
         GlobData.sis.extended = 0;
         hypertest::EndGame();
     }
@@ -410,6 +412,22 @@ protected:
         DestroyGraphicsContext(context_);
         IpGroupFlight::TearDown();
     }
+    // The inner system of planet 1 as the flight enters it, the flagship
+    // at `at` (inner units).
+    void EnterPlanetOne(int16_t x, int16_t y)
+    {
+        WorldDesc* p = &visit_.planets[0];
+        GenerateMoons(&visit_, p);
+        const IpPoint outer = UnpackIpLocation(PlanetIpLocation(0));
+        visit_.sun.x = int16_t(outer.x);
+        visit_.sun.y = int16_t(outer.y);
+        visit_.nearWorld = p;
+        visit_.shownWorlds = visit_.moons;
+        SetFlagshipIpLocation(PackIpLocation(x, y));
+        SetFlagshipIpPoint(IpToScreen(FlagshipIpLocation(), WIDEST_VIEW));
+        ChooseView();
+    }
+    bool InPlanetOne() const { return visit_.shownWorlds == visit_.moons; }
     // A pursuing group right on the flagship.
     IpGroup* OnTheFlagship(unsigned race)
     {
@@ -482,9 +500,11 @@ TEST_F(IpGroupVisit, NoEncounterFromGraceDeadRacesAlliesUnderAutopilotOrOtherGro
 }
 
 // The group met and sent back comes into the view over the flagship where
-// they met: when its timer ends it starts no meeting while the two still
-// touch, and may meet the flagship again once they have been apart. A group
-// met and then sent after the flagship (a battle) meets it at once.
+// they met: its race was parted from in peace there, and even with that
+// forgotten (as a loaded game has it) the group starts no meeting while the
+// two still touch; once they have been apart it may meet the flagship
+// again. A group met and then sent after the flagship (a battle) meets it
+// at once.
 TEST_F(IpGroupVisit, TheGroupMetAndSentBackMeetsTheFlagshipAgainOnlyAfterTheyWereApart)
 {
     for (bool sentBack : {true, false}) {
@@ -492,11 +512,13 @@ TEST_F(IpGroupVisit, TheGroupMetAndSentBackMeetsTheFlagshipAgainOnlyAfterTheyWer
         ReinitQueue(&GlobData.ipGroupQueue);
         ClearActivityFlags(START_ENCOUNTER);
         g_encounterGroup = 0;
+        ForgetPeacefulPartings();
         IpGroup* met = OnTheFlagship(3);
         met->task = uint8_t(3 | IP_TASK_TIMER | (sentBack ? IP_TASK_DISENGAGED : 0));
         met->dest = sentBack ? 1 : 0;
         met->counter = 1;  // the timer ends in the first frame
         StartIpView();
+        EXPECT_EQ(PartedInPeace(3), sentBack);
         RunIpFlightFrame(&visit_, IpControls{0, false, false});
         if (!sentBack) {
             EXPECT_TRUE(ActivityFlagsSet(START_ENCOUNTER));
@@ -504,6 +526,9 @@ TEST_F(IpGroupVisit, TheGroupMetAndSentBackMeetsTheFlagshipAgainOnlyAfterTheyWer
         }
         ASSERT_FALSE(met->task & IP_TASK_TIMER);
         EXPECT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << "met again where they parted";
+        ForgetPeacefulPartings();
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        EXPECT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << "met again while they still touch";
         // Apart for a frame, then back over the flagship.
         const IpPoint ship = UnpackIpLocation(FlagshipIpLocation());
         met->locX = int16_t(ship.x + 4000);
@@ -524,6 +549,77 @@ int64_t Distance2(int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
     const int64_t dx = ax - bx, dy = ay - by;
     return dx * dx + dy * dy;
+}
+
+// A meeting sends the race's groups back to their planet, where they fly
+// their circles through the place the flagship was met. After a talk that
+// ended in peace none of them starts a meeting while the flagship stays in
+// that view; once it has left the view they meet it again. After a fight
+// the race pursues the flagship and meets it.
+TEST_F(IpGroupVisit, ARaceToldGoodbyeMeetsTheFlagshipNoMoreInTheViewWhereTheyParted)
+{
+    // The flagship waits on the circle the groups fly round planet 1, at
+    // its point 5; the other group comes along the circle from point 4.
+    auto circlePoint = [](int k) {
+        return IpPoint{2400 * SineTable[(4 * k + 4 + 16) & 63] >> 14, 2400 * SineTable[(4 * k + 4) & 60] >> 14};
+    };
+    const IpPoint wait = circlePoint(5), from = circlePoint(4);
+    for (bool fought : {false, true}) {
+        SCOPED_TRACE(fought ? "after a fight" : "after a talk that ended in peace");
+        ReinitQueue(&GlobData.ipGroupQueue);
+        ClearActivityFlags(START_ENCOUNTER);
+        g_encounterGroup = 0;
+        ForgetPeacefulPartings();
+        Velocity_clear(&GlobData.ipVelocity);
+        EnterPlanetOne(int16_t(wait.x), int16_t(wait.y));
+        ASSERT_TRUE(InPlanetOne());
+        // As the meeting left them: both sent back to planet 1, the group
+        // met coasting on its timer across the circle.
+        IpGroup* met = Group(3, IP_TASK_DISENGAGED | IP_TASK_TIMER, 1, 1, int16_t(-wait.x), int16_t(-wait.y));
+        met->counter = 100;
+        IpGroup* other = Group(3, IP_TASK_DISENGAGED, 1, 1, int16_t(from.x), int16_t(from.y));
+        other->orbitPos = 3;
+        g_lastEncounterRace = fought ? 3 : -1;  // as the encounter's end leaves it
+        StartIpView();
+        if (fought) {
+            for (int frame = 0; frame < 40 && !ActivityFlagsSet(START_ENCOUNTER); ++frame)
+                RunIpFlightFrame(&visit_, IpControls{0, false, false});
+            EXPECT_TRUE(ActivityFlagsSet(START_ENCOUNTER)) << "the race fought pursues and meets the flagship";
+            EXPECT_EQ(g_encounterGroup, other->groupNumber);
+            continue;
+        }
+        int64_t nearest = INT64_MAX;
+        for (int frame = 0; frame < 300; ++frame) {
+            RunIpFlightFrame(&visit_, IpControls{0, false, false});
+            ASSERT_TRUE(InPlanetOne());
+            ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << "met again in frame " << frame;
+            nearest = std::min(nearest, Distance2(other->locX, other->locY, wait.x, wait.y));
+        }
+        EXPECT_FALSE(other->task & IP_TASK_TIMER);
+        EXPECT_LT(nearest, int64_t(100) * 100) << "the other group flew its circle through the flagship";
+        // Out of the inner system: the race may meet the flagship again.
+        const Point c = SpaceWindowCentre(), at = FlagshipIpPoint();
+        Velocity_setComponents(&GlobData.ipVelocity, int16_t(40 * (at.x - c.x)), int16_t(40 * (at.y - c.y)));
+        for (int frame = 0; frame < 200 && InPlanetOne(); ++frame)
+            RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        ASSERT_FALSE(InPlanetOne()) << "the flagship did not leave the inner system";
+        EXPECT_FALSE(PartedInPeace(3));
+        Velocity_clear(&GlobData.ipVelocity);
+        // The other group over the flagship (by planet 1 outside), on its
+        // way to planet 2.
+        other->dest = 2;
+        for (int frame = 0; frame < 10 && !ActivityFlagsSet(START_ENCOUNTER); ++frame) {
+            const IpPoint ship = UnpackIpLocation(FlagshipIpLocation());
+            other->sysLoc = InPlanetOne() ? 1 : 0;
+            other->locX = int16_t(ship.x);
+            other->locY = int16_t(ship.y);
+            RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        }
+        EXPECT_TRUE(ActivityFlagsSet(START_ENCOUNTER)) << "out of that view, the race meets the flagship again";
+        EXPECT_EQ(g_encounterGroup, other->groupNumber);
+    }
+    ClearActivityFlags(START_ENCOUNTER);
+    g_lastEncounterRace = -1;
 }
 
 // Groups made for the system as a visit makes them: those on station

@@ -306,6 +306,126 @@ TEST_F(GroupMeetingsWalk, AGroupToldGoodbyeLeavesTheFlagshipAloneAndAWorldIsReac
     EXPECT_EQ(g_lastEncounterRace, -1);
 }
 
+// The place on the circle the groups fly round a planet in its inner
+// system (radius 2400) on the side of the window's bottom edge: where a
+// flagship coming in from the south waits beside the planet.
+Point OnTheGroupsCircle(void) { return IpToScreen(PackIpLocation(0, 2400), WIDEST_VIEW); }
+
+// Stops the flagship at `target` (a point of the space window).
+void StopAt(Point target)
+{
+    const Point at = FlagshipIpPoint();
+    const double d = std::hypot(double(target.x - at.x), double(target.y - at.y));
+    storywalk::SteerTowards(target, int(std::min(150.0, d * 4)));
+}
+
+// As in the saved game of a KESSIK meeting after a fight in Planet I's
+// view: the flagship, met in the outer system and fought, flies into
+// Planet I's inner system and waits beside the planet, on the circle the
+// groups keeping to the planet fly; the race, sent after it by the fight,
+// meets it there and is told goodbye. Touching nothing for half a minute
+// it is met no more, and then it reaches Planet I's orbit.
+TEST_F(GroupMeetingsWalk, ToldGoodbyeBesidePlanetOneTheRaceLeavesTheFlagshipWaitingThereAlone)
+{
+    StarRecord* kessik = storymap::StarOfPlot(storymap::PLOT_KESSIK);
+    ASSERT_NE(kessik, nullptr);
+    setGameState("KESSIK_MANNER", 1);
+    storywalk::g_answers[CONV_KESSIK] = {kFightOn, kGoodbye};
+    g_currentStar = kessik;
+    GlobData.shipFacing = 0;
+    GlobData.ipPlanet = 0;
+    GlobData.inOrbit = 0;
+    LastActivity = 0;
+    ReplaceActivityWord(ACTIVITY_SOLAR_SYSTEM);
+    SetActivityFlags(START_INTERPLANETARY);
+
+    std::vector<uint32_t> backInFlight;
+    unsigned circlingPlanetOne = 0;  // groups keeping to Planet I's inner system after the goodbye
+    bool planetOneOrbit = false, metInPlanetOne = false;
+    uint32_t parkedAt = 0;  // when the flagship came to rest beside the planet
+    storywalk::g_onPass = [&]() {
+        clock_.advanceMs(20);
+        if (!g_systemVisit)
+            return;
+        SystemVisit* v = g_systemVisit;
+        const bool inPlanetOne = v->shownWorlds != v->planets && v->nearWorld == &v->planets[0];
+        if (v->inOrbit) {
+            planetOneOrbit = v->nearWorld == &v->planets[0];
+            SetActivityFlags(CHECK_ABORT);
+            return;
+        }
+        if (g_talks.size() > 2) {
+            SetActivityFlags(CHECK_ABORT);  // a talk after the goodbye
+            return;
+        }
+        if (backInFlight.size() < g_talks.size()) {
+            backInFlight.push_back(clock_.nowMs());
+            if (g_talks.size() == 2) {
+                metInPlanetOne = inPlanetOne;
+                for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+                    const IpGroup* g = LinkAs<IpGroup>(l);
+                    if (g->inSystem && g->sysLoc == 1 && g->dest == 1 && (g->task & IP_TASK_MASK) != 3)
+                        ++circlingPlanetOne;
+                }
+            }
+        }
+        if (g_talks.empty()) {
+            if (const IpGroup* g = NearestShownGroup())
+                storywalk::SteerTowards(IpGroupMotionOf(g)->point);
+            else
+                storywalk::ReleaseFlightKeys();
+            return;
+        }
+        if (g_talks.size() == 1) {
+            // Into Planet I's inner system, to wait beside the planet.
+            if (inPlanetOne)
+                StopAt(OnTheGroupsCircle());
+            else if (v->shownWorlds == v->planets)
+                storywalk::SteerTowards(v->planets[0].displayPoint, 200);
+            else
+                storywalk::SteerTowards(Point{0, 0}, 300);  // out of another world's system
+            return;
+        }
+        // Told goodbye: to rest beside the planet, on the groups' circle;
+        // there nothing is touched for half a minute; then to the planet.
+        if (parkedAt == 0) {
+            const Point at = FlagshipIpPoint(), spot = OnTheGroupsCircle();
+            int16_t vx = 0, vy = 0;
+            Velocity_getComponents(&GlobData.ipVelocity, &vx, &vy);
+            if (inPlanetOne && std::abs(at.x - spot.x) <= 1 && std::abs(at.y - spot.y) <= 1 && vx * vx + vy * vy < 64) {
+                parkedAt = clock_.nowMs();
+                storywalk::ReleaseFlightKeys();
+            } else {
+                StopAt(spot);
+            }
+            return;
+        }
+        if (clock_.nowMs() < parkedAt + 30000) {
+            storywalk::ReleaseFlightKeys();
+            return;
+        }
+        storywalk::SteerTowards(SpaceWindowCentre(), 100);
+    };
+    RunGame();
+
+    ASSERT_GE(g_talks.size(), 2u) << "the groups did not meet the flagship";
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(g_talkMet[i]) << "talk " << i;
+        EXPECT_EQ(g_talks[i].id, CONV_KESSIK) << "talk " << i;
+    }
+    EXPECT_EQ(g_talks[0].segue, int(SEGUE_HOSTILE));
+    EXPECT_EQ(storywalk::g_battles, 1);
+    EXPECT_EQ(g_talks[1].chosen, std::vector<int>{kGoodbye});
+    EXPECT_EQ(g_talks[1].segue, int(SEGUE_PEACE));
+    EXPECT_TRUE(metInPlanetOne) << "the race fought met the flagship elsewhere than beside Planet I";
+    EXPECT_GE(circlingPlanetOne, 1u) << "no group flies the circle round Planet I";
+    EXPECT_EQ(log_.count(kMeetingLine), 2u);
+    for (size_t i = 2; i < g_talks.size(); ++i)
+        EXPECT_FALSE(g_talkMet[i]) << "met again " << g_talkStarts[i] - backInFlight[1] << " ms after the goodbye";
+    EXPECT_NE(parkedAt, 0u) << "the flagship never came to rest beside Planet I";
+    EXPECT_TRUE(planetOneOrbit) << "the flagship never reached Planet I's orbit";
+}
+
 }  // namespace
 
 }  // namespace group_meetings_walk_test
