@@ -253,6 +253,22 @@ void DrawCursor(StarbaseMenuState* m, bool on)
     DrawFlagshipPart(m->partPictures, kind, m->slotCursor, true);
 }
 
+// The status panel as placement shows it once a pick has ended: the whole
+// flagship panel drawn anew (its picture of the parts, the landers, the
+// gauges, over the DOS look's parts list), the lander's status in the
+// lander row, and the menu's box with no part's info left in it.
+void ShowPlacementPanel(int row)
+{
+    if (!StatusContext)
+        return;
+    ContextScope scope(StatusContext);
+    BatchScope batch;
+    RefreshSisDisplay(8);
+    if (row == ROW_LANDER)
+        Hook_drawLanderStatus(0);
+    DrawStarbaseMenuBox(255, 1);
+}
+
 void DrawOutfitScreen(StarbaseMenuState* m)
 {
     m->base.inputFunc = DoOutfit;
@@ -686,9 +702,8 @@ void DoModulePlacement(MenuLoopState* state)
                 if (row != ROW_LANDER)
                     DrawFuelInTanks(0);
                 DrawCursor(m, true);
-                if (row == ROW_LANDER)
-                    Hook_drawLanderStatus(0);
                 DrawFlagshipStats();
+                ShowPlacementPanel(row);
                 return;
             }
             const int kind = FirstPartChoice(row, m->slotCursor);
@@ -734,7 +749,7 @@ void DoModulePlacement(MenuLoopState* state)
     const int row = RowOfKind(m->partKind);
     if (Pulsed(KEY_MENU_CANCEL)) {
         m->mode = static_cast<uint8_t>(row);
-        DrawPartInfo(m, -1);
+        ShowPlacementPanel(row);
         DrawCursor(m, true);
         return;
     }
@@ -752,12 +767,12 @@ void DoModulePlacement(MenuLoopState* state)
             if (m->partKind == PART_FUEL_TANK || m->partKind == PART_HIGHEFF_FUEL_TANK)
                 DrawFuelInTanks(0);
             DrawCursor(m, false);
-            if (row == ROW_LANDER)
-                Hook_drawLanderStatus(0);
             DrawFlagshipStats();
         }
+        // The pick ends as a cancelled one does: no info box or parts list
+        // stays, and the panel counts the new part.
         m->mode = static_cast<uint8_t>(row);
-        DrawPartInfo(m, m->partKind);
+        ShowPlacementPanel(row);
         return;
     }
     int step = 0;

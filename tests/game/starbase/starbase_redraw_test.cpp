@@ -38,8 +38,10 @@
 #include "game/state/lua_glue.h"
 #include "game/state/space_window.h"
 #include "game/ui/input_loop.h"
+#include "game/ui/panel_draw.h"
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_flashes.h"
+#include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
@@ -233,6 +235,17 @@ protected:
                 p.push_back(Pixel(0, x, y));
         return p;
     }
+    // The whole screen one colour that no screen draws: what a drawing
+    // leaves alone shows as such.
+    void ClearScreen(void)
+    {
+        GraphicsContext* old = SetGraphicsContext(screenContext_);
+        const Color colour = SetForegroundColor(Rgb(0xFF, 0x00, 0xFF));
+        DrawFilledRectXYWH(0, 0, kWidth, kHeight);
+        SetForegroundColor(colour);
+        SetGraphicsContext(old);
+        KMX_ProcessDrawQueue();
+    }
     // The pixels of `within` that differ between the two pictures, leaving
     // out those of `except` (the cursor where it stands); "" when none.
     static std::string Differences(const Picture& a, const Picture& b, Area within, Area except = {0, 0, 0, 0})
@@ -283,6 +296,7 @@ protected:
     static Area UpperPanel(void) { return Area{PanelX(), 0, 64, MenuTop()}; }
 
     void CheckOutfitCursor(void);
+    Picture FreshOutfit(bool placing, int mode, int slot);
 
     std::optional<fakes::ManualClock> clock_;
     Drawable* screen_ = nullptr;
@@ -422,6 +436,224 @@ void StarbaseRedraw::CheckOutfitCursor(void)
     for (const Step& s : steps)
         EXPECT_EQ(Differences(s.shot, drawn, SpaceWindow(), s.cursor), "") << s.what;
     EXPECT_EQ(Differences(menu, drawn, MenuArea()), "") << "the menu box";
+}
+
+// Where the outfit screen stands: in its menu (an item or fuel trading) or
+// placing parts (a row and the cursor's slot).
+struct OutfitPlace {
+    bool placing;
+    int mode;
+    int slot;
+};
+
+OutfitPlace PlaceOf(const StarbaseMenuState& m)
+{
+    return OutfitPlace{m.base.inputFunc == &ModulePlacementInput, m.mode, m.slotCursor};
+}
+
+std::string Describe(const OutfitPlace& p)
+{
+    return p.placing ? "placing, row " + std::to_string(p.mode) + ", slot " + std::to_string(p.slot)
+                     : "the menu, mode " + std::to_string(p.mode);
+}
+
+std::vector<int> g_menuEffects;
+void RecordMenuEffect(int index) { g_menuEffects.push_back(index); }
+
+// A fresh outfit screen of the flagship as it is, with the cursor walked
+// straight there: in the menu to item `mode`, or into placement and
+// along the rows to `mode` and along that to `slot`.
+Picture StarbaseRedraw::FreshOutfit(bool placing, int mode, int slot)
+{
+    ClearScreen();
+    StarbaseMenuState fresh{};
+    fresh.base.inputFunc = DoOutfit;
+    Press(&fresh, -1);
+    if (!placing) {
+        for (int n = 0; n < 4 && fresh.mode != mode; ++n)
+            Press(&fresh, KEY_MENU_DOWN);
+    } else {
+        Press(&fresh, KEY_MENU_DOWN);    // Modules
+        Press(&fresh, KEY_MENU_SELECT);  // placement
+        Press(&fresh, -1);               // its first drawing
+        for (int n = 0; n < 4 && fresh.mode != mode; ++n)
+            Press(&fresh, KEY_MENU_DOWN);
+        for (int n = 0; n < 16 && fresh.slotCursor != slot; ++n)
+            Press(&fresh, KEY_MENU_RIGHT);
+    }
+    EXPECT_EQ(fresh.mode, mode);
+    if (placing) {
+        EXPECT_EQ(fresh.slotCursor, slot);
+    }
+    const Picture drawn = Shot();
+    while (fresh.base.inputFunc != &DoOutfit)
+        Press(&fresh, KEY_MENU_CANCEL);
+    Press(&fresh, KEY_MENU_CANCEL);
+    return drawn;
+}
+
+// Every way a pick can end at the outfit screen, a part bought, a choice
+// cancelled, a purchase refused, a part or a lander sold, a lander bought,
+// fuel traded, and then the cursor moved on: after the end and after each
+// move the whole screen is what a fresh outfit screen of the refitted
+// flagship shows with the cursor walked straight to the same place (no info
+// box, no parts list, no cursor left anywhere). In each look, and with the
+// DOS look's list in the edition's.
+TEST_F(StarbaseRedraw, TheOutfitPickEndsLeaveNothingBehind)
+{
+    SlotAreas areas;
+    ASSERT_TRUE(areas.loaded());
+    struct Case {
+        const char* what;
+        void (*fit)(DurUruru& sis);
+        std::vector<int> keys;              // from the cursor on module slot 0 (fuel: the menu on Fuel)
+        bool (*done)(const DurUruru& sis);  // what the keys did to the flagship
+        std::vector<int> moves;             // then: a shot after each
+        bool placing;
+        bool refused;  // the refusal sound played
+    };
+    const auto noChange = [](DurUruru&) {};
+    const std::vector<Case> cases = {
+        {"a crew pod bought into module slot 0", noChange, {KEY_MENU_SELECT, KEY_MENU_SELECT},
+         [](const DurUruru& s) {
+             return s.moduleSlots[0] == PART_CREW_POD && s.resUnits == 1000000 - PartPrice(PART_CREW_POD);
+         },
+         {KEY_MENU_RIGHT, KEY_MENU_RIGHT, KEY_MENU_DOWN, KEY_MENU_RIGHT, KEY_MENU_DOWN, KEY_MENU_UP, KEY_MENU_UP},
+         true, false},
+        {"a storage bay looked at and the choice cancelled", noChange,
+         {KEY_MENU_SELECT, KEY_MENU_RIGHT, KEY_MENU_CANCEL},
+         [](const DurUruru& s) { return s.moduleSlots[0] == PART_EMPTY_MODULE && s.resUnits == 1000000; },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN, KEY_MENU_UP}, true, false},
+        {"a crew pod refused for want of money, then the choice cancelled",
+         [](DurUruru& s) { s.resUnits = PartPrice(PART_CREW_POD) - 1; },
+         {KEY_MENU_SELECT, KEY_MENU_SELECT, KEY_MENU_CANCEL},
+         [](const DurUruru& s) {
+             return s.moduleSlots[0] == PART_EMPTY_MODULE && s.resUnits == PartPrice(PART_CREW_POD) - 1;
+         },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN}, true, true},
+        {"a crew pod bought, then a storage bay refused for want of money",
+         [](DurUruru& s) { s.resUnits = PartPrice(PART_CREW_POD) + PartPrice(PART_STORAGE_BAY) - 1; },
+         {KEY_MENU_SELECT, KEY_MENU_SELECT, KEY_MENU_RIGHT, KEY_MENU_SELECT, KEY_MENU_RIGHT, KEY_MENU_SELECT,
+          KEY_MENU_CANCEL},
+         [](const DurUruru& s) { return s.moduleSlots[0] == PART_CREW_POD && s.moduleSlots[1] == PART_EMPTY_MODULE; },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN}, true, true},
+        {"a storage bay sold from module slot 0", [](DurUruru& s) { s.moduleSlots[0] = PART_STORAGE_BAY; },
+         {KEY_MENU_SELECT},
+         [](const DurUruru& s) {
+             return s.moduleSlots[0] == PART_EMPTY_MODULE && s.resUnits == 1000000 + PartPrice(PART_STORAGE_BAY);
+         },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN}, true, false},
+        {"a crew pod bought, then sold", noChange, {KEY_MENU_SELECT, KEY_MENU_SELECT, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.moduleSlots[0] == PART_EMPTY_MODULE && s.resUnits == 1000000; },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN}, true, false},
+        {"a lander bought into place 1", noChange, {KEY_MENU_DOWN, KEY_MENU_RIGHT, KEY_MENU_SELECT, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.numLanders == 2 && s.resUnits == 1000000 - PartPrice(PART_LANDER); },
+         {KEY_MENU_RIGHT, KEY_MENU_LEFT, KEY_MENU_DOWN, KEY_MENU_UP, KEY_MENU_UP}, true, false},
+        {"a lander sold from place 0", noChange, {KEY_MENU_DOWN, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.numLanders == 0 && s.resUnits == 1000000 + PartPrice(PART_LANDER); },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN, KEY_MENU_UP}, true, false},
+        {"a thruster bought into drive slot 0", noChange,
+         {KEY_MENU_DOWN, KEY_MENU_DOWN, KEY_MENU_SELECT, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.driveSlots[0] == PART_THRUSTER; },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN, KEY_MENU_UP}, true, false},
+        {"a turning jet bought into jet slot 1", noChange,
+         {KEY_MENU_DOWN, KEY_MENU_DOWN, KEY_MENU_DOWN, KEY_MENU_RIGHT, KEY_MENU_SELECT, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.jetSlots[1] == PART_TURNING_JET; },
+         {KEY_MENU_RIGHT, KEY_MENU_DOWN}, true, false},
+        {"fuel bought, then back to the menu with select", [](DurUruru& s) { s.fuel = 500; },
+         {KEY_MENU_SELECT, KEY_MENU_UP, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.fuel == 600; }, {KEY_MENU_DOWN, KEY_MENU_UP}, false, false},
+        {"fuel sold, then back to the menu with cancel", [](DurUruru& s) { s.fuel = 500; },
+         {KEY_MENU_SELECT, KEY_MENU_DOWN, KEY_MENU_CANCEL},
+         [](const DurUruru& s) { return s.fuel == 400; }, {KEY_MENU_DOWN, KEY_MENU_UP}, false, false},
+        {"fuel refused for want of money", [](DurUruru& s) { s.resUnits = 0; s.fuel = 500; },
+         {KEY_MENU_SELECT, KEY_MENU_UP, KEY_MENU_SELECT},
+         [](const DurUruru& s) { return s.fuel == 500; }, {KEY_MENU_DOWN, KEY_MENU_UP}, false, true},
+    };
+    struct Look {
+        int window, dos;
+    };
+    for (const Look look : {Look{2, 0}, Look{2, 1}, Look{0, 0}, Look{1, 0}}) {
+        SCOPED_TRACE("window type " + std::to_string(look.window) + (look.dos ? ", the list" : ""));
+        SetLook(look.window);
+        g_optDosMenus = look.dos;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            DurUruru& sis = GlobData.sis;
+            for (uint8_t& slot : sis.moduleSlots)
+                slot = PART_EMPTY_MODULE;
+            for (uint8_t& slot : sis.driveSlots)
+                slot = PART_EMPTY_DRIVE;
+            for (uint8_t& slot : sis.jetSlots)
+                slot = PART_EMPTY_JET;
+            sis.moduleSlots[15] = PART_CREW_POD;
+            sis.driveSlots[5] = PART_THRUSTER;
+            sis.jetSlots[0] = PART_TURNING_JET;
+            sis.crewEnlisted = 10;
+            sis.totalElementMass = 0;
+            sis.fuel = 1000;
+            sis.numLanders = 1;
+            sis.resUnits = 1000000;
+            c.fit(sis);
+            ClearScreen();
+
+            StarbaseMenuState m{};
+            m.base.inputFunc = DoOutfit;
+            ASSERT_EQ(Press(&m, -1), 1);
+            if (c.placing) {
+                Press(&m, KEY_MENU_DOWN);    // Modules
+                Press(&m, KEY_MENU_SELECT);  // placement
+                Press(&m, -1);               // the cursor on module slot 0
+                ASSERT_EQ(m.slotCursor, 0);
+            }
+            g_menuEffects.clear();
+            SetMenuEffectObserver(RecordMenuEffect);
+            for (int key : c.keys)
+                Press(&m, key);
+            SetMenuEffectObserver(nullptr);
+            EXPECT_TRUE(c.done(sis));
+            EXPECT_EQ(std::count(g_menuEffects.begin(), g_menuEffects.end(), 2) > 0, c.refused)
+                << "the refusal sound";
+            ASSERT_EQ(m.base.inputFunc == &ModulePlacementInput, c.placing);
+            ASSERT_TRUE(c.placing ? m.mode >= ROW_DRIVE : m.mode <= 3) << "the pick has ended";
+
+            std::vector<std::pair<OutfitPlace, Picture>> shots;
+            shots.emplace_back(PlaceOf(m), Shot());
+            for (int key : c.moves) {
+                Press(&m, key);
+                shots.emplace_back(PlaceOf(m), Shot());
+            }
+            while (m.base.inputFunc != &DoOutfit)
+                Press(&m, KEY_MENU_CANCEL);
+            EXPECT_EQ(Press(&m, KEY_MENU_CANCEL), 0);
+
+            // Right after a part is fitted the slot shows the part, not the
+            // cursor over it: the cursor's place is left out there.
+            Area cursor{0, 0, 0, 0};
+            const OutfitPlace& end = shots[0].first;
+            if (end.placing && end.mode == ROW_LANDER)
+                cursor = SlotAreas::LanderPlace(end.slot);
+            else if (end.placing)
+                cursor = areas.Slot(SlotContents(end.mode, end.slot),
+                                    end.mode == ROW_DRIVE ? PART_EMPTY_DRIVE
+                                    : end.mode == ROW_JET ? PART_EMPTY_JET
+                                                          : PART_EMPTY_MODULE,
+                                    end.slot);
+            for (size_t i = 0; i < shots.size(); ++i) {
+                const OutfitPlace& p = shots[i].first;
+                const Picture drawn = FreshOutfit(p.placing, p.mode, p.slot);
+                const Area except = i == 0 ? cursor : Area{0, 0, 0, 0};
+                const std::string when =
+                    (i == 0 ? std::string("the pick ended, ") : "move " + std::to_string(i) + ", ") + Describe(p);
+                EXPECT_EQ(Differences(shots[i].second, drawn, SpaceWindow(), except), "")
+                    << when << ": the space window";
+                EXPECT_EQ(Differences(shots[i].second, drawn, UpperPanel()), "") << when << ": the upper panel";
+                EXPECT_EQ(Differences(shots[i].second, drawn, MenuArea()), "") << when << ": the menu box";
+                EXPECT_EQ(Differences(shots[i].second, drawn, Area{0, 0, kWidth, kHeight}, except), "")
+                    << when << ": the whole screen";
+            }
+        }
+    }
 }
 
 // A ship of the list looked at and the pick cancelled, then one bought:

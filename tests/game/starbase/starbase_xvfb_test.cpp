@@ -11,7 +11,8 @@
 // (every time the first answer), the GOSTRANE's challenge and the battle
 // (the escort cruiser's homing missiles), the naming of the alliance and the
 // starbase's own talk (goodbye at once) lead to the starbase menu. Outfit:
-// three units of fuel and a storage bay. Shipyard: a new cruiser, and three
+// three units of fuel and a storage bay, the cursor moved on from it with
+// nothing of the bay's info box left. Shipyard: a new cruiser, and three
 // more crew for it; the cursor up to the flagship's crew, and back in the
 // starbase menu Shipyard is lit. Leave: the escort is in the roster (three
 // now). The
@@ -253,10 +254,22 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     EXPECT_GT(DifferingPixels(outfit, fuelled, kResourceUnits), 10) << "the fuel cost nothing";
     ASSERT_TRUE(walk.Key("Down")) << program.why();
     ASSERT_TRUE(walk.Key("Return")) << program.why();
+    // Placement has drawn its menu box once it takes a key: the cursor on
+    // to the second slot and back.
+    ASSERT_TRUE(walk.Key("Right")) << program.why();
+    SDL_Surface* placing = shots.keep(walk.Shot("placing"));
+    ASSERT_NE(placing, nullptr);
+    ASSERT_TRUE(walk.Key("Left")) << program.why();
     ASSERT_TRUE(walk.Key("Return")) << program.why();  // the empty first slot: the part choice
     ASSERT_TRUE(walk.Key("Down")) << program.why();    // the storage bay
     SDL_Surface* choice = shots.keep(walk.Shot("part_choice"));
     ASSERT_TRUE(walk.Key("Return")) << program.why();
+    // The cursor moves on from the bay bought: the menu box is placement's
+    // again, with nothing of the bay's info box left in it.
+    ASSERT_TRUE(walk.Key("Right")) << program.why();
+    SDL_Surface* movedOn = shots.keep(walk.Shot("moved_on"));
+    ASSERT_NE(movedOn, nullptr);
+    EXPECT_LT(DifferingPixels(placing, movedOn, kMenuBox), 20) << "the bay's info box stayed";
     ASSERT_TRUE(walk.Key("Escape")) << program.why();
     SDL_Surface* fitted = shots.keep(walk.Shot("fitted"));
     ASSERT_NE(fitted, nullptr);
