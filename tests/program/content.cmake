@@ -26,3 +26,9 @@ add_test(NAME program.content_game_strings_given_once COMMAND contentgen --check
 # is a numbered stand-in ("XYZ phrase 12.", "Player to the XYZ (78).") or
 # begins with a mark of who speaks it ("(You) ...", "CORVATH: ...").
 add_test(NAME program.content_conversations_are_written COMMAND contentgen --check-placeholders)
+
+# Every character of the default content's string tables has a glyph in the
+# fonts that draw it: the star names in each font of the title bar, the star
+# map and the save list, a conversation in its speaker's font and the fonts of
+# the responses, every other table in some font of the content.
+add_test(NAME program.content_strings_have_glyphs COMMAND contentgen --check-glyphs)

@@ -91,6 +91,9 @@ struct FontSpec {
     // face's own, which stand 6 high: the numbers the panels write in this
     // font are cleared and redrawn on strips 5 pixels high.
     bool shortFigures = false;
+    // A bitmap face of the same cell (height and ascent) that draws, bold,
+    // the letters this face lacks.
+    const char* fallback = nullptr;
 };
 
 bool IsBitmapFace(const FontSpec& spec) { return std::string(spec.file).find(".pcf") != std::string::npos; }
@@ -107,7 +110,10 @@ const std::vector<FontSpec> kFonts = {
     {"tiny", "4x6.pcf.gz", 6, false, {"font.tiny", "font.micro", "font.micro.thin"}},
     {"tinybold", "4x6.pcf.gz", 6, false, {"font.tiny.bold"}, true},
     {"tinycond", "4x6.pcf.gz", 6, false, {"font.tiny.condensed", "font.label"}},
-    {"player", "clB6x10.pcf.gz", 10, false, {"font.player", "font.playmenu", "font.button"}},
+    // The clean bold face has ASCII only: the other letters are the fixed
+    // face of its cell, drawn bold.
+    {"player", "clB6x10.pcf.gz", 10, false, {"font.player", "font.playmenu", "font.button"}, false, false, false,
+     "6x10.pcf.gz"},
     {"title", "8x13B.pcf.gz", 13, false, {"font.melee.title"}},
     {"slab", "9x15B.pcf.gz", 15, true, {"font.slab", "font.square"}},
     {"mono", "5x8.pcf.gz", 8, false, {"font.lander", "font.module"}, false, true},
@@ -123,11 +129,15 @@ const std::vector<FontSpec> kFonts = {
     {"pt45", "DejaVuSerif-Bold.ttf", 45, false, {"credits.font.pt45"}},
 };
 
-constexpr uint32_t kFirstCode = 0x20;
-constexpr uint32_t kLastCode = 0x7E;
-// Beyond ASCII: the middle dot of the conversation summary's "more" line and
-// the bullet before each response.
-constexpr uint32_t kExtraCodes[] = {0xB7, 0x2022};
+// The ranges of codes every font holds: ASCII, then the letters and signs
+// of Latin-1 and Latin Extended-A (names of stars and of what the player
+// names are written in them: "Ångbrå", "Østvang", "Çelik").
+struct CodeRange {
+    uint32_t first, last;
+};
+constexpr CodeRange kCodeRanges[] = {{0x20, 0x7E}, {0xA0, 0x17F}};
+// Beyond them: the bullet before each response of a conversation.
+constexpr uint32_t kExtraCodes[] = {0x2022};
 constexpr int kSpacing = 1;
 
 struct GlyphImage {
@@ -260,6 +270,23 @@ std::string KerningFile(const std::string& name, int leading, int kernAmount, in
     return text;
 }
 
+// The face's fallback, when its cell matches the face's: null (reported)
+// otherwise, so that a letter never sits off the face's baseline.
+TTF_Font* OpenFallback(const FontSpec& spec, TTF_Font* font)
+{
+    const std::string path = std::string(kBitmapDir) + spec.fallback;
+    TTF_Font* fallback = TTF_OpenFont(path.c_str(), spec.points);
+    if (fallback &&
+        (TTF_FontHeight(fallback) != TTF_FontHeight(font) || TTF_FontAscent(fallback) != TTF_FontAscent(font))) {
+        TTF_CloseFont(fallback);
+        fallback = nullptr;
+    }
+    if (!fallback)
+        std::fprintf(stderr, "contentgen: no fallback face %s of the cell of \"%s\"; its letters beyond ASCII are left out\n",
+                     path.c_str(), spec.dir);
+    return fallback;
+}
+
 void AddFont(ContentTree* tree, const FontSpec& spec)
 {
     const std::string path = std::string(IsBitmapFace(spec) ? kBitmapDir : kDejaVuDir) + spec.file;
@@ -267,14 +294,22 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
     if (!font)
         std::fprintf(stderr, "contentgen: no font at %s; glyphs of \"%s\" are boxes\n", path.c_str(), spec.dir);
     std::vector<ZipMember> members;
+    TTF_Font* fallback = font && spec.fallback ? OpenFallback(spec, font) : nullptr;
     std::vector<uint32_t> codes;
-    for (uint32_t code = kFirstCode; code <= kLastCode; ++code)
-        codes.push_back(code);
+    for (const CodeRange& range : kCodeRanges)
+        for (uint32_t code = range.first; code <= range.last; ++code)
+            codes.push_back(code);
     codes.insert(codes.end(), std::begin(kExtraCodes), std::end(kExtraCodes));
     for (uint32_t code : codes) {
-        if (font && !TTF_GlyphIsProvided32(font, code))
+        GlyphImage g;
+        if (!font)
+            g = BoxGlyph(spec.points, code);
+        else if (TTF_GlyphIsProvided32(font, code))
+            g = RenderGlyph(font, code, IsBitmapFace(spec), spec.bold);
+        else if (fallback && TTF_GlyphIsProvided32(fallback, code))
+            g = RenderGlyph(fallback, code, true, true);
+        else
             continue;
-        GlyphImage g = font ? RenderGlyph(font, code, IsBitmapFace(spec), spec.bold) : BoxGlyph(spec.points, code);
         if (font && spec.squareFullStop && code == '.')
             g = SquareFullStop(TTF_FontHeight(font), TTF_FontAscent(font));
         if (font && spec.shortFigures && code >= '0' && code <= '9')
@@ -297,6 +332,8 @@ void AddFont(ContentTree* tree, const FontSpec& spec)
     const int baseline = font ? height - TTF_FontAscent(font) : 2;
     const std::string kern = KerningFile(spec.dir, leading, spec.points >= 8 && !IsBitmapFace(spec) ? 1 : 0, baseline);
     members.push_back(ZipMember{"kerndat.fnt", Bytes(kern.begin(), kern.end())});
+    if (fallback)
+        TTF_CloseFont(fallback);
     if (font)
         TTF_CloseFont(font);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content_tree.h"
+#include "glyph_check.h"
 #include "placeholder_check.h"
 #include "sound_synth.h"
 #include "speaker_mark_check.h"
@@ -68,6 +69,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s %s: \"%s\"\n", l.table.c_str(), l.name.c_str(), l.text.c_str());
         std::fprintf(stderr, "%zu line(s) marked with their speaker\n", marked.size());
         return left.empty() && marked.empty() ? 0 : 1;
+    }
+    // The check that every character of the string tables is one the fonts
+    // drawing them hold.
+    if (argc == 2 && std::string(argv[1]) == "--check-glyphs") {
+        synth::SetTextOnly(true);
+        ContentTree tree;
+        AddAllContent(&tree);
+        const std::vector<MissingGlyph> missing = FindMissingGlyphs(tree);
+        for (const MissingGlyph& m : missing)
+            std::fprintf(stderr, "%s: U+%04X of \"%s\" is not in %s\n", m.table.c_str(), unsigned(m.code),
+                         m.text.c_str(), m.fonts.c_str());
+        std::fprintf(stderr, "%zu character(s) without a glyph\n", missing.size());
+        return missing.empty() ? 0 : 1;
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: contentgen <content directory>\n");

@@ -566,7 +566,8 @@ TEST_F(StarSearch, LettersMatchWhateverTheirCase)
         const char* cluster;
     };
     const Case cases[] = {{"ÉMER", "Émeraude"}, {"émeraude", "Émeraude"}, {"østv", "Østvang"}, {"ÄRL", "Ärlig"},
-                          {"tUsK", "Tuskaris"}};
+                          {"tUsK", "Tuskaris"},    {"Ång", "Ångbrå"},       {"åNGBRÅ", "Ångbrå"}, {"BODØ", "Bodø"},
+                          {"çel", "Çelik"},        {"MØRKE", "Mørke"}};
     for (const Case& c : cases) {
         const int star = Type(c.typed);
         ASSERT_GE(star, 0) << c.typed;
@@ -605,6 +606,13 @@ TEST_F(StarSearch, APrefixAndAClusterFindThatStar)
     g_optTextGradients = 1;
     const int tabbed = Type("beta\tbrisk");
     EXPECT_EQ(tabbed, star);
+    g_optTextGradients = 2;
+    // Letters beyond ASCII, as typed (UTF-8), in either case.
+    for (const char* typed : {"alpha ångbrå", "ALPHA ÅNGBRÅ", "Alpha Ång"}) {
+        const int found = Type(typed);
+        ASSERT_GE(found, 0) << typed;
+        EXPECT_EQ(NameOf(found), "Alpha Ångbrå") << typed;
+    }
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ TEST_F(TextEntry, TypingInsertsAtTheCursorWhileItFits)
     EXPECT_EQ(cursor_, 4);
     EXPECT_EQ(Edit("abc", 4, {{1300, kSelect, true}}, "d"), "abc");  // full: nothing changes
     EXPECT_EQ(Edit("abc", 5, {{1300, kSelect, true}}, "de"), "abcd");
+    // Letters beyond ASCII come as UTF-8 and go in whole, or not at all.
+    EXPECT_EQ(Edit("Alpha ", 16, {{1300, kSelect, true}}, "\xC3\x85ngbr\xC3\xA5"), "Alpha \xC3\x85ngbr\xC3\xA5");
+    EXPECT_EQ(cursor_, 12);
+    EXPECT_EQ(Edit("abc", 5, {{1300, kSelect, true}}, "\xC3\xA5"), "abc");
+    EXPECT_EQ(Edit("abc", 6, {{1300, kSelect, true}}, "\xC5\x81\xC3\xB8"), "abc\xC5\x81");
 }
 
 TEST_F(TextEntry, EditingKeys)
