@@ -36,9 +36,12 @@ void HandleInputEvent(const SDL_Event* event)
     if (!InputReady())
         return;
     SyncSdlTextInput();
+    if (event->type == SDL_TEXTINPUT) {
+        PutKeyText(event->text.text, sizeof event->text.text);
+        return;
+    }
+    NoteInputEvent(event->type == SDL_KEYDOWN);
     if (TextInputModeOn() && (IsTypedKeypadKey(event) || IsSpaceKey(event)))
         return;
     VControl_HandleEvent(event);
-    if (event->type == SDL_TEXTINPUT && event->text.text[0] != '\0')
-        PutTextInput(event->text.text, sizeof event->text.text);
 }

@@ -15,6 +15,7 @@ std::atomic<uint32_t> g_read{0};
 std::atomic<uint32_t> g_lastChar{0};
 std::atomic<bool> g_textMode{false};
 bool g_sdlTextStarted;  // main thread only
+bool g_controlKeyText;  // main thread only: the next text is a control key's
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
@@ -105,6 +106,16 @@ void PutTextInput(const char* text, size_t size)
     }
 }
 
+void NoteInputEvent(bool keyPress) { g_controlKeyText = keyPress && !g_textMode.load(); }
+
+void PutKeyText(const char* text, size_t size)
+{
+    const bool drop = g_controlKeyText;
+    g_controlKeyText = false;
+    if (!drop)
+        PutTextInput(text, size);
+}
+
 void SyncSdlTextInput(void)
 {
     bool mode = g_textMode.load();
@@ -121,5 +132,6 @@ void ResetTextInput(void)
 {
     g_textMode.store(false);
     g_sdlTextStarted = false;
+    g_controlKeyText = false;
     EmptyRing();
 }

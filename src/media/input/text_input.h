@@ -28,6 +28,14 @@ bool TextInputModeOn(void);
 // two (their low 6 bits); 0xF0 and above gives U+FFFD and its continuation
 // bytes are skipped. A character that finds the ring full is dropped.
 void PutTextInput(const char* text, size_t size);
+// Main thread: the event handler tells of each event other than typed
+// text, then hands typed text over. SDL sends the text a key types as the
+// event right after its key press; the text of a key pressed outside text
+// mode is that key's as a control (the key that opens a text entry among
+// them), not typed text, and is dropped, even when the game thread has
+// turned text mode on between the two events.
+void NoteInputEvent(bool keyPress);
+void PutKeyText(const char* text, size_t size);
 // Main thread: starts or stops SDL's text input to follow the mode.
 void SyncSdlTextInput(void);
 // Forgets whether SDL's text input was started and leaves text mode (at

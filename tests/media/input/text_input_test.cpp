@@ -107,6 +107,36 @@ TEST_F(TextInputTest, ModeChangesEmptyTheRingAndResetTheCells)
     EXPECT_FALSE(TextInputModeOn());
 }
 
+// The key that opens a text entry types its own character as the event
+// after its press; the game thread may turn text mode on between the two.
+TEST_F(TextInputTest, TheTextOfTheKeyThatOpensTheEntryIsNotTyped)
+{
+    for (bool modeOnBetween : {false, true}) {
+        EndTextInput();
+        Send(KeyDown(SDLK_SLASH));
+        if (modeOnBetween)
+            BeginTextInput();
+        Send(TextEvent("/", 1));
+        Send(KeyUp(SDLK_SLASH));
+        if (!modeOnBetween)
+            BeginTextInput();
+        EXPECT_EQ(Drain(), std::vector<uint32_t>{}) << modeOnBetween;
+        EXPECT_EQ(GetLastTextInputChar(), 0u) << modeOnBetween;
+
+        // What is typed once the entry is open is kept, the same key too.
+        Send(KeyDown(SDLK_SLASH));
+        Send(TextEvent("/", 1));
+        Send(KeyUp(SDLK_SLASH));
+        Send(KeyDown(SDLK_a));
+        Send(TextEvent("a", 1));
+        EXPECT_EQ(Drain(), (std::vector<uint32_t>{'/', 'a'})) << modeOnBetween;
+    }
+    // Text that comes with no key press (an input method) is kept.
+    Send(KeyUp(SDLK_a));
+    Send(TextEvent("b", 1));
+    EXPECT_EQ(Drain(), std::vector<uint32_t>{'b'});
+}
+
 TEST_F(TextInputTest, KeypadTypesTextWithNumLockInTextMode)
 {
     struct Case {
