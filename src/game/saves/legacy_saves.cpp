@@ -1,7 +1,8 @@
 // The fixed-layout saves of the predecessor ("kelvast2.%02u"): an
 // uncompressed summary, then the rest of the game as one LZH stream. Read
 // only; the whole stream is unpacked (within the size a save can have) and
-// checked like a chunked file before anything of the running game changes.
+// checked like a chunked file before anything of the running game changes;
+// its group files are taken in as the records a chunked file holds.
 #include <cstdio>
 #include <cstring>
 
@@ -168,6 +169,11 @@ bool ReadLegacyShips(SaveReader* in, std::vector<SavedShip>* ships, unsigned poo
             return Corrupt("a ship's race lies outside the race queue");
         if (s.slot >= SAVE_MAX_STORED_SHIPS)
             return Corrupt("a ship's bay lies outside the fleet");
+        // The ship is made of its race and then takes its race index, and
+        // a save keeps the one as the other: a ship of two races would
+        // change its species at the next save.
+        if (s.race != s.raceIndex)
+            return Corrupt("a ship's race and race index disagree");
         ships->push_back(s);
     }
     return in->ok;
@@ -410,7 +416,9 @@ bool ReadLegacyBody(SaveReader* in, SaveImage* image, bool secondLayout, bool* l
         return Corrupt("the file ends early");
     if (image->star.x < 0 || image->star.x > 9999 || image->star.y < 0 || image->star.y > 9999)
         return Corrupt("the current star lies off the map");
-    return true;
+    // The group files are taken in as the records a save of the game holds,
+    // checked as a saved game's group chunks are.
+    return ReadLegacyGroupFiles(image);
 }
 
 }  // namespace

@@ -325,13 +325,9 @@ void CommitSaveImage(const SaveImage& image)
 
     ApplyQueues(image);
     ApplyStarInfo(image);
-    if (image.legacy) {
-        GlobData.battleGroupRef = image.battleGroupRef;
-        WriteStateFile(DEFGRPINFO_FILE, image.defGroups);
-        WriteStateFile(RANDGRPINFO_FILE, image.randGroups);
-    } else {
-        ApplyGroups(image);
-    }
+    // A fixed-layout save's group files were read into records too: every
+    // game gets files laid out anew, the ones it will save.
+    ApplyGroups(image);
     // No group of the game left behind is met or chased in the loaded one.
     g_encounterGroup = 0;
     g_lastEncounterRace = -1;

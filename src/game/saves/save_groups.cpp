@@ -39,11 +39,16 @@ bool ReadBytes(StateFile* f, uint32_t at, void* out, uint32_t n)
     return n == 0 || StateFile_read(out, static_cast<uint16_t>(n), 1, f) == 1;
 }
 
+// The header's bytes at `at`, whatever they hold.
+bool ReadHeaderBytes(StateFile* f, uint32_t at, GroupFileHeader* h)
+{
+    return at <= f->length && f->length - at >= GROUP_FILE_HEADER_SIZE &&
+           StateFile_seek(f, static_cast<int32_t>(at), 0) && LoadGroupFileHeader(f, h);
+}
+
 bool ReadHeader(StateFile* f, uint32_t at, GroupFileHeader* h)
 {
-    if (at > f->length || f->length - at < GROUP_FILE_HEADER_SIZE || !StateFile_seek(f, static_cast<int32_t>(at), 0))
-        return false;
-    if (!LoadGroupFileHeader(f, h) || h->groupCount > MAX_GROUP_NUMBER)
+    if (!ReadHeaderBytes(f, at, h) || h->groupCount > MAX_GROUP_NUMBER)
         return false;
     return h->starNumber == GROUP_NO_STAR || h->starNumber < NUM_STAR_RECORDS;
 }
@@ -86,6 +91,27 @@ bool ReadRecord(StateFile* f, uint32_t offset, uint32_t index, SavedGroupRecord*
     return true;
 }
 
+// An interplanetary group record in the order of "IGpQ".
+SavedIpGroup BlockRecordOf(const IpGroup& g)
+{
+    SavedIpGroup b{};
+    uint8_t* p = b.bytes;
+    p[0] = static_cast<uint8_t>(g.counter);
+    p[1] = static_cast<uint8_t>(g.counter >> 8);
+    p[2] = g.race;
+    p[3] = g.sysLoc;
+    p[4] = g.task;
+    p[5] = g.inSystem;
+    p[6] = g.dest;
+    p[7] = g.orbitPos;
+    p[8] = g.groupNumber;
+    p[9] = static_cast<uint8_t>(g.locX);
+    p[10] = static_cast<uint8_t>(static_cast<uint16_t>(g.locX) >> 8);
+    p[11] = static_cast<uint8_t>(g.locY);
+    p[12] = static_cast<uint8_t>(static_cast<uint16_t>(g.locY) >> 8);
+    return b;
+}
+
 void ReadGroupBlock(StateFile* f, const GroupFileHeader& h, SaveImage* image)
 {
     image->hasGroupBlock = true;
@@ -102,22 +128,7 @@ void ReadGroupBlock(StateFile* f, const GroupFileHeader& h, SaveImage* image)
             break;
         if (race > SAVE_LAST_RACE || g.race > SAVE_LAST_RACE)
             continue;
-        SavedBlockGroup b{race, {}};
-        uint8_t* p = b.record.bytes;
-        p[0] = static_cast<uint8_t>(g.counter);
-        p[1] = static_cast<uint8_t>(g.counter >> 8);
-        p[2] = g.race;
-        p[3] = g.sysLoc;
-        p[4] = g.task;
-        p[5] = g.inSystem;
-        p[6] = g.dest;
-        p[7] = g.orbitPos;
-        p[8] = g.groupNumber;
-        p[9] = static_cast<uint8_t>(g.locX);
-        p[10] = static_cast<uint8_t>(static_cast<uint16_t>(g.locX) >> 8);
-        p[11] = static_cast<uint8_t>(g.locY);
-        p[12] = static_cast<uint8_t>(static_cast<uint16_t>(g.locY) >> 8);
-        image->groupBlock.push_back(b);
+        image->groupBlock.push_back(SavedBlockGroup{race, BlockRecordOf(g)});
     }
 }
 
@@ -452,4 +463,156 @@ void ApplyGroups(const SaveImage& image)
     GlobData.battleGroupRef = 0;
     BuildRandomGroupFile(image);
     BuildDefinedGroupFile(image);
+}
+
+// ---- The group files of a fixed-layout save ----
+// Such a save holds the files whole. They are read into the records a save
+// of the game would hold and checked as its chunks would be, and the game
+// loaded gets files laid out anew from those records: what it runs with is
+// what it saves.
+
+namespace {
+
+// A file's bytes, read through the group files' own record readers.
+StateFile ReadOnlyFile(const char* name, std::vector<uint8_t>* bytes)
+{
+    const uint32_t n = static_cast<uint32_t>(bytes->size());
+    return StateFile{name, 0, 1, bytes->data(), n, n, 0};
+}
+
+// The header at `at`; every offset it holds lies past the header and
+// leaves room for a list's two leading bytes. Gives the fault, or null.
+const char* ReadWholeHeader(StateFile* f, uint32_t at, GroupFileHeader* h)
+{
+    if (!ReadHeaderBytes(f, at, h))
+        return "a battle group record lies past the end of its group file";
+    if (h->groupCount > MAX_GROUP_NUMBER)
+        return "a battle group record claims more groups than a record holds";
+    for (uint32_t off : h->offsets)
+        if (off != 0 && (off < at + GROUP_FILE_HEADER_SIZE || off > f->length || f->length - off < 2))
+            return "a battle group record names a group outside its group file";
+    return nullptr;
+}
+
+// Every group the header counts and every ship each group claims.
+const char* ReadWholeGroups(StateFile* f, const GroupFileHeader& h, uint32_t index, SavedGroupRecord* r)
+{
+    *r = SavedGroupRecord{index, 0, h.starNumber, h.expiryDay, h.expiryMonth, h.expiryYear, {}};
+    for (unsigned i = 1; i <= h.groupCount; ++i) {
+        // A group without a list is an empty one, as a save captures it.
+        SavedBattleGroup g{};
+        uint8_t head[2];
+        if (h.offsets[i] != 0) {
+            if (!ReadBytes(f, h.offsets[i], head, 2))
+                return "a battle group lies past the end of its group file";
+            g.race = head[0];
+            uint32_t at = h.offsets[i] + 2;
+            for (unsigned s = 0; s < head[1]; ++s, at += 1 + GROUP_SHIP_RECORD_SIZE) {
+                uint8_t race;
+                ShipFragment ship{};
+                if (!ReadBytes(f, at, &race, 1) || !LoadGroupShip(f, &ship))
+                    return "a battle group's ships are cut short";
+                g.ships.push_back(SavedGroupShip{race, ship.captainIndex, ship.raceIndex, ship.slot, ship.crew,
+                                                 ship.maxCrew, ship.energy, ship.maxEnergy});
+            }
+        }
+        r->groups.push_back(g);
+    }
+    return nullptr;
+}
+
+const char* ReadWholeBlock(StateFile* f, const GroupFileHeader& h, SaveImage* image)
+{
+    image->hasGroupBlock = true;
+    uint8_t head[2];
+    if (h.offsets[0] == 0)
+        return nullptr;
+    if (!ReadBytes(f, h.offsets[0], head, 2))
+        return "the random groups' block lies past the end of its group file";
+    image->groupBlockCurrent = head[0];
+    uint32_t at = h.offsets[0] + 2;
+    for (unsigned i = 0; i < head[1]; ++i, at += 1 + IP_GROUP_RECORD_SIZE) {
+        uint8_t race;
+        IpGroup g{};
+        if (!ReadBytes(f, at, &race, 1) || !LoadIpGroupRecord(f, &g))
+            return "the random groups' block is cut short";
+        image->groupBlock.push_back(SavedBlockGroup{race, BlockRecordOf(g)});
+    }
+    return nullptr;
+}
+
+uint32_t StateValue(const SaveImage& image, const char* name)
+{
+    for (const GameStateValue& v : image.state)
+        if (std::strcmp(v.name, name) == 0)
+            return v.value;
+    return 0;
+}
+
+// The records pass the checks of a saved game's group chunks: they are
+// written as those chunks and read back.
+bool PassTheChunkChecks(const SaveImage& image)
+{
+    SaveWriter w;
+    WriteGroupChunks(image, &w);
+    SaveReader in{w.bytes.data(), w.bytes.size()};
+    SaveImage checked;
+    while (in.left() != 0) {
+        char tag[4];
+        in.raw(tag, 4);
+        const uint32_t size = in.u32();
+        SaveReader payload = in.take(size);
+        if (!in.ok || !ReadGroupChunk(&payload, tag, &checked))
+            return false;
+    }
+    return GroupChunksAreWhole(checked);
+}
+
+}  // namespace
+
+bool ReadLegacyGroupFiles(SaveImage* image)
+{
+    image->hasGroups = false;
+    image->hasGroupBlock = false;
+    image->groupBlockCurrent = 0;
+    image->groupBlock.clear();
+    image->groupRecords.clear();
+    if (!image->randGroups.empty()) {
+        StateFile f = ReadOnlyFile("RANDGRPINFO", &image->randGroups);
+        GroupFileHeader h;
+        SavedGroupRecord r;
+        const char* fault = ReadWholeHeader(&f, 0, &h);
+        if (!fault)
+            fault = ReadWholeBlock(&f, h, image);
+        if (!fault)
+            fault = ReadWholeGroups(&f, h, 0, &r);
+        if (fault)
+            return Refuse(fault);
+        image->hasGroups = true;
+        image->groupRecords.push_back(r);
+    }
+    StateFile f = ReadOnlyFile("DEFGRPINFO", &image->defGroups);
+    bool atARecord = image->battleGroupRef == 0;
+    for (uint32_t i = 1; i <= SAVE_LAST_BATTLE_GROUP; ++i) {
+        const uint32_t offset = StateValue(*image, kGroupKeys[i - 1]);
+        if (offset == 0)
+            continue;
+        GroupFileHeader h;
+        SavedGroupRecord r;
+        const char* fault = ReadWholeHeader(&f, offset, &h);
+        if (!fault)
+            fault = ReadWholeGroups(&f, h, i, &r);
+        if (fault) {
+            LogMessage(log_Error, "Warning: Savegame is corrupt: the story's group record %s at %u: %s",
+                       kGroupKeys[i - 1], unsigned(offset), fault);
+            return false;
+        }
+        r.current = offset == image->battleGroupRef ? 1 : 0;
+        atARecord = atARecord || r.current;
+        image->groupRecords.push_back(r);
+        image->hasGroups = true;
+    }
+    if (!atARecord)
+        return Refuse("the battle group the player is at has no record");
+    return PassTheChunkChecks(*image);
 }

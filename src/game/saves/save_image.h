@@ -155,9 +155,9 @@ struct SaveImage {
     uint8_t groupBlockCurrent = 0;
     std::vector<SavedBlockGroup> groupBlock;
     std::vector<SavedGroupRecord> groupRecords;
-    // A fixed-layout save: its group files whole, the battle group the
-    // player was at, and (second layout) encounter positions in the
-    // predecessor's units.
+    // A fixed-layout save: its group files as read (taken into the records
+    // above once checked), the battle group the player was at, and (second
+    // layout) encounter positions in the predecessor's units.
     bool legacy = false;
     bool legacySecondLayout = false;
     std::vector<uint8_t> defGroups, randGroups;
@@ -211,6 +211,15 @@ bool ReadGroupChunk(SaveReader* in, const char tag[4], SaveImage* image);
 // After the last chunk: the random groups' block and their record come
 // together or not at all.
 bool GroupChunksAreWhole(const SaveImage& image);
+// A fixed-layout save's group files (`defGroups`, `randGroups`) read into
+// the image's records, as a save of the game would hold them: the random
+// groups with their block, and each story record its "_GRPOFFS" property
+// names. Nothing is capped or left out: a record, group or ship the files
+// name but do not hold, an offset into a record's own header, the battle
+// group the player is at without a record, or a record a saved game's
+// group chunks would be refused for, refuses the file (false, with a log
+// line).
+bool ReadLegacyGroupFiles(SaveImage* image);
 bool ReadStarChunk(SaveReader* in, SaveImage* image);
 
 // Applying a checked image to the running game.

@@ -6,6 +6,7 @@
 
 #include "core/resources/lzh.h"
 #include "fakes/log_capture.h"
+#include "game/saves/save_bytes.h"
 #include "game/saves/save_fixture.h"
 #include "game/saves/save_image.h"
 #include "game/solarsys/ip_flight.h"
@@ -36,6 +37,41 @@ struct Bytes {
     }
 };
 
+// One record of a fixed-layout group file: its header, then one group's
+// race, ship count and ships (a race byte and a 16-byte record each). The
+// last ship takes `shipRace` and `shipRaceIndex`, the others the group's
+// race.
+struct GroupRecordSpec {
+    uint16_t star = 7;
+    uint8_t groupCount = 1;  // as the header claims
+    uint8_t groupRace = 5;
+    uint8_t shipCount = 2;  // as the group claims; so many are written
+    uint8_t shipRace = 5, shipRaceIndex = 5;
+    uint32_t groupOffset = 0;  // the group's offset; 0: right after the header
+};
+
+// The record's bytes, for a record that stands at `at` in its file.
+std::string GroupRecord(const GroupRecordSpec& r, uint32_t at)
+{
+    Bytes b;
+    b.u8(r.groupCount), b.u8(9), b.u8(6), b.u8(0), b.u16(r.star), b.u16(2162);
+    b.u32(0);  // no interplanetary block
+    b.u32(r.groupOffset ? r.groupOffset : at + GROUP_FILE_HEADER_SIZE);
+    b.zeros(4 * (MAX_GROUP_NUMBER - 1));
+    b.u8(r.groupRace), b.u8(r.shipCount);
+    for (unsigned s = 0; s < r.shipCount; ++s) {
+        const bool last = s + 1 == r.shipCount;
+        b.u8(last ? r.shipRace : r.groupRace);
+        b.zeros(2), b.u8(7 + s), b.zeros(3), b.u8(last ? r.shipRaceIndex : r.groupRace), b.u8(0), b.u8(10 + s),
+            b.u8(20), b.u8(4), b.u8(8), b.zeros(4);
+    }
+    return b.b;
+}
+
+// A working group file ("RANDGRPINFO") holding the random groups' record
+// alone.
+std::string RandomGroupFile(const GroupRecordSpec& r) { return GroupRecord(r, 0); }
+
 struct LegacyGame {
     bool named = true;
     bool secondLayout = false;
@@ -43,8 +79,20 @@ struct LegacyGame {
     uint16_t year = 2160;
     uint16_t activity = ACTIVITY_HYPERSPACE;
     uint8_t fuelPrice = 20;
-    uint32_t rindakGroupOffset = 0x01020304;  // a row the old table keeps elsewhere
+    // A row the old table keeps elsewhere: the offset of the story's Rindak
+    // record in its group file ("DEFGRPINFO"), which holds that record
+    // alone, there (none with the offset 0). A file laid out anew on
+    // loading starts the record at 1.
+    uint32_t rindakGroupOffset = 0x0304;
+    GroupRecordSpec rindakRecord;
+    bool storyFileHoldsTheRecord = true;  // false: the story's group file is empty
+    uint32_t battleGroupRef = 0;  // the record the player is at
     uint8_t escortRace = 4;
+    int escortRaceIndex = -1;  // -1: the escort's race
+    // The ships of a talk about to start (activity flag 0x0400): so many of
+    // the race, the last one taking `npcRaceIndex`.
+    uint16_t npcCount = 0;
+    uint8_t npcRace = 7, npcRaceIndex = 7;
     uint16_t escortCount = 2;
     uint8_t eventId = 8;
     uint32_t claimedLength = 0;  // when set, the compressed part claims this length
@@ -82,7 +130,8 @@ std::string Compress(const std::string& raw)
 {
     std::vector<uint8_t> out(raw.size() * 2 + 64);
     LzhStream* z = LzhStream_openMemory(out.data(), out.size(), LZH_WRITE);
-    LzhStream_write(raw.data(), 1, raw.size(), z);
+    for (size_t done = 0; done < raw.size(); done += 0x8000)  // at most 65535 bytes a call
+        LzhStream_write(raw.data() + done, 1, raw.size() - done < 0x8000 ? raw.size() - done : 0x8000, z);
     const uint32_t n = LzhStream_close(z);
     return std::string(reinterpret_cast<char*>(out.data()), n);
 }
@@ -128,7 +177,7 @@ std::string WriteLegacy(const LegacyGame& g)
     z.u16(5), z.u8(0), z.u8(0);
     z.u16(64);
     z.zeros(16 + 2);
-    z.u32(0);  // battle group
+    z.u32(g.battleGroupRef);
     z.zeros(4 * 24);
     // The game state: only the old place of "RINDAK_GRPOFFS" is set.
     const GameStateField* t = LegacyGameStateFields();
@@ -145,12 +194,22 @@ std::string WriteLegacy(const LegacyGame& g)
     z.u16(1);  // one race fleet
     z.u16(3), z.u16(1), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u8(0), z.u16(77), z.u16(88);
     z.u16(300), z.u16(0), z.u16(0), z.u16(0), z.u8(0), z.u8(g.arrivalEvent), z.u16(0), z.u16(0), z.zeros(2);
-    if (!(g.activity & START_INTERPLANETARY))
+    if ((g.activity & START_ENCOUNTER) && !(g.activity & START_INTERPLANETARY)) {
+        z.u16(g.npcCount);
+        for (unsigned i = 0; i < g.npcCount; ++i) {
+            const bool last = i + 1 == g.npcCount;
+            z.u16(g.npcRace), z.zeros(2), z.u8(5), z.zeros(3), z.u8(last ? g.npcRaceIndex : g.npcRace), z.u8(0),
+                z.u8(11), z.u8(20), z.u8(4), z.u8(8), z.zeros(4);
+        }
+    } else if (!(g.activity & START_INTERPLANETARY)) {
         z.u16(0);  // no NPC ships (or interplanetary groups)
+    }
     z.u16(g.escortCount);
+    const uint8_t escortIndex = g.escortRaceIndex < 0 ? g.escortRace : uint8_t(g.escortRaceIndex);
     for (unsigned i = 0; i < g.escortCount; ++i) {
-        z.u16(g.escortRace), z.zeros(2), z.u8(6), z.zeros(3), z.u8(g.escortRace), z.u8(uint8_t(g.escortBay + i)), z.u8(9),
-            z.u8(20), z.u8(4), z.u8(8), z.zeros(4);
+        const bool last = i + 1 == g.escortCount;
+        z.u16(g.escortRace), z.zeros(2), z.u8(6), z.zeros(3), z.u8(last ? escortIndex : g.escortRace),
+            z.u8(uint8_t(g.escortBay + i)), z.u8(9), z.u8(20), z.u8(4), z.u8(8), z.zeros(4);
     }
     const std::vector<SavedEvent> events =
         g.events.empty() ? std::vector<SavedEvent>{SavedEvent{1, 2, 2161, g.eventId}} : g.events;
@@ -166,7 +225,13 @@ std::string WriteLegacy(const LegacyGame& g)
     const std::string starInfo = LegacyStarInfo(g);
     z.u32(uint32_t(starInfo.size()));
     z.b += starInfo;
-    z.u32(0);  // DEFGRPINFO
+    std::string story;
+    if (g.rindakGroupOffset != 0 && g.storyFileHoldsTheRecord) {
+        story.assign(g.rindakGroupOffset, '\0');
+        story += GroupRecord(g.rindakRecord, g.rindakGroupOffset);
+    }
+    z.u32(uint32_t(story.size()));  // DEFGRPINFO
+    z.b += story;
     z.u32(uint32_t(g.randomGroups.size()));  // RANDGRPINFO
     z.b += g.randomGroups;
     z.u16(uint16_t(g_starArray[5].x)), z.u16(uint16_t(g_starArray[5].y)), z.zeros(4);
@@ -177,8 +242,37 @@ std::string WriteLegacy(const LegacyGame& g)
     return f.b + body;
 }
 
+// The group files as a save would tell them: every record and group, no
+// offsets.
+std::string GroupFiles(void)
+{
+    SaveImage image;
+    CaptureGroups(&image);
+    SaveWriter w;
+    WriteGroupChunks(image, &w);
+    return std::string(w.bytes.begin(), w.bytes.end());
+}
+
+std::string StateFileBytes(unsigned index)
+{
+    const StateFile* f = StateFile_get(index);
+    return f && f->data ? std::string(reinterpret_cast<const char*>(f->data), f->length) : std::string();
+}
+
 class LegacySaveTest : public SaveTest {
 protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        GlobData.battleGroupRef = 0;
+        ResetGroupFiles(1);
+    }
+    void TearDown() override
+    {
+        DeleteGroupFiles();
+        GlobData.battleGroupRef = 0;
+        SaveTest::TearDown();
+    }
     int Load(const LegacyGame& g, SaveSummary* s = nullptr)
     {
         const std::string bytes = WriteLegacy(g);
@@ -189,6 +283,7 @@ protected:
 TEST_F(LegacySaveTest, NamedSaveLoadsWithItsPositionNameStateAndQueues)
 {
     LegacyGame g;
+    g.rindakGroupOffset = 0x00010304;
     SaveSummary s{};
     ASSERT_EQ(Load(g, &s), 1);
     EXPECT_STREQ(s.legacyName, "Leaving the Hub");
@@ -200,7 +295,10 @@ TEST_F(LegacySaveTest, NamedSaveLoadsWithItsPositionNameStateAndQueues)
     EXPECT_EQ(GlobData.sis.resUnits, 900u);
     EXPECT_STREQ(GlobData.sis.shipName, "Old Vessel");
     EXPECT_EQ(GlobData.clock.year, 2160);
-    EXPECT_EQ(getGameState("RINDAK_GRPOFFS"), 0x01020304u);
+    // The story's record was found at the offset the old table's row gave,
+    // and the group file laid out anew holds it first.
+    EXPECT_EQ(getGameState("RINDAK_GRPOFFS"), 1u);
+    EXPECT_EQ(getGameState("FENLIM_GRPOFFS"), 0u);
     EXPECT_EQ(getGameState("MET_SORVANE"), 0u);
     EXPECT_EQ(getGameState("LAST_LOCATION_X"), 0xFFFFFFFFu);
     EXPECT_EQ(GlobData.SoundFlags, 2);
@@ -219,6 +317,11 @@ TEST_F(LegacySaveTest, NamedSaveLoadsWithItsPositionNameStateAndQueues)
     EXPECT_EQ(StateFile_get(STARINFO_FILE)->length, StarInfoIndexBytes() + WORLD_SCAN_RECORD_SIZE);
     EXPECT_EQ(g_currentStar, &g_starArray[5]);
     EXPECT_EQ(NextActivity.load(), ACTIVITY_HYPERSPACE);
+    ASSERT_TRUE(LoadSystemGroups(1, 1));
+    ASSERT_EQ(CountLinks(&GlobData.npcShipQueue), 2u);
+    EXPECT_EQ(LinkAs<ShipFragment>(GlobData.npcShipQueue.head)->raceIndex, 5);
+    EXPECT_EQ(LinkAs<ShipFragment>(GlobData.npcShipQueue.head)->crew, 10);
+    ReinitQueue(&GlobData.npcShipQueue);
 }
 
 TEST_F(LegacySaveTest, UnnamedSaveHasItsPositionConverted)
@@ -238,7 +341,7 @@ TEST_F(LegacySaveTest, SecondLayoutLoadsThroughTheRetryWithEncounterUnitsConvert
     g.secondLayout = true;
     ASSERT_EQ(Load(g), 1);
     EXPECT_EQ(GlobData.clock.year, 2160);
-    EXPECT_EQ(getGameState("RINDAK_GRPOFFS"), 0x01020304u);
+    EXPECT_EQ(getGameState("RINDAK_GRPOFFS"), 1u);
     EXPECT_EQ(EncounterOf(GlobData.encounterQueue.head)->logX, 5008);
 }
 
@@ -363,11 +466,12 @@ TEST_F(LegacySaveTest, SlotWithoutAChunkedFileFallsBackToTheFixedLayout)
     EXPECT_EQ(GlobData.sis.resUnits, 900u);
 }
 
-// What the fixed-layout reader takes in, the game saves and loads again: the
-// reader refuses what the chunked reader would (a clock or an event on no
-// day of the game, an encounter far off the map, an activity asking to end
-// the game or to talk at its end, the lost game's crew, scan records
-// without their index), and a list out of date order is sorted.
+// What the fixed-layout reader takes in, the game saves and loads again, its
+// group files too: the reader refuses what the chunked reader would (a
+// clock or an event on no day of the game, an encounter far off the map,
+// an activity asking to end the game or to talk at its end, the lost game's
+// crew, scan records without their index), and a list out of date order is
+// sorted.
 TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
 {
     struct Case {
@@ -408,15 +512,17 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
         {"scan records cut inside the index", [](LegacyGame& g) { g.starInfoBytes = StarInfoIndexBytes() - 4; }, false},
         {"no scan records", [](LegacyGame& g) { g.starInfoBytes = 0; }, false},
         {"the lost game's crew", [](LegacyGame& g) { g.crew = CREW_GAME_LOST; }, false},
+        {"no story record", [](LegacyGame& g) { g.rindakGroupOffset = 0; }, true},
+        {"at the story's battle group", [](LegacyGame& g) { g.battleGroupRef = g.rindakGroupOffset; }, true},
+        {"random groups' record", [](LegacyGame& g) { g.randomGroups = RandomGroupFile(GroupRecordSpec{}); }, true},
+        {"a talk's ships", [](LegacyGame& g) { g.activity = ACTIVITY_HYPERSPACE | START_ENCOUNTER, g.npcCount = 3; },
+         true},
         {"race fleet's arrival event unknown", [](LegacyGame& g) { g.arrivalEvent = 40; }, false},
         {"escort in a bay past the fleet", [](LegacyGame& g) { g.escortBay = 199; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LegacyGame g;
-        // The story group's offset names a record this file's group file
-        // lacks: a load of the game saved anew clears it (tested apart).
-        g.rindakGroupOffset = 0;
         c.mutate(g);
         GlobData.sis.resUnits = 4242;
         const uint64_t running = GameDigest();
@@ -426,13 +532,87 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
             EXPECT_EQ(GameDigest(), running);
             continue;
         }
-        ASSERT_EQ(Load(g), 1);
+        ASSERT_EQ(Load(g), 1) << log.text();
+        const uint64_t taken = GameDigest();
+        const std::string groups = GroupFiles();
+        const uint32_t at = GlobData.battleGroupRef;
         GameActivity = NextActivity.load();
         ASSERT_EQ(SaveGame(12, nullptr, "taken in"), 1);
-        const uint64_t taken = GameDigest();
         GlobData.sis.resUnits = 1;
+        ResetGroupFiles(1);
         ASSERT_EQ(LoadGame(12, nullptr), 1) << log.text();
         EXPECT_EQ(GameDigest(), taken);
+        EXPECT_EQ(GroupFiles(), groups);
+        EXPECT_EQ(GlobData.battleGroupRef, at);
+        EXPECT_TRUE(log.text().find("left out") == std::string::npos) << log.text();
+    }
+}
+
+// A fixed-layout save's ships and group files are checked as a chunked
+// save's are, for the game taken in must save and load again: a ship whose
+// race and race index disagree (escort, a talk's ship, a ship of a story
+// group or of the random groups), a record naming a star past the last or
+// more groups than a record holds, a group of more ships than a group
+// holds, a ship of no race, and offsets naming no record or a group inside
+// its record's header are refused, with the running game and its group
+// files as they were.
+TEST_F(LegacySaveTest, DamagedShipsAndGroupFilesAreRefusedAndTheRunningGameStays)
+{
+    struct Case {
+        const char* name;
+        void (*mutate)(LegacyGame&);
+    } cases[] = {
+        {"escort of two races", [](LegacyGame& g) { g.escortRaceIndex = 6; }},
+        {"a talk's ship of two races",
+         [](LegacyGame& g) { g.activity = ACTIVITY_HYPERSPACE | START_ENCOUNTER, g.npcCount = 2, g.npcRaceIndex = 9; }},
+        {"story group ship of two races", [](LegacyGame& g) { g.rindakRecord.shipRace = 3, g.rindakRecord.shipRaceIndex = 26; }},
+        {"random group ship of two races",
+         [](LegacyGame& g) {
+             GroupRecordSpec r;
+             r.shipRaceIndex = 26;
+             g.randomGroups = RandomGroupFile(r);
+         }},
+        {"story record naming star 61440", [](LegacyGame& g) { g.rindakRecord.star = 61440; }},
+        {"story record claiming 70 groups", [](LegacyGame& g) { g.rindakRecord.groupCount = 70; }},
+        {"story group of 15 ships", [](LegacyGame& g) { g.rindakRecord.shipCount = 15; }},
+        {"story ship of race 200", [](LegacyGame& g) { g.rindakRecord.shipRace = g.rindakRecord.shipRaceIndex = 200; }},
+        {"story group of race 200", [](LegacyGame& g) { g.rindakRecord.groupRace = 200; }},
+        {"random record naming star 61440",
+         [](LegacyGame& g) {
+             GroupRecordSpec r;
+             r.star = 61440;
+             g.randomGroups = RandomGroupFile(r);
+         }},
+        {"story offset past its file", [](LegacyGame& g) { g.storyFileHoldsTheRecord = false; }},
+        {"story group inside its record's header",
+         [](LegacyGame& g) { g.rindakRecord.groupOffset = g.rindakGroupOffset + 8; }},
+        {"at a battle group of no record", [](LegacyGame& g) { g.battleGroupRef = 5; }},
+    };
+    // The running game has groups of its own.
+    g_currentStar = &g_starArray[100];
+    ReinitQueue(&GlobData.npcShipQueue);
+    AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+    StoreSystemGroups(0, 1);
+    const int32_t story = StoreSystemGroups(-1, 1);
+    ReinitQueue(&GlobData.npcShipQueue);
+    setGameState("FENLIM_GRPOFFS", story);
+    GlobData.battleGroupRef = uint32_t(story);
+    g_currentStar = nullptr;
+    GlobData.sis.resUnits = 4242;
+    const uint64_t running = GameDigest();
+    const std::string defined = StateFileBytes(DEFGRPINFO_FILE), random = StateFileBytes(RANDGRPINFO_FILE);
+    ASSERT_FALSE(defined.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegacyGame g;
+        c.mutate(g);
+        LogCapture log;
+        EXPECT_EQ(Load(g), 0);
+        EXPECT_EQ(GameDigest(), running);
+        EXPECT_TRUE(StateFileBytes(DEFGRPINFO_FILE) == defined);
+        EXPECT_TRUE(StateFileBytes(RANDGRPINFO_FILE) == random);
+        EXPECT_EQ(GlobData.battleGroupRef, uint32_t(story));
+        EXPECT_TRUE(log.contains("corrupt")) << log.text();
     }
 }
 
