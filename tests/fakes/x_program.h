@@ -514,6 +514,18 @@ public:
     template <typename Pred>
     bool flyToward(const std::string& world, const std::string& what, uint32_t frames, Pred done)
     {
+        return flyAt(
+            what + " flying at world " + world, frames,
+            [&](int* tx, int* ty) { return state("worlds").point(world, tx, ty); }, done);
+    }
+
+    // Flies the flagship at the window point `target` gives (false from it:
+    // none is shown now, and the flagship flies on as it heads), turning
+    // towards it as it goes, until `done`; `what` says what is awaited, for
+    // why().
+    template <typename Target, typename Pred>
+    bool flyAt(const std::string& what, uint32_t frames, Target target, Pred done)
+    {
         std::string turning;
         auto release = [&] {
             if (!turning.empty())
@@ -521,24 +533,23 @@ public:
             turning.clear();
         };
         xdotool(keyArgs("keydown", "Up"));
-        const bool came = waitState("ip", what + " flying at world " + world, frames, std::chrono::seconds(180),
-                                    [&](const State& s) {
-                                        if (done())
-                                            return true;
-                                        int x, y, tx, ty;
-                                        if (!s.point("ship", &x, &y) || !state("worlds").point(world, &tx, &ty))
-                                            return false;
-                                        const int want = HeadingTo(x, y, tx, ty), now = s.num("facing");
-                                        const int right = (want - now) & 15;
-                                        const std::string key = right == 0 ? "" : right <= 8 ? "Right" : "Left";
-                                        if (key != turning) {
-                                            release();
-                                            if (!key.empty())
-                                                xdotool(keyArgs("keydown", key));
-                                            turning = key;
-                                        }
-                                        return false;
-                                    });
+        const bool came = waitState("ip", what, frames, std::chrono::seconds(180), [&](const State& s) {
+            if (done())
+                return true;
+            int x, y, tx, ty;
+            if (!s.point("ship", &x, &y) || !target(&tx, &ty))
+                return false;
+            const int want = HeadingTo(x, y, tx, ty), now = s.num("facing");
+            const int right = (want - now) & 15;
+            const std::string key = right == 0 ? "" : right <= 8 ? "Right" : "Left";
+            if (key != turning) {
+                release();
+                if (!key.empty())
+                    xdotool(keyArgs("keydown", key));
+                turning = key;
+            }
+            return false;
+        });
         release();
         xdotool(keyArgs("keyup", "Up"));
         return came;

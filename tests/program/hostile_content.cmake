@@ -28,7 +28,7 @@ add_test(NAME program.hostile_scripts_do_not_hold_the_start
           -DCHANGED_FILE=scripts/initgame/zz_hostile.lua
           "-DBYTES=while true do pcall(function() while true do end end) end\nstring.find(string.rep('a', 30000), string.rep('.-', 12) .. 'b')\n"
           "-DARGS=--safe --sound none --contentdir %CONTENT% --configdir ${CMAKE_CURRENT_BINARY_DIR}/hostile_scripts/config"
-          -DSTATUS=0 -DQUIT_AFTER=15 -DSIGNAL=TERM
+          -DSTATUS=0 -DQUIT_AT_MENU=1 -DSIGNAL=TERM
           "-DSTDERR_REGEX=script stopped: it ran more than.*Entering the main menu"
           -P ${CMAKE_CURRENT_LIST_DIR}/scripts/expect_run_on_changed_content.cmake)
 set_tests_properties(program.hostile_scripts_do_not_hold_the_start PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")

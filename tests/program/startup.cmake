@@ -20,10 +20,10 @@ vrn_program_test(bad_option "-Z" 1
   "-DSTDERR_NOT_REGEX=Invalid option.*Invalid option|Run with -h.*Run with -h")
 vrn_program_test(bad_value "-M 5x" 1
   "-DSTDERR_REGEX=Error: Junk characters in argument 'music volume'\\.\nRun with -h")
-vrn_program_test(headless_run "--sound none --safe" 0 -DQUIT_AFTER=12)
-vrn_program_test(headless_run_with_options "-w -k --addon one --addon two --netdelay 3" 0 -DQUIT_AFTER=12)
+vrn_program_test(headless_run "--sound none --safe" 0 -DQUIT_AT_MENU=1)
+vrn_program_test(headless_run_with_options "-w -k --addon one --addon two --netdelay 3" 0 -DQUIT_AT_MENU=1)
 set(VRN_LOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/program_logfile.log)
-vrn_program_test(logfile "--safe --logfile ${VRN_LOG_FILE}" 0 -DQUIT_AFTER=12 -DFILE=${VRN_LOG_FILE}
+vrn_program_test(logfile "--safe --logfile ${VRN_LOG_FILE}" 0 -DQUIT_AT_MENU=1 -DFILE=${VRN_LOG_FILE}
   "-DFILE_REGEX=argv\\[0\\] = \\[[^]]*vantorix\\]
 argv\\[1\\] = \\[--safe\\]")
 vrn_program_test(logfile_unwritable "-l ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/x.log" 1
@@ -45,5 +45,5 @@ add_test(NAME program.missing_content_default
           -P ${VRN_EXPECT_RUN}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(program.missing_content_default PROPERTIES ENVIRONMENT "${VRN_TEST_ENV}")
-vrn_program_test(unknown_renderer "--safe --sound none --renderer bogus" 0 -DQUIT_AFTER=12
+vrn_program_test(unknown_renderer "--safe --sound none --renderer bogus" 0 -DQUIT_AT_MENU=1
   "-DSTDERR_REGEX=Warning: Render driver \"bogus\" not available, using system default \\(--renderer takes one of: [a-z0-9_]+")

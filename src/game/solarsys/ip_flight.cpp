@@ -329,7 +329,7 @@ void LogIpState(const SystemVisit* v)
             add("", k + 1, v->planets[k]);
     }
     LogStateLine(STATE_WORLDS, frame, 0, "%s", worlds);
-    char groups[224];
+    char groups[256];
     FormatIpGroupsState(groups, sizeof groups);
     LogStateLine(STATE_GROUPS, frame, 8, "%s", groups);
 }

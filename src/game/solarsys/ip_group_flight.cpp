@@ -525,14 +525,33 @@ void FormatIpGroupsState(char* out, size_t size)
                 circled[g->dest & 15] = true;
         }
     }
+    // The shown group nearest the flagship: one in the flagship's view, not
+    // hidden and not gone.
+    char near[24] = "-";
+    if (g_motionLive && GlobData.ipGroupQueue.pool && g_systemVisit) {
+        const uint8_t view = CurrentIpGroupWorld(g_systemVisit).flagshipView;
+        const Point ship = FlagshipIpPoint();
+        int64_t nearest = -1;
+        for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ) {
+            const IpGroup* g = LinkAs<IpGroup>(l);
+            const IpGroupMotion* m = IpGroupMotionOf(g);
+            if (!m || (m->flags & (IP_MOTION_GONE | IP_MOTION_HIDDEN)) || g->sysLoc != view)
+                continue;
+            const int64_t d = Square(m->nextPoint.x - ship.x) + Square(m->nextPoint.y - ship.y);
+            if (nearest < 0 || d < nearest) {
+                nearest = d;
+                std::snprintf(near, sizeof near, "%d,%d", int(m->nextPoint.x), int(m->nextPoint.y));
+            }
+        }
+    }
     char station[3 * 16 + 1] = "";
     size_t stationUsed = 0;
     for (unsigned n = 1; n < 16; ++n)
         if (circled[n])
             stationUsed += size_t(std::snprintf(station + stationUsed, sizeof station - stationUsed, "%s%u",
                                                 stationUsed ? "," : "", n));
-    std::snprintf(out, size, "pursuing=%u inner=%s station=%s", pursuing, used ? inner : "-",
-                  stationUsed ? station : "-");
+    std::snprintf(out, size, "pursuing=%u inner=%s station=%s near=%s", pursuing, used ? inner : "-",
+                  stationUsed ? station : "-", near);
 }
 
 IpGroupMotion* IpGroupMotionOf(const IpGroup* g)

@@ -97,7 +97,9 @@ IpGroupWorld CurrentIpGroupWorld(SystemVisit* v);
 // groups flying pursue the flagship ("pursuing=<n>"), and the planet number
 // of the inner system each of the others is in ("inner=<n>,<n>", "-" for
 // none), and the planets that groups on station circle in the outer
-// system, each once ("station=<n>,<n>", "-" for none). A group keeping to
-// its planet notices the flagship only in its own view, so a game whose
-// groups all keep to their planets is met there.
+// system, each once ("station=<n>,<n>", "-" for none), and the window point
+// of the group shown nearest the flagship ("near=<x>,<y>", "-" for none). A
+// group keeping to its planet notices the flagship only in its own view, so
+// a game whose groups all keep to their planets is met there, and one whose
+// groups are all on station is met near their circle.
 void FormatIpGroupsState(char* out, size_t size);

@@ -144,6 +144,7 @@ struct Locker {
     Mutex* mutex;
     RecursiveMutex* recursive;
     std::atomic<bool> locked{false};
+    std::atomic<int> depthHeld{-1};     // the recursive mutex's depth while this thread held it
     std::atomic<bool> released{false};  // set once the thread no longer touches the lock
 };
 
@@ -156,6 +157,7 @@ int LockAndRelease(void* data)
         Mutex_unlock(l->mutex);
     } else {
         RecursiveMutex_lock(l->recursive);
+        l->depthHeld = RecursiveMutex_depth(l->recursive);
         l->locked = true;
         RecursiveMutex_unlock(l->recursive);
     }
@@ -166,27 +168,36 @@ int LockAndRelease(void* data)
 TEST_F(ThreadTest, RecursiveMutexCountsDepthAndReportsForeignUnlock)
 {
     SetLogLevel(log_Debug);
-    RecursiveMutex* m = RecursiveMutex_create("recursive", 0);
+    // Traced, so that the other thread says when it blocks on the mutex.
+    RecursiveMutex* m = RecursiveMutex_create("recursive", 1);
     for (int i = 1; i <= 3; ++i) {
         RecursiveMutex_lock(m);
         EXPECT_EQ(RecursiveMutex_depth(m), i);
     }
     Locker other{nullptr, m};
     SpawnThread(LockAndRelease, &other, 0, "other");
-    SDL_Delay(10);
+    ASSERT_TRUE(WaitFor([&] { return Logged().find("Thread 'other' blocking on 'recursive'") != std::string::npos; }))
+        << Logged();
     EXPECT_FALSE(other.locked.load()) << "held by the main thread";
-    for (int i = 2; i >= 0; --i) {
+    for (int i = 2; i >= 1; --i) {
         RecursiveMutex_unlock(m);
         EXPECT_EQ(RecursiveMutex_depth(m), i);
+        EXPECT_FALSE(other.locked.load()) << "still held by the main thread at depth " << i;
     }
+    // The last unlock hands the mutex on: the other thread takes it afresh
+    // (depth 1 while it holds it, none of the main thread's count left), and
+    // it is free once that thread let go.
+    RecursiveMutex_unlock(m);
     EXPECT_TRUE(WaitFor([&] { return other.locked.load(); }));
+    EXPECT_EQ(other.depthHeld.load(), 1);
+    ASSERT_TRUE(WaitFor([&] { return other.released.load(); }));
+    EXPECT_EQ(RecursiveMutex_depth(m), 0);
     EXPECT_TRUE(WaitFor([] { return Thread_pendingCount() == 0; }));
 
-    RecursiveMutex_unlock(m);  // a fourth unlock
+    RecursiveMutex_unlock(m);  // a fourth unlock, of a mutex nobody holds
     EXPECT_EQ(RecursiveMutex_depth(m), 0);
     EXPECT_NE(Logged().find("'Unknown (probably renderer)' attempted to unlock recursive when it didn't hold it"),
               std::string::npos);
-    ASSERT_TRUE(WaitFor([&] { return other.released.load(); }));
     RecursiveMutex_destroy(m);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/hyperspace/hyperspace_harness.h"
@@ -888,6 +889,14 @@ TEST_F(IpGroupVisit, AGroupHitInOneFrameDoesNotStepBackInTheNext)
     EXPECT_NE(q[2]->locX, 700);
 }
 
+// The window point of a group at (x, y) in the outer system's view, as the
+// groups' line names it.
+std::string ShownAt(int16_t x, int16_t y)
+{
+    const Point p = IpToScreen(PackIpLocation(x, y), g_systemVisit->sun.orbitRadius);
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
 // The groups' line the walks steer by: the groups pursuing the flagship are
 // counted, each of the others names the inner system it is in; a group in
 // the outer system is not named, nor one of a dead race or one gone out of
@@ -896,27 +905,49 @@ TEST_F(IpGroupVisit, TheGroupsLineCountsThePursuersAndNamesTheInnerSystemsAndSta
 {
     char line[160];
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=0 inner=- station=-") << "no view yet";
+    EXPECT_STREQ(line, "pursuing=0 inner=- station=- near=-") << "no view yet";
     Group(3, 0, 0, 0, 20000, 20000);  // pursuing in the outer system
     Group(3, 3, 0, 2, 20000, 20000);  // on station: it hunts, from planet 2's inner system
     IpGroup* keeper = Group(3, 0, 2, 2, 0, 0);  // keeps to planet 2, inside it
     Group(3, 1 | IP_TASK_DISENGAGED, 1, 1, 0, 0);  // sent back to planet 1
     Group(3, 3, 1, 0, 1000, 1600);  // circles planet 1 in the outer system
     Group(3, 3 | IP_TASK_DISENGAGED, 3, 0, 0, 1600);  // sent back to circle planet 3
-    Group(3, 3, 1, 0, 1000, -1600);  // circles planet 1 too
+    Group(3, 3, 1, 0, 1000, -1600);  // circles planet 1 too, the nearest to the flagship (top left)
     Group(3, 2, 0, 3, 0, 0);  // leaving, from planet 3's inner system
     Group(5, 0, 3, 3, 0, 0);  // of a dead race
     KillRace(5);
     StartIpView();
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=2 inner=2,1,3 station=1,3");
+    EXPECT_EQ(std::string(line), "pursuing=2 inner=2,1,3 station=1,3 near=" + ShownAt(1000, -1600));
     IpGroupMotionOf(keeper)->flags |= IP_MOTION_GONE;
     FormatIpGroupsState(line, sizeof line);
-    EXPECT_STREQ(line, "pursuing=2 inner=1,3 station=1,3");
+    EXPECT_EQ(std::string(line), "pursuing=2 inner=1,3 station=1,3 near=" + ShownAt(1000, -1600));
     // A short buffer takes what fits, ended.
     char shortLine[12];
     FormatIpGroupsState(shortLine, sizeof shortLine);
     EXPECT_STREQ(shortLine, "pursuing=2 ");
+}
+
+// The groups' line names where the group shown nearest the flagship is, so
+// that a walk can fly at it: only a group in the flagship's view, and not
+// one hidden or gone.
+TEST_F(IpGroupVisit, TheGroupsLineNamesTheShownGroupNearestTheFlagship)
+{
+    Group(3, 3, 1, 0, 1000, 1600);               // circles planet 1, the farther one
+    IpGroup* near = Group(3, 3, 1, 0, -1000, -1600);  // circles planet 1, the nearer one (top left)
+    Group(3, 0, 2, 2, -8000, -8000);             // inside planet 2: in no view but its own
+    StartIpView();
+    char line[160];
+    FormatIpGroupsState(line, sizeof line);
+    EXPECT_EQ(std::string(line), "pursuing=0 inner=2 station=1 near=" + ShownAt(-1000, -1600));
+    IpGroupMotionOf(near)->flags |= IP_MOTION_HIDDEN;
+    FormatIpGroupsState(line, sizeof line);
+    EXPECT_EQ(std::string(line), "pursuing=0 inner=2 station=1 near=" + ShownAt(1000, 1600));
+    for (QueueLink* l = GlobData.ipGroupQueue.head; l; l = l->succ)
+        if (LinkAs<IpGroup>(l)->sysLoc == 0)
+            IpGroupMotionOf(LinkAs<IpGroup>(l))->flags |= IP_MOTION_GONE;
+    FormatIpGroupsState(line, sizeof line);
+    EXPECT_EQ(std::string(line), "pursuing=0 inner=2 station=- near=-") << "none shown";
 }
 
 }  // namespace

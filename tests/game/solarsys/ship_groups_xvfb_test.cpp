@@ -139,9 +139,10 @@ SDL_Surface* Shot(fakes::XProgram& p, const char* name)
 // star's coordinates and the warp cheat jumps there (with fuel enough): the
 // system is entered with its groups flying among the planets. Some pursue
 // the flagship (or, where all keep to their planets, do once it flies into
-// the inner system of one); one meets it, the encounter with its ships
-// begins and the PLIM talk; after it the system is entered again and its
-// groups are still there.
+// the inner system of one, or to one of those circling a planet on
+// station); one meets it, the encounter with its ships begins and the PLIM
+// talk; after it the system is entered again and its groups are still
+// there.
 TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
 {
     if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
@@ -187,11 +188,14 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
     // Each game draws its groups anew. Every group keeps to a planet, inside
     // its inner system or on station round it in the outer system, and none
     // pursues the flagship before it is noticed (a game without planets has
-    // its groups pursue from the start). The flagship flies at the planet
-    // of a group inside, into its inner system and on at the planet, or,
-    // where every group is on station, at the planet they circle: the groups
-    // it comes near notice the flagship (or it meets one of them), and their
-    // race pursues.
+    // its groups pursue from the start). The groups a flagship comes near
+    // notice it (or it meets one of them), and their race pursues. Where a
+    // group is inside, the flagship flies at its planet, into its inner
+    // system and on at the planet. Where every group is on station, circling
+    // its planet in the outer system (where no inner system shows them), it
+    // flies at the group shown nearest it, wherever the circle has taken it;
+    // should it touch a planet on the way, it leaves that inner system and
+    // flies on at the group.
     ASSERT_TRUE(p.waitState("groups", "the groups' line of the system", 100000, 60s,
                             [&](const fakes::XProgram::State& l) {
                                 const std::string& all = p.rawLog();
@@ -202,17 +206,41 @@ TEST(ShipGroupsOnXvfb, GroupsFlyInASystemAndMeetTheFlagship)
         const int inner = groups.num("inner", 0), station = groups.num("station", 0);
         ASSERT_TRUE(inner > 0 || station > 0) << "no group pursues the flagship and none keeps to a planet: "
                                               << groups.line;
-        const std::string n = std::to_string(inner > 0 ? inner : station);
         auto noticed = [&] {
             return p.state("groups").num("pursuing") > 0 || p.count("The flagship meets group") > 0;
         };
-        const std::string inside = "Entering the inner system of planet " + n + ".";
-        ASSERT_TRUE(p.flyToward(n, "\"" + inside + "\" or a race pursuing the flagship", 1500,
-                                [&] { return noticed() || p.count(inside) > 0; }))
-            << p.why() << p.logTail();
-        if (!noticed()) {
-            ASSERT_TRUE(p.flyToward("p" + n, "a race pursuing the flagship", 1500, noticed))
+        if (inner > 0) {
+            const std::string n = std::to_string(inner);
+            const std::string inside = "Entering the inner system of planet " + n + ".";
+            ASSERT_TRUE(p.flyToward(n, "\"" + inside + "\" or a race pursuing the flagship", 1500,
+                                    [&] { return noticed() || p.count(inside) > 0; }))
                 << p.why() << p.logTail();
+            if (!noticed()) {
+                ASSERT_TRUE(p.flyToward("p" + n, "a race pursuing the flagship", 1500, noticed))
+                    << p.why() << p.logTail();
+            }
+        } else {
+            auto nearestGroup = [&](int* x, int* y) { return p.state("groups").point("near", x, y); };
+            auto inside = [&] { return p.state("ip").num("planet", 0) != 0; };
+            for (int leg = 0; leg < 4 && !noticed(); ++leg) {
+                if (inside()) {
+                    // Away from the planet to the edge of its system (each
+                    // entry into an inner system ends in a leaving, which
+                    // may come before the turn).
+                    const int entered = p.count("Entering the inner system");
+                    int x, y, px, py;
+                    const fakes::XProgram::State ip = p.state("ip");
+                    const std::string planet = "p" + std::to_string(ip.num("planet", 0));
+                    if (ip.point("ship", &x, &y) && p.state("worlds").point(planet, &px, &py)) {
+                        ASSERT_TRUE(p.turnTo(fakes::XProgram::HeadingTo(px, py, x, y))) << p.why();
+                    }
+                    ASSERT_TRUE(p.thrustUntil("Leaving the inner system", entered)) << p.why() << p.logTail();
+                }
+                ASSERT_TRUE(p.flyAt("a race pursuing the flagship flying at the nearest group on station", 1500,
+                                    nearestGroup, [&] { return noticed() || inside(); }))
+                    << p.why() << p.logTail();
+            }
+            ASSERT_TRUE(noticed()) << "the flagship kept flying into inner systems: " << p.logTail();
         }
     }
 

@@ -2,22 +2,30 @@
 # and, when given, that standard output matches STDOUT_REGEX, standard error
 # matches STDERR_REGEX and the file FILE matches FILE_REGEX, and that neither
 # output matches STDOUT_NOT_REGEX or STDERR_NOT_REGEX. FILE is removed
-# first. With QUIT_AFTER (seconds), a program still running then gets SIGINT
-# (or the signal named by SIGNAL, such as TERM), as when a person closes the
-# window.
+# first. With QUIT_AT_MENU, the program gets SIGINT (or the signal named by
+# SIGNAL, such as TERM) once its log (standard error, or FILE when given)
+# shows the main menu, as when a person closes the window there: however
+# long a busy machine takes to start it, the quit comes where the game
+# takes it (one that shows no menu within four minutes gets it then).
 if(DEFINED FILE)
   file(REMOVE "${FILE}")
 endif()
 separate_arguments(arg_list UNIX_COMMAND "${ARGS}")
 set(launcher)
-if(DEFINED QUIT_AFTER)
+set(limit 60)
+if(QUIT_AT_MENU)
   if(NOT DEFINED SIGNAL)
     set(SIGNAL INT)
   endif()
-  set(launcher timeout -s ${SIGNAL} --preserve-status ${QUIT_AFTER})
+  set(watched -)
+  if(DEFINED FILE)
+    set(watched ${FILE})
+  endif()
+  set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/quit_at_menu.sh ${SIGNAL} 240 ${watched})
+  set(limit 330)
 endif()
 execute_process(COMMAND ${launcher} ${PROGRAM} ${arg_list}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
 if(NOT rc STREQUAL "${STATUS}")
   message(FATAL_ERROR "exit status ${rc}, expected ${STATUS}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
