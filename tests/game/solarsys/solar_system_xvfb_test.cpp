@@ -224,7 +224,13 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     }
     ASSERT_TRUE(autopilotToUlmo(2)) << program.why() << program.logTail();
     ASSERT_TRUE(settled()) << program.why();
-    SDL_Surface* second = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_2.png");
+    // The sun stands at the centre of the system's widest view. A group's
+    // icon (its engines are the sun's colours) may pass over it or beside
+    // it: the second visit is looked at until none is there.
+    const Region sunDisc = fakes::ScreenPixels(232, 221, 280, 269);
+    SDL_Surface* second = ShotUntil(program, "solar_system_xvfb_ulmo_2.png", 20, [&](SDL_Surface* s) {
+        return DifferingMaskPixels(first, s, sunDisc, SunColour) < 10;
+    });
     ASSERT_NE(second, nullptr) << program.logTail();
 
     // Ulmo's system is drawn (its sun and the orbits of its worlds) and is
@@ -244,7 +250,8 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     const int orbits = CountPixels(first, space, orbitBlue);
     EXPECT_LT(DifferingMaskPixels(first, second, space, orbitBlue), std::max(300, orbits / 8))
         << "Ulmo's orbits changed between the visits";
-    EXPECT_LT(DifferingMaskPixels(first, second, centre, SunColour), 10) << "Ulmo's sun moved between the visits";
+    EXPECT_GT(CountPixels(first, sunDisc, SunColour), 10) << "no sun at the centre of Ulmo's system";
+    EXPECT_LT(DifferingMaskPixels(first, second, sunDisc, SunColour), 10) << "Ulmo's sun moved between the visits";
     SDL_FreeSurface(sol);
     SDL_FreeSurface(first);
     SDL_FreeSurface(second);
