@@ -103,6 +103,12 @@ struct EndResult {
     std::string error;                // why it stopped early
 };
 
+// How long an end waits on the other one at each step of the set-up, and
+// for its result and its exit: a bound for a hang, not for speed (a second
+// copy of the test program, with the sanitizers, takes many seconds to
+// start and load its content on a busy machine).
+constexpr int kOtherEndPatienceMs = 120000;
+
 namespace detail {
 
 inline EndResult* g_result = nullptr;
@@ -236,9 +242,11 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
         DuelvaneSetup_destroy(menu.setup);
         return result;
     };
-    if (!detail::PumpUntil([&] { return g_netplayPeers[remote] && peer->state == PEER_IN_SETUP; }, 15000))
+    if (!detail::PumpUntil([&] { return g_netplayPeers[remote] && peer->state == PEER_IN_SETUP; },
+                           kOtherEndPatienceMs))
         return fail("no connection");
-    if (!detail::PumpUntil([&] { return detail::TeamsSettled(menu.setup) && peer->queue.count == 0; }, 5000))
+    if (!detail::PumpUntil([&] { return detail::TeamsSettled(menu.setup) && peer->queue.count == 0; },
+                           kOtherEndPatienceMs))
         return fail("the teams did not settle");
     // The battle confirmation of both players.
     OfferConfirmationToAll();
@@ -249,7 +257,7 @@ EndResult PlayEnd(bool listens, const std::string& port, const Match& match, Lis
                     OfferConfirmation(peer);
                 return peer->state == PEER_PRE_BATTLE;
             },
-            5000))
+            kOtherEndPatienceMs))
         return fail("no confirmation");
     // Input delay and seed, then both to the battle.
     const uint32_t ownDelay = !listens && match.connectingDelay >= 0 ? uint32_t(match.connectingDelay) : match.delay;

@@ -40,10 +40,10 @@ bool PlayBothEnds(const lockstep::Match& match, lockstep::EndResult* host, locks
     lockstep::PeerProcess other;
     bool started = false;
     *host = lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
-    const bool reported = started && other.result(guest, 30000);
+    const bool reported = started && other.result(guest, lockstep::kOtherEndPatienceMs);
     lockstep::CloseEnd();
     EXPECT_TRUE(started);
-    EXPECT_EQ(other.finish(10000), 0);
+    EXPECT_EQ(other.finish(lockstep::kOtherEndPatienceMs), 0);
     g_netplayPeerTimeoutMs = savedTimeout;
     EXPECT_TRUE(reported) << "the other end gave no result";
     EXPECT_EQ(host->error, "");
@@ -208,18 +208,19 @@ TEST(TwoEngineBattleLost, APeerThatVanishesMidBattleEndsItAtOnceWithoutAHang)
     const std::string self = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     lockstep::PeerProcess other;
     bool started = false;
-    const auto begin = lockstep::Clock::now();
     LogCapture log;
     const lockstep::EndResult host =
         lockstep::PlayEnd(true, port, match, [&] { started = other.start({"game_tests", self}, port, match); });
-    const auto took = lockstep::Clock::now() - begin;
-    // The log says what happened: the link went, the battles did not part.
+    // The log says what happened: the link went, the battles did not part,
+    // and the end came from the closed connection at once, not from the
+    // time-out of a side that stopped answering.
     EXPECT_FALSE(log.contains("gone out of sync")) << log.text();
     EXPECT_TRUE(log.contains("connection to the other side was lost")) << log.text();
+    EXPECT_FALSE(log.contains("has not answered for")) << log.text();
     lockstep::CloseEnd();
     g_netplayPeerTimeoutMs = savedTimeout;
     ASSERT_TRUE(started);
-    EXPECT_EQ(other.finish(10000), 0);
+    EXPECT_EQ(other.finish(lockstep::kOtherEndPatienceMs), 0);
     ASSERT_EQ(host.error, "");
     EXPECT_EQ(host.ran, 1u);
     // The battle stopped within the input delay of the other side's last
@@ -231,7 +232,6 @@ TEST(TwoEngineBattleLost, APeerThatVanishesMidBattleEndsItAtOnceWithoutAHang)
     EXPECT_EQ(host.resets, 0u);
     EXPECT_EQ(host.peerState, uint32_t(PEER_UNCONNECTED));
     EXPECT_EQ(host.linkUp, 0u);
-    EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 }  // namespace
