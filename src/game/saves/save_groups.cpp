@@ -298,15 +298,21 @@ void WriteRecordChunk(const SavedGroupRecord& r, SaveWriter* out)
     out->endChunk(at);
 }
 
-}  // namespace
-
-void CaptureGroups(SaveImage* image)
+// An image that holds no group records yet.
+void ClearGroupRecords(SaveImage* image)
 {
     image->hasGroups = false;
     image->hasGroupBlock = false;
     image->groupBlockCurrent = 0;
     image->groupBlock.clear();
     image->groupRecords.clear();
+}
+
+}  // namespace
+
+void CaptureGroups(SaveImage* image)
+{
+    ClearGroupRecords(image);
     if (StateFile* f = StateFile_open(RANDGRPINFO_FILE, "rb")) {
         GroupFileHeader h;
         if (f->length != 0 && f->data && ReadHeader(f, 0, &h)) {
@@ -572,11 +578,7 @@ bool PassTheChunkChecks(const SaveImage& image)
 
 bool ReadLegacyGroupFiles(SaveImage* image)
 {
-    image->hasGroups = false;
-    image->hasGroupBlock = false;
-    image->groupBlockCurrent = 0;
-    image->groupBlock.clear();
-    image->groupRecords.clear();
+    ClearGroupRecords(image);
     if (!image->randGroups.empty()) {
         StateFile f = ReadOnlyFile("RANDGRPINFO", &image->randGroups);
         GroupFileHeader h;
