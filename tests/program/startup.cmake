@@ -20,6 +20,18 @@ vrn_program_test(bad_option "-Z" 1
   "-DSTDERR_NOT_REGEX=Invalid option.*Invalid option|Run with -h.*Run with -h")
 vrn_program_test(bad_value "-M 5x" 1
   "-DSTDERR_REGEX=Error: Junk characters in argument 'music volume'\\.\nRun with -h")
+# The runs that quit at the menu fail when the program hangs before it,
+# however cleanly it ends on the signal; one that ends first keeps its
+# status.
+set(VRN_NO_MENU ${CMAKE_CURRENT_LIST_DIR}/scripts/no_menu_program.sh)
+add_test(NAME program.quit_at_menu_fails_a_program_that_shows_no_menu
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=sh "-DARGS=${VRN_NO_MENU} hang" -DSTATUS=124 -DQUIT_AT_MENU=1 -DMENU_LIMIT=2
+          "-DSTDERR_REGEX=quit_at_menu: the program showed no main menu within 2 s"
+          -P ${VRN_EXPECT_RUN})
+add_test(NAME program.quit_at_menu_keeps_the_status_of_a_program_that_ends_first
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=sh "-DARGS=${VRN_NO_MENU} exit 3" -DSTATUS=3 -DQUIT_AT_MENU=1 -DMENU_LIMIT=2
+          "-DSTDERR_NOT_REGEX=showed no main menu"
+          -P ${VRN_EXPECT_RUN})
 vrn_program_test(headless_run "--sound none --safe" 0 -DQUIT_AT_MENU=1)
 vrn_program_test(headless_run_with_options "-w -k --addon one --addon two --netdelay 3" 0 -DQUIT_AT_MENU=1)
 set(VRN_LOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/program_logfile.log)

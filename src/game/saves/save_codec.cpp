@@ -52,20 +52,32 @@ bool Is(const char tag[4], const char* name) { return std::memcmp(tag, name, 4) 
 const char* const kKnownTags[] = {"Summ", "GlSt", "GmSt", "RacQ", "NpcQ", "IGpQ", "ShpQ",
                                   "StwQ", "Evts", "Enct", "Scan", "Grps", "BtGp", "Star"};
 
-// The known tag that the given one differs from in exactly one of its four
-// bytes (every single flipped bit is such a difference), or null. Chunks of
-// another version are passed over; a tag this near one of ours is one of
-// ours damaged, and passing it over would lose what it holds.
-const char* KnownTagOneByteOff(const char tag[4])
+// Whether a tag that is none of ours is one of ours damaged, rather than
+// another version's chunk to pass over. Every tag a game of any generation
+// writes is four ASCII letters or digits, and another version's tags would
+// be too: a tag with any other byte is damaged. So is a tag that differs
+// from one of ours in one or two of its four bytes (a flipped bit, a byte
+// or two overwritten), and `near` names that tag; passing such a chunk
+// over would lose what it holds while the game loads as whole. A known tag
+// that reads as another known tag cannot be told from it here.
+bool TagIsDamaged(const char tag[4], const char** near)
 {
+    *near = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char b = static_cast<unsigned char>(tag[i]);
+        if (!((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')))
+            return true;
+    }
     for (const char* known : kKnownTags) {
         int differing = 0;
         for (int i = 0; i < 4; ++i)
             differing += tag[i] != known[i];
-        if (differing == 1)
-            return known;
+        if (differing <= 2) {
+            *near = known;
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 // A chunk read once already: its tag and its bytes in the file.
@@ -147,12 +159,17 @@ bool ReadChunk(const char tag[4], SaveReader* p, SaveImage* image)
         return ReadGroupChunk(p, tag, image);
     if (Is(tag, "Star"))
         return ReadStarChunk(p, image);
-    if (const char* known = KnownTagOneByteOff(tag)) {
-        LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %.4s is the tag %.4s damaged", tag, known);
-        return false;
-    }
     uint32_t word;
     std::memcpy(&word, tag, 4);
+    const char* near;
+    if (TagIsDamaged(tag, &near)) {
+        if (near)
+            LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %.4s is the tag %.4s damaged", tag, near);
+        else
+            LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %08X is not four letters or digits",
+                       word);
+        return false;
+    }
     LogMessage(log_Debug, "Skipping chunk of tag %08X (size %u)", word, static_cast<unsigned>(p->size));
     return true;
 }

@@ -198,7 +198,10 @@ bool StepIpGroup(IpGroup* g, IpGroupMotion* m, const IpGroupWorld& w)
         g_groupOrder = 0;
         SetGroupsTask(14, GROUP_ORDER_LEAVE);
     }
-    if (g->race == 14 && g_groupOrder == 2) {
+    // A race parted from in peace in this view keeps its courses: its
+    // groups would fly onto the flagship and sit there, unable to meet it.
+    // The order to pursue waits until the flagship leaves the view.
+    if (g->race == 14 && g_groupOrder == 2 && !PartedInPeace(14)) {
         g_groupOrder = 0;
         SetGroupsTask(14, GROUP_ORDER_PURSUE);
     }

@@ -527,6 +527,8 @@ TEST_F(SaveTest, FileCutAnywhereIsRefusedAndTheRunningGameStaysAsItWas)
 struct HostileCase {
     const char* name;
     void (*mutate)(std::vector<Chunk>& chunks);
+    // What the log must say, where another rule could refuse the file too.
+    const char* logged = "";
 };
 
 std::string Ships(unsigned count, uint8_t race = 1)
@@ -685,27 +687,41 @@ const HostileCase kHostile[] = {
      [](std::vector<Chunk>& c) {
          c.insert(c.end() - 1, Chunk{"BtGq", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 0}, 0});
      }},
+    // Damaged in more than one byte: random bytes over the tag, two letters
+    // overwritten, a zeroed tag.
+    {"ScanTagFourRandomBytes", [](std::vector<Chunk>& c) { Find(c, "Scan")->tag = "\xf3\xa3\x12\x22"; }},
+    {"EscortsTagTwoLettersOff", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "zzpQ"; }},
+    {"StoryGroupTagTwoLettersOff",
+     [](std::vector<Chunk>& c) {
+         c.insert(c.end() - 1, Chunk{"zzGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 0}, 0});
+     }},
+    {"EventsTagZeroed", [](std::vector<Chunk>& c) { Find(c, "Evts")->tag = std::string(4, '\0'); }},
     // A chunk twice with different bytes: the game cannot tell which holds.
-    {"TwoDifferentEscortChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"ShpQ", Ships(2), 0}); }},
+    {"TwoDifferentEscortChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"ShpQ", Ships(2), 0}); },
+     "it holds two different ShpQ chunks"},
     {"TwoDifferentScanChunks",
      [](std::vector<Chunk>& c) {
          Chunk other = *Find(c, "Scan");
          other.payload.back() = char(other.payload.back() ^ 1);
          c.insert(c.end() - 1, other);
-     }},
+     },
+     "it holds two different Scan chunks"},
     {"TwoDifferentGlobalRecords",
      [](std::vector<Chunk>& c) {
          Chunk other = *Find(c, "GlSt");
          other.payload[1] = char(other.payload[1] + 1);
          c.insert(c.end() - 1, other);
-     }},
-    {"TwoDifferentEventChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"Evts", Event(1, 3, 2158, 1), 0}); }},
+     },
+     "it holds two different GlSt chunks"},
+    {"TwoDifferentEventChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"Evts", Event(1, 3, 2158, 1), 0}); },
+     "it holds two different Evts chunks"},
     {"TwoDifferentStarChunks",
      [](std::vector<Chunk>& c) {
          Chunk other = c.back();
          SetWord(other.payload, 0, 1234);
          c.push_back(other);
-     }},
+     },
+     "it holds two different Star chunks"},
 };
 
 class SaveHostileTest : public SaveTest, public testing::WithParamInterface<HostileCase> {};
@@ -723,6 +739,7 @@ TEST_P(SaveHostileTest, BadFileIsRefusedAndTheRunningGameStaysAsItWas)
     EXPECT_EQ(LoadGame(8, nullptr), 0);
     EXPECT_EQ(GameDigest(), running);
     EXPECT_NE(log.text(), "");
+    EXPECT_TRUE(log.contains(GetParam().logged)) << log.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveHostileTest, testing::ValuesIn(kHostile),
@@ -753,6 +770,33 @@ TEST_F(SaveTest, EveryChunkRepeatedWholeIsTakenOnce)
         EXPECT_EQ(GameDigest(), game);
         ASSERT_EQ(SaveGame(9, nullptr, "repeats"), 1);
         EXPECT_TRUE(SlotBytes(9) == first) << "the next save differs from the file without the repeat";
+    }
+}
+
+// A chunk of a later version, its tag four letters or digits three or more
+// bytes from every tag of ours, is passed over with a line in the log, and
+// the game is the file's without it.
+TEST_F(SaveTest, AnotherVersionsChunkIsSkipped)
+{
+    FillGame(Place::Hyperspace, false);
+    ASSERT_EQ(SaveGame(7, nullptr, "later"), 1);
+    const std::string plain = SlotBytes(7);
+    ScrambleGame();
+    ASSERT_EQ(LoadGame(7, nullptr), 1);
+    const uint64_t game = GameDigest();
+    for (const char* tag : {"Xtra", "S999", "0000", "zzzz"}) {
+        SCOPED_TRACE(tag);
+        std::vector<Chunk> chunks = Split(plain);
+        auto evts = chunks.begin();
+        while (evts != chunks.end() && evts->tag != "Evts")
+            ++evts;
+        ASSERT_NE(evts, chunks.end());
+        chunks.insert(evts + 1, Chunk{tag, "0123456789", 0});
+        ScrambleGame();
+        LogCapture log;
+        ASSERT_EQ(LoadBytes(Join(chunks)), 1) << log.text();
+        EXPECT_TRUE(log.contains("Skipping chunk of tag")) << log.text();
+        EXPECT_EQ(GameDigest(), game);
     }
 }
 

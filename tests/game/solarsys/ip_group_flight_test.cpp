@@ -623,6 +623,52 @@ TEST_F(IpGroupVisit, ARaceToldGoodbyeMeetsTheFlagshipNoMoreInTheViewWhereTheyPar
     g_lastEncounterRace = -1;
 }
 
+// The GOSTRANE's last holy-war speech ends the talk in peace and orders the
+// race's groups after the flagship. Parted from in peace, they could not
+// meet it: sent after it they would sit on it. The order waits while the
+// flagship stays in that view, and the groups keep their courses; once it
+// has left the view, the race pursues it.
+TEST_F(IpGroupVisit, APursuitOrderedAtAPeacefulPartingWaitsUntilTheFlagshipLeavesTheView)
+{
+    auto circlePoint = [](int k) {
+        return IpPoint{2400 * SineTable[(4 * k + 4 + 16) & 63] >> 14, 2400 * SineTable[(4 * k + 4) & 60] >> 14};
+    };
+    const IpPoint wait = circlePoint(5), from = circlePoint(1);
+    constexpr unsigned kGostrane = 14;
+    ASSERT_NE(RaceAllianceState(kGostrane), 0) << "the race must be alive to fly";
+    EnterPlanetOne(int16_t(wait.x), int16_t(wait.y));
+    ASSERT_TRUE(InPlanetOne());
+    IpGroup* met = Group(kGostrane, IP_TASK_DISENGAGED | IP_TASK_TIMER, 1, 1, int16_t(-wait.x), int16_t(-wait.y));
+    met->counter = 100;
+    IpGroup* other = Group(kGostrane, IP_TASK_DISENGAGED, 1, 1, int16_t(from.x), int16_t(from.y));
+    other->orbitPos = 0;
+    g_groupOrder = 2;  // as the talk's script left it
+    StartIpView();
+    ASSERT_TRUE(PartedInPeace(kGostrane));
+    int near = 0;
+    for (int frame = 0; frame < 1500; ++frame) {
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+        ASSERT_TRUE(InPlanetOne());
+        ASSERT_FALSE(ActivityFlagsSet(START_ENCOUNTER)) << "met in frame " << frame;
+        near += Distance2(other->locX, other->locY, wait.x, wait.y) < int64_t(300) * 300;
+    }
+    EXPECT_NE(other->dest, 0) << "the other group was sent after the flagship";
+    EXPECT_LT(near, 150) << "the other group stayed on the flagship";
+    EXPECT_EQ(g_groupOrder, 2) << "the order is kept for when the flagship has left the view";
+    // Out of the inner system: the order is carried out.
+    const Point c = SpaceWindowCentre(), at = FlagshipIpPoint();
+    Velocity_setComponents(&GlobData.ipVelocity, int16_t(40 * (at.x - c.x)), int16_t(40 * (at.y - c.y)));
+    for (int frame = 0; frame < 200 && InPlanetOne(); ++frame)
+        RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    ASSERT_FALSE(InPlanetOne()) << "the flagship did not leave the inner system";
+    Velocity_clear(&GlobData.ipVelocity);
+    RunIpFlightFrame(&visit_, IpControls{0, false, false});
+    EXPECT_EQ(g_groupOrder, 0);
+    EXPECT_EQ(other->dest, 0) << "the race pursues the flagship";
+    EXPECT_FALSE(other->task & IP_TASK_DISENGAGED);
+    ClearActivityFlags(START_ENCOUNTER);
+}
+
 // Groups made for the system as a visit makes them: those on station
 // circle their planet in the outer system, the others keep to their
 // planet's inner system, and none flies at the flagship.

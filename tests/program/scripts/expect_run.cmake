@@ -6,7 +6,8 @@
 # SIGNAL, such as TERM) once its log (standard error, or FILE when given)
 # shows the main menu, as when a person closes the window there: however
 # long a busy machine takes to start it, the quit comes where the game
-# takes it (one that shows no menu within four minutes gets it then).
+# takes it (one that shows no menu within four minutes, or MENU_LIMIT
+# seconds, gets it then, and the test fails).
 if(DEFINED FILE)
   file(REMOVE "${FILE}")
 endif()
@@ -21,8 +22,11 @@ if(QUIT_AT_MENU)
   if(DEFINED FILE)
     set(watched ${FILE})
   endif()
-  set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/quit_at_menu.sh ${SIGNAL} 240 ${watched})
-  set(limit 330)
+  if(NOT DEFINED MENU_LIMIT)
+    set(MENU_LIMIT 240)
+  endif()
+  set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/quit_at_menu.sh ${SIGNAL} ${MENU_LIMIT} ${watched})
+  math(EXPR limit "${MENU_LIMIT} + 90")
 endif()
 execute_process(COMMAND ${launcher} ${PROGRAM} ${arg_list}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${limit})
