@@ -72,6 +72,31 @@ std::string GroupRecord(const GroupRecordSpec& r, uint32_t at)
 // alone.
 std::string RandomGroupFile(const GroupRecordSpec& r) { return GroupRecord(r, 0); }
 
+// What a working group file's interplanetary block may get wrong.
+struct GroupBlockSpec {
+    uint32_t offset = GROUP_FILE_HEADER_SIZE;  // where the header says it is
+    uint8_t current = 1;  // the group number the block names current
+    int claimed = -1;  // the group count it claims; -1: the one group it holds
+    uint8_t blockRace = 3;  // the race byte before the group's record
+    uint8_t groupRace = 3;  // the race in the record
+    uint8_t groupNumber = 1;
+};
+
+// A working group file ("RANDGRPINFO") holding the random groups'
+// interplanetary block of one group on station round planet 3, and no
+// record.
+std::string GroupBlockFile(const GroupBlockSpec& s)
+{
+    Bytes f;
+    f.u8(0), f.u8(1), f.u8(1), f.u8(0), f.u16(5), f.u16(2161);
+    f.u32(s.offset);
+    f.zeros(4 * MAX_GROUP_NUMBER);
+    f.u8(s.current), f.u8(uint8_t(s.claimed < 0 ? 1 : s.claimed));
+    f.u8(s.blockRace), f.zeros(4), f.u16(0), f.u8(s.groupRace), f.u8(0x30), f.u8(1), f.u8(0), f.u8(0x93),
+        f.u8(s.groupNumber), f.u16(uint16_t(-1600)), f.u16(2000);
+    return f.b;
+}
+
 struct LegacyGame {
     bool named = true;
     bool secondLayout = false;
@@ -515,6 +540,8 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
         {"no story record", [](LegacyGame& g) { g.rindakGroupOffset = 0; }, true},
         {"at the story's battle group", [](LegacyGame& g) { g.battleGroupRef = g.rindakGroupOffset; }, true},
         {"random groups' record", [](LegacyGame& g) { g.randomGroups = RandomGroupFile(GroupRecordSpec{}); }, true},
+        {"random groups' interplanetary block", [](LegacyGame& g) { g.randomGroups = GroupBlockFile(GroupBlockSpec{}); },
+         true},
         {"a talk's ships", [](LegacyGame& g) { g.activity = ACTIVITY_HYPERSPACE | START_ENCOUNTER, g.npcCount = 3; },
          true},
         {"race fleet's arrival event unknown", [](LegacyGame& g) { g.arrivalEvent = 40; }, false},
@@ -536,6 +563,11 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
         const uint64_t taken = GameDigest();
         const std::string groups = GroupFiles();
         const uint32_t at = GlobData.battleGroupRef;
+        // The player at the story's group is at its record laid out anew.
+        if (g.battleGroupRef != 0) {
+            EXPECT_NE(at, 0u);
+            EXPECT_EQ(at, getGameState("RINDAK_GRPOFFS"));
+        }
         GameActivity = NextActivity.load();
         ASSERT_EQ(SaveGame(12, nullptr, "taken in"), 1);
         GlobData.sis.resUnits = 1;
@@ -544,6 +576,9 @@ TEST_F(LegacySaveTest, EveryFileTakenInSavesAndLoadsAgain)
         EXPECT_EQ(GameDigest(), taken);
         EXPECT_EQ(GroupFiles(), groups);
         EXPECT_EQ(GlobData.battleGroupRef, at);
+        if (g.battleGroupRef != 0) {
+            EXPECT_EQ(GlobData.battleGroupRef, getGameState("RINDAK_GRPOFFS"));
+        }
         EXPECT_TRUE(log.text().find("left out") == std::string::npos) << log.text();
     }
 }
@@ -587,6 +622,49 @@ TEST_F(LegacySaveTest, DamagedShipsAndGroupFilesAreRefusedAndTheRunningGameStays
         {"story group inside its record's header",
          [](LegacyGame& g) { g.rindakRecord.groupOffset = g.rindakGroupOffset + 8; }},
         {"at a battle group of no record", [](LegacyGame& g) { g.battleGroupRef = 5; }},
+        // The random groups' interplanetary block.
+        {"random groups' block past its file",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.offset = 4000;
+             g.randomGroups = GroupBlockFile(b);
+         }},
+        {"random groups' block claiming three groups and holding one",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.claimed = 3;
+             g.randomGroups = GroupBlockFile(b);
+         }},
+        {"random groups' block claiming 200 groups",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.claimed = 200;
+             g.randomGroups = GroupBlockFile(b);
+         }},
+        {"random groups' block naming group 65 current",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.current = 65;
+             g.randomGroups = GroupBlockFile(b);
+         }},
+        {"random groups' block group of race 200",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.blockRace = 200;
+             g.randomGroups = GroupBlockFile(b);
+         }},
+        {"random groups' block group recording race 200",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.groupRace = 200;
+             g.randomGroups = GroupBlockFile(b);
+         }},
+        {"random groups' block group of number 0",
+         [](LegacyGame& g) {
+             GroupBlockSpec b;
+             b.groupNumber = 0;
+             g.randomGroups = GroupBlockFile(b);
+         }},
     };
     // The running game has groups of its own.
     g_currentStar = &g_starArray[100];
