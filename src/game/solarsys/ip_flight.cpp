@@ -588,9 +588,13 @@ int DoIpFlight(SystemVisit* v)
         } else {
             SetFlagshipIpPoint(w->displayPoint);
             // The system was just made again (a loaded game's too), so the
-            // planet name is the planet's own: the moon's letter follows it.
-            if (!GetWorldProperName() && !(w->type & 0x80) && g_optTextGradients == 2)
+            // planet name is the planet's own: the moon's letter follows it,
+            // and the message box names the moon at once (a meeting there
+            // comes before the orbit screen draws it).
+            if (!GetWorldProperName() && !(w->type & 0x80) && g_optTextGradients == 2) {
                 AppendMoonLetter(GlobData.sis.planetName, sizeof GlobData.sis.planetName, MoonLetter(v, w));
+                DrawSisMessage(GlobData.sis.planetName);
+            }
         }
         WorldScanData scan{};
         LoadWorldScanInfo(&scan);

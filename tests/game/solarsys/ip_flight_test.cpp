@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/hyperspace/hyperspace_harness.h"
+#include "game/story_map.h"
 #include "fakes/log_capture.h"
 #include "game/state/velocity.h"
 #include "game/solarsys/ip_flight.h"
@@ -50,6 +51,7 @@
 #include "fakes/queued_screens_fixture.h"
 #include "fakes/scripted_input.h"
 #include "game/ui/sis_status_text.h"
+#include "game/ui/sis_title_box.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/text/font.h"
 
@@ -1731,6 +1733,21 @@ protected:
         }
         fakes::QueuedScreensTest::TearDown();
     }
+public:
+    // The pixels of the message box over the space window, once the queue
+    // has run.
+    std::vector<uint32_t> MessageBox()
+    {
+        KMX_ProcessDrawQueue();
+        const Rect r = SisMessageBoxRect();
+        std::vector<uint32_t> px;
+        for (int y = 0; y < r.extent.height; ++y)
+            for (int x = 0; x < r.extent.width; ++x)
+                px.push_back(Pixel(0, r.corner.x + x, r.corner.y + y) >> 8);
+        return px;
+    }
+
+protected:
     // The pixels of the status strip under the panel's top, once the queue
     // has run.
     std::vector<uint32_t> Strip()
@@ -1791,6 +1808,76 @@ TEST_F(IpMenuOnTheScreen, TheFlagshipMenuLeavesTheDateInTheStatusStrip)
         EXPECT_EQ(Strip(), date) << "the strip does not show the date after the menu over \"" << shown << "\"";
     }
     SetSisStatusMode(oldMode);
+}
+
+// The meeting's screen seen by the conversation it starts.
+IpMenuOnTheScreen* g_screenAtTheMeeting = nullptr;
+std::vector<uint32_t> g_boxAtTheMeeting;
+
+void SeeTheMessageBoxAndStop(int)
+{
+    g_boxAtTheMeeting = g_screenAtTheMeeting->MessageBox();
+    SetActivityFlags(CHECK_ABORT);
+}
+
+void NoOrbit(SystemVisit*) {}
+
+// At the KESSIK home moon the guards meet the flagship as it reaches the
+// moon's orbit. In the look whose moons carry their letter, the planet name
+// takes the moon's letter there, and the message box shows it at the
+// meeting, as the alert and the talk name the place.
+TEST_F(IpMenuOnTheScreen, TheMeetingAtAMoonShowsTheMoonsNameInTheMessageBox)
+{
+    struct Kept {
+        int32_t gradients = g_optTextGradients;
+        StringEntry* strings = GameStrings;
+        GameHooks hooks = g_gameHooks;
+        ~Kept()
+        {
+            if (GameStrings && GameStrings != strings)
+                StringTable_destroy(StrEntry_table(GameStrings));
+            GameStrings = strings;
+            g_optTextGradients = gradients;
+            g_gameHooks = hooks;
+            g_boxAtTheMeeting.clear();
+            g_screenAtTheMeeting = nullptr;
+            ReinitQueue(&GlobData.npcShipQueue);
+        }
+    } kept;
+    g_optTextGradients = 2;
+    GameStrings = StringTable_firstEntry(LoadStringTableResource("text.kelvast"));
+    ASSERT_NE(GameStrings, nullptr);
+    StarRecord* kessik = storymap::StarOfPlot(storymap::PLOT_KESSIK);
+    ASSERT_NE(kessik, nullptr);
+    setGameState("KESSIK_SHIELDED_SELVES", 0);
+    // In Planet I's inner system, its name in the message box.
+    g_currentStar = kessik;
+    std::memset(&visit_, 0, sizeof visit_);
+    visit_.generators = GetSystemGeneratorSet(kessik->plotId);
+    GlobData.ipPlanet = 1;
+    GlobData.inOrbit = 0;
+    PrepareSystem();
+    ASSERT_EQ(visit_.shownWorlds, visit_.moons);
+    ASSERT_GE(visit_.planets[0].moonCount, 1);
+    const std::string planet = GlobData.sis.planetName;
+    ASSERT_FALSE(planet.empty());
+    DrawSisMessage(GlobData.sis.planetName);
+    // The moon reached: its guards meet the flagship.
+    g_screenAtTheMeeting = this;
+    g_gameHooks.startConversation = SeeTheMessageBoxAndStop;
+    g_gameHooks.runOrbit = NoOrbit;
+    visit_.nearWorld = &visit_.moons[0];
+    visit_.inOrbit = 1;
+    DoIpFlight(&visit_);
+    ClearActivityFlags(CHECK_ABORT | START_INTERPLANETARY);
+    ASSERT_FALSE(g_boxAtTheMeeting.empty()) << "no meeting at the moon";
+    EXPECT_EQ(std::string(GlobData.sis.planetName), planet + "-A");
+    DrawSisMessage(planet.c_str());
+    const std::vector<uint32_t> planetShown = MessageBox();
+    DrawSisMessage((planet + "-A").c_str());
+    const std::vector<uint32_t> moonShown = MessageBox();
+    ASSERT_NE(planetShown, moonShown);
+    EXPECT_EQ(g_boxAtTheMeeting, moonShown) << "the message box does not name the moon";
 }
 
 }  // namespace
