@@ -1,17 +1,36 @@
 #include "glyph_check.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "content_tree.h"
+#include "lines/conversation_fonts.h"
 
 namespace {
 
-// The fonts that draw star names: the title bar and the star map (the small
-// fonts), the save list (those and the main font). The game strings hold the
-// names, so each game string must be in each of them.
-const char* const kStarNameFonts[] = {"font.kelvast", "font.tiny", "font.tiny.bold", "font.tiny.condensed"};
-// The fonts of the player's responses in a conversation, by text look.
-const char* const kResponseFonts[] = {"font.player", "font.tiny.bold"};
+// The fonts that draw the game strings: each screen draws its own strings
+// in its own font, and a string may be drawn by any of them.
+const char* const kGameStringFonts[] = {"font.kelvast",    "font.tiny",        "font.tiny.bold", "font.tiny.condensed",
+                                        "font.micro",      "font.micro.thin",  "font.label",     "font.player",
+                                        "font.playmenu",   "font.button",      "font.melee.title", "font.slab",
+                                        "font.lander",     "font.module"};
+// A ship's texts: its names on the status panel, the fleet screen, the star
+// map and the encounter tally, its captains, and its shipyard lines.
+const char* const kShipTextFonts[] = {"font.kelvast", "font.tiny", "font.tiny.bold", "font.micro.thin", "font.module"};
+// What the character grid types goes into the fields of the name entries,
+// the setup menu, the star search, the save names, the team name and the
+// connect dialog.
+const char* const kTypedTextFonts[] = {"font.tiny", "font.tiny.bold", "font.button", "font.player"};
+// A credits entry is drawn in the font of its heading's size.
+const char* const kCreditsFonts[] = {"credits.font.pt13", "credits.font.pt17", "credits.font.pt45"};
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool EndsWith(const std::string& s, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
 
 uint32_t Little(const std::vector<uint8_t>& b, size_t at, int bytes)
 {
@@ -122,14 +141,53 @@ std::map<std::string, std::set<uint32_t>> FontGlyphCodes(const ContentTree& tree
     return fonts;
 }
 
-std::vector<MissingGlyph> FindMissingGlyphs(const ContentTree& tree)
+std::vector<std::string> TableFonts(const std::string& key, const std::string& path, bool conversation, bool* known)
 {
-    const std::map<std::string, std::set<uint32_t>> fonts = FontGlyphCodes(tree);
-    std::set<uint32_t> anyFont;
-    for (const auto& [key, codes] : fonts)
-        anyFont.insert(codes.begin(), codes.end());
+    *known = true;
+    std::vector<std::string> fonts;
+    auto add = [&fonts](const auto& list) {
+        for (const auto& font : list)
+            fonts.emplace_back(font);
+    };
+    if (conversation) {
+        const conversationfonts::Conversation* c = conversationfonts::Find(key);
+        if (!c) {
+            *known = false;
+        } else if (!c->speaker.empty()) {
+            fonts.emplace_back(c->speaker);
+            add(conversationfonts::kEveryTalksFonts);
+            if (key == conversationfonts::kComputerFontTalk)
+                fonts.emplace_back(conversationfonts::kComputerFont);
+        }
+    } else if (key == "text.kelvast") {
+        add(kGameStringFonts);
+    } else if (key == "text.setupmenu") {
+        fonts.emplace_back("font.tiny");
+    } else if (key == "text.joyalpha") {
+        add(kTypedTextFonts);
+    } else if (key == "credits.credits") {
+        add(kCreditsFonts);
+    } else if (key == "nebula.resource") {
+        // The names of the nebulae's picture files: never drawn.
+    } else if (StartsWith(key, "slides.")) {
+        fonts.emplace_back("font.kelvast");  // the font the slide scripts load
+    } else if (StartsWith(key, "ship.") && EndsWith(key, ".text")) {
+        add(kShipTextFonts);
+    } else if (StartsWith(path, "planets/reports/")) {
+        fonts.emplace_back("font.lander");  // the discovery reports
+    } else {
+        *known = false;
+    }
+    return fonts;
+}
 
-    std::vector<MissingGlyph> missing;
+namespace {
+
+// Calls `each`(key, path, conversation) for every string table of the tree
+// whose file is in the package.
+template <typename Each>
+void ForEachTable(const ContentTree& tree, Each each)
+{
     for (const auto& [key, value] : tree.definitions) {
         const bool conversation = value.rfind("CONVERSATION:", 0) == 0;
         if (!conversation && value.rfind("STRTAB:", 0) != 0)
@@ -139,32 +197,43 @@ std::vector<MissingGlyph> FindMissingGlyphs(const ContentTree& tree)
         const auto file = tree.package.find(path);
         if (file == tree.package.end())
             continue;
-        // The fonts that must hold each character of this table; none
-        // named: any font of the content.
-        std::vector<std::string> drawnBy;
-        if (key == "text.kelvast")
-            drawnBy.assign(std::begin(kStarNameFonts), std::end(kStarNameFonts));
-        if (conversation) {
-            const std::string speaker = key.substr(0, key.rfind('.')) + ".font";
-            if (fonts.count(speaker))
-                drawnBy.push_back(speaker);
-            drawnBy.insert(drawnBy.end(), std::begin(kResponseFonts), std::end(kResponseFonts));
-        }
-        for (const std::string& line : TableLines(file->second)) {
+        each(key, path, conversation, file->second);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> TablesOfNoKnownFont(const ContentTree& tree)
+{
+    std::vector<std::string> unknown;
+    ForEachTable(tree, [&](const std::string& key, const std::string& path, bool conversation,
+                           const std::vector<uint8_t>&) {
+        bool known;
+        TableFonts(key, path, conversation, &known);
+        if (!known)
+            unknown.push_back(key);
+    });
+    return unknown;
+}
+
+std::vector<MissingGlyph> FindMissingGlyphs(const ContentTree& tree)
+{
+    const std::map<std::string, std::set<uint32_t>> fonts = FontGlyphCodes(tree);
+    std::vector<MissingGlyph> missing;
+    ForEachTable(tree, [&](const std::string& key, const std::string& path, bool conversation,
+                           const std::vector<uint8_t>& bytes) {
+        bool known;
+        const std::vector<std::string> drawnBy = TableFonts(key, path, conversation, &known);
+        for (const std::string& line : TableLines(bytes)) {
             std::set<uint32_t> reported;
             for (uint32_t c : Characters(line)) {
                 if (reported.count(c))
                     continue;
                 std::string lacking;
-                if (drawnBy.empty()) {
-                    if (!anyFont.count(c))
-                        lacking = "every font";
-                } else {
-                    for (const std::string& font : drawnBy) {
-                        const auto f = fonts.find(font);
-                        if (f == fonts.end() || !f->second.count(c))
-                            lacking += (lacking.empty() ? "" : ", ") + font;
-                    }
+                for (const std::string& font : drawnBy) {
+                    const auto f = fonts.find(font);
+                    if (f == fonts.end() || !f->second.count(c))
+                        lacking += (lacking.empty() ? "" : ", ") + font;
                 }
                 if (!lacking.empty()) {
                     reported.insert(c);
@@ -172,6 +241,6 @@ std::vector<MissingGlyph> FindMissingGlyphs(const ContentTree& tree)
                 }
             }
         }
-    }
+    });
     return missing;
 }

@@ -21,8 +21,16 @@ struct MissingGlyph {
 // the glyph files' names of its directory or archive.
 std::map<std::string, std::set<uint32_t>> FontGlyphCodes(const ContentTree& tree);
 
-// Every character of the tree's string tables that a font drawing it lacks:
-// the game strings (the star names among them) by each font that draws star
-// names, a conversation by its speaker's font and the fonts of the player's
-// responses, every other table by all fonts together.
+// The fonts that draw the string table of resource key `key`, whose file is
+// `path` in the package (`conversation` for a phrase table): a conversation's
+// by its talk script's font for the speaker and the fonts of every talk, the
+// game strings by every font that draws one, each other table by the fonts
+// of the screens that draw it; none for a table whose texts are never drawn.
+// `known` is false where nothing says which fonts draw the table.
+std::vector<std::string> TableFonts(const std::string& key, const std::string& path, bool conversation, bool* known);
+
+// The string tables of the tree that no font is known to draw.
+std::vector<std::string> TablesOfNoKnownFont(const ContentTree& tree);
+
+// Every character of the tree's string tables that a font drawing it lacks.
 std::vector<MissingGlyph> FindMissingGlyphs(const ContentTree& tree);

@@ -81,7 +81,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: U+%04X of \"%s\" is not in %s\n", m.table.c_str(), unsigned(m.code),
                          m.text.c_str(), m.fonts.c_str());
         std::fprintf(stderr, "%zu character(s) without a glyph\n", missing.size());
-        return missing.empty() ? 0 : 1;
+        const std::vector<std::string> unknown = TablesOfNoKnownFont(tree);
+        for (const std::string& key : unknown)
+            std::fprintf(stderr, "%s: no font is known to draw it\n", key.c_str());
+        std::fprintf(stderr, "%zu table(s) of no known font\n", unknown.size());
+        return missing.empty() && unknown.empty() ? 0 : 1;
     }
     if (argc != 2) {
         std::fprintf(stderr, "usage: contentgen <content directory>\n");

@@ -1,8 +1,11 @@
 // Starting a conversation: the race tables, the alert when the alien
 // attacks at once, the battle after a hostile talk, and the moon's letter.
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
 
+#include "conversation_fonts.h"
 #include "fakes/log_capture.h"
 #include "game/comm/conversation_harness.h"
 #include "game/kernel/game_hooks_install.h"
@@ -166,6 +169,37 @@ TEST_F(StartConversationTest, EveryIdHasAConversation)
         StartConversation(id);
         EXPECT_TRUE(g_calls.sides.empty()) << id;
     }
+}
+
+// The content's glyph check takes each conversation's fonts from its table:
+// the table is the scripts' own. Every talk (both talks of the starbase and
+// of the KESSIK id) names the speaker's font that the table gives for its
+// phrase table, and every phrase table the table gives a font is a talk's.
+TEST_F(StartConversationTest, EachTalkDrawsItsPhrasesInTheFontTheGlyphCheckTakes)
+{
+    std::set<std::string> talks;
+    for (int id = 0; id <= CONV_CORVATH_REBEL; ++id) {
+        for (int starbase : {0, 1}) {
+            for (int flags : {0, 0x80}) {
+                setGameState("STARBASE_AVAILABLE", starbase);
+                setGameState("GLOBAL_FLAGS_AND_DATA", flags);
+                ConversationData* data = GetConversationData(id);
+                ASSERT_NE(data, nullptr) << id;
+                ASSERT_NE(data->phraseTableKey, nullptr) << id;
+                const conversationfonts::Conversation* c = conversationfonts::Find(data->phraseTableKey);
+                ASSERT_NE(c, nullptr) << data->phraseTableKey << " has no fonts for the glyph check";
+                EXPECT_EQ(c->speaker, data->fontKey ? data->fontKey : "") << data->phraseTableKey;
+                talks.insert(data->phraseTableKey);
+                if (data->uninit)
+                    data->uninit();
+            }
+        }
+    }
+    for (const conversationfonts::Conversation& c : conversationfonts::kConversations)
+        if (!c.speaker.empty()) {
+            EXPECT_EQ(talks.count(std::string(c.dialogue)), 1u) << c.dialogue << " is no talk's";
+        }
+    EXPECT_EQ(talks.size(), std::size(conversationfonts::kConversations) - 1) << "a talk without a font";
 }
 
 TEST_F(StartConversationTest, AbortSkipsTheBattle)
