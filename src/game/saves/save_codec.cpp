@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/options/option_globals.h"
@@ -57,27 +58,33 @@ const char* const kKnownTags[] = {"Summ", "GlSt", "GmSt", "RacQ", "NpcQ", "IGpQ"
 // writes is four ASCII letters or digits, and another version's tags would
 // be too: a tag with any other byte is damaged. So is a tag that differs
 // from one of ours in one or two of its four bytes (a flipped bit, a byte
-// or two overwritten), and `near` names that tag; passing such a chunk
-// over would lose what it holds while the game loads as whole. A known tag
-// that reads as another known tag cannot be told from it here.
-bool TagIsDamaged(const char tag[4], const char** near)
+// or two overwritten); `near` then names the tags of ours it is nearest,
+// such as "ShpQ" or "IGpQ or ShpQ". Passing such a chunk over would lose
+// what it holds while the game loads as whole. A known tag that reads as
+// another known tag cannot be told from it here.
+bool TagIsDamaged(const char tag[4], std::string* near)
 {
-    *near = nullptr;
+    near->clear();
     for (int i = 0; i < 4; ++i) {
         const unsigned char b = static_cast<unsigned char>(tag[i]);
         if (!((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')))
             return true;
     }
+    int nearest = 3;
     for (const char* known : kKnownTags) {
         int differing = 0;
         for (int i = 0; i < 4; ++i)
             differing += tag[i] != known[i];
-        if (differing <= 2) {
-            *near = known;
-            return true;
+        if (differing > 2)
+            continue;
+        if (differing < nearest) {
+            nearest = differing;
+            near->clear();
         }
+        if (differing == nearest)
+            *near += (near->empty() ? "" : " or ") + std::string(known, 4);
     }
-    return false;
+    return !near->empty();
 }
 
 // A chunk read once already: its tag and its bytes in the file.
@@ -161,10 +168,11 @@ bool ReadChunk(const char tag[4], SaveReader* p, SaveImage* image)
         return ReadStarChunk(p, image);
     uint32_t word;
     std::memcpy(&word, tag, 4);
-    const char* near;
+    std::string near;
     if (TagIsDamaged(tag, &near)) {
-        if (near)
-            LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %.4s is the tag %.4s damaged", tag, near);
+        if (!near.empty())
+            LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %.4s is the tag %s damaged", tag,
+                       near.c_str());
         else
             LogMessage(log_Error, "Warning: Savegame is corrupt: the chunk tag %08X is not four letters or digits",
                        word);

@@ -680,7 +680,8 @@ const HostileCase kHostile[] = {
      }},
     // A tag one bit, or one byte, off a tag of ours is that chunk damaged:
     // passed over as another version's chunk, what it holds would be lost.
-    {"EscortsTagOneBitOff", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "RhpQ"; }},
+    {"EscortsTagOneBitOff", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "RhpQ"; },
+     "the chunk tag RhpQ is the tag ShpQ damaged"},
     {"ScanTagOneBitOff", [](std::vector<Chunk>& c) { Find(c, "Scan")->tag = "Rcan"; }},
     {"EventsTagOneByteOff", [](std::vector<Chunk>& c) { Find(c, "Evts")->tag = "Evt!"; }},
     {"StoryGroupTagOneBitOff",
@@ -689,8 +690,10 @@ const HostileCase kHostile[] = {
      }},
     // Damaged in more than one byte: random bytes over the tag, two letters
     // overwritten, a zeroed tag.
-    {"ScanTagFourRandomBytes", [](std::vector<Chunk>& c) { Find(c, "Scan")->tag = "\xf3\xa3\x12\x22"; }},
-    {"EscortsTagTwoLettersOff", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "zzpQ"; }},
+    {"ScanTagFourRandomBytes", [](std::vector<Chunk>& c) { Find(c, "Scan")->tag = "\xf3\xa3\x12\x22"; },
+     "the chunk tag 2212A3F3 is not four letters or digits"},
+    {"EscortsTagTwoLettersOff", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "zzpQ"; },
+     "the chunk tag zzpQ is the tag IGpQ or ShpQ damaged"},
     {"StoryGroupTagTwoLettersOff",
      [](std::vector<Chunk>& c) {
          c.insert(c.end() - 1, Chunk{"zzGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 0}, 0});
