@@ -622,49 +622,6 @@ TEST_F(LegacySaveTest, DamagedShipsAndGroupFilesAreRefusedAndTheRunningGameStays
         {"story group inside its record's header",
          [](LegacyGame& g) { g.rindakRecord.groupOffset = g.rindakGroupOffset + 8; }},
         {"at a battle group of no record", [](LegacyGame& g) { g.battleGroupRef = 5; }},
-        // The random groups' interplanetary block.
-        {"random groups' block past its file",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.offset = 4000;
-             g.randomGroups = GroupBlockFile(b);
-         }},
-        {"random groups' block claiming three groups and holding one",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.claimed = 3;
-             g.randomGroups = GroupBlockFile(b);
-         }},
-        {"random groups' block claiming 200 groups",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.claimed = 200;
-             g.randomGroups = GroupBlockFile(b);
-         }},
-        {"random groups' block naming group 65 current",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.current = 65;
-             g.randomGroups = GroupBlockFile(b);
-         }},
-        {"random groups' block group of race 200",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.blockRace = 200;
-             g.randomGroups = GroupBlockFile(b);
-         }},
-        {"random groups' block group recording race 200",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.groupRace = 200;
-             g.randomGroups = GroupBlockFile(b);
-         }},
-        {"random groups' block group of number 0",
-         [](LegacyGame& g) {
-             GroupBlockSpec b;
-             b.groupNumber = 0;
-             g.randomGroups = GroupBlockFile(b);
-         }},
     };
     // The running game has groups of its own.
     g_currentStar = &g_starArray[100];
@@ -680,10 +637,7 @@ TEST_F(LegacySaveTest, DamagedShipsAndGroupFilesAreRefusedAndTheRunningGameStays
     const uint64_t running = GameDigest();
     const std::string defined = StateFileBytes(DEFGRPINFO_FILE), random = StateFileBytes(RANDGRPINFO_FILE);
     ASSERT_FALSE(defined.empty());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LegacyGame g;
-        c.mutate(g);
+    auto refused = [&](const LegacyGame& g) {
         LogCapture log;
         EXPECT_EQ(Load(g), 0);
         EXPECT_EQ(GameDigest(), running);
@@ -691,6 +645,31 @@ TEST_F(LegacySaveTest, DamagedShipsAndGroupFilesAreRefusedAndTheRunningGameStays
         EXPECT_TRUE(StateFileBytes(RANDGRPINFO_FILE) == random);
         EXPECT_EQ(GlobData.battleGroupRef, uint32_t(story));
         EXPECT_TRUE(log.contains("corrupt")) << log.text();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LegacyGame g;
+        c.mutate(g);
+        refused(g);
+    }
+    // The random groups' interplanetary block.
+    const struct {
+        const char* name;
+        GroupBlockSpec block;
+    } blocks[] = {
+        {"random groups' block past its file", {.offset = 4000}},
+        {"random groups' block claiming three groups and holding one", {.claimed = 3}},
+        {"random groups' block claiming 200 groups", {.claimed = 200}},
+        {"random groups' block naming group 65 current", {.current = 65}},
+        {"random groups' block group of race 200", {.blockRace = 200}},
+        {"random groups' block group recording race 200", {.groupRace = 200}},
+        {"random groups' block group of number 0", {.groupNumber = 0}},
+    };
+    for (const auto& c : blocks) {
+        SCOPED_TRACE(c.name);
+        LegacyGame g;
+        g.randomGroups = GroupBlockFile(c.block);
+        refused(g);
     }
 }
 
