@@ -76,24 +76,25 @@ std::string RandomGroupFile(const GroupRecordSpec& r) { return GroupRecord(r, 0)
 struct GroupBlockSpec {
     uint32_t offset = GROUP_FILE_HEADER_SIZE;  // where the header says it is
     uint8_t current = 1;  // the group number the block names current
-    int claimed = -1;  // the group count it claims; -1: the one group it holds
+    int groups = 1;  // the groups it holds, each the group below
+    int claimed = -1;  // the group count it claims; -1: the groups it holds
     uint8_t blockRace = 3;  // the race byte before the group's record
     uint8_t groupRace = 3;  // the race in the record
     uint8_t groupNumber = 1;
 };
 
 // A working group file ("RANDGRPINFO") holding the random groups'
-// interplanetary block of one group on station round planet 3, and no
-// record.
+// interplanetary block of groups on station round planet 3, and no record.
 std::string GroupBlockFile(const GroupBlockSpec& s)
 {
     Bytes f;
     f.u8(0), f.u8(1), f.u8(1), f.u8(0), f.u16(5), f.u16(2161);
     f.u32(s.offset);
     f.zeros(4 * MAX_GROUP_NUMBER);
-    f.u8(s.current), f.u8(uint8_t(s.claimed < 0 ? 1 : s.claimed));
-    f.u8(s.blockRace), f.zeros(4), f.u16(0), f.u8(s.groupRace), f.u8(0x30), f.u8(1), f.u8(0), f.u8(0x93),
-        f.u8(s.groupNumber), f.u16(uint16_t(-1600)), f.u16(2000);
+    f.u8(s.current), f.u8(uint8_t(s.claimed < 0 ? s.groups : s.claimed));
+    for (int i = 0; i < s.groups; ++i)
+        f.u8(s.blockRace), f.zeros(4), f.u16(0), f.u8(s.groupRace), f.u8(0x30), f.u8(1), f.u8(0), f.u8(0x93),
+            f.u8(s.groupNumber), f.u16(uint16_t(-1600)), f.u16(2000);
     return f.b;
 }
 
@@ -637,39 +638,41 @@ TEST_F(LegacySaveTest, DamagedShipsAndGroupFilesAreRefusedAndTheRunningGameStays
     const uint64_t running = GameDigest();
     const std::string defined = StateFileBytes(DEFGRPINFO_FILE), random = StateFileBytes(RANDGRPINFO_FILE);
     ASSERT_FALSE(defined.empty());
-    auto refused = [&](const LegacyGame& g) {
+    auto refused = [&](const LegacyGame& g, const char* why) {
         LogCapture log;
         EXPECT_EQ(Load(g), 0);
         EXPECT_EQ(GameDigest(), running);
         EXPECT_TRUE(StateFileBytes(DEFGRPINFO_FILE) == defined);
         EXPECT_TRUE(StateFileBytes(RANDGRPINFO_FILE) == random);
         EXPECT_EQ(GlobData.battleGroupRef, uint32_t(story));
-        EXPECT_TRUE(log.contains("corrupt")) << log.text();
+        EXPECT_TRUE(log.contains(std::string("corrupt") + why)) << log.text();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LegacyGame g;
         c.mutate(g);
-        refused(g);
+        refused(g, "");
     }
-    // The random groups' interplanetary block.
+    // The random groups' interplanetary block, each refused for its own
+    // fault.
     const struct {
         const char* name;
         GroupBlockSpec block;
+        const char* why;
     } blocks[] = {
-        {"random groups' block past its file", {.offset = 4000}},
-        {"random groups' block claiming three groups and holding one", {.claimed = 3}},
-        {"random groups' block claiming 200 groups", {.claimed = 200}},
-        {"random groups' block naming group 65 current", {.current = 65}},
-        {"random groups' block group of race 200", {.blockRace = 200}},
-        {"random groups' block group recording race 200", {.groupRace = 200}},
-        {"random groups' block group of number 0", {.groupNumber = 0}},
+        {"block past its file", {.offset = 4000}, "a battle group record names a group outside its group file"},
+        {"block claiming three groups and holding one", {.claimed = 3}, "the random groups' block is cut short"},
+        {"block of 33 groups", {.groups = 33}, "the random groups chunk is mis-sized"},
+        {"block naming group 65 current", {.current = 65}, "the random groups name a group past the last"},
+        {"block group of race 200", {.blockRace = 200}, "a random group's race lies outside the race queue"},
+        {"block group recording race 200", {.groupRace = 200}, "a random group's race lies outside the race queue"},
+        {"block group of number 0", {.groupNumber = 0}, "a random group's place or number is out of range"},
     };
     for (const auto& c : blocks) {
         SCOPED_TRACE(c.name);
         LegacyGame g;
         g.randomGroups = GroupBlockFile(c.block);
-        refused(g);
+        refused(g, (std::string(": ") + c.why).c_str());
     }
 }
 
