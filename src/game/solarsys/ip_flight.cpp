@@ -721,6 +721,10 @@ void ExploreSolarSys(void)
         g_encounterGroup = 0;
         g_lastEncounterRace = -1;
         ForgetPeacefulPartings();
+        // An order for the GOSTRANE groups of the system left (one held
+        // while the flagship stayed where they parted in peace) is none
+        // for this system's.
+        g_groupOrder = 0;
         GlobData.battleGroupRef = 0;
         ReinitQueue(&GlobData.ipGroupQueue);
         ReinitQueue(&GlobData.npcShipQueue);

@@ -15,6 +15,7 @@
 #include "game/state/velocity.h"
 #include "game/solarsys/ip_flight.h"
 #include "game/world/ip_geometry.h"
+#include "game/world/ip_groups.h"
 #include "game/world/system_generation.h"
 #include "game/solarsys/system_view.h"
 #include "media/sound/sound_resources.h"
@@ -313,13 +314,17 @@ TEST_F(IpFlight, InnerSystemEntryPointFacesAway)
 
 namespace {
 
-TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilot)
+// A fresh entry into a system puts the flagship at the bottom middle, with
+// no autopilot target and no order for the GOSTRANE groups left from the
+// system before (a talk there orders that system's groups).
+TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilotOrGroupOrder)
 {
     FreeSolarSysGraphics();
     g_systemVisit = nullptr;
     GlobData.shipFacing = 0;
     GlobData.autopilotTargetX = 100;
     GlobData.autopilotTargetY = 200;
+    g_groupOrder = 2;
     // The star map's per-star flags: the star becomes visited and loses the
     // player's marker.
     const GameHooks savedHooks = g_gameHooks;
@@ -343,6 +348,8 @@ TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilot)
     EXPECT_EQ(p.y, SpaceWindowHeight() - 2);
     EXPECT_EQ(GlobData.autopilotTargetX, -1);
     EXPECT_EQ(GlobData.autopilotTargetY, -1);
+    EXPECT_EQ(g_groupOrder, 0);
+    g_groupOrder = 0;
     const int u = 16 << ResolutionFactor;
     EXPECT_EQ(GlobData.sis.logX, star_.x * u);
     EXPECT_EQ(GlobData.sis.logY, (9999 - star_.y) * u);
