@@ -348,6 +348,45 @@ public:
         return false;
     }
 
+    // The last whole line of the log that begins with `head` (without its
+    // newline); "" when there is none.
+    std::string lastLine(const std::string& head) const
+    {
+        const std::string& all = rawLog();
+        size_t at = all.rfind(head);
+        while (at != std::string::npos) {
+            if ((at == 0 || all[at - 1] == '\n') && all.find('\n', at) != std::string::npos)
+                return all.substr(at, all.find('\n', at) - at);
+            at = at > 0 ? all.rfind(head, at - 1) : std::string::npos;
+        }
+        return "";
+    }
+
+    // Presses `key` until the last log line that begins with `head` is
+    // `wanted`: a screen that logs where its cursor is, steered by its
+    // lines. The line is read before each press, once the game has taken
+    // the press before it (a press that moved nothing adds no line), up to
+    // `tries` presses. False, with why(), when the cursor did not come
+    // there.
+    bool pressUntilLine(const std::string& key, const std::string& head, const std::string& wanted, int tries)
+    {
+        std::string last;
+        for (int i = 0; i <= tries; ++i) {
+            last = lastLine(head);
+            if (last == wanted)
+                return true;
+            if (i == tries)
+                break;
+            if (!press(key)) {
+                why_ = "pressing " + key + " awaiting \"" + wanted + "\": " + why_;
+                return false;
+            }
+        }
+        why_ = "pressed " + key + " " + std::to_string(tries) + " times awaiting \"" + wanted + "\"; the last line: \"" +
+               last + "\"";
+        return false;
+    }
+
     // Waits `n` input polls of the game (a screen that has come up takes
     // keys once it polls); false when it stopped polling.
     bool waitPolls(uint32_t n)

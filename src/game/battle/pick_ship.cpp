@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/log.h"
 #include "core/runtime/random.h"
 #include "core/startup/startup_globals.h"
 #include "core/text/string_table.h"
@@ -59,6 +60,17 @@ const char* CaptainName(const StarShip* s)
 }
 
 Frame* ShipIcon(const StarShip* s) { return s->icons; }
+
+// The species name of an escort (its race strings' entry 2), "an escort"
+// when it has none.
+const char* SpeciesName(const StarShip* s)
+{
+    constexpr unsigned kSpeciesNameEntry = 2;
+    if (!s->raceStrings || kSpeciesNameEntry >= StrEntry_tableCount(s->raceStrings))
+        return "an escort";
+    const char* name = StrEntry_text(StrEntry_atIndex(s->raceStrings, kSpeciesNameEntry));
+    return name && *name ? name : "an escort";
+}
 
 StarShip* RunPicker(void)
 {
@@ -303,6 +315,8 @@ int PickShipInput(MenuLoopState* base)
     const int u = PanelUnit();
     const Point o = state->origin;
     state->choice = PickCursorShip(state->column, state->row);
+    LogMessage(log_Info, "The ship picker's cursor is at column %d, row %d: %s.", int(state->column), int(state->row),
+               !state->choice ? "no ship" : state->choice == Flagship() ? "the flagship" : SpeciesName(state->choice));
     if (state->column == 3) {
         state->cursor = MakeRect(o.x + 63 * u, o.y + 2 * u, 26 * u, 52 * u);
     } else {

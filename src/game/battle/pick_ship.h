@@ -46,6 +46,10 @@ struct PickShipState {
     Rect cursor;
     Point origin;
 };
+// The picker's input function. Its first call draws the cursor; later ones
+// move it by the pulsed keys or take the ship under it. Each time the cursor
+// is drawn its place is logged: "The ship picker's cursor is at column <c>,
+// row <r>: <the flagship | the escort's species name | no ship>."
 int PickShipInput(MenuLoopState* state);
 
 // The cursor's move by the pulsed directions (left wins over right, down

@@ -167,6 +167,16 @@ void ShowPopupAndQuit(MainMenuState*, int string)
 
 void NoteInput(MainMenuState* s) { s->lastInput = TimeCount_now(); }
 
+// The item the highlight is on, for the walks that steer the menu by the
+// log.
+void LogMenuCursor(const MainMenuState* s)
+{
+    static constexpr const char* kNames[NUM_MENU_ITEMS] = {"New Game", "Load Game", "Fleet Battle", "Setup",
+                                                           "Quit"};
+    LogMessage(log_Info, "The main menu's cursor is on %s.",
+               s->currentItem < NUM_MENU_ITEMS ? kNames[s->currentItem] : "no item");
+}
+
 int Leave(MainMenuState* s)
 {
     StopHighlight(s);
@@ -461,6 +471,7 @@ int MainMenuInput(MenuLoopState* base)
         NoteInput(s);
         StartScreenFade(FadeToNormal, 420);
         LogMessage(log_Debug, "Main menu shown.");
+        LogMenuCursor(s);
         return finish(1);
     }
     if (ActivityFlagsSet(CHECK_ABORT)) {
@@ -475,6 +486,7 @@ int MainMenuInput(MenuLoopState* base)
                                                : static_cast<uint8_t>((s->currentItem + 1) % NUM_MENU_ITEMS);
         MoveHighlight(s);
         NoteInput(s);
+        LogMenuCursor(s);
     } else if (Repeated(KEY_MENU_LEFT) || Repeated(KEY_MENU_RIGHT)) {
         NoteInput(s);
     }

@@ -41,6 +41,9 @@ extern MusicHandle* MainMenuMusic;
 // 1 to play a game (GameActivity 4 with LastActivity 0x3000 for a new game
 // or 0x1000 for a load), 0 to end the program.
 int RunMainMenu(void);
+// The menu's input function. When the menu is first shown and whenever
+// the highlight moves it logs the item it is on: "The main menu's cursor is
+// on <New Game | Load Game | Fleet Battle | Setup | Quit>."
 int MainMenuInput(MenuLoopState* state);
 void DrawMainMenu(MainMenuState* state);
 void DrawDifficultyBox(MainMenuState* state, int choice, bool confirmed);

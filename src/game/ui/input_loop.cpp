@@ -61,7 +61,10 @@ void RepeatPerKey(TimeCount now)
             RepeatedInputState.cells[i] = 0;
             t.lastTime = now;
             t.delay = MenuRepeat.initialDelay;
-        } else if (PreviousInputState.cells[i] == 0) {
+        } else if (PreviousInputState.cells[i] == 0 || (cur & CONTROL_PRESS_LATCH)) {
+            // A new press: the key was up at the last poll, or it went down
+            // again since (its release and the new press both came between
+            // two polls, as on a slow pass), which no repeat timer may eat.
             RepeatedInputState.cells[i] = cur;
             t.lastTime = now;
             t.delay = MenuRepeat.initialDelay;

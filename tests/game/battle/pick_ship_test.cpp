@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/options/option_globals.h"
+#include "core/text/string_table.h"
+#include "fakes/log_capture.h"
 #include "game/battle/battle_loop.h"
 #include "game/battle/ship_descriptor.h"
 #include "game/battle/starship.h"
@@ -129,6 +133,58 @@ TEST_F(NextShip, SelectOnAnEmptyPlaceStays)
     RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 1;
     EXPECT_EQ(PickShipInput(&state.base), 0);
     RepeatedInputState.cells[MenuCell(KEY_MENU_SELECT)] = 0;
+}
+
+// The cursor's place is logged when the picker first draws it and each
+// time a key moves it (a walk steers the picker by these lines), never for
+// a poll that moved nothing: the flagship, an escort by its species name
+// (race strings entry 2) or an empty place.
+TEST_F(NextShip, TheCursorsPlaceIsLoggedWhenDrawnAndWhenMoved)
+{
+    const char* texts[] = {"x", "y", "Zibbit"};
+    std::string packed;
+    std::vector<uint32_t> lengths;
+    for (const char* t : texts) {
+        packed += std::string(t) + '\0';
+        lengths.push_back(uint32_t(std::strlen(t) + 1));
+    }
+    StringTable* table = StringTable_new(3, 0);
+    StringTable_setEntries(table, 0, 3, packed.data(), lengths.data());
+    Escort(0, SPECIES_QUENDEL)->raceStrings = StringTable_firstEntry(table);
+    Escort(1, SPECIES_TESSARINE);  // no race strings
+    AddFlagship();
+    const std::string line = "The ship picker's cursor is at column ";
+    struct Step {
+        int key;  // -1: the first call; 0: a poll with no key
+        const char* logged;  // null: nothing logged
+    } steps[] = {
+        {-1, "3, row 0: the flagship."},
+        {0, nullptr},
+        {KEY_MENU_LEFT, "2, row 0: no ship."},
+        {KEY_MENU_LEFT, "1, row 0: an escort."},
+        {KEY_MENU_LEFT, "0, row 0: Zibbit."},
+        {KEY_MENU_UP, "0, row 1: no ship."},
+        {0, nullptr},
+        {KEY_MENU_RIGHT, "1, row 1: no ship."},
+    };
+    PickShipState state{};
+    state.base.inputFunc = PickShipInput;
+    state.column = 3;
+    for (const Step& step : steps) {
+        LogCapture log;
+        if (step.key > 0)
+            RepeatedInputState.cells[MenuCell(step.key)] = 1;
+        EXPECT_EQ(PickShipInput(&state.base), 1);
+        if (step.key > 0)
+            RepeatedInputState.cells[MenuCell(step.key)] = 0;
+        EXPECT_EQ(log.count(line), step.logged ? 1u : 0u) << log.text();
+        if (step.logged) {
+            EXPECT_TRUE(log.contains(line + step.logged + "\n")) << log.text();
+        }
+    }
+    for (QueueLink* l = g_sideShipQueues[0].head; l; l = l->succ)
+        StarShipOf(l)->raceStrings = nullptr;
+    StringTable_destroy(table);
 }
 
 TEST_F(NextShip, FlagshipLostOrEscaped)

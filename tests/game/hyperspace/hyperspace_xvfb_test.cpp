@@ -144,9 +144,13 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     ASSERT_TRUE(p.pressUntil("Return", "Conversation 16: response")) << p.why() << p.logTail();
     ASSERT_TRUE(p.waitForLog("Conversation 16 ended: segue 1.", 60s)) << p.logTail();
 
-    // The ship picker: the cruiser stands left of the flagship.
+    // The ship picker: the cruiser (the Earthling escort) stands in the
+    // first place, left of the flagship. The picker logs where its cursor
+    // is: Left moves it until it is on the cruiser.
     ASSERT_TRUE(p.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << p.why() << p.logTail();
-    p.keys({"Left", "Left", "Left"});
+    const std::string cursor = "The ship picker's cursor is at column ";
+    ASSERT_TRUE(p.waitForLogPolls(cursor, 100, 30s)) << p.why() << p.logTail();
+    ASSERT_TRUE(p.pressUntilLine("Left", cursor, cursor + "0, row 0: Earthling.", 8)) << p.why() << p.logTail();
     SDL_Surface* pick = Shot(p, "pick");
     ASSERT_NE(pick, nullptr) << p.logTail();
     SDL_FreeSurface(pick);

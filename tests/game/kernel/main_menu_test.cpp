@@ -4,8 +4,10 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "fakes/log_capture.h"
 #include "fakes/scoped_screen_fade.h"
 #include "core/options/option_globals.h"
 #include "fakes/manual_clock.h"
@@ -150,6 +152,29 @@ TEST_F(MainMenu, UpFromTheFirstItemReachesQuitAndDownWraps)
     input.add(Press(kSelect, 1800));
     MainMenuState state;
     EXPECT_EQ(Run(&state), MENU_LOAD_GAME);
+}
+
+// The item under the highlight is logged when the menu is first shown and
+// after each move (walks steer the menu by these lines), in the order the
+// moves came, and only then.
+TEST_F(MainMenu, TheCursorsItemIsLoggedWhenShownAndAfterEachMove)
+{
+    fakes::ManualClock clock(1000);
+    fakes::ScriptedInput input;
+    uint32_t at = 1200;
+    for (int cell : {kUp, kDown, kDown, kLeft, kUp, kUp, kSelect}) {
+        input.add(Press(cell, at));
+        at += 200;
+    }
+    LogCapture log;
+    MainMenuState state;
+    EXPECT_EQ(Run(&state), MENU_QUIT);
+    const std::string head = "The main menu's cursor is on ";
+    std::vector<std::string> items;
+    const std::string text = log.text();
+    for (size_t p = text.find(head); p != std::string::npos; p = text.find(head, p + 1))
+        items.push_back(text.substr(p + head.size(), text.find('\n', p) - p - head.size()));
+    EXPECT_EQ(items, (std::vector<std::string>{"New Game.", "Quit.", "New Game.", "Load Game.", "New Game.", "Quit."}));
 }
 
 TEST_F(MainMenu, CustomSeed404EndsTheProgramAfterItsMessage)

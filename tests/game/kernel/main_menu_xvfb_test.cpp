@@ -180,8 +180,12 @@ TEST(MainMenuOnX11, QuitInTheFleetModeReturnsToTheMenu)
     EXPECT_EQ(LabelRows(menu), 5);
     SDL_FreeSurface(menu);
 
-    // The menu's own quit still ends the program, with 0.
-    program.keys({"Up", "Return"});
+    // The menu's own quit still ends the program, with 0: up to Quit, by
+    // the item the new menu logs its cursor on.
+    const std::string cursor = "The main menu's cursor is on ";
+    ASSERT_TRUE(program.waitForLog(cursor, 30s, 2)) << program.logTail();
+    ASSERT_TRUE(program.pressUntilLine("Up", cursor, cursor + "Quit.", 6)) << program.why() << program.logTail();
+    program.keys({"Return"});
     ASSERT_TRUE(fakes::WaitFor(30s, [&] { return program.ended(); })) << program.logTail();
     ASSERT_TRUE(WIFEXITED(program.status())) << program.logTail();
     EXPECT_EQ(WEXITSTATUS(program.status()), 0) << program.logTail();

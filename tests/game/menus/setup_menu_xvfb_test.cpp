@@ -24,6 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The line the main menu logs when its cursor comes to an item.
+const std::string mainMenu = "The main menu's cursor is on ";
+
 // Waits for the setup screen of that name to be shown (the n-th time).
 bool Shown(fakes::XProgram& p, const std::string& screen, int times = 1)
 {
@@ -41,8 +44,10 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
         fakes::XProgram program(display.name(), dir.path(), {"--skipintro"});
         ASSERT_TRUE(program.waitForLog("Main menu shown.", 90s)) << program.logTail();
         ASSERT_TRUE(program.waitPolls(4)) << program.why();
-        // New game, load, fleet battle, setup.
-        program.keys({"Down", "Down", "Down", "Return"});
+        // Down the main menu to Setup, by the item it logs its cursor on.
+        ASSERT_TRUE(program.pressUntilLine("Down", mainMenu, mainMenu + "Setup.", 6))
+            << program.why() << program.logTail();
+        program.keys({"Return"});
         ASSERT_TRUE(Shown(program, "Main")) << program.logTail();
 
         // Graphics: the seventh line is the scaler; one step right is
@@ -116,8 +121,10 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     fakes::XProgram again(display.name(), dir.path(), {"--skipintro"}, false);
     ASSERT_TRUE(again.waitForLog("Main menu shown.", 90s)) << again.logTail();
     ASSERT_TRUE(again.waitPolls(4)) << again.why();
-    // K is a menu key now: each press is waited for until the menu took it.
-    for (int i = 0; i < 3; ++i) {
+    // K is a menu key now: it is pressed until the menu's cursor is on
+    // Setup, each press waited for until the menu took it.
+    for (int i = 0; again.lastLine(mainMenu) != mainMenu + "Setup."; ++i) {
+        ASSERT_LT(i, 6) << "K did not move the main menu's cursor to Setup: " << again.lastLine(mainMenu);
         const int before = again.presses();
         again.xdotool("key --window " + again.window() + " k");
         ASSERT_TRUE(again.waitState("input", "the press of K to be taken", 100000, 20s,
@@ -130,7 +137,8 @@ TEST(SetupMenuOnX11, SettingsChangedInTheMenuAreUsedAtTheNextStart)
     EXPECT_NE(again.log().find("ScreenWidth"), 0u);
     again.keys({"Escape"});
     ASSERT_TRUE(again.waitPolls(8)) << again.why();
-    again.keys({"Up", "Up", "Up", "Return"});
+    ASSERT_TRUE(again.pressUntilLine("Up", mainMenu, mainMenu + "New Game.", 6)) << again.why() << again.logTail();
+    again.keys({"Return"});
     ASSERT_TRUE(again.waitPolls(8)) << again.why();
     ASSERT_TRUE(again.pressUntil("Return", "New Game Seed: ")) << again.why() << again.logTail();
     ASSERT_TRUE(again.waitForLog("New Game Seed: 424242", 30s)) << again.logTail();

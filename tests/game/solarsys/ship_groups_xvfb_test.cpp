@@ -308,9 +308,12 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     ASSERT_TRUE(p.started());
     ASSERT_TRUE(p.waitForLog("Main menu shown.", 120s)) << p.logTail();
     ASSERT_TRUE(p.waitPolls(4)) << p.why();
-    // Setup (fourth item), cheats (ninth), start devices (first); the
-    // portal spawner two steps right: "Yes".
-    p.keys({"Down", "Down", "Down", "Return"});
+    // Setup (the main menu logs the item its cursor is on), cheats
+    // (ninth), start devices (first); the portal spawner two steps right:
+    // "Yes".
+    const std::string mainMenu = "The main menu's cursor is on ";
+    ASSERT_TRUE(p.pressUntilLine("Down", mainMenu, mainMenu + "Setup.", 6)) << p.why() << p.logTail();
+    p.keys({"Return"});
     ASSERT_TRUE(p.waitForLog("Setup screen: Main\n", 20s)) << p.logTail();
     p.keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(p.waitForLog("Setup screen: Cheats\n", 20s)) << p.logTail();
@@ -326,7 +329,7 @@ TEST(ShipGroupsOnXvfb, ThePortalSpawnerFromTheSetupMenuOpensTheWayToQuasispace)
     p.keys({"Escape"});
     ASSERT_TRUE(p.waitPolls(8)) << p.why();
     // Back on the main menu's setup item: up to New Game.
-    p.keys({"Up", "Up", "Up"});
+    ASSERT_TRUE(p.pressUntilLine("Up", mainMenu, mainMenu + "New Game.", 6)) << p.why() << p.logTail();
     ASSERT_TRUE(p.newGame()) << p.why() << p.logTail();
     ASSERT_TRUE(p.flyOutOfSol()) << p.why() << p.logTail();
     ASSERT_TRUE(p.waitFrames("hyper", 24)) << p.why();

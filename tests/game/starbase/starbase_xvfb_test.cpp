@@ -212,12 +212,16 @@ TEST(StarbaseOnXvfb, TheCommanderTheOutfitAndTheShipyard)
     ASSERT_NE(commander, nullptr);
     ASSERT_TRUE(walk.Answer(2, nullptr, 180s)) << program.logTail();
     ASSERT_TRUE(program.waitForLog("Conversation 14 ended: segue 1.", 1s)) << program.logTail();
-    // The battle: the cruiser (the picker's first place, three left of the
-    // flagship where the cursor starts) fires until a victory tune ends.
+    // The battle: the cruiser (the Earthling escort in the picker's first
+    // place) fires until a victory tune ends. The picker logs where its
+    // cursor is: Left moves it (on from the flagship, where it starts, or
+    // from wherever a key the talk left behind put it) until it is on the
+    // cruiser.
     ASSERT_TRUE(program.waitScreenAfterLog("panels/pickship.ani", 60s, 1, true)) << program.why() << program.logTail();
-    ASSERT_TRUE(walk.Key("Left")) << program.why();
-    ASSERT_TRUE(walk.Key("Left")) << program.why();
-    ASSERT_TRUE(walk.Key("Left")) << program.why();
+    const std::string cursor = "The ship picker's cursor is at column ";
+    ASSERT_TRUE(program.waitForLogPolls(cursor, 100, 30s)) << program.why() << program.logTail();
+    ASSERT_TRUE(program.pressUntilLine("Left", cursor, cursor + "0, row 0: Earthling.", 8))
+        << program.why() << program.logTail();
     ASSERT_TRUE(walk.Key("Return")) << program.why();
     const std::string at = " --window " + program.window() + " ";
     program.xdotool("keydown" + at + "Return");

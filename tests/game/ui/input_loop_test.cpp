@@ -141,6 +141,54 @@ TEST_F(InputLoop, AKeyRepeatsOnlyAsLongAsTheDrainsSawItHeld)
     }
 }
 
+// A key that went down again since the last poll is a new press, though
+// the poll before read it down too: its release and the new press (or the
+// whole second tap) came between two polls, as on a slow pass or a late
+// drain. It steps once and restarts the key's repeat; a key only held on
+// steps by the repeat alone.
+TEST_F(InputLoop, AKeyPressedAgainBetweenTwoPollsStepsAgain)
+{
+    struct Poll {
+        uint32_t ms;    // after the first poll
+        int32_t drained;  // the cell as the drains left it before the poll
+    };
+    struct Case {
+        const char* what;
+        std::vector<Poll> polls;
+        std::vector<uint32_t> steps;  // ms of the polls that pulsed
+    };
+    constexpr int32_t down = 1, up = 0, latch = CONTROL_PRESS_LATCH;
+    const Case cases[] = {
+        {"a second whole tap, the first read down", {{0, down | latch}, {50, up | latch}, {100, up}}, {0, 50}},
+        {"two whole taps in two polls", {{0, up | latch}, {50, up | latch}, {100, up}}, {0, 50}},
+        {"pressed again, its release not drained", {{0, down | latch}, {50, down | latch}, {100, down}}, {0, 50}},
+        // The first repeat comes 420 ticks (500 ms) after the press.
+        {"held on after pressing again: the repeat counts from the new press",
+         {{0, down | latch}, {50, down | latch}, {500, down}, {560, down}},
+         {0, 50, 560}},
+        {"held, no new press", {{0, down | latch}, {50, down}, {490, down}, {510, down}}, {0, 510}},
+    };
+    const int cell = MenuCell(KEY_MENU_LEFT);
+    for (const Case& c : cases) {
+        fakes::ManualClock clock(0);
+        ResetMenuRepeatDelay();
+        ResetInputSnapshots();
+        std::vector<uint32_t> steps;
+        uint32_t at = 0;
+        for (const Poll& p : c.polls) {
+            clock.advanceMs(p.ms - at);
+            at = p.ms;
+            ImmediateInputState[cell] = p.drained;
+            PollInputState();
+            if (RepeatedInputState.cells[cell])
+                steps.push_back(p.ms);
+        }
+        ImmediateInputState[cell] = 0;
+        PollInputState();
+        EXPECT_EQ(steps, c.steps) << c.what;
+    }
+}
+
 TEST_F(InputLoop, SingleTimerIsNotRestartedByASecondKey)
 {
     fakes::ManualClock clock(0);
