@@ -55,19 +55,21 @@ TEST_F(SendQueueTest, APartialSendResumesAtItsOffset)
     peer->descriptor = NetDescriptor_new(sock, peer);
     ASSERT_NE(peer->descriptor, nullptr);
 
-    // Large packets with distinct contents, so that a repeated or lost byte
-    // shows in the stream.
+    // Packets with distinct contents, so that a repeated or lost byte shows
+    // in the stream. Each is larger than both buffers and all the connection
+    // can hold in flight, so no packet goes out in one piece: the first send
+    // stops part way through the first packet whatever the timing.
     Bytes expected;
-    const int count = 400;
+    const int count = 60;
     for (int i = 0; i < count; i++) {
-        std::string name(1990 + i % 40, static_cast<char>('A' + i % 26));
+        std::string name(40000 + (i * 331) % 20000, static_cast<char>('A' + i % 26));
         Packet* p = MakeTeamNamePacket(static_cast<uint8_t>(i & 1), name.c_str(), static_cast<uint32_t>(name.size()));
         expected.insert(expected.end(), p->wire, p->wire + p->length);
         SendQueue_push(peer, p);
     }
     Bytes got;
     bool sawPartial = false;
-    for (int round = 0; round < 100000 && got.size() < expected.size(); round++) {
+    for (int round = 0; round < 1000000 && got.size() < expected.size(); round++) {
         if (FlushPeerQueue(peer) == -1) {
             ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
             if (peer->queue.first && peer->queue.first->sent > 0)
