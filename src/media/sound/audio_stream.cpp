@@ -202,6 +202,7 @@ void UninitStreamDecoder(void)
         StopTask(g_streamDecoderTask);
         g_streamDecoderTask = nullptr;
     }
+    StreamDecoder_dropFade();
     StreamDecoder_closeWakeups();
     if (g_musicFadeMutex) {
         Mutex_destroy(g_musicFadeMutex);

@@ -230,6 +230,14 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
     return duration > 0;
 }
 
+void StreamDecoder_dropFade(void)
+{
+    if (!g_musicFadeMutex)
+        return;
+    MutexGuard lock(g_musicFadeMutex);
+    g_musicFade = MusicFade{};
+}
+
 namespace {
 std::atomic<uint32_t> g_passes{0};
 }  // namespace

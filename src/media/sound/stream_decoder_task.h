@@ -25,6 +25,9 @@ void StreamDecoder_sleep(bool active);
 // Ends the sleep at once (a stream has started or resumed, a fade was set,
 // the task is to stop).
 void StreamDecoder_wake(void);
+// Ends a music fade where it stands (the task is stopping: the next start
+// has nothing to fade).
+void StreamDecoder_dropFade(void);
 // The mixer's wake-ups of the sleep, opened before the task starts and
 // closed after it has stopped.
 void StreamDecoder_openWakeups(void);

@@ -14,6 +14,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/tasks.h"
 #include "core/runtime/threads.h"
+#include "core/runtime/timing.h"
 #include "core/text/string_table.h"
 #include "fakes/thread_system_fixture.h"
 #include "media/sound/audio_driver.h"
@@ -134,6 +135,22 @@ TEST_F(SoundThreadsTest, SilentDriverTasksSleepUntilSomethingPlays)
     EXPECT_TRUE(fakes::WaitFor([] { return !IsSoundChannelBusy(0); }));
     ReleaseSoundBank(bank);
     // Stopping the driver ends both waits.
+}
+
+// A fade still running when the driver stops ends with it: the next start
+// has nothing to fade, and its decoder task sleeps until something plays.
+TEST_F(SoundThreadsTest, AFadeRunningWhenTheDriverStopsDoesNotOutliveIt)
+{
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
+    ASSERT_TRUE(SetMusicStreamFade(static_cast<int32_t>(ONE_SECOND * 600), 0));
+    StopAudioDriver();
+
+    const uint32_t decoderBefore = StreamDecoder_passCount();
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
+    ASSERT_TRUE(fakes::WaitFor([&] { return StreamDecoder_passCount() > decoderBefore; }));
+    const uint32_t decoderPasses = StreamDecoder_passCount();
+    SDL_Delay(300);
+    EXPECT_EQ(StreamDecoder_passCount(), decoderPasses);
 }
 
 TEST_F(SoundThreadsTest, SdlCallbackMixesWhileTheGameQueues)
