@@ -45,14 +45,18 @@ public:
     // fixed ones ("--safe --sound none --contentdir … --configdir …").
     // With `safe` false the configuration files of the directory are read
     // (no "--safe"), as a second start after the setup menu wrote them; the
-    // log then goes to "stderr-<n>.log", a new file per start.
+    // log then goes to "stderr-<n>.log", a new file per start. With
+    // `soundCapture` the program plays its sound through the mixer into
+    // SDL's disk device, which writes it to that file as it plays (16-bit
+    // stereo samples; see CapturedSeconds and CapturedLevel).
     XProgram(const std::string& display, const std::filesystem::path& dir, std::vector<std::string> args = {},
-             bool safe = true)
+             bool safe = true, const std::filesystem::path& soundCapture = {})
         : display_(display), config_(dir / "config"), log_(LogPath(dir, safe))
     {
         const std::string program = std::string(VRN_BINARY_DIR) + "/vantorix";
         const std::string content = std::string(VRN_BINARY_DIR) + "/content";
-        std::vector<std::string> all = {"vantorix", "--sound", "none", "--contentdir", content,
+        const bool heard = !soundCapture.empty();
+        std::vector<std::string> all = {"vantorix", "--sound", heard ? "mixsdl" : "none", "--contentdir", content,
                                         "--configdir", config_.string()};
         if (safe)
             all.insert(all.begin() + 1, "--safe");
@@ -66,7 +70,9 @@ public:
             return;
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", heard ? "disk" : "dummy", 1);
+        if (heard)
+            setenv("SDL_DISKAUDIOFILE", soundCapture.c_str(), 1);
         setenv("VRN_NO_MESSAGE_BOX", "1", 1);
         // The state lines the walks steer by (core/runtime/state_lines.h).
         setenv("VRN_STATE_LINES", "1", 1);

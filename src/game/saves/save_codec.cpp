@@ -58,10 +58,11 @@ const char* const kKnownTags[] = {"Summ", "GlSt", "GmSt", "RacQ", "NpcQ", "IGpQ"
 // writes is four ASCII letters or digits, and another version's tags would
 // be too: a tag with any other byte is damaged. So is a tag that differs
 // from one of ours in one or two of its four bytes (a flipped bit, a byte
-// or two overwritten); `near` then names the tags of ours it is nearest,
-// such as "ShpQ" or "IGpQ or ShpQ". Passing such a chunk over would lose
-// what it holds while the game loads as whole. A known tag that reads as
-// another known tag cannot be told from it here.
+// or two overwritten), or only in the case of its letters (a flipped case
+// bit in each); `near` then names the tags of ours it is nearest, such as
+// "ShpQ" or "IGpQ or ShpQ". Passing such a chunk over would lose what it
+// holds while the game loads as whole. A known tag that reads as another
+// known tag cannot be told from it here.
 bool TagIsDamaged(const char tag[4], std::string* near)
 {
     near->clear();
@@ -70,11 +71,17 @@ bool TagIsDamaged(const char tag[4], std::string* near)
         if (!((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')))
             return true;
     }
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     int nearest = 3;
     for (const char* known : kKnownTags) {
-        int differing = 0;
-        for (int i = 0; i < 4; ++i)
+        int differing = 0, differingInLetters = 0;
+        for (int i = 0; i < 4; ++i) {
             differing += tag[i] != known[i];
+            differingInLetters += lower(tag[i]) != lower(known[i]);
+        }
+        // Differing in case alone counts as near as one byte off.
+        if (differingInLetters == 0 && differing > 1)
+            differing = 1;
         if (differing > 2)
             continue;
         if (differing < nearest) {
@@ -357,6 +364,9 @@ void CommitSaveImage(const SaveImage& image)
     g_encounterGroup = 0;
     g_lastEncounterRace = -1;
     ForgetPeacefulPartings();
+    // Nor does an order given to a race's groups before the load (a saved
+    // game keeps none).
+    g_groupOrder = 0;
     ReinitQueue(&g_sideShipQueues[0]);
     ReinitQueue(&g_sideShipQueues[1]);
 

@@ -851,6 +851,7 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
         CrossfadeScreen(g_optScrTransition, &area);
     }
     SetMenuSounds(399, 0);
+    LogMessage(log_Info, "The %s screen is up.", save ? "save" : "load");
 
     int result = 0;
     for (;;) {
@@ -914,5 +915,6 @@ int RunSaveLoadScreen(bool save, bool fromMainMenu)
     ResumeGameMusic();
     SetInputLoopHook(oldHook);
     g_screenUp = false;
+    LogMessage(log_Info, "The %s screen is left.", save ? "save" : "load");
     return result;
 }

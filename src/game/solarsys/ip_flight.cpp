@@ -483,7 +483,11 @@ void StartIpView(void)
         LogMessage(log_Info, "The system's music: %s.", key);
         g_systemMusic = AcquireMusic(key);
     }
-    const bool loading = (LastActivity.load() & CHECK_LOAD) && NextActivity.load() == 0;
+    // A game being loaded starts its music once loaded. A new game's first
+    // entry carries the load bit too (with 0x2000): its music starts here.
+    const uint16_t prior = LastActivity.load();
+    const bool newGame = prior == 0x3000 || (prior & 0x2000);
+    const bool loading = !newGame && (prior & CHECK_LOAD) && NextActivity.load() == 0;
     if (g_systemMusic && CurrentGameMusic != g_systemMusic && !loading)
         FadeInGameMusic(g_systemMusic, 160);
 }

@@ -12,6 +12,7 @@
 #include "media/sound/audio_stream.h"
 #include "media/sound/sound_decoder.h"
 #include "media/sound/sound_kernel_hooks.h"
+#include "media/sound/stream_decoder_task.h"
 
 MusicHandle* g_currentMusic;
 MusicHandle* g_currentSpeech;
@@ -129,12 +130,28 @@ uint32_t GetMusicStreamKey(void)
     return d ? d->resumeKey : 0;
 }
 
-void ApplyMusicVolume(int volume)
+void ApplyMusicFadeStep(int volume)
 {
     if (volume != KEEP_MUSIC_VOLUME)
         g_musicVolume = volume < 0 ? 0 : (volume > 255 ? 255 : volume);
     if (g_audioDriver.Sourcef)
         audio_Sourcef(g_audioSources[MUSIC_SOURCE].handle, audio_GAIN, g_musicVolume.load() / 255.0f * g_musicVolumeScale);
+}
+
+void ApplyMusicVolume(int volume)
+{
+    if (!g_musicFadeMutex) {
+        ApplyMusicFadeStep(volume);
+        return;
+    }
+    // A volume set at once ends the fade still running, in one step with the
+    // decoder task's passes: a later step of that fade would otherwise land
+    // after this set and undo it. Re-applying the volume leaves the fade be,
+    // and is in step with it too (it would put back a stale volume).
+    MutexGuard lock(g_musicFadeMutex);
+    if (volume != KEEP_MUSIC_VOLUME)
+        StreamDecoder_endFadeHeld();
+    ApplyMusicFadeStep(volume);
 }
 
 uint8_t GetMusicVolume(void) { return static_cast<uint8_t>(g_musicVolume.load()); }

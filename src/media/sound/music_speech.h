@@ -33,8 +33,12 @@ uint32_t GetMusicStreamKey(void);
 // Sets the music volume (0-255) and applies it with the music volume scale;
 // without an argument re-applies the current volume (after the scale
 // changed).
+// A volume set ends a music fade still running: the volume set stands.
 constexpr int KEEP_MUSIC_VOLUME = -1;
 void ApplyMusicVolume(int volume = KEEP_MUSIC_VOLUME);
+// One step of a running fade: the stream decoder task applies it holding
+// the fade mutex.
+void ApplyMusicFadeStep(int volume);
 uint8_t GetMusicVolume(void);
 // Fades the music to endVolume over duration ticks; the tick the fade ends.
 TimeCount StartMusicFade(int endVolume, int16_t duration);

@@ -53,7 +53,7 @@ void ProcessFade(void)
     if (elapsed > g_musicFade.duration)
         elapsed = g_musicFade.duration;
     const int32_t volume = g_musicFade.startVolume + elapsed * g_musicFade.volumeChange / g_musicFade.duration;
-    ApplyMusicVolume(static_cast<int16_t>(volume));
+    ApplyMusicFadeStep(static_cast<int16_t>(volume));
     if (elapsed >= g_musicFade.duration)
         g_musicFade.duration = 0;
 }
@@ -229,6 +229,8 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
         StreamDecoder_wake();  // the task may be waiting for a stream
     return duration > 0;
 }
+
+void StreamDecoder_endFadeHeld(void) { g_musicFade.duration = 0; }
 
 void StreamDecoder_dropFade(void)
 {

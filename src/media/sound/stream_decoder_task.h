@@ -28,6 +28,9 @@ void StreamDecoder_wake(void);
 // Ends a music fade where it stands (the task is stopping: the next start
 // has nothing to fade).
 void StreamDecoder_dropFade(void);
+// Ends a music fade where it stands; the caller holds the fade mutex (a
+// volume set at once ends the fade in one step with it).
+void StreamDecoder_endFadeHeld(void);
 // The mixer's wake-ups of the sleep, opened before the task starts and
 // closed after it has stopped.
 void StreamDecoder_openWakeups(void);

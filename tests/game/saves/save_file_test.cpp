@@ -16,6 +16,7 @@
 #include "game/solarsys/ip_flight.h"
 #include "game/saves/save_image.h"
 #include "game/world/battle_groups.h"
+#include "game/world/ip_groups.h"
 #include "game/state/game_clock.h"
 #include "game/state/game_events.h"
 
@@ -699,6 +700,17 @@ const HostileCase kHostile[] = {
          c.insert(c.end() - 1, Chunk{"zzGp", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 0}, 0});
      }},
     {"EventsTagZeroed", [](std::vector<Chunk>& c) { Find(c, "Evts")->tag = std::string(4, '\0'); }},
+    // A tag of ours with the case of its letters changed: far from the tag
+    // byte for byte, yet that chunk damaged, not another version's.
+    {"ScanTagCaseFlipped", [](std::vector<Chunk>& c) { Find(c, "Scan")->tag = "sCAN"; },
+     "the chunk tag sCAN is the tag Scan damaged"},
+    {"EscortsTagCaseFlipped", [](std::vector<Chunk>& c) { Find(c, "ShpQ")->tag = "sHPq"; },
+     "the chunk tag sHPq is the tag ShpQ damaged"},
+    {"EventsTagInCapitals", [](std::vector<Chunk>& c) { Find(c, "Evts")->tag = "EVTS"; }},
+    {"StoryGroupTagCaseFlipped",
+     [](std::vector<Chunk>& c) {
+         c.insert(c.end() - 1, Chunk{"bTgP", std::string{1, 0, 0, 0, 0, 0, 0, 1, 1, 0x6E, 8, 0}, 0});
+     }},
     // A chunk twice with different bytes: the game cannot tell which holds.
     {"TwoDifferentEscortChunks", [](std::vector<Chunk>& c) { c.insert(c.end() - 1, Chunk{"ShpQ", Ships(2), 0}); },
      "it holds two different ShpQ chunks"},
@@ -1412,9 +1424,16 @@ TEST_F(SaveTest, LoadForgetsTheEncounterOfTheGameLeftBehind)
     ASSERT_EQ(SaveGame(21, nullptr, "in Sol"), 1);
     g_lastEncounterRace = 5;
     g_encounterGroup = 3;
+    // A GOSTRANE pursuit held while the flagship stays near a peaceful
+    // parting.
+    NotePeacefulParting(14, 0);
+    g_groupOrder = 2;
     ASSERT_EQ(LoadGame(21, nullptr), 1);
     EXPECT_EQ(g_lastEncounterRace, -1);
     EXPECT_EQ(g_encounterGroup, 0);
+    EXPECT_FALSE(PartedInPeace(14));
+    EXPECT_EQ(g_groupOrder, 0) << "the race's groups would pursue the flagship in the loaded game";
+    g_groupOrder = 0;
 }
 
 TEST_F(SaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewGame)

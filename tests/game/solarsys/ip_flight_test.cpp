@@ -25,6 +25,7 @@
 #include "game/world/star_flags.h"
 #include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
 #include "game/state/kernel_globals.h"
 #include "graphics/drawing/frame_contact.h"
 #include "graphics/frames/context.h"
@@ -353,6 +354,33 @@ TEST_F(IpFlight, FreshEntryPutsTheFlagshipAtTheBottomMiddleWithoutAutopilotOrGro
     const int u = 16 << ResolutionFactor;
     EXPECT_EQ(GlobData.sis.logX, star_.x * u);
     EXPECT_EQ(GlobData.sis.logY, (9999 - star_.y) * u);
+}
+
+// The system's music starts as the view opens, on a new game's first entry
+// too (its prior activity carries the load bit beside the new game's), but
+// not while a game is still to be loaded from the main menu.
+TEST_F(IpFlight, TheSystemsMusicStartsWithTheViewUnlessAGameIsStillToLoad)
+{
+    struct Case {
+        const char* name;
+        uint16_t prior;
+        bool plays;
+    } cases[] = {
+        {"an arrival from hyperspace", 0, true},
+        {"a new game's first entry", 0x3000, true},
+        {"the main menu's load, before the game is loaded", CHECK_LOAD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LastActivity = c.prior;
+        NextActivity = 0;
+        Enter(Point{5, 5});
+        ASSERT_NE(g_systemMusic, nullptr);
+        EXPECT_EQ(CurrentGameMusic == g_systemMusic, c.plays);
+        LeaveIpView();
+        EXPECT_EQ(CurrentGameMusic, nullptr);
+    }
+    LastActivity = 0;
 }
 
 // A flight frame draws the view only when something in it changed: a

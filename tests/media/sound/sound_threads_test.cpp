@@ -269,6 +269,57 @@ TEST_F(SoundThreadsTest, TheSleepingDecoderWakesForAResumeASeekAndAFade)
     ApplyMusicVolume(savedVolume);
 }
 
+// The music fades out, the game waits for the fade's end, pauses or stops
+// the music and sets its volume back at once: the volume set stands, and
+// the music goes on at it. The decoder task makes the fade's last step at
+// its first pass after the fade's end, which nearly always comes after the
+// game's set; that step must not land.
+TEST_F(SoundThreadsTest, AVolumeSetAtOnceAfterAFadeStands)
+{
+    StartAudioDriver(audio_DRIVER_NOSOUND, audio_QUALITY_MEDIUM);
+    WavSpec spec;
+    spec.rate = 22050;
+    dir.write("m.wav", Wav(spec, Ramp16(22050)));
+    SoundDecoder* d = SoundDecoder_Load(g_contentDir, "m.wav", 4096, 0, 0);
+    ASSERT_NE(d, nullptr);
+    AudioSample* sample = AudioSample_create(d, 4, nullptr);
+    auto* handle = new MusicHandle(sample);
+    const uint8_t savedVolume = GetMusicVolume();
+    ApplyMusicVolume(160);
+    StartMusicStream(handle, true, 1);
+    enum Then { PAUSE, STOP };
+    for (int round = 0; round < 16; ++round) {
+        const Then then = round % 2 ? STOP : PAUSE;
+        SCOPED_TRACE(testing::Message() << "round " << round << (then == PAUSE ? ", paused" : ", stopped"));
+        Thread_sleepUntil(StartMusicFade(0, 84));
+        if (then == PAUSE)
+            SuspendMusicStream(handle);
+        else
+            HaltMusicStream(handle);
+        ApplyMusicVolume(160);
+        // The music goes on, and the decoder makes its passes.
+        const uint32_t passes = StreamDecoder_passCount();
+        if (then == PAUSE)
+            ResumeMusicStream(handle);
+        else
+            StartMusicStream(handle, true, 1);
+        ASSERT_TRUE(fakes::WaitFor([&] { return StreamDecoder_passCount() >= passes + 3; }));
+        EXPECT_EQ(int(GetMusicVolume()), 160);
+    }
+    // A fade that runs to its end still reaches its volume.
+    Thread_sleepUntil(StartMusicFade(20, 84));
+    EXPECT_TRUE(fakes::WaitFor([] { return GetMusicVolume() == 20; }));
+    // A volume re-applied (the volume scale changed) leaves a running fade be.
+    StartMusicFade(120, 168);
+    ApplyMusicVolume();
+    EXPECT_TRUE(fakes::WaitFor([] { return GetMusicVolume() == 120; }));
+    HaltMusicStream(handle);
+    AudioSample_destroy(sample);
+    SoundDecoder_Free(d);
+    delete handle;
+    ApplyMusicVolume(savedVolume);
+}
+
 // The whole chain, heard: a tone in a sound bank, played through the mixer
 // and the SDL driver into SDL's disk device, and checked in the capture.
 TEST_F(SoundThreadsTest, DiskDeviceHearsTheTone)
