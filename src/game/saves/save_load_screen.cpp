@@ -142,6 +142,14 @@ void ReadSummaries(ScreenState* s) { ReadSaveSlotList(s->save, s->summaries, s->
 Rect Area(void) { return SpaceWindowRect(); }
 
 int RowY(int row) { return (160 + 13 * row) * U(); }
+// The left edge of the line editor's box over a row while a name is typed,
+// in units from the space window's left; the flash pulses an outline a unit
+// wide on it.
+constexpr int kEditorBoxX = 30;
+// A row starts 8 units into the space window, its text (the date and the
+// name) this many units into the row: two units right of the editor box's
+// edge, so that the outline leaves the date's first letter whole.
+constexpr int kRowTextX = 24;
 // The heading over the rows, in units from the space window's top.
 constexpr int kHeadingTop = 146, kHeadingHeight = 12;
 
@@ -220,6 +228,7 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
     const Rect area = Area();
     const int x = area.corner.x + 8 * u, y = area.corner.y + RowY(row);
     const int width = area.extent.width - 16 * u;
+    const int textX = x + kRowTextX * u;
     const bool current = slot == s->cursor;
     FillRectIn(current ? Rgb(40, 0, 40) : kBlack, x, y, width, 11 * u);
     char number[8];
@@ -234,13 +243,13 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
         char date[40];
         FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
         std::snprintf(text, sizeof text, "%s: %s", date, editText);
-        TextAt(ListFont(), kRowCursor, x + 22 * u, y + 8 * u, 0, text);
+        TextAt(ListFont(), kRowCursor, textX, y + 8 * u, 0, text);
         // The cursor as the settings menu draws it: in black, a bar behind
         // the last character, or a box over the character under it (that
         // character drawn again on the box in the row's own colour).
         char shown[160];
         std::snprintf(shown, sizeof shown, "%s: ", date);
-        const int start = x + 22 * u + MeasureListText(shown);
+        const int start = textX + MeasureListText(shown);
         const TextCursorSpan c = TextCursorAt(ListFont(), editText, cursorIndex);
         FillRectIn(kBlack, start + c.x, y + 2 * u, c.width, 8 * u);
         if (*c.under) {
@@ -254,13 +263,13 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
     if (s->damaged[slot]) {
         // The tag stays whole; the date and name make room for it.
         const int tagWidth = MeasureListText(DamagedSlotTag()) + 4 * u;
-        FitTextToWidth(text, sizeof text, width - 24 * u - tagWidth, false, MeasureListText);
+        FitTextToWidth(text, sizeof text, width - (kRowTextX + 2) * u - tagWidth, false, MeasureListText);
         TextAt(ListFont(), Rgb(206, 0, 0), x + width - 2 * u - tagWidth + 4 * u, y + 8 * u, 0, DamagedSlotTag());
-        TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
+        TextAt(ListFont(), colour, textX, y + 8 * u, 0, text);
         return;
     }
-    FitTextToWidth(text, sizeof text, width - 24 * u, false, MeasureListText);
-    TextAt(ListFont(), colour, x + 22 * u, y + 8 * u, 0, text);
+    FitTextToWidth(text, sizeof text, width - (kRowTextX + 2) * u, false, MeasureListText);
+    TextAt(ListFont(), colour, textX, y + 8 * u, 0, text);
 }
 
 // The list's heading: a box with the mode's heading text, or, when the
@@ -624,14 +633,11 @@ bool AskSaveName(ScreenState* s, char name[SAVE_NAME_MAX + 1])
     entry.frameCallback = NameRowFrame;
     RedrawNameRow(&entry);
     // The editor's row pulses while the name is typed.
-    const int u = U();
-    const Rect area = Area();
     const int rows = SaveSlotRowsPerPage();
     if (ScreenContext) {
         ContextScope scope(ScreenContext);
-        const Rect row = MakeRect(area.corner.x + 30 * u, area.corner.y + RowY(s->cursor % rows),
-                                  SaveNameEditorWidth(), 11 * u);
-        SetSisFlashRect(&row, 1);
+        const Rect box = SaveNameEditorBox(s->cursor);
+        SetSisFlashRect(&box, 1);
     }
     const bool accepted = DoTextEntry(&entry) != 0;
     ClearCursorFlashRect();
@@ -713,12 +719,24 @@ int SaveNameEditorWidth(void)
     return ScreenWidth - 115 * u - (WindowType == 1 ? 33 * u : 0);
 }
 
+Rect SaveNameEditorBox(uint16_t slot)
+{
+    const int u = U();
+    const Rect area = Area();
+    return MakeRect(area.corner.x + kEditorBoxX * u, area.corner.y + RowY(slot % SaveSlotRowsPerPage()),
+                    SaveNameEditorWidth(), 11 * u);
+}
+
 bool SaveNameFitsRow(const char* name)
 {
     char date[40], text[160];
     FormatGameDate(date, sizeof date, GlobData.clock.month, GlobData.clock.day, GlobData.clock.year);
     std::snprintf(text, sizeof text, "%s: %s", date, name);
-    return MeasureListText(text) < SaveNameEditorWidth();
+    // The text starts inside the editor's box (see kRowTextX) and ends
+    // before the outline on its right edge.
+    const int u = U();
+    const int start = (8 + kRowTextX - kEditorBoxX) * u;
+    return start + MeasureListText(text) + u <= SaveNameEditorWidth();
 }
 
 void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries, const bool* damaged)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/saves/save_summary.h"
+#include "graphics/frames/geometry.h"
 
 // 1 when a slot was saved or loaded. `fromMainMenu` fades in from black
 // and leaves the screen as it is after a load.
@@ -57,10 +58,14 @@ void ReadSaveSlotList(bool save, SaveSummary* summaries, bool* damaged);
 // cursor before character `cursor`, else the slot's row plainly.
 void DrawSaveNameEntry(const char* text, int cursor, int flags, uint16_t slot);
 void DrawSaveLoadScreen(bool save, uint16_t cursor, const SaveSummary* summaries, const bool* damaged = nullptr);
-// The width of the save-name editor, and whether the row with the typed
-// name (after the date) stays narrower than it.
+// The width of the save-name editor, and whether the row's text with the
+// typed name (after the date) ends inside the editor's box, clear of the
+// outline on its right edge.
 int SaveNameEditorWidth(void);
 bool SaveNameFitsRow(const char* name);
+// The line editor's box over the row of `slot` while its name is typed, in
+// the screen context's coordinates; the flash pulses on its edge.
+Rect SaveNameEditorBox(uint16_t slot);
 
 // The two lines of a summary's location (for the screen and its tests).
 void FormatSummaryLocation(const SaveSummary& summary, char* line1, size_t size1, char* line2, size_t size2);

@@ -281,6 +281,20 @@ void Withdraw(const StoredBinding& s)
     std::erase_if(g_stored, [&](const StoredBinding& e) { return SameStored(e, s); });
 }
 
+// How far back inside its dead zone (or trigger threshold) a pressed axis
+// direction must come to be released: to three quarters of it. A stick held
+// on the edge of its dead zone reads values on both sides of it from one
+// event to the next; with the edge as the release too, each crossing would
+// be a release and a new press, which a menu takes for a fresh key press at
+// every poll. The band scales with the dead zone, the player's own measure
+// of how far the stick wanders untouched: at the default 6881 it is 1720
+// (a twentieth of the travel), many times what a held stick's reading
+// jitters by, while a stick let go (it springs back to the centre) or eased
+// back on purpose is still released at once. A fixed band would, with a
+// small dead zone, put the release at or past the centre. A dead zone of 0
+// has no band.
+int AxisReleaseLevel(int threshold) { return threshold - threshold / 4; }
+
 int DeadZone(int port, int axis)
 {
     if (axis >= 4)
@@ -699,27 +713,26 @@ void VControl_HandleAxis(SDL_JoystickID instance, int axis, int value)
             return;
     }
     AxisBindings& a = c->axes[axis];
-    if (value > threshold) {
-        if (a.direction == 1)
-            return;
-        if (a.direction == -1)
-            ReleaseList(a.negative, 0);
-        a.direction = 1;
+    // Past the threshold a direction is pressed; once pressed it holds until
+    // the value is back within the release level (or past the threshold the
+    // other way).
+    const int release = AxisReleaseLevel(threshold);
+    int direction = 0;
+    if (value > threshold || (a.direction == 1 && value > release))
+        direction = 1;
+    else if (value < -threshold || (a.direction == -1 && value < -release))
+        direction = -1;
+    if (direction == a.direction)
+        return;
+    if (a.direction == 1)
+        ReleaseList(a.positive, 0);
+    else if (a.direction == -1)
+        ReleaseList(a.negative, 0);
+    a.direction = direction;
+    if (direction == 1)
         PressList(a.positive, 0);
-    } else if (value < -threshold) {
-        if (a.direction == -1)
-            return;
-        if (a.direction == 1)
-            ReleaseList(a.positive, 0);
-        a.direction = -1;
+    else if (direction == -1)
         PressList(a.negative, 0);
-    } else {
-        if (a.direction == 1)
-            ReleaseList(a.positive, 0);
-        else if (a.direction == -1)
-            ReleaseList(a.negative, 0);
-        a.direction = 0;
-    }
 }
 
 void VControl_HandleHat(SDL_JoystickID instance, int hat, int value)

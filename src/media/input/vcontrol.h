@@ -104,6 +104,9 @@ void VControl_HandleKeyDown(SDL_Keycode key);
 void VControl_HandleKeyUp(SDL_Keycode key);
 void VControl_HandleButtonDown(SDL_JoystickID instance, int button);
 void VControl_HandleButtonUp(SDL_JoystickID instance, int button);
+// An axis direction is pressed when the value passes the axis's dead zone
+// (trigger threshold) and released only when it is back within three
+// quarters of it, so that a stick resting on the edge is one held input.
 void VControl_HandleAxis(SDL_JoystickID instance, int axis, int value);
 void VControl_HandleHat(SDL_JoystickID instance, int hat, int value);
 void VControl_ResetStates(void);

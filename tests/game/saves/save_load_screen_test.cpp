@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/options/option_globals.h"
+#include "core/runtime/alarms.h"
 #include "core/startup/startup_globals.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
@@ -36,6 +37,7 @@
 #include "game/ui/panel_menus.h"
 #include "game/ui/sis_status_text.h"
 #include "game/ui/save_notices.h"
+#include "game/ui/sis_flashes.h"
 #include "game/saves/save_slots.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/drawable.h"
@@ -919,7 +921,7 @@ TEST_F(SaveScreenLayout, TheSaveNamesCursorIsBlack)
     FormatGameDate(date, sizeof date, 11, 28, 2159);
     std::snprintf(shown, sizeof shown, "%s: ", date);
     const Rect area = SpaceWindowRect();
-    const int start = area.corner.x + 8 + 22 + TextWidth(KernelFonts[FONT_TINY], shown);
+    const int start = area.corner.x + 8 + 24 + TextWidth(KernelFonts[FONT_TINY], shown);
     const TextCursorSpan c = TextCursorAt(KernelFonts[FONT_TINY], "Vanguard", 8);
     ASSERT_GT(c.width, 0);
     const int top = area.corner.y + 160 + 2;
@@ -941,14 +943,71 @@ TEST_F(SaveScreenLayout, TheSaveNameStopsAtTheEditorsWidth)
         std::string name;
         while (SaveNameFitsRow((name + "W").c_str()) && name.size() < 200)
             name += "W";
+        // The row's text starts 2 units into the editor's box and ends
+        // before the unit-wide outline on the box's right edge.
         char date[40], row[256];
         FormatGameDate(date, sizeof date, 11, 28, 2159);
         std::snprintf(row, sizeof row, "%s: %s", date, name.c_str());
-        EXPECT_LT(TextWidth(KernelFonts[FONT_TINY], row), width) << type;
+        EXPECT_LE(2 + TextWidth(KernelFonts[FONT_TINY], row) + 1, width) << type;
         std::snprintf(row, sizeof row, "%s: %sW", date, name.c_str());
-        EXPECT_GE(TextWidth(KernelFonts[FONT_TINY], row), width) << type;
+        EXPECT_GT(2 + TextWidth(KernelFonts[FONT_TINY], row) + 1, width) << type;
         EXPECT_GT(name.size(), 10u) << type;
     }
+}
+
+// The row of the slot being named lies under the line editor's box, on
+// whose edge the flash pulses its outline while the name is typed: the
+// outline leaves every letter of the row whole, the date's first letter as
+// much as the last of a name as long as the editor takes.
+TEST_F(SaveScreenLayout, TheEditorsOutlineLeavesEveryLetterOfTheRowWhole)
+{
+    RealLettering lettering;
+    ASSERT_NE(lettering.real, nullptr);
+    GlobData.clock.day = 22, GlobData.clock.month = 2, GlobData.clock.year = 2155;
+    fakes::ManualClock clock(0);
+    Alarm_init();
+    SDL_Surface* shown = screen_->frames[0].image->normal;
+    for (int type : {1, 2}) {
+        WindowType = type;
+        std::string longest;
+        while (SaveNameFitsRow((longest + "M").c_str()) && longest.size() < 200)
+            longest += "M";
+        for (const std::string& name : {std::string("Vanguard"), longest}) {
+            SCOPED_TRACE("window type " + std::to_string(type) + ", " + name);
+            ClearScreen();
+            DrawSaveNameEntry(name.c_str(), int(name.size()), 1, 0);
+            const Rect box = SaveNameEditorBox(0);
+            const int top = box.corner.y, bottom = box.corner.y + box.extent.height;
+            std::vector<Color> row;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < shown->w; ++x)
+                    row.push_back(gfxtest::At(shown, x, y));
+            {
+                ContextScope scope(ScreenContext);
+                SetSisFlashRect(&box, 1);
+            }
+            // The flash's alarm runs until it has drawn the outline.
+            int outline = 0, lettersCovered = 0;
+            for (int ms = 0; ms < 1000 && outline == 0; ms += 10) {
+                clock.advanceMs(10);
+                while (Alarm_runOneDue()) {
+                }
+                outline = lettersCovered = 0;
+                size_t i = 0;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = 0; x < shown->w; ++x, ++i) {
+                        if (Same(gfxtest::At(shown, x, y), row[i]))
+                            continue;
+                        ++outline;
+                        lettersCovered += Same(row[i], Color{222, 0, 222, 255});
+                    }
+            }
+            SetSisFlashRect(nullptr, 0);
+            EXPECT_GT(outline, 0) << "the flash drew no outline";
+            EXPECT_EQ(lettersCovered, 0) << "pixels of the letters under the outline";
+        }
+    }
+    Alarm_uninit();
 }
 
 std::vector<int> g_menuEffects;

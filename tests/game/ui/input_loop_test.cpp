@@ -13,6 +13,8 @@
 #include "game/battle/battle_loop.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
+#include "media/input/vcontrol.h"
+#include "media/input/virtual_controller.h"
 
 namespace input_loop_test {
 
@@ -186,6 +188,154 @@ TEST_F(InputLoop, AKeyPressedAgainBetweenTwoPollsStepsAgain)
         ImmediateInputState[cell] = 0;
         PollInputState();
         EXPECT_EQ(steps, c.steps) << c.what;
+    }
+}
+
+// A controller's stick or trigger bound to the menu's down control, as the
+// menu key file binds one, with the players' dead zones; the main thread's
+// handling of its events is called in turn with the game thread's polls.
+class StickOnAMenu : public InputLoop {
+protected:
+    void SetUp() override
+    {
+        InputLoop::SetUp();
+        VControl_Init();
+        for (int p = 0; p < 2; ++p) {
+            savedLeft_[p] = g_optDeadZoneLeft[p];
+            savedRight_[p] = g_optDeadZoneRight[p];
+            g_optDeadZoneLeft[p] = 6881;
+            g_optDeadZoneRight[p] = 9000;
+        }
+        StickFlightActive = 0;
+        ASSERT_TRUE(pads_.ok()) << SDL_GetError();
+        pad_ = pads_.attach();
+        ASSERT_GE(pad_, 0) << SDL_GetError();
+        inputtest::VirtualControllers::pump([](const SDL_Event* e) { VControl_HandleEvent(e); });
+        ASSERT_EQ(VControl_GetPortInstance(0), pads_.instance(pad_));
+    }
+    void TearDown() override
+    {
+        VControl_Uninit();
+        for (int p = 0; p < 2; ++p) {
+            g_optDeadZoneLeft[p] = savedLeft_[p];
+            g_optDeadZoneRight[p] = savedRight_[p];
+        }
+        InputLoop::TearDown();
+    }
+    // One stick event as the main thread's event drain hands it on.
+    void Stick(int axis, int value)
+    {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = pads_.instance(pad_);
+        e.caxis.axis = Uint8(axis);
+        e.caxis.value = Sint16(value);
+        VControl_HandleEvent(&e);
+    }
+    // The menu's steps in `ms` of polls a millisecond apart; before each
+    // poll the main thread handles what `events` gives it at that time.
+    template <typename Events>
+    std::vector<int> Steps(int ms, Events events)
+    {
+        fakes::ManualClock clock(0);
+        ResetMenuRepeatDelay();
+        ResetInputSnapshots();
+        std::vector<int> at;
+        for (int t = 0; t < ms; ++t) {
+            events(t);
+            PollInputState();
+            if (RepeatedInputState.cells[kCell])
+                at.push_back(t);
+            clock.advanceMs(1);
+        }
+        return at;
+    }
+    static constexpr int kCell = MenuCell(KEY_MENU_DOWN);
+    ControlState* cell() { return &ImmediateInputState[kCell]; }
+    SDL_JoystickID instance() const { return pads_.instance(pad_); }
+
+    inputtest::VirtualControllers pads_;
+    int pad_ = -1;
+    int32_t savedLeft_[2] = {}, savedRight_[2] = {};
+};
+
+// A stick held on its dead zone's edge reads values on both sides of it, a
+// few milliseconds apart: it steps the menu as a held key does, not at
+// every crossing.
+TEST_F(StickOnAMenu, AStickRestingOnItsDeadZonesEdgeStepsNoFasterThanAHeldKey)
+{
+    ASSERT_EQ(VControl_AddKeyBinding(SDLK_DOWN, cell()), 0);
+    const std::vector<int> key = Steps(2000, [](int t) {
+        if (t == 0)
+            VControl_HandleKeyDown(SDLK_DOWN);
+    });
+    VControl_HandleKeyUp(SDLK_DOWN);
+    PollInputState();
+    ASSERT_GE(key.size(), 8u) << "a held key repeats";
+
+    struct Case {
+        const char* what;
+        int axis, polarity;
+        int edge;    // the dead zone of that axis
+        int jitter;  // how far to either side of the edge the values read
+        int everyMs;
+    };
+    const Case cases[] = {
+        {"left stick, a unit either side, every 2 ms", 1, 1, 6881, 1, 2},
+        {"left stick, 600 either side, every 3 ms", 1, 1, 6881, 600, 3},
+        {"left stick the other way, 1500 either side, every 5 ms", 1, -1, 6881, 1500, 5},
+        {"right stick, 300 either side, every millisecond", 3, 1, 9000, 300, 1},
+        {"trigger, 1000 either side, every 4 ms", 5, 1, 6881, 1000, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(VControl_AddAxisBinding(instance(), c.axis, c.polarity, cell()), 0);
+        const std::vector<int> stick = Steps(2000, [&](int t) {
+            if (t % c.everyMs == 0)
+                Stick(c.axis, c.polarity * (t / c.everyMs % 2 == 0 ? c.edge + c.jitter : c.edge - c.jitter));
+        });
+        Stick(c.axis, 0);
+        PollInputState();
+        EXPECT_EQ(ImmediateInputState[kCell].load(), 0) << "the stick let go is released";
+        VControl_RemoveAxisBinding(instance(), c.axis, c.polarity, cell());
+        ASSERT_FALSE(stick.empty());
+        EXPECT_EQ(stick.front(), 0) << "the push steps at once";
+        EXPECT_LE(stick.size(), key.size()) << "a held key stepped " << key.size() << " times";
+    }
+}
+
+// One push of a stick steps once, though it wavers across the dead zone's
+// edge on its way out and on its way back; two pushes step twice.
+TEST_F(StickOnAMenu, OnePushOfAStickStepsOnce)
+{
+    struct Event {
+        int ms, value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"wavering on the edge both ways",
+         {{0, 2000}, {4, 5000}, {8, 6800}, {10, 6950}, {12, 6850}, {14, 6990}, {16, 6870}, {18, 7400},
+          {22, 12000}, {30, 20000}, {300, 9000}, {304, 6900}, {306, 6700}, {308, 6950}, {310, 6000},
+          {312, 5400}, {314, 5800}, {316, 3000}, {320, 0}},
+         {10}},
+        {"straight out and back", {{0, 20000}, {200, 0}}, {0}},
+        {"two pushes, back near the centre between",
+         {{0, 20000}, {100, 6000}, {102, 7000}, {104, 3000}, {200, 20000}, {300, 0}},
+         {0, 200}},
+    };
+    ASSERT_EQ(VControl_AddAxisBinding(instance(), 1, 1, cell()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int> steps = Steps(600, [&](int t) {
+            for (const Event& e : c.events)
+                if (e.ms == t)
+                    Stick(1, e.value);
+        });
+        EXPECT_EQ(steps, c.steps);
     }
 }
 

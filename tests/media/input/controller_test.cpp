@@ -87,6 +87,8 @@ TEST_F(ControllerTest, AxisDirectionsCountOncePastTheDeadZone)
     Bind({VCONTROL_AXIS, 0, 0, -1}, &left);
     Bind({VCONTROL_AXIS, 0, 0, 1}, &right);
 
+    // A direction pressed past the dead zone (8000) holds until the stick
+    // is back inside three quarters of it (6000).
     struct Step {
         int value;
         int left, right;
@@ -95,9 +97,17 @@ TEST_F(ControllerTest, AxisDirectionsCountOncePastTheDeadZone)
         {8001, 0, 1},    // past it
         {20000, 0, 1},   // further out counts no twice
         {-20000, 1, 0},  // straight across: released and pressed in one event
-        {-8000, 0, 0},   // back inside
+        {-8000, 1, 0},   // back on the edge: still held
+        {-6001, 1, 0},
+        {-6000, 0, 0},   // clearly inside: released
+        {-7999, 0, 0},   // not pressed again inside the dead zone
         {-8001, 1, 0},
         {0, 0, 0},
+        {8001, 0, 1},
+        {6001, 0, 1},
+        {-7000, 0, 0},   // to the other side, short of its dead zone
+        {8001, 0, 1},
+        {6000, 0, 0},
     };
     for (const Step& s : steps) {
         VControl_HandleAxis(id, 0, s.value);
