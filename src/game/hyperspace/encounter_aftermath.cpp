@@ -55,6 +55,10 @@ struct Tally {
 
 int S(int v) { return v << ResolutionFactor; }
 
+// A load the quick-load key marked cuts the tally short: no fade, flash or
+// wait holds it back (what the tally counts is still counted).
+bool LoadMarked(void) { return ActivityFlagsSet(CHECK_LOAD); }
+
 // The stamp point that puts a picture's top-left corner at (x, y): the
 // tally places the icons by their corners, whatever their hot spots.
 Point TopLeftAt(const Frame* f, int x, int y)
@@ -77,7 +81,7 @@ void FadeLines(const Tally& t, const char* a, const char* b, bool in)
     const int x = t.origin.x + S(100), y = t.origin.y + S(45);
     TimeCount next = TimeCount_now();
     for (int step = 0; step < 7; ++step) {
-        const bool last = step == 6 || AnyKeyHeld();
+        const bool last = step == 6 || AnyKeyHeld() || LoadMarked();
         const uint8_t g = kFadeGreys[in ? (last ? 6 : step) : (last ? 0 : 6 - step)];
         BeginDrawBatch();
         Text(a, x, y, ALIGN_CENTER, Color{g, g, g, 255});
@@ -158,7 +162,7 @@ void TallyShip(Tally* t, ShipFragment* f, uint16_t race)
         return;
     const Stamp s{TopLeftAt(icons, t->origin.x + S(2) + S(17) * int((n - 1) % 5), t->origin.y + S(12)), icons};
     for (int i = 0; t->flashing && i < 10; ++i) {
-        if (AnyKeyHeld() || ActivityFlagsSet(CHECK_ABORT)) {
+        if (AnyKeyHeld() || ActivityFlagsSet(CHECK_ABORT) || LoadMarked()) {
             t->flashing = false;
             break;
         }
@@ -177,7 +181,7 @@ void CloseTally(Tally* t)
 {
     AwaitAnyInput(true, 2520, false);
     const bool escape = (CurrentInputState.cells[FlightCell(0, KEY_ESCAPE)] & CONTROL_HELD_MASK) != 0;
-    if (!escape) {
+    if (!escape && !LoadMarked()) {
         FadeLines(*t, GameString(514), GameString(515), false);
         char buf[80];
         std::snprintf(buf, sizeof buf, "%u %s", unsigned(t->total), GameString(586) ? GameString(586) : "");

@@ -47,7 +47,9 @@ int EncounterAlertInput(MenuLoopState* state)
 {
     auto* m = reinterpret_cast<AlertMenu*>(state);
     SetMenuSounds(15, 16);
-    if (ActivityFlagsSet(CHECK_ABORT)) {
+    // A quit, or a load marked by the quick-load key, ends the alert at
+    // once: neither the talk nor the fight comes before it.
+    if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD)) {
         m->item = 2;
         return 0;
     }

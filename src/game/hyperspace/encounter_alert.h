@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The chosen item: 0 talk, 1 fight (2 after an abort).
+// The chosen item: 0 talk, 1 fight (2 after an abort or a marked load).
 uint8_t RunEncounterAlert(void);
 // The alert's red lines centred at x cx of the space window (the current
 // context), and the title box.

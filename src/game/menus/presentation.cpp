@@ -47,6 +47,9 @@ int BoundedDim(int v, int limit)
 
 bool Pressed(int key) { return RepeatedInputState.cells[MenuCell(key)] != 0; }
 bool Held(int key) { return HeldInputState.cells[MenuCell(key)] != 0; }
+// A quit, or a load the quick-load key marked (a ship's spin shown in the
+// shipyard): the presentation ends at once.
+bool Ending(void) { return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD); }
 
 void CloseBatch(PresentationState* s)
 {
@@ -215,7 +218,7 @@ void SpinDraw(PresentationState* s, Draw draw)
 void PollSkip(PresentationState* s)
 {
     PollInputState();
-    if (Held(KEY_MENU_CANCEL) || ActivityFlagsSet(CHECK_ABORT))
+    if (Held(KEY_MENU_CANCEL) || Ending())
         s->skipped = 1;
 }
 
@@ -343,7 +346,7 @@ void Animate(PresentationState* s, const char* args)
     TimeCount next = TimeCount_now() + frameTime;
     int current = 0, passes = 0;
     for (;;) {
-        if (ActionKeyHeld() || ActivityFlagsSet(CHECK_ABORT))
+        if (ActionKeyHeld() || Ending())
             break;
         if (TimeCount_now() < next) {
             Thread_sleepUntil(next);
@@ -452,7 +455,7 @@ Step RunCommand(PresentationState* s, const char* word, const char* args)
         }
     } else if (WordIs(word, "WAITDITTY")) {
         while (s->music && IsMusicStreamPlaying(s->music)) {
-            if (Held(KEY_MENU_CANCEL) || ActivityFlagsSet(CHECK_ABORT)) {
+            if (Held(KEY_MENU_CANCEL) || Ending()) {
                 StopGameMusic();
                 s->skipped = 1;
                 return Step::Yield;
@@ -464,7 +467,7 @@ Step RunCommand(PresentationState* s, const char* word, const char* args)
         if (std::sscanf(args, "%d", &a) == 1 && !s->skipped) {
             const TimeCount until = TimeCount_now() + Ticks(a);
             while (TimeCount_now() < until) {
-                if (Held(KEY_MENU_CANCEL) || ActivityFlagsSet(CHECK_ABORT)) {
+                if (Held(KEY_MENU_CANCEL) || Ending()) {
                     OpenBatch(s);
                     s->skipped = 1;
                     return Step::Yield;
@@ -668,7 +671,7 @@ void Presentation_end(PresentationState* s)
 int PresentationInput(MenuLoopState* base)
 {
     auto* s = reinterpret_cast<PresentationState*>(base);
-    if (Pressed(KEY_MENU_CANCEL) || ActivityFlagsSet(CHECK_ABORT))
+    if (Pressed(KEY_MENU_CANCEL) || Ending())
         return 0;
     if (s->waitUntil != 0) {
         TimeCount sleep = 10;

@@ -23,7 +23,7 @@ int PresentationMovieInput(MenuLoopState* state)
 {
     auto* s = reinterpret_cast<MovieLoopState*>(state);
     if (!IsVideoClipPlaying(s->clip) || Pressed(KEY_MENU_SELECT) || Pressed(KEY_MENU_CANCEL) ||
-        Pressed(KEY_MENU_SPECIAL) || ActivityFlagsSet(CHECK_ABORT))
+        Pressed(KEY_MENU_SPECIAL) || ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
         return 0;
     if (Pressed(KEY_MENU_LEFT) || Pressed(KEY_MENU_RIGHT)) {
         const int32_t now = int32_t(GetCurrentVideoPosition());

@@ -8,9 +8,11 @@ namespace {
 
 constexpr TimeCount kPollTicks = 21;
 
+// A load the quick-load key marked ends a wait as an abort does: the screen
+// waiting is left at once, and the game loop loads.
 bool Interrupted(TimeCount deadline)
 {
-    return ActivityFlagsSet(CHECK_ABORT) || QuitRequested.load() != 0 ||
+    return ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD) || QuitRequested.load() != 0 ||
            (deadline != WAIT_NO_DEADLINE && TimeCount_now() >= deadline);
 }
 

@@ -1,6 +1,7 @@
 // Waits for input with a deadline: each polls every 21 ticks (running
 // callbacks and alarms while it sleeps) and stops early, with result 0, at
-// the deadline, on the abort flag of the activity word or on a quit request.
+// the deadline, on the abort or load flag of the activity word or on a quit
+// request.
 #pragma once
 
 #include "core/runtime/timing.h"

@@ -136,7 +136,9 @@ void BlinkCursor(void)
 // One pass of the editor; 0 ends the edit.
 int EditPass(TextEntryState* s)
 {
-    if (ActivityFlagsSet(CHECK_ABORT))
+    // A quit, or a load the quick-load key marked, ends the edit at once,
+    // the text not taken.
+    if (ActivityFlagsSet(CHECK_ABORT | CHECK_LOAD))
         return 0;
     BlinkCursor();
     std::memcpy(s->backup, s->text, static_cast<size_t>(s->bufferSize));

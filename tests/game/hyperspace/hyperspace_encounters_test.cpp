@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/manual_clock.h"
+#include "fakes/scripted_input.h"
+#include "game/state/game_hooks.h"
 #include "game/battle/battle_sounds.h"
 #include "game/battle/space_bodies.h"
 #include "graphics/canvas/canvas.h"
@@ -315,6 +317,46 @@ TEST_F(Encounters, OnlyABattleSendsTheRaceMetAfterTheFlagship)
     g_lastEncounterRace = -1;
     setGameState("ESCAPE_COUNTER", 0);
     ReinitQueue(&GlobData.npcShipQueue);
+    ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+}
+
+// The quick-load key as the game answers it when a quick save is there:
+// the load is marked in the activity word for the game loop.
+void MarkQuickLoad(void) { SetActivityFlags(CHECK_LOAD | START_INTERPLANETARY); }
+
+// The quick-load key during the tally of a won battle (the battle is over,
+// so the key is let through): the tally's fades, flashes and waits for a
+// key end at once, and the destroyed ships still leave the group. The key
+// is a tap whose press and release the event pump took in one go: only its
+// press latch is seen, so no key stays held to hurry the tally along.
+TEST_F(Encounters, TheQuickLoadKeyCutsTheVictoryTallyShort)
+{
+    void (*savedHook)(void) = g_gameHooks.requestQuickLoad;
+    g_gameHooks.requestQuickLoad = MarkQuickLoad;
+    {
+        fakes::ManualClock clock(2000);
+        fakes::ScriptedInput input;  // its alarms, and the cells released at the end
+        Alarm_addAt(2100, [](void*) { ImmediateInputState[MenuCell(KEY_MENU_QUICKLOAD)] = CONTROL_PRESS_LATCH; },
+                    nullptr);
+        ClearActivityFlags(IN_BATTLE);
+        ReplaceActivityWord(ACTIVITY_HYPERSPACE);
+        ReinitQueue(&GlobData.npcShipQueue);
+        for (int i = 0; i < 3; ++i) {
+            ShipFragment* f = AddShipToQueue(8, &GlobData.npcShipQueue, 0);
+            ASSERT_NE(f, nullptr);
+            f->crew = 0;
+        }
+        setGameState("BATTLE_SEGUE", 1);
+        BattleShipsLeft[0] = 1;  // the player won
+        BattleShipsLeft[1] = 0;
+        ResetInputSnapshots();
+        EndEncounter();
+        EXPECT_TRUE(ActivityFlagsSet(CHECK_LOAD)) << "the key was not seen during the tally";
+        EXPECT_LT(clock.nowMs(), 2600u) << "the tally went on after the load was marked";
+        EXPECT_EQ(CountLinks(&GlobData.npcShipQueue), 0u);
+    }
+    g_gameHooks.requestQuickLoad = savedHook;
+    g_lastEncounterRace = -1;
     ReplaceActivityWord(ACTIVITY_HYPERSPACE);
 }
 

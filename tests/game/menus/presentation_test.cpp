@@ -14,6 +14,7 @@
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_hooks.h"
 #include "game/menus/presentation.h"
 #include "game/menus/slide_shows.h"
 #include "graphics/frames/screen_fade.h"
@@ -112,6 +113,43 @@ TEST_F(Presentations, SelectEndsAWaitAndCancelEndsThePresentation)
     EXPECT_LT(clock.nowMs(), 1600u);
     Presentation_end(&s);
     StringTable_destroy(t);
+}
+
+// The quick-load key as the game answers it when a quick save is there:
+// the load is marked in the activity word for the game loop.
+void MarkQuickLoad(void) { SetActivityFlags(CHECK_LOAD | START_INTERPLANETARY); }
+
+// A presentation shown in a game (a ship's spin in the shipyard) ends as
+// soon as the quick-load key marks the load, in a plain wait and in the
+// spin's own wait alike, rather than playing on to its end.
+TEST_F(Presentations, TheQuickLoadKeyEndsThePresentationAtOnce)
+{
+    void (*savedHook)(void) = g_gameHooks.requestQuickLoad;
+    g_gameHooks.requestQuickLoad = MarkQuickLoad;
+    const int quickLoad = MenuCell(KEY_MENU_QUICKLOAD);
+    const std::vector<std::string> kScripts[] = {
+        {"WAIT 10000", "WAIT 10000", "CLS"},
+        {"SPINWAIT 10000", "WAIT 10000", "CLS"},
+    };
+    for (const std::vector<std::string>& lines : kScripts) {
+        SCOPED_TRACE(lines[0]);
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        ResetInputSnapshots();
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add({{1200, quickLoad, true}, {1250, quickLoad, false}});
+        StringTable* t = Script(lines);
+        PresentationState s{};
+        Presentation_begin(&s, StringTable_firstEntry(t), 0);
+        int calls = 0;
+        while (PresentationInput(reinterpret_cast<MenuLoopState*>(&s)) && ++calls < 100000)
+            PollInputState();
+        EXPECT_TRUE(ActivityFlagsSet(CHECK_LOAD));
+        EXPECT_LT(clock.nowMs(), 1500u) << "the presentation played on after the load was marked";
+        Presentation_end(&s);
+        StringTable_destroy(t);
+    }
+    g_gameHooks.requestQuickLoad = savedHook;
 }
 
 TEST_F(Presentations, BadCommandsAreLoggedAndSkipped)

@@ -13,6 +13,7 @@
 #include "fakes/scripted_input.h"
 #include "game/orbit/discovery_report.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_hooks.h"
 #include "game/state/lua_state_fixture.h"
 #include "game/ui/input_loop.h"
 
@@ -259,6 +260,43 @@ TEST_F(ReportTyping, EachPageWaitsForAKeyAndAbortEndsAtOnce)
         EXPECT_GE(end, c.endsFrom);
         EXPECT_LT(end, c.endsBefore);
     }
+}
+
+// The quick-load key as the game answers it when a quick save is there:
+// the load is marked in the activity word for the game loop.
+void MarkQuickLoad(void) { SetActivityFlags(CHECK_LOAD | START_INTERPLANETARY); }
+
+// A report shown on arriving at a world (no lander down, so the key is let
+// through) ends as soon as the quick-load key marks the load, whether it
+// waits for its page's key or is still typing: the load does not wait for
+// an action key that the quick-load key is not.
+TEST_F(ReportTyping, TheQuickLoadKeyEndsTheReportAtOnce)
+{
+    void (*savedHook)(void) = g_gameHooks.requestQuickLoad;
+    g_gameHooks.requestQuickLoad = MarkQuickLoad;
+    constexpr int kQuickLoad = MenuCell(KEY_MENU_QUICKLOAD);
+    const struct {
+        const char* name;
+        std::string text;
+        uint32_t keyAt;
+    } kCases[] = {
+        {"the page waits for its key", "Hi.", 5000},
+        {"typing the first page of two", TwoPages(), 1200},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        // Without the load, the select key turns each page at 20 s and 30 s.
+        const uint32_t end = Type(c.text, {{c.keyAt, kQuickLoad, true},
+                                           {c.keyAt + 40, kQuickLoad, false},
+                                           {20000, kSelect, true},
+                                           {20100, kSelect, false},
+                                           {30000, kSelect, true}});
+        EXPECT_TRUE(ActivityFlagsSet(CHECK_LOAD));
+        EXPECT_GE(end, c.keyAt);
+        EXPECT_LT(end, c.keyAt + 200) << "the report went on after the load was marked";
+    }
+    g_gameHooks.requestQuickLoad = savedHook;
 }
 
 }  // namespace typing

@@ -155,6 +155,9 @@ protected:
         g_fakeInSystem = g_fakeInOrbit = false;
         GameActivity = ACTIVITY_HYPERSPACE;
         NextActivity = 0;
+        // A game under way: the quick keys take no main-menu marker an
+        // earlier test left for a game being started.
+        LastActivity = 0;
         g_currentStar = nullptr;
         g_saveFileIo = DefaultSaveFileIo();
         // A running game keeps its scan records' index from its start.

@@ -18,9 +18,11 @@
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
 #include "fakes/recording_audio_driver.h"
+#include "fakes/scoped_screen_fade.h"
 #include "fakes/scripted_input.h"
 #include "game/battle/battle_harness.h"
 #include "game/menus/game_options_menu.h"
+#include "game/menus/slide_shows.h"
 #include "graphics/drawing/drawing_api.h"
 #include "game/ui/input_loop.h"
 #include "game/saves/quick_save.h"
@@ -139,6 +141,40 @@ TEST_F(SaveSummaryViewTest, QuickSaveThenQuickLoadBringsTheGameBack)
     EXPECT_EQ(GlobData.sis.resUnits, 4321u);
     EXPECT_EQ(NextActivity.load(), ACTIVITY_HYPERSPACE);
     EXPECT_FALSE(QuickLoad());  // nothing marked any more
+}
+
+std::vector<int> g_menuEffects;
+void RecordMenuEffect(int index) { g_menuEffects.push_back(index); }
+
+// The quick-load key during the defeat slides of a lost game (the main menu
+// shows them in the encounter activity, after the game loop has ended): it
+// is refused with the error sound. No load is left marked, which the next
+// game the main menu starts would otherwise take for its own.
+TEST_F(SaveSummaryViewTest, TheQuickLoadKeyDuringTheDefeatSlidesMarksNoLoad)
+{
+    ASSERT_EQ(QuickSave(), 1);
+    dir.write("slides/defeated.txt", "#(A)\nWAIT 2000\n");
+    Res_define("slides.defeated", "STRTAB:slides/defeated.txt");
+    GlobData.sis.crewEnlisted = CREW_GAME_LOST;
+    GameActivity = ACTIVITY_ENCOUNTER;
+    g_quickLoadPending = false;
+    g_menuEffects.clear();
+    SetMenuEffectObserver(RecordMenuEffect);
+    ResetInputSnapshots();
+    {
+        fakes::ScopedScreenFade fade;
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        const int quickLoad = MenuCell(KEY_MENU_QUICKLOAD);
+        input.add({{1800, quickLoad, true}, {1850, quickLoad, false}});
+        ShowDefeatSlides(1);
+        EXPECT_GE(clock.nowMs(), 1800u) << "the slides ended before the key";
+    }
+    SetMenuEffectObserver(nullptr);
+    EXPECT_FALSE(g_quickLoadPending) << "a load is left marked for the next game";
+    EXPECT_FALSE(ActivityFlagsSet(CHECK_LOAD));
+    EXPECT_NE(std::find(g_menuEffects.begin(), g_menuEffects.end(), 2), g_menuEffects.end()) << "no error sound";
+    g_quickLoadPending = false;
 }
 
 uint32_t Le32At(const std::string& b, size_t at)
@@ -1009,9 +1045,6 @@ TEST_F(SaveScreenLayout, TheEditorsOutlineLeavesEveryLetterOfTheRowWhole)
     }
     Alarm_uninit();
 }
-
-std::vector<int> g_menuEffects;
-void RecordMenuEffect(int index) { g_menuEffects.push_back(index); }
 
 // With no saved game at all, the quick-save slot ("QS", Up from the first
 // slot) is as empty as any other: choosing it sounds the refusal and the

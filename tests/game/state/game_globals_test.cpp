@@ -3,9 +3,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/state/game_activity.h"
 #include "game/game_fixture.h"
+#include "game/state/game_globals.h"
+#include "game/state/game_sound.h"
 #include "game/state/game_state.h"
 #include "game/state/look_option.h"
 #include "core/resources/resource_index.h"
@@ -301,7 +304,33 @@ TEST(LookOptions, PcIsTwoAndThreeDoIsOne)
 
 namespace {
 
-class QuickSlot : public gametest::LuaStateTest {};
+class QuickSlot : public gametest::LuaStateTest {
+protected:
+    // The quick slot reads the main menu's marker and the flagship's crew:
+    // a game under way, whatever an earlier test left there.
+    void SetUp() override
+    {
+        LuaStateTest::SetUp();
+        savedLast_ = LastActivity.load();
+        savedCrew_ = GlobData.sis.crewEnlisted;
+        LastActivity = 0;
+        GlobData.sis.crewEnlisted = 10;
+        SetMenuEffectObserver(RecordMenuEffect);
+        g_menuEffects.clear();
+    }
+    void TearDown() override
+    {
+        SetMenuEffectObserver(nullptr);
+        GameActivity = 0;
+        LastActivity = savedLast_;
+        GlobData.sis.crewEnlisted = savedCrew_;
+        LuaStateTest::TearDown();
+    }
+    static void RecordMenuEffect(int index) { g_menuEffects.push_back(index); }
+    static inline std::vector<int> g_menuEffects;
+    uint16_t savedLast_ = 0;
+    uint16_t savedCrew_ = 0;
+};
 
 TEST_F(QuickSlot, AllowedOnlyInAGameOutsideBattles)
 {
@@ -324,6 +353,35 @@ TEST_F(QuickSlot, AllowedOnlyInAGameOutsideBattles)
         EXPECT_EQ(CanUseQuickSlot(), c.allowed) << std::hex << c.word;
     }
     GameActivity = 0;
+}
+
+// Where no game loop can take a marked load at once, the quick keys are
+// refused with the error sound: the intro of a new game (played before its
+// game is set up, in the solar-system activity the main menu left) and the
+// defeat slides of a lost game (shown in the encounter activity). The first
+// activity of a loaded game, and a game under way, take them.
+TEST_F(QuickSlot, RefusedBeforeANewGameIsSetUpAndOnceTheGameIsLost)
+{
+    struct Case {
+        const char* what;
+        uint16_t word, last, crew;
+        int allowed;
+    };
+    const Case cases[] = {
+        {"a new game's intro", ACTIVITY_SOLAR_SYSTEM, CHECK_LOAD | CHECK_RESTART, 10, 0},
+        {"the defeat slides", ACTIVITY_ENCOUNTER, ACTIVITY_ENCOUNTER, CREW_GAME_LOST, 0},
+        {"a lost game in hyperspace", ACTIVITY_HYPERSPACE, ACTIVITY_HYPERSPACE, CREW_GAME_LOST, 0},
+        {"a loaded game's first activity", ACTIVITY_SOLAR_SYSTEM, CHECK_LOAD | START_INTERPLANETARY | 4, 10, 1},
+        {"a new game's first flight", ACTIVITY_SOLAR_SYSTEM, 0, 10, 1},
+    };
+    for (const Case& c : cases) {
+        GameActivity = c.word;
+        LastActivity = c.last;
+        GlobData.sis.crewEnlisted = c.crew;
+        g_menuEffects.clear();
+        EXPECT_EQ(CanUseQuickSlot(), c.allowed) << c.what;
+        EXPECT_EQ(g_menuEffects, c.allowed ? std::vector<int>{} : std::vector<int>{2}) << c.what;
+    }
 }
 
 TEST_F(QuickSlot, SpaceSideTellsHyperspaceFromQuasispace)

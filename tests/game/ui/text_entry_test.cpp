@@ -11,6 +11,7 @@
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_hooks.h"
 #include "core/runtime/memory.h"
 #include "game/ui/text_entry.h"
 #include "media/input/text_input.h"
@@ -128,6 +129,36 @@ TEST_F(TextEntry, RejectedChangeRestoresTextAndCursor)
 {
     EXPECT_EQ(Edit("abc", 16, Then(MenuCell(KEY_MENU_BACKSPACE), 1100), nullptr, Reject), "abc");
     EXPECT_EQ(cursor_, 3);
+}
+
+// The quick-load key as the game answers it when a quick save is there:
+// the load is marked in the activity word for the game loop.
+void MarkQuickLoad(void) { SetActivityFlags(CHECK_LOAD | START_INTERPLANETARY); }
+
+// In a game (a captain's name, a star searched on the map), the quick-load
+// key ends the edit at once: the load is not held back until the player
+// accepts or cancels the line, and the line is not taken.
+TEST_F(TextEntry, AMarkedLoadEndsTheEditAtOnceWithoutTakingTheText)
+{
+    void (*savedHook)(void) = g_gameHooks.requestQuickLoad;
+    g_gameHooks.requestQuickLoad = MarkQuickLoad;
+    GameActivity = ACTIVITY_HYPERSPACE;
+    const int quickLoad = MenuCell(KEY_MENU_QUICKLOAD);
+    {
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add({{1300, quickLoad, true}, {1340, quickLoad, false}, {6000, kSelect, true}});
+        Alarm_addAt(1100, [](void*) { PutTextInput("xy", 2); }, nullptr);
+        char buffer[16] = "ab";
+        TextEntryState state{};
+        state.text = buffer;
+        state.bufferSize = int(sizeof buffer);
+        state.charCount = 2;
+        EXPECT_EQ(DoTextEntry(&state), 0) << "the line was taken";
+        EXPECT_LT(clock.nowMs(), 1500u) << "the edit went on after the load was marked";
+        EXPECT_TRUE(ActivityFlagsSet(CHECK_LOAD));
+    }
+    g_gameHooks.requestQuickLoad = savedHook;
 }
 
 TEST_F(TextEntry, MismatchedRegistersUseTheShorter)
