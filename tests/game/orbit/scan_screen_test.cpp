@@ -1,5 +1,6 @@
 // The scan screen's nodes: placed as display elements from the world's node
 // generator, shown by the sweep.
+#include "game/ui/sis_flashes.h"
 #include "game/orbit/scan_screen.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,9 @@ TEST(ScanLander, TheCostLineWarnsWhenTheFuelLeftWouldNotReachHome)
         EXPECT_EQ(after, SIS_STATUS_DATE) << "the line's mode is put back";
     }
     FreeScanScreen();
+    // The scan menu's flash on the status panel, which the orbit stops when
+    // the game goes on.
+    SetSisFlashRect(nullptr, 0);
     g_scanWorld = ScanWorld{};
     hypertest::EndGame();
 }

@@ -10,6 +10,7 @@
 #include "core/runtime/input_seen.h"
 #include "core/runtime/timing.h"
 #include "fakes/manual_clock.h"
+#include "game/ui/sis_flashes.h"
 #include "game/battle/battle_loop.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
@@ -33,6 +34,9 @@ protected:
         // A wake that the event drain or an abort posted earlier would end
         // the loop's first rest at once.
         (void)InputWake_take();
+        // Nor does a status-panel flash another test left running wake the
+        // loop on its alarm.
+        SetSisFlashRect(nullptr, 0);
     }
     void TearDown() override
     {
