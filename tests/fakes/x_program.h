@@ -739,6 +739,45 @@ public:
                          });
     }
 
+    // Waits in hyperspace for a group to meet the flagship: the red alert's
+    // music in the log. A group steers at the flagship with a turning
+    // circle of its own, and one that comes in on a resting flagship from
+    // the side can circle it for good without touching it (while it does,
+    // no other group of its race comes). So when `quiet` hyperspace frames
+    // pass without the alert, and again every 600 frames after, the
+    // flagship is thrust on its heading for 24 frames: moved, it leaves
+    // such a circle and the group catches it. False, with why(), when the
+    // alert did not come within `limit`.
+    bool awaitRedAlert(std::chrono::seconds limit, uint32_t quiet = 1800)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        const auto alerted = [&](const State&) { return count("music/redalert") > 0; };
+        for (uint32_t wait = quiet;; wait = 600) {
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || ended())
+                break;
+            if (waitState("hyper", "the red alert (music/redalert)", wait, left, alerted))
+                return true;
+            if (std::chrono::steady_clock::now() >= end || ended())
+                break;
+            // The thrust ends after 24 frames, or at once when the meeting
+            // has begun.
+            xdotool(keyArgs("keydown", "Up"));
+            uint32_t first = 0;
+            waitState("hyper", "24 frames of thrust", 100000, std::chrono::seconds(30), [&](const State& s) {
+                if (!first)
+                    first = s.frame;
+                return s.frame >= first + 24 || count("music/redalert") > 0;
+            });
+            xdotool(keyArgs("keyup", "Up"));
+        }
+        if (count("music/redalert") > 0)
+            return true;
+        why_ = "awaited the red alert (music/redalert) within " + std::to_string(limit.count()) +
+               " s, the flagship thrust after every quiet spell; the last state line: " + state("hyper").line;
+        return false;
+    }
+
     // From the same start as flyOutOfSol: take the offered names, fly up
     // towards the sun until the view closes in on the inner planets, then
     // at the first planet into its inner system and on into its orbit.

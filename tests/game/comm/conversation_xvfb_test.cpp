@@ -146,10 +146,11 @@ TEST(ConversationOnX11, TemurakTalkAsAPlayer)
     ASSERT_TRUE(program.flyOutOfSol()) << program.why() << program.logTail();
     // Until the starbase is won back, the probes' fleet covers the whole map
     // and sends a group on the first day the flagship spends in hyperspace;
-    // a TEMU-RAK group may come first. The red alert offers to talk (its
+    // a TEMU-RAK group may come first (one circling the resting flagship is
+    // shaken off by a short thrust). The red alert offers to talk (its
     // first item): Return takes it, and is typed again until the talk is up,
     // as a key of a loaded machine may come before the alert's menu.
-    ASSERT_TRUE(program.waitForLog("music/redalert", 120s)) << program.logTail();
+    ASSERT_TRUE(program.awaitRedAlert(300s)) << program.why() << program.logTail();
     ASSERT_TRUE(fakes::WaitFor(120s, [&] {
         if (program.count("the dialogue screen is up") > 0)
             return true;

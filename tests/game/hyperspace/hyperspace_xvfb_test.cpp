@@ -108,12 +108,9 @@ TEST(HyperspaceOnXvfb, ARedAlertLeadsToABattleAndItsAftermath)
     fakes::XProgram& p = *program;
 
     // The probe closes in over the first days of the flight: a slow machine
-    // runs fewer frames, and so fewer days, in the same time.
-    // Bounded in the flight's frames, and in a time long enough for a
-    // loaded machine's fewer frames.
-    ASSERT_TRUE(p.waitState("hyper", "the red alert (music/redalert)", 20000, 420s,
-                            [&](const fakes::XProgram::State&) { return p.count("music/redalert") > 0; }))
-        << p.why() << p.logTail();
+    // runs fewer frames, and so fewer days, in the same time. A probe that
+    // circles the resting flagship is shaken off by a short thrust.
+    ASSERT_TRUE(p.awaitRedAlert(420s)) << p.why() << p.logTail();
     SDL_Surface* alert = nullptr;
     for (int i = 0; i < 30; ++i) {
         if (alert)
