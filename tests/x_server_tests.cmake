@@ -27,8 +27,8 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
     endif()
     # The end of the game: a talk, the final battle or the ending slides,
     # and fifteen farewells (each a spoken line of its own) before the
-    # credits; or the menu's idle wait.
-    if(t MATCHES "EndingOnXvfb")
+    # credits; or the menu's idle wait (a minute with its music on).
+    if(t MATCHES "EndingOnXvfb|MusicOnXvfb\\.TheMainMenuIsHeardWhenItComesBack")
       set_tests_properties("${t}" PROPERTIES TIMEOUT 540)
     endif()
     # The longest walks start first where CTest has no times of its own yet
@@ -39,7 +39,7 @@ foreach(list IN ITEMS graphics_tests_TESTS media_tests_TESTS game_tests_TESTS)
                           "HyperspaceOnXvfb.ThroughTheNaturalPortal:250" "StarMapOnXvfb.ASeededUniverse:150"
                           "TwoProgramsOnXvfb.:140" "SavedGameOnXvfb.SaveQuitLoad:140" "SetupMenuOnX11.:130"
                           "ConversationOnX11.:125" "HomeworldOnXvfb.Kessik:125" "HyperspaceOnXvfb.ARedAlert:110"
-                          "EndingOnXvfbMenu.:110")
+                          "EndingOnXvfbMenu.:110" "MusicOnXvfb.TheMainMenuIsHeardWhenItComesBack:110")
       string(REPLACE ":" ";" pair "${long}")
       list(GET pair 0 name)
       list(GET pair 1 cost)

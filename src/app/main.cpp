@@ -103,7 +103,7 @@ int main(int argc, char** argv)
                                         PlayMenuEffect});
     KMX_SetFpsOverlayFont(FpsOverlayFont{IsGameFontReady, GetGameFontGlyph, GetGameFontMaxExtent});
     KMX_InputEventHandler = HandleInputEvent;
-    KMX_BeforeEventsHook = SyncInputModes;
+    KMX_BeforeEventsHook = BeforeInputEvents;
     VideoPlayer_setBorderBarsHook(DrawBorderBars);
     WidgetServices_install(WidgetServices{[](const Rect* rect, int border, Color topLeft, Color bottomRight, bool fill,
                                              Color fillColour, int flag, uint32_t colour) {

@@ -561,7 +561,9 @@ int RunMainMenu(void)
         ResetMenuRepeatDelay();
         RunInputLoop(reinterpret_cast<MenuLoopState*>(&state), true);
 
-        if (!g_restartRequested && MainMenuMusic && GameActivity.load() != ACTIVITY_KERNEL_LOADING)
+        // The idle time-out too: the title and the credits that follow play
+        // their own music, and the menu's first pass starts its own again.
+        if (!g_restartRequested && MainMenuMusic)
             StopMainMenuMusic();
         StopHighlight(&state);
         if (state.newGame)

@@ -11,6 +11,7 @@
 #include "game/state/kernel_globals.h"
 #include "game/state/game_hooks.h"
 #include "game/menus/presentation.h"
+#include "game/ui/input_loop.h"
 #include "graphics/drawing/drawing_api.h"
 #include "graphics/files/gfx_resources.h"
 #include "graphics/frames/context.h"
@@ -50,6 +51,12 @@ void ShowIntroSlides(void)
 {
     Play("slides.intro");
     FadeAndWait(FadeToBlack, 420);
+    // The keys pressed in the intro's last moments (its music's fade-out and
+    // the fade to black read no input) are the intro's: read here, while the
+    // new game's marker still stands, a quick save or load key is refused,
+    // not left latched for the game's first screen to act on.
+    PollInputState();
+    FlushInput();
 }
 
 void ShowEndingSlides(void)

@@ -246,14 +246,16 @@ void DrawRow(const ScreenState* s, uint16_t slot, int row, const char* editText,
         TextAt(ListFont(), kRowCursor, textX, y + 8 * u, 0, text);
         // The cursor as the settings menu draws it: in black, a bar behind
         // the last character, or a box over the character under it (that
-        // character drawn again on the box in the row's own colour).
+        // character drawn again on the box in the row's own colour). It is
+        // placed in the whole row's text, which sets the gap between the
+        // date's ": " and the name as it sets every other.
         char shown[160];
         std::snprintf(shown, sizeof shown, "%s: ", date);
-        const int start = textX + MeasureListText(shown);
-        const TextCursorSpan c = TextCursorAt(ListFont(), editText, cursorIndex);
-        FillRectIn(kBlack, start + c.x, y + 2 * u, c.width, 8 * u);
+        const TextCursorSpan c =
+            TextCursorAt(ListFont(), text, static_cast<int>(Utf8_charCount(shown)) + cursorIndex);
+        FillRectIn(kBlack, textX + c.x, y + 2 * u, c.width, 8 * u);
         if (*c.under) {
-            TextAt(ListFont(), kRowCursor, start + c.x, y + 8 * u, 0, c.under);
+            TextAt(ListFont(), kRowCursor, textX + c.x, y + 8 * u, 0, c.under);
         }
         return;
     }

@@ -93,7 +93,9 @@ bool ShowPauseScreen(void)
     SetForegroundColor(oldColour);
     EndDrawBatch();
 
-    const uint8_t oldVolume = GetMusicVolume();
+    // The volume to come back to: where a fade still running was taking the
+    // music (a menu's music fading in), not where it has come so far.
+    const uint8_t oldVolume = GetMusicEndVolume();
     StartMusicFade(60, 420);
     WaitForDrawQueue();
     const TimeCount start = TimeCount_now();

@@ -96,7 +96,9 @@ int RunQuitConfirmDialog(void)
         WaitForDrawQueue();
     }
     FlushInput();
-    const uint8_t oldVolume = GetMusicVolume();
+    // The volume to come back to: where a fade still running was taking the
+    // music (a menu's music fading in), not where it has come so far.
+    const uint8_t oldVolume = GetMusicEndVolume();
     StartMusicFade(60, 420);
     const TimeCount start = TimeCount_now();
 

@@ -31,6 +31,14 @@ void SyncInputModes(void)
         SyncSdlTextInput();
 }
 
+void BeforeInputEvents(void)
+{
+    if (!InputReady())
+        return;
+    SyncSdlTextInput();
+    VControl_ReleaseRestingAxes();
+}
+
 void HandleInputEvent(const SDL_Event* event)
 {
     if (!InputReady())

@@ -13,3 +13,8 @@ void HandleInputEvent(const SDL_Event* event);
 // key typed into a field that has just opened types its character (SDL
 // makes a key's text when it reads the key, before the key is handed on).
 void SyncInputModes(void);
+
+// The main thread's work before each drain of the event queue: the text
+// mode above, and the stick directions that have come to rest inside their
+// dead zones let go (no event comes while a stick rests).
+void BeforeInputEvents(void);

@@ -6,6 +6,7 @@
 
 #include "core/options/option_globals.h"
 #include "core/runtime/log.h"
+#include "core/runtime/timing.h"
 
 std::atomic<int> StickFlightActive{0};
 
@@ -35,6 +36,10 @@ struct AxisBindings {
     BindingList negative;
     BindingList positive;
     int direction;  // -1, 0 or +1
+    // The pressed direction's value came back inside the dead zone, near its
+    // edge, at settleStart and has stayed there since (see SettleTicks).
+    bool settling;
+    TimeCount settleStart;
 };
 
 // One list per hat direction (up, right, down, left) and the hat's last value.
@@ -282,18 +287,42 @@ void Withdraw(const StoredBinding& s)
 }
 
 // How far back inside its dead zone (or trigger threshold) a pressed axis
-// direction must come to be released: to three quarters of it. A stick held
-// on the edge of its dead zone reads values on both sides of it from one
-// event to the next; with the edge as the release too, each crossing would
-// be a release and a new press, which a menu takes for a fresh key press at
-// every poll. The band scales with the dead zone, the player's own measure
-// of how far the stick wanders untouched: at the default 6881 it is 1720
-// (a twentieth of the travel), many times what a held stick's reading
-// jitters by, while a stick let go (it springs back to the centre) or eased
-// back on purpose is still released at once. A fixed band would, with a
-// small dead zone, put the release at or past the centre. A dead zone of 0
-// has no band.
+// direction must come to be released at once: to three quarters of it. A
+// stick held on the edge of its dead zone reads values on both sides of it
+// from one event to the next; with the edge as the release too, each
+// crossing would be a release and a new press, which a menu takes for a
+// fresh key press at every poll. The band scales with the dead zone, the
+// player's own measure of how far the stick wanders untouched: at the
+// default 6881 it is 1720 (a twentieth of the travel), many times what a
+// held stick's reading jitters by, while a stick let go (it springs back to
+// the centre) is still released at once. A fixed band would, with a small
+// dead zone, put the release at or past the centre. A dead zone of 0 has no
+// band.
 int AxisReleaseLevel(int threshold) { return threshold - threshold / 4; }
+
+// Inside the dead zone but within the band, a pressed direction holds only
+// while the stick may still be wavering on the edge: once its value has
+// stayed there this long (150 ms) it is released, so that a stick eased back
+// and resting just inside its dead zone (a worn one, or a dead zone tuned
+// just above the stick's drift) lets go. A stick on the edge crosses it
+// again long before.
+constexpr TimeCount kAxisSettleTicks = ONE_SECOND * 3 / 20;
+
+void SetAxisDirection(AxisBindings& a, int direction)
+{
+    a.settling = false;
+    if (direction == a.direction)
+        return;
+    if (a.direction == 1)
+        ReleaseList(a.positive, 0);
+    else if (a.direction == -1)
+        ReleaseList(a.negative, 0);
+    a.direction = direction;
+    if (direction == 1)
+        PressList(a.positive, 0);
+    else if (direction == -1)
+        PressList(a.negative, 0);
+}
 
 int DeadZone(int port, int axis)
 {
@@ -713,26 +742,33 @@ void VControl_HandleAxis(SDL_JoystickID instance, int axis, int value)
             return;
     }
     AxisBindings& a = c->axes[axis];
-    // Past the threshold a direction is pressed; once pressed it holds until
-    // the value is back within the release level (or past the threshold the
+    // Past the threshold a direction is pressed; once pressed it holds while
+    // the value is past the release level on its side, until it has rested
+    // inside the threshold for the settle time (or is past the threshold the
     // other way).
-    const int release = AxisReleaseLevel(threshold);
-    int direction = 0;
-    if (value > threshold || (a.direction == 1 && value > release))
-        direction = 1;
-    else if (value < -threshold || (a.direction == -1 && value < -release))
-        direction = -1;
-    if (direction == a.direction)
-        return;
-    if (a.direction == 1)
-        ReleaseList(a.positive, 0);
-    else if (a.direction == -1)
-        ReleaseList(a.negative, 0);
-    a.direction = direction;
-    if (direction == 1)
-        PressList(a.positive, 0);
-    else if (direction == -1)
-        PressList(a.negative, 0);
+    const int direction = value > threshold ? 1 : (value < -threshold ? -1 : 0);
+    if (direction == 0 && a.direction != 0 && a.direction * value > AxisReleaseLevel(threshold)) {
+        const TimeCount now = TimeCount_now();
+        if (!a.settling) {
+            a.settling = true;
+            a.settleStart = now;
+        }
+        if (now - a.settleStart < kAxisSettleTicks)
+            return;
+    }
+    SetAxisDirection(a, direction);
+}
+
+void VControl_ReleaseRestingAxes(void)
+{
+    Guard guard(g_lock);
+    const TimeCount now = TimeCount_now();
+    for (Controller* c = g_controllers; c; c = c->next)
+        for (int i = 0; i < c->axisCount; ++i) {
+            AxisBindings& a = c->axes[i];
+            if (a.settling && a.direction != 0 && now - a.settleStart >= kAxisSettleTicks)
+                SetAxisDirection(a, 0);
+        }
 }
 
 void VControl_HandleHat(SDL_JoystickID instance, int hat, int value)

@@ -105,9 +105,15 @@ void VControl_HandleKeyUp(SDL_Keycode key);
 void VControl_HandleButtonDown(SDL_JoystickID instance, int button);
 void VControl_HandleButtonUp(SDL_JoystickID instance, int button);
 // An axis direction is pressed when the value passes the axis's dead zone
-// (trigger threshold) and released only when it is back within three
-// quarters of it, so that a stick resting on the edge is one held input.
+// (trigger threshold). It is released at once when the value is back within
+// three quarters of it; between that and the threshold, once the value has
+// rested there for a moment (150 ms), so that a stick wavering on the edge
+// is one held input and a stick resting just inside lets go.
 void VControl_HandleAxis(SDL_JoystickID instance, int axis, int value);
+// Releases the pressed axis directions whose value has rested inside the
+// dead zone for that moment. SDL sends no event while a stick rests: the
+// main thread calls this before each drain of the event queue.
+void VControl_ReleaseRestingAxes(void);
 void VControl_HandleHat(SDL_JoystickID instance, int hat, int value);
 void VControl_ResetStates(void);
 void VControl_ClearLatches(void);

@@ -156,6 +156,12 @@ void ApplyMusicVolume(int volume)
 
 uint8_t GetMusicVolume(void) { return static_cast<uint8_t>(g_musicVolume.load()); }
 
+uint8_t GetMusicEndVolume(void)
+{
+    const int end = StreamDecoder_fadeEndVolume();
+    return end >= 0 ? static_cast<uint8_t>(end) : GetMusicVolume();
+}
+
 TimeCount StartMusicFade(int endVolume, int16_t duration)
 {
     if (QuitRequested || duration < 0)

@@ -40,6 +40,9 @@ void ApplyMusicVolume(int volume = KEEP_MUSIC_VOLUME);
 // the fade mutex.
 void ApplyMusicFadeStep(int volume);
 uint8_t GetMusicVolume(void);
+// The volume the music is heading to: a running fade's end volume, else the
+// volume now. What a screen that fades the music down for a while restores.
+uint8_t GetMusicEndVolume(void);
 // Fades the music to endVolume over duration ticks; the tick the fade ends.
 TimeCount StartMusicFade(int endVolume, int16_t duration);
 // Applies the speech volume scale to the speech source.

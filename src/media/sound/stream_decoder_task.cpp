@@ -232,6 +232,16 @@ bool SetMusicStreamFade(int32_t duration, int endVolume)
 
 void StreamDecoder_endFadeHeld(void) { g_musicFade.duration = 0; }
 
+int StreamDecoder_fadeEndVolume(void)
+{
+    if (!g_musicFadeMutex)
+        return -1;
+    MutexGuard lock(g_musicFadeMutex);
+    if (g_musicFade.duration == 0)
+        return -1;
+    return std::clamp(g_musicFade.startVolume + g_musicFade.volumeChange, 0, 255);
+}
+
 void StreamDecoder_dropFade(void)
 {
     if (!g_musicFadeMutex)

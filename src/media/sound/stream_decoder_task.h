@@ -31,6 +31,8 @@ void StreamDecoder_dropFade(void);
 // Ends a music fade where it stands; the caller holds the fade mutex (a
 // volume set at once ends the fade in one step with it).
 void StreamDecoder_endFadeHeld(void);
+// The volume a running music fade ends at; -1 when none runs.
+int StreamDecoder_fadeEndVolume(void);
 // The mixer's wake-ups of the sleep, opened before the task starts and
 // closed after it has stopped.
 void StreamDecoder_openWakeups(void);

@@ -104,8 +104,6 @@ TEST_F(MainMenu, IdleTimeoutAndItsReset)
         const uint32_t elapsed = clock.nowMs() - 1000;
         EXPECT_GE(elapsed, c.endsAfterMs) << c.endsAfterMs;
         EXPECT_LE(elapsed, c.endsAfterMs + 100) << c.endsAfterMs;
-        // The timeout keeps the menu's music for the slides that follow it;
-        // with no slides here it is stopped, as leaving the menu stops it.
         StopMainMenuMusic();
         EXPECT_EQ(MainMenuMusic, nullptr);
     }

@@ -4,8 +4,10 @@
 // menu (whose music fades out first): the introduction's music, then the
 // Sol system's within seconds of entering it; then, in the system, the game
 // menu's save screen opened and left: the system's music goes on within
-// two seconds. Each moment is found by the program's log, and the capture
-// is read from where the file stood then.
+// two seconds. The main menu left alone: its idle time-out shows the
+// credits, and the menu that comes back plays its music again. Each moment
+// is found by the program's log, and the capture is read from where the
+// file stood then.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -133,6 +135,38 @@ TEST(MusicOnXvfb, ANewGamesIntroSolAndASystemAfterTheSaveScreenAreHeard)
     const double left = ear.markAt("The save screen is left.");
     ASSERT_TRUE(program.press("Escape")) << program.why();
     EXPECT_GT(ear.levelAfter(left, 0.5, 2.0), kHeard) << "the system is silent after the save screen"
+                                                      << program.logTail();
+    EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
+}
+
+// Left alone (60 s with the menu's music on), the main menu gives way to
+// the credits, which play their own music; the cancel key ends them once
+// they roll, and the menu that comes back is heard.
+TEST(MusicOnXvfb, TheMainMenuIsHeardWhenItComesBackFromItsIdleTimeOut)
+{
+    if (!fakes::VirtualDisplay::installed() || !fakes::XdotoolInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup-deps installs them)";
+    fakes::VirtualDisplay display("800x600x24");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    qiotest::TempDir dir;
+    const fs::path capture = dir / "sound.raw";
+    fakes::XProgram program(display.name(), dir.path(), {"--audioquality", "high", "--skipintro"}, true, capture);
+    ASSERT_TRUE(program.started());
+    Listener ear(program, capture);
+
+    const double menu = ear.markAt("Main menu shown.");
+    ASSERT_GE(menu, 0) << program.logTail();
+    ASSERT_GT(ear.levelAfter(menu, 3.0, 5.0), kHeard) << "the main menu's music is not heard" << program.logTail();
+
+    // The idle time-out, then the credits with their music.
+    const double credits = ear.markAt("credits/background");
+    ASSERT_GE(credits, 0) << program.logTail();
+    EXPECT_GT(ear.levelAfter(credits, 2.0, 4.0), kHeard) << "the credits are silent" << program.logTail();
+    ASSERT_TRUE(program.pressUntil("Escape", "Main menu shown.", 2, 5)) << program.why() << program.logTail();
+
+    // The menu again: its music fades in as at the start.
+    const double back = ear.markAt("Main menu shown.", 2);
+    EXPECT_GT(ear.levelAfter(back, 3.0, 5.0), kHeard) << "the main menu is silent after its idle time-out"
                                                       << program.logTail();
     EXPECT_EQ(program.count("runtime error"), 0) << program.logTail();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/alarms.h"
 #include "fakes/scoped_screen_fade.h"
 #include "core/content/content_fixture.h"
 #include "core/startup/startup_globals.h"
@@ -14,7 +15,10 @@
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
 #include "game/state/game_activity.h"
+#include "game/state/game_globals.h"
 #include "game/state/game_hooks.h"
+#include "game/state/game_sound.h"
+#include "game/ui/input_loop.h"
 #include "game/menus/presentation.h"
 #include "game/menus/slide_shows.h"
 #include "graphics/frames/screen_fade.h"
@@ -321,6 +325,94 @@ TEST(SlideShows, DefeatKindsAndTheLoadingBar)
     g_reloadPending = false;
     StepLoadingBar();
     EXPECT_EQ(LoadingBarStep, 1);
+}
+
+// What the quick keys did, through the input loop's hooks as the kernel
+// fills them (the load asks the same question of the quick slot first).
+int g_quickSaves = 0, g_quickLoads = 0;
+std::vector<int> g_effects;
+int g_introKey = 0;
+// The intro's last slide: the key is pressed and let go after the script
+// last read input.
+int PressAtTheIntrosEnd(const char*)
+{
+    StartScreenFade(FadeToNormal, 0);
+    ImmediateInputState[g_introKey] = CONTROL_PRESS_LATCH;
+    return 1;
+}
+// The intro's slides, left on the screen for the fade to black.
+int ShowTheIntro(const char*)
+{
+    StartScreenFade(FadeToNormal, 0);
+    return 1;
+}
+
+// A quick key pressed in the intro's last moments, after its script last
+// read input (the last slide, its music's fade-out, the fade to black), is
+// refused there with the error sound; the game's first screen, once the new
+// game is set up, neither saves nor loads for it.
+TEST(SlideShows, AQuickKeyAtTheIntrosEndIsRefusedAndNeverActsAfterIt)
+{
+    const GameHooks savedHooks = g_gameHooks;
+    const uint16_t savedActivity = GameActivity.load(), savedLast = LastActivity.load();
+    const uint16_t savedCrew = GlobData.sis.crewEnlisted;
+    g_gameHooks.quickSave = [] { ++g_quickSaves; };
+    g_gameHooks.requestQuickLoad = [] {
+        if (CanUseQuickSlot())
+            ++g_quickLoads;
+    };
+    SetMenuEffectObserver([](int index) { g_effects.push_back(index); });
+    struct Case {
+        const char* what;
+        int key;
+        bool inTheFade;  // else at the last slide's end
+    };
+    const Case cases[] = {
+        {"quick save, the last slide", MenuCell(KEY_MENU_QUICKSAVE), false},
+        {"quick load, the last slide", MenuCell(KEY_MENU_QUICKLOAD), false},
+        {"quick save, the fade to black", MenuCell(KEY_MENU_QUICKSAVE), true},
+        {"quick load, the fade to black", MenuCell(KEY_MENU_QUICKLOAD), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::ManualClock clock(1000);
+        std::optional<fakes::ScopedScreenFade> fade(std::in_place);
+        fakes::ScriptedInput input;
+        ResetInputSnapshots();
+        g_quickSaves = g_quickLoads = 0;
+        g_effects.clear();
+        // The main menu's new game: the game's activity, its marker in
+        // LastActivity.
+        GameActivity = ACTIVITY_SOLAR_SYSTEM;
+        LastActivity = CHECK_LOAD | CHECK_RESTART;
+        GlobData.sis.crewEnlisted = 10;
+        g_introKey = c.key;
+        if (c.inTheFade) {
+            // Pressed and let go 200 ms into the fade.
+            SetPresentationPlayer(ShowTheIntro);
+            Alarm_addAt(1200, [](void*) { ImmediateInputState[g_introKey] = CONTROL_PRESS_LATCH; }, nullptr);
+        } else {
+            SetPresentationPlayer(PressAtTheIntrosEnd);
+        }
+        ShowIntroSlides();
+        SetPresentationPlayer(nullptr);
+        EXPECT_EQ(g_effects, std::vector<int>{2}) << "refused with the error sound";
+        // Sol's first flight: the new game's marker is gone.
+        LastActivity = 0;
+        PollInputState();
+        PollInputState();
+        EXPECT_EQ(g_quickSaves, 0);
+        EXPECT_EQ(g_quickLoads, 0);
+        fade.reset();
+    }
+    SetMenuEffectObserver(nullptr);
+    g_gameHooks = savedHooks;
+    GameActivity = savedActivity;
+    LastActivity = savedLast;
+    GlobData.sis.crewEnlisted = savedCrew;
+    ResetInputSnapshots();
+    for (auto& cell : ImmediateInputState)
+        cell = 0;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/startup/startup_globals.h"
 #include "core/resources/string_table_resources.h"
 #include "core/text/string_table.h"
+#include "core/text/utf8.h"
 #include "fakes/log_capture.h"
 #include "fakes/manual_clock.h"
 #include "fakes/recording_audio_driver.h"
@@ -955,10 +956,10 @@ TEST_F(SaveScreenLayout, TheSaveNamesCursorIsBlack)
     DrawSaveNameEntry("Vanguard", 8, 1, 0);
     char date[40], shown[64];
     FormatGameDate(date, sizeof date, 11, 28, 2159);
-    std::snprintf(shown, sizeof shown, "%s: ", date);
+    std::snprintf(shown, sizeof shown, "%s: Vanguard", date);
     const Rect area = SpaceWindowRect();
-    const int start = area.corner.x + 8 + 24 + TextWidth(KernelFonts[FONT_TINY], shown);
-    const TextCursorSpan c = TextCursorAt(KernelFonts[FONT_TINY], "Vanguard", 8);
+    const int start = area.corner.x + 8 + 24;
+    const TextCursorSpan c = TextCursorAt(KernelFonts[FONT_TINY], shown, int(Utf8_charCount(shown)));
     ASSERT_GT(c.width, 0);
     const int top = area.corner.y + 160 + 2;
     int black = 0;
@@ -966,6 +967,48 @@ TEST_F(SaveScreenLayout, TheSaveNamesCursorIsBlack)
         for (int x = start + c.x; x < start + c.x + c.width; ++x)
             black += Same(PixelAt(screen_, x, y), Color{0, 0, 0, 255});
     EXPECT_EQ(black, 8 * c.width);
+}
+
+// The cursor's bar stands behind the last letter typed and leaves it whole:
+// every pixel of the row's letters drawn with a blank typed after the name
+// (the bar beyond the blank) is a letter's pixel with the bar right behind
+// the name too.
+TEST_F(SaveScreenLayout, TheCursorBarLeavesTheLastLetterWhole)
+{
+    RealLettering lettering;
+    ASSERT_NE(lettering.real, nullptr);
+    GlobData.clock.day = 28, GlobData.clock.month = 11, GlobData.clock.year = 2159;
+    SDL_Surface* shown = screen_->frames[0].image->normal;
+    const Color letter{222, 0, 222, 255};
+    for (int type : {1, 2}) {
+        WindowType = type;
+        for (const char* name : {"t", "E", "m", "Vanguard", "Hold fast", "jig", "Lw"}) {
+            SCOPED_TRACE("window type " + std::to_string(type) + ", \"" + name + "\"");
+            const Rect box = SaveNameEditorBox(0);
+            const int top = box.corner.y, bottom = box.corner.y + box.extent.height;
+            auto letters = [&] {
+                std::vector<bool> at;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = 0; x < shown->w; ++x)
+                        at.push_back(Same(gfxtest::At(shown, x, y), letter));
+                return at;
+            };
+            ClearScreen();
+            const std::string spaced = std::string(name) + " ";
+            DrawSaveNameEntry(spaced.c_str(), int(spaced.size()), 1, 0);
+            const std::vector<bool> whole = letters();
+            ClearScreen();
+            DrawSaveNameEntry(name, int(std::strlen(name)), 1, 0);
+            const std::vector<bool> withBar = letters();
+            int covered = 0, shownLetters = 0;
+            for (size_t i = 0; i < whole.size(); ++i) {
+                shownLetters += whole[i];
+                covered += whole[i] && !withBar[i];
+            }
+            EXPECT_GT(shownLetters, 20) << "the row's text is drawn";
+            EXPECT_EQ(covered, 0) << "pixels of the letters under the cursor's bar";
+        }
+    }
 }
 
 TEST_F(SaveScreenLayout, TheSaveNameStopsAtTheEditorsWidth)

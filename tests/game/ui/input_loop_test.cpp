@@ -237,7 +237,8 @@ protected:
         VControl_HandleEvent(&e);
     }
     // The menu's steps in `ms` of polls a millisecond apart; before each
-    // poll the main thread handles what `events` gives it at that time.
+    // poll the main thread makes a pass: its work before the event drain,
+    // then what `events` gives it at that time.
     template <typename Events>
     std::vector<int> Steps(int ms, Events events)
     {
@@ -246,6 +247,7 @@ protected:
         ResetInputSnapshots();
         std::vector<int> at;
         for (int t = 0; t < ms; ++t) {
+            VControl_ReleaseRestingAxes();
             events(t);
             PollInputState();
             if (RepeatedInputState.cells[kCell])
@@ -340,6 +342,52 @@ TEST_F(StickOnAMenu, OnePushOfAStickStepsOnce)
                     Stick(1, e.value);
         });
         EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// A stick pushed out and eased back to rest just inside its dead zone (a
+// worn stick, or a dead zone tuned just above its drift) reads no more
+// events: it steps once and is let go within 300 ms of coming to rest,
+// wherever inside the dead zone it rests, the edge itself included.
+TEST_F(StickOnAMenu, AStickEasedBackToRestInsideItsDeadZoneStepsOnceAndIsReleased)
+{
+    struct Case {
+        const char* what;
+        int axis, polarity;
+        std::vector<std::pair<int, int>> events;  // {ms, value}; the last one rests
+    };
+    const Case cases[] = {
+        {"rests at 6800", 1, 1, {{0, 20000}, {100, 6800}}},
+        {"rests at 6000", 1, 1, {{0, 20000}, {100, 6000}}},
+        {"rests at 5500", 1, 1, {{0, 20000}, {100, 5500}}},
+        {"rests on the edge itself", 1, 1, {{0, 20000}, {100, 6881}}},
+        {"eased back in steps", 1, 1, {{0, 20000}, {60, 12000}, {90, 8000}, {110, 7000}, {130, 6500}}},
+        {"wavers on the edge, then rests inside", 1, 1, {{0, 20000}, {100, 6900}, {104, 6850}, {108, 6950}, {112, 6700}}},
+        {"the other way", 1, -1, {{0, 20000}, {100, 6500}}},
+        {"the right stick", 3, 1, {{0, 20000}, {100, 8900}}},
+        {"a trigger", 5, 1, {{0, 30000}, {100, 6000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(VControl_AddAxisBinding(instance(), c.axis, c.polarity, cell()), 0);
+        const int rest = c.events.back().first;
+        bool releasedInTime = false;
+        const std::vector<int> steps = Steps(1500, [&](int t) {
+            for (const auto& [ms, value] : c.events)
+                if (ms == t)
+                    Stick(c.axis, c.polarity * value);
+            if (t == rest + 300)
+                releasedInTime = (ImmediateInputState[kCell].load() & kControlHeldMask) == 0;
+        });
+        EXPECT_EQ(steps, std::vector<int>{0});
+        EXPECT_TRUE(releasedInTime) << "still held 300 ms after coming to rest";
+        EXPECT_EQ(ImmediateInputState[kCell].load() & kControlHeldMask, 0);
+        // Pushed out again, it presses again.
+        Stick(c.axis, c.polarity * 20000);
+        EXPECT_EQ(ImmediateInputState[kCell].load() & kControlHeldMask, 1);
+        Stick(c.axis, 0);
+        PollInputState();
+        VControl_RemoveAxisBinding(instance(), c.axis, c.polarity, cell());
     }
 }
 

@@ -2,6 +2,7 @@
 // on the manual clock.
 #include <gtest/gtest.h>
 
+#include "core/runtime/sync.h"
 #include "fakes/manual_clock.h"
 #include "fakes/scripted_input.h"
 #include "game/state/game_activity.h"
@@ -9,6 +10,8 @@
 #include "game/ui/input_waits.h"
 #include "game/ui/popup_window.h"
 #include "game/ui/quit_dialog.h"
+#include "media/sound/music_speech.h"
+#include "media/sound/stream_decoder_task.h"
 
 namespace quit_dialog_test {
 
@@ -96,6 +99,45 @@ TEST_F(QuitDialog, PopupClosesOnANewPressOnly)
     ShowPopupWindow("line one\nline two");
     EXPECT_GE(clock.nowMs(), 2000u);
     EXPECT_EQ(PopupActive, 0);
+}
+
+// Opened while the music fades in (the main menu's music after start-up),
+// the box fades it down; No fades it back to where that fade was taking
+// it, not to where it had come so far.
+TEST_F(QuitDialog, CancelFadesTheMusicBackToWhereItsFadeWasHeading)
+{
+    // The music's fades run as with a sound driver started (no stream: the
+    // fade's end is its target, read without the decoder task).
+    const bool madeFade = g_musicFadeMutex == nullptr;
+    if (madeFade)
+        g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+    const uint8_t savedVolume = GetMusicVolume();
+    struct Case {
+        const char* what;
+        int now, fadingTo;  // -1: no fade runs
+        int endsAt;
+    };
+    const Case cases[] = {
+        {"fading in", 40, 230, 230},
+        {"fading out", 200, 0, 0},
+        {"no fade", 160, -1, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakes::ManualClock clock(1000);
+        fakes::ScriptedInput input;
+        input.add({{1500, kCancel, true}});
+        ApplyMusicVolume(c.now);
+        if (c.fadingTo >= 0)
+            StartMusicFade(c.fadingTo, 2520);
+        EXPECT_EQ(RunQuitConfirmDialog(), 0);
+        EXPECT_EQ(StreamDecoder_fadeEndVolume(), c.endsAt) << "the music's fade after the box";
+    }
+    ApplyMusicVolume(savedVolume);
+    if (madeFade) {
+        Mutex_destroy(g_musicFadeMutex);
+        g_musicFadeMutex = nullptr;
+    }
 }
 
 TEST_F(QuitDialog, AnAbortWhileOpenQuits)

@@ -7,6 +7,7 @@
 
 #include "core/options/option_globals.h"
 #include "fakes/log_capture.h"
+#include "fakes/manual_clock.h"
 #include "input_events_support.h"
 #include "media/input/vcontrol.h"
 #include "virtual_controller.h"
@@ -88,10 +89,14 @@ TEST_F(ControllerTest, AxisDirectionsCountOncePastTheDeadZone)
     Bind({VCONTROL_AXIS, 0, 0, 1}, &right);
 
     // A direction pressed past the dead zone (8000) holds until the stick
-    // is back inside three quarters of it (6000).
+    // is back inside three quarters of it (6000), or has rested between
+    // that and the dead zone for 150 ms. Each step comes `ms` after the one
+    // before it.
+    fakes::ManualClock clock(1000);
     struct Step {
         int value;
         int left, right;
+        uint32_t ms = 0;
     } steps[] = {
         {8000, 0, 0},    // equal to the dead zone: neutral
         {8001, 0, 1},    // past it
@@ -108,8 +113,20 @@ TEST_F(ControllerTest, AxisDirectionsCountOncePastTheDeadZone)
         {-7000, 0, 0},   // to the other side, short of its dead zone
         {8001, 0, 1},
         {6000, 0, 0},
+        {8001, 0, 1},
+        {7000, 0, 1, 10},   // inside near the edge: held a while,
+        {7500, 0, 1, 149},  // however it moves there,
+        {7500, 0, 0, 1},    // until it has stayed there 150 ms
+        {7999, 0, 0, 10},
+        {8001, 0, 1, 10},   // a new push
+        {7900, 0, 1, 140},
+        {8100, 0, 1, 140},  // back past the edge before the time is up:
+        {7900, 0, 1, 10},   // the time starts again
+        {7900, 0, 1, 149},
+        {7900, 0, 0, 1},
     };
     for (const Step& s : steps) {
+        clock.advanceMs(s.ms);
         VControl_HandleAxis(id, 0, s.value);
         EXPECT_EQ(Held(left), s.left) << s.value;
         EXPECT_EQ(Held(right), s.right) << s.value;
