@@ -2,9 +2,11 @@
 // manual clock: the music it fades down comes back to where it was heading.
 #include <gtest/gtest.h>
 
-#include "core/runtime/sync.h"
+#include <optional>
+
 #include "core/startup/startup_globals.h"
 #include "fakes/manual_clock.h"
+#include "fakes/scoped_music_fades.h"
 #include "fakes/scripted_input.h"
 #include "game/state/game_activity.h"
 #include "game/state/kernel_globals.h"
@@ -12,8 +14,6 @@
 #include "game/ui/pause_screen.h"
 #include "graphics/frames/context.h"
 #include "graphics/frames/drawable.h"
-#include "media/sound/music_speech.h"
-#include "media/sound/stream_decoder_task.h"
 
 namespace pause_screen_test {
 
@@ -29,7 +29,6 @@ protected:
         savedLast_ = LastActivity.load();
         savedScreen_ = ScreenContext;
         savedPicture_ = KernelFrames[FRAME_ACTIVITY];
-        savedVolume_ = GetMusicVolume();
         GameActivity = ACTIVITY_SOLAR_SYSTEM;
         LastActivity = ACTIVITY_SOLAR_SYSTEM;
         ResetMenuRepeatDelay();
@@ -42,19 +41,11 @@ protected:
         SetGraphicsContext(old);
         ScreenContext = context_;
         KernelFrames[FRAME_ACTIVITY] = picture_;
-        // The music's fades run as with a sound driver started (no stream:
-        // a fade's end is its target, read without the decoder task).
-        madeFade_ = g_musicFadeMutex == nullptr;
-        if (madeFade_)
-            g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
+        fades_.emplace();
     }
     void TearDown() override
     {
-        ApplyMusicVolume(savedVolume_);
-        if (madeFade_) {
-            Mutex_destroy(g_musicFadeMutex);
-            g_musicFadeMutex = nullptr;
-        }
+        fades_.reset();
         ScreenContext = savedScreen_;
         KernelFrames[FRAME_ACTIVITY] = savedPicture_;
         SetGraphicsContext(nullptr);
@@ -69,11 +60,10 @@ protected:
     uint16_t savedActivity_ = 0, savedLast_ = 0;
     GraphicsContext* savedScreen_ = nullptr;
     Drawable* savedPicture_ = nullptr;
-    uint8_t savedVolume_ = 0;
     Drawable* screen_ = nullptr;
     Drawable* picture_ = nullptr;
     GraphicsContext* context_ = nullptr;
-    bool madeFade_ = false;
+    std::optional<fakes::ScopedMusicFades> fades_;
 };
 
 // Paused while the music fades (a loaded game's music fading in), the

@@ -2,16 +2,14 @@
 // on the manual clock.
 #include <gtest/gtest.h>
 
-#include "core/runtime/sync.h"
 #include "fakes/manual_clock.h"
+#include "fakes/scoped_music_fades.h"
 #include "fakes/scripted_input.h"
 #include "game/state/game_activity.h"
 #include "game/ui/input_loop.h"
 #include "game/ui/input_waits.h"
 #include "game/ui/popup_window.h"
 #include "game/ui/quit_dialog.h"
-#include "media/sound/music_speech.h"
-#include "media/sound/stream_decoder_task.h"
 
 namespace quit_dialog_test {
 
@@ -106,12 +104,7 @@ TEST_F(QuitDialog, PopupClosesOnANewPressOnly)
 // it, not to where it had come so far.
 TEST_F(QuitDialog, CancelFadesTheMusicBackToWhereItsFadeWasHeading)
 {
-    // The music's fades run as with a sound driver started (no stream: the
-    // fade's end is its target, read without the decoder task).
-    const bool madeFade = g_musicFadeMutex == nullptr;
-    if (madeFade)
-        g_musicFadeMutex = Mutex_create("Stream fade mutex", 2);
-    const uint8_t savedVolume = GetMusicVolume();
+    fakes::ScopedMusicFades fades;
     struct Case {
         const char* what;
         int now, fadingTo;  // -1: no fade runs
@@ -132,11 +125,6 @@ TEST_F(QuitDialog, CancelFadesTheMusicBackToWhereItsFadeWasHeading)
             StartMusicFade(c.fadingTo, 2520);
         EXPECT_EQ(RunQuitConfirmDialog(), 0);
         EXPECT_EQ(StreamDecoder_fadeEndVolume(), c.endsAt) << "the music's fade after the box";
-    }
-    ApplyMusicVolume(savedVolume);
-    if (madeFade) {
-        Mutex_destroy(g_musicFadeMutex);
-        g_musicFadeMutex = nullptr;
     }
 }
 
