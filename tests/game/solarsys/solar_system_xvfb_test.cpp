@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/qio/qio_fixtures.h"
 #include "fakes/screen_regions.h"
@@ -30,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using fakes::ColourTest;
 using fakes::CountPixels;
 using fakes::DifferingMaskPixels;
 using fakes::DifferingPixels;
@@ -41,20 +44,119 @@ bool ShipColour(int r, int g, int b) { return r > 150 && g > 160 && b > 200; }
 
 using State = fakes::XProgram::State;
 
-// Shots until `done` holds for one (then that one, else the last), up to
-// `tries`; the caller frees it.
-template <typename Pred>
-SDL_Surface* ShotUntil(fakes::XProgram& program, const std::string& name, int tries, Pred done)
+// Shots until `done(shot, before)` holds for one (`before` is the shot
+// taken just ahead of it, null for the first): then that one, else the
+// last; up to `tries`, each once `ready()` holds (when it fails, no more are
+// taken). The caller frees it.
+template <typename Ready, typename Pred>
+SDL_Surface* ShotUntil(fakes::XProgram& program, const std::string& name, int tries, Ready ready, Pred done)
 {
     SDL_Surface* s = nullptr;
-    for (int i = 0; i < tries; ++i) {
-        if (s)
-            SDL_FreeSurface(s);
+    SDL_Surface* before = nullptr;
+    for (int i = 0; i < tries && ready(); ++i) {
+        if (before)
+            SDL_FreeSurface(before);
+        before = s;
         s = fakes::KeepScreenshot(program, name);
-        if (s && done(s))
+        if (s && done(s, before))
             break;
     }
+    if (before)
+        SDL_FreeSurface(before);
     return s;
+}
+
+// The groups' state lines on either side of the program's last screenshot:
+// the last one written before the log says it was saved and the first one
+// after (waited for; the line comes at least every eight frames). The shot
+// shows the groups where one of the two puts them. False, with why(), when
+// either did not come.
+bool GroupsAroundLastShot(fakes::XProgram& program, State* before, State* after)
+{
+    const std::string saved = "Screenshot saved at path, '";
+    const std::string head = "\nState: groups frame=";
+    return program.waitState("groups", "a groups line after the screenshot", 64, 30s, [&](const State&) {
+        const std::string& all = program.rawLog();
+        const size_t at = all.rfind(saved);
+        const size_t next = at == std::string::npos ? at : all.find(head, at);
+        const size_t end = next == std::string::npos ? next : all.find('\n', next + 1);
+        if (end == std::string::npos)
+            return false;
+        *before = fakes::XProgram::LastStateLine(all.substr(0, at), "groups");
+        *after = fakes::XProgram::LastStateLine(all.substr(at, end + 1 - at), "groups");
+        return before->seen && after->seen;
+    });
+}
+
+// The sun of a system's widest view stands at the space window's centre,
+// (121, 113) in the game's points (those of the state lines: the shots'
+// 640 x 480 pixels halved, less the window's corner at 6, 9), drawn 4
+// points about it. A group's icon reaches 16 points from the group's own
+// point (the largest icons are 32 points square).
+constexpr int kSunX = 121, kSunY = 113, kIconReach = 16;
+
+// A rectangle of a shot, in its pixels.
+struct Box {
+    int x0, y0, x1, y1;
+    bool holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The pixels of a shot within `reach` of the game's point (x, y).
+Box PointsBox(int x, int y, int reach)
+{
+    return Box{2 * (x + 6 - reach), 2 * (y + 9 - reach), 2 * (x + 6 + reach + 1), 2 * (y + 9 + reach + 1)};
+}
+
+// A shot, and the icons that may stand over the sun in it: where the
+// groups' lines on either side of it put the icon of the shown group
+// nearest the flagship (a point spared for a frame's flight).
+struct SunShot {
+    SDL_Surface* picture = nullptr;
+    std::vector<Box> icons;
+};
+
+// Whether the groups' line leaves half the sun or more in sight: no group
+// shown, or the nearest one's icon ends short of the sun's centre on one
+// axis at least.
+bool SunHalfInSight(const State& groups)
+{
+    const auto near = groups.fields.find("near");
+    if (near == groups.fields.end())
+        return false;
+    if (near->second == "-")
+        return true;
+    int x, y;
+    return groups.point("near", &x, &y) &&
+           (std::abs(x - kSunX) > kIconReach + 1 || std::abs(y - kSunY) > kIconReach + 1);
+}
+
+// Of `disc` less the icons of `a` and `b`: the pixels where the sun's colour
+// is in one shot and not in the other, and in `shown` those of the sun's
+// colour in `a`. A missing shot or one too small differs in every pixel.
+int DifferingSunPixels(const SunShot& a, const SunShot& b, Box disc, ColourTest sun, int* shown)
+{
+    int differing = 0;
+    *shown = 0;
+    for (const SDL_Surface* s : {a.picture, b.picture})
+        if (!s || s->w < disc.x1 || s->h < disc.y1)
+            return (disc.x1 - disc.x0) * (disc.y1 - disc.y0);
+    for (int y = disc.y0; y < disc.y1; ++y)
+        for (int x = disc.x0; x < disc.x1; ++x) {
+            const auto hidden = [&](const SunShot& s) {
+                return std::any_of(s.icons.begin(), s.icons.end(), [&](const Box& i) { return i.holds(x, y); });
+            };
+            if (hidden(a) || hidden(b))
+                continue;
+            const auto is = [&](const SDL_Surface* s) {
+                uint8_t r, g, bl;
+                SDL_GetRGB(fakes::PixelValue(s, x, y), s->format, &r, &g, &bl);
+                return sun(r, g, bl);
+            };
+            const bool inA = is(a.picture);
+            *shown += inA;
+            differing += inA != is(b.picture);
+        }
+    return differing;
 }
 
 TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
@@ -110,8 +212,9 @@ TEST(SolarSystemOnXvfb, NewGameFliesThroughSolAndOutToHyperspace)
     ASSERT_TRUE(program.waitState("hyper", "the first frame in hyperspace", 100000, 60s,
                                   [](const State&) { return true; }))
         << program.why();
-    SDL_Surface* out = ShotUntil(program, "solar_system_xvfb_left.png", 30,
-                                 [&](SDL_Surface* s) { return CountPixels(s, sun, SunColour) < 20; });
+    SDL_Surface* out = ShotUntil(
+        program, "solar_system_xvfb_left.png", 30, [] { return true; },
+        [&](SDL_Surface* s, SDL_Surface*) { return CountPixels(s, sun, SunColour) < 20; });
     ASSERT_NE(out, nullptr) << program.logTail();
     EXPECT_LT(CountPixels(out, sun, SunColour), 20) << "the sun is still shown in hyperspace";
     SDL_FreeSurface(start);
@@ -197,10 +300,57 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
             return s.frame >= since + 8;
         });
     };
+    // The sun stands at the centre of the system's widest view, in `disc`.
+    // The system's groups may circle a world beside it, slowly and for good
+    // (their icons' engines are the sun's colours): the sun is compared
+    // less the icon of the group nearest the flagship, where the groups'
+    // lines on either side of each shot put it, and each shot waits until
+    // that icon leaves half the sun or more in sight. Of the other groups,
+    // the first visit's shot shows the disc as the shot before it did,
+    // eight frames or more earlier (a group flies on in that while); the
+    // second visit's shot shows it as the first did. A third of the sun at
+    // least is compared.
+    const Box disc{232, 221, 280, 269};
+    const Region sunDisc = fakes::ScreenPixels(disc.x0, disc.y0, disc.x1, disc.y1);
+    auto sunInSight = [&] {
+        return program.waitState("groups", "half the sun or more clear of the nearest group's icon", 6000, 300s,
+                                 SunHalfInSight);
+    };
+    uint32_t shotFrame = 0;
+    // The icons about the last shot; false when the lines on either side of
+    // it hide more than half the sun.
+    auto iconsAbout = [&](SunShot* shot) {
+        State before, after;
+        if (!GroupsAroundLastShot(program, &before, &after))
+            return false;
+        shotFrame = after.frame;
+        shot->icons.clear();
+        for (const State* g : {&before, &after}) {
+            int x, y;
+            if (g->point("near", &x, &y))
+                shot->icons.push_back(PointsBox(x, y, kIconReach + 1));
+        }
+        return SunHalfInSight(before) && SunHalfInSight(after);
+    };
+    constexpr int kSunCompared = 40;  // of its 112 pixels
+    SunShot first, second;
     ASSERT_TRUE(autopilotToUlmo(1)) << program.why() << program.logTail();
     ASSERT_TRUE(settled()) << program.why();
-    SDL_Surface* first = fakes::KeepScreenshot(program, "solar_system_xvfb_ulmo_1.png");
-    ASSERT_NE(first, nullptr) << program.logTail();
+    std::vector<Box> lastIcons;
+    uint32_t lastFrame = 0;
+    first.picture = ShotUntil(
+        program, "solar_system_xvfb_ulmo_1.png", 60, sunInSight, [&](SDL_Surface* s, SDL_Surface* earlier) {
+            first.picture = s;
+            const bool inSight = iconsAbout(&first);
+            const SunShot last{earlier, lastIcons};
+            const uint32_t sinceFrame = lastFrame;
+            lastIcons = first.icons;
+            lastFrame = shotFrame;
+            int shown = 0;
+            return inSight && earlier && shotFrame >= sinceFrame + 8 &&
+                   DifferingSunPixels(first, last, disc, SunColour, &shown) == 0 && shown >= kSunCompared;
+        });
+    ASSERT_NE(first.picture, nullptr) << program.why() << program.logTail();
 
     // Turn around and fly out again, on in hyperspace clear of the star
     // (one that the flagship has not left takes it in no more: 32 frames of
@@ -224,14 +374,15 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     }
     ASSERT_TRUE(autopilotToUlmo(2)) << program.why() << program.logTail();
     ASSERT_TRUE(settled()) << program.why();
-    // The sun stands at the centre of the system's widest view. A group's
-    // icon (its engines are the sun's colours) may pass over it or beside
-    // it: the second visit is looked at until none is there.
-    const Region sunDisc = fakes::ScreenPixels(232, 221, 280, 269);
-    SDL_Surface* second = ShotUntil(program, "solar_system_xvfb_ulmo_2.png", 20, [&](SDL_Surface* s) {
-        return DifferingMaskPixels(first, s, sunDisc, SunColour) < 10;
-    });
-    ASSERT_NE(second, nullptr) << program.logTail();
+    second.picture = ShotUntil(
+        program, "solar_system_xvfb_ulmo_2.png", 60, sunInSight, [&](SDL_Surface* s, SDL_Surface*) {
+            second.picture = s;
+            const bool inSight = iconsAbout(&second);
+            int shown = 0;
+            return inSight && DifferingSunPixels(first, second, disc, SunColour, &shown) < 10 &&
+                   shown >= kSunCompared;
+        });
+    ASSERT_NE(second.picture, nullptr) << program.why() << program.logTail();
 
     // Ulmo's system is drawn (its sun and the orbits of its worlds) and is
     // not Sol's; the second visit shows it as the first did (its worlds
@@ -240,21 +391,23 @@ TEST(SolarSystemOnXvfb, AutopilotToAnotherSystemThatLooksTheSameOnTheSecondVisit
     const Region space{0.02, 0.04, 0.78, 0.98};
     const Region centre{0.30, 0.40, 0.50, 0.62};
     auto orbitBlue = [](int r, int g, int b) { return r == 0 && g == 0 && b > 90 && b < 140; };
-    EXPECT_GT(CountPixels(first, centre, SunColour), 10) << "no sun in Ulmo's system";
-    EXPECT_GT(CountPixels(first, space, orbitBlue), 500) << "no orbits in Ulmo's system";
-    EXPECT_GT(DifferingPixels(sol, first, space), 5000) << "Ulmo's system looks like Sol's";
+    EXPECT_GT(CountPixels(first.picture, centre, SunColour), 10) << "no sun in Ulmo's system";
+    EXPECT_GT(CountPixels(first.picture, space, orbitBlue), 500) << "no orbits in Ulmo's system";
+    EXPECT_GT(DifferingPixels(sol, first.picture, space), 5000) << "Ulmo's system looks like Sol's";
     // A group of the system's ships may fly into view on one visit and not
     // the other (its course and its coming are the game's chance): what must
     // stay is the system itself, its sun where it was and the orbits of its
     // worlds, less what a ship's icon may hide of them.
-    const int orbits = CountPixels(first, space, orbitBlue);
-    EXPECT_LT(DifferingMaskPixels(first, second, space, orbitBlue), std::max(300, orbits / 8))
+    const int orbits = CountPixels(first.picture, space, orbitBlue);
+    EXPECT_LT(DifferingMaskPixels(first.picture, second.picture, space, orbitBlue), std::max(300, orbits / 8))
         << "Ulmo's orbits changed between the visits";
-    EXPECT_GT(CountPixels(first, sunDisc, SunColour), 10) << "no sun at the centre of Ulmo's system";
-    EXPECT_LT(DifferingMaskPixels(first, second, sunDisc, SunColour), 10) << "Ulmo's sun moved between the visits";
+    EXPECT_GT(CountPixels(first.picture, sunDisc, SunColour), 10) << "no sun at the centre of Ulmo's system";
+    int shown = 0;
+    EXPECT_LT(DifferingSunPixels(first, second, disc, SunColour, &shown), 10) << "Ulmo's sun moved between the visits";
+    EXPECT_GE(shown, kSunCompared) << "the groups' icons hid Ulmo's sun";
     SDL_FreeSurface(sol);
-    SDL_FreeSurface(first);
-    SDL_FreeSurface(second);
+    SDL_FreeSurface(first.picture);
+    SDL_FreeSurface(second.picture);
 }
 
 }  // namespace
